@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Kelbrin build script.
+#   ./build.sh run    install what is missing, build, start Kelbrin
+#   ./build.sh test   install what is missing, build, run every test (plain and sanitized builds)
+#   ./build.sh build  install what is missing and build only
+#   ./build.sh bench  build and run the benchmarks
+set -euo pipefail
+cd "$(dirname "$0")"
+ROOT=$(pwd)
+
+PACKAGES=(
+  cmake g++ ninja-build pkg-config
+  qt6-base-dev libgl-dev
+  libicu-dev
+  fonts-ipafont-gothic
+  libgtest-dev libgmock-dev googletest
+  libbenchmark-dev
+)
+
+install_packages() {
+  local missing=()
+  for p in "${PACKAGES[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+      missing+=("$p")
+    fi
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=()
+  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo[@]}" apt-get update -qq
+  "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+JOBS=$(nproc 2>/dev/null || echo 2)
+
+build_tree() { # dir, extra cmake args...
+  local dir=$1; shift
+  cmake -S "$ROOT" -B "$dir" -G Ninja "$@" >/dev/null
+  cmake --build "$dir" -j "$JOBS"
+}
+
+cmd=${1:-build}
+case "$cmd" in
+  run)
+    install_packages
+    build_tree build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    exec ./build/bin/Tovane
+    ;;
+  test)
+    install_packages
+    build_tree build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$JOBS")
+    build_tree build-san -DCMAKE_BUILD_TYPE=Debug -DKELBRIN_SANITIZE=ON -DKELBRIN_BENCH=OFF
+    (cd build-san && QT_QPA_PLATFORM=offscreen \
+      ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+      ctest --output-on-failure -j "$JOBS")
+    ;;
+  build)
+    install_packages
+    build_tree build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    ;;
+  bench)
+    install_packages
+    build_tree build -DCMAKE_BUILD_TYPE=Release
+    for b in build/bin/bench_*; do echo "== $b"; QT_QPA_PLATFORM=offscreen "$b"; done
+    ;;
+  *)
+    echo "usage: $0 run|test|build|bench" >&2
+    exit 2
+    ;;
+esac

@@ -1,0 +1,71 @@
+#pragma once
+// The data file store: named .dat files beside the running executable, all in
+// one record format (each field followed by CR LF, each record closed by NUL).
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kelbrin {
+
+// The running executable's full path, from /proc/self/exe.
+std::string ExecutablePath();
+// The executable's directory with its trailing '/'.
+std::string ExecutableDirectory();
+// Tests point the program at another place: the given path stands for the
+// executable (e.g. "/tmp/x/Tovane"), so data and settings live in /tmp/x.
+// An empty path returns to /proc/self/exe.
+void SetExecutablePathOverride(const std::string& path);
+
+// Directory of the executable + name + ".dat". Touches nothing on disk.
+std::string DataFilePath(std::string_view name);
+
+// Creates the file empty when it does not exist; never changes an existing
+// file. Throws EInOutError "<name>が作成できません Code=-1" when it cannot.
+std::string EnsureDataFile(std::string_view name);
+
+// Deletes the data file; whether that succeeded.
+bool DeleteDataFile(std::string_view name);
+
+// Splits a record's text into its fields at every CR LF, lone CR and lone LF.
+// A line end after the last field adds no empty field; an empty text has no field.
+// Reuses the vector's strings.
+void SplitFields(std::string_view record, std::vector<std::string>& fields);
+
+// Appends one record (fields, each followed by CR LF, then NUL) to out.
+void AppendRecord(std::string& out, const std::vector<std::string>& fields);
+
+// Largest record the sequential reader takes, in bytes before the NUL.
+inline constexpr std::size_t kMaxReaderRecord = 1024;
+
+// Sequential record reader.
+struct RecordReader {
+    int fd = -1;
+    std::uint64_t position = 0;   // file offset of the next record
+    std::string buffer;           // bytes read ahead, starting at bufferStart
+    std::uint64_t bufferStart = 0;
+    bool atEof = false;
+    std::string path;
+};
+
+// Opens DataFilePath(name); true only when the file exists and is not empty.
+// Never throws.
+bool OpenRecords(RecordReader& reader, std::string_view name);
+// Reads the next NUL-terminated record into fields; false at the end (bytes
+// after the last NUL are no record). Throws EInOutError when reading fails or a
+// record is longer than kMaxReaderRecord bytes.
+bool ReadNextRecord(RecordReader& reader, std::vector<std::string>& fields);
+void CloseRecords(RecordReader& reader);
+
+// Replaces the file at path whole: the content goes to a temporary file in the
+// same directory, is flushed to disk and renamed over the old file, whose
+// permissions are kept. On any failure the old file stays as it was and
+// EInOutError is thrown.
+void ReplaceFileAtomically(const std::string& path, std::string_view content);
+
+// Reads a whole file. Throws EInOutError when it cannot be opened or read.
+std::string ReadWholeFile(const std::string& path);
+
+bool FileExists(const std::string& path);
+
+} // namespace kelbrin

@@ -1,0 +1,11 @@
+#include "foundation/errors.h"
+
+#include <QString>
+
+namespace kelbrin {
+
+Error::Error(const QString& message) : std::runtime_error(message.toStdString()) {}
+
+QString Error::message() const { return QString::fromUtf8(what()); }
+
+} // namespace kelbrin

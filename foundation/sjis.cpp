@@ -1,0 +1,206 @@
+#include "foundation/sjis.h"
+
+#include "foundation/errors.h"
+
+#include <QList>
+#include <array>
+#include <iconv.h>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace kelbrin::sjis {
+namespace {
+
+constexpr char16_t kReplacement = 0xFFFD;
+
+bool isTrailByte(unsigned char b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
+
+// Conversion tables built once from glibc's CP932 converter. decode holds the
+// single bytes at 0x00-0xFF and the pairs at (lead << 8 | trail); encode maps a
+// BMP code point to its CP932 bytes (0 = none, except for U+0000).
+struct Tables {
+    std::vector<char16_t> decode = std::vector<char16_t>(0x10000, kReplacement);
+    std::vector<std::uint16_t> encode = std::vector<std::uint16_t>(0x10000, 0);
+};
+
+char16_t decodeWithIconv(iconv_t cd, const unsigned char* bytes, size_t len)
+{
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    char in[2] = {char(bytes[0]), len > 1 ? char(bytes[1]) : '\0'};
+    char16_t out[4] = {};
+    char* inp = in;
+    size_t inLeft = len;
+    char* outp = reinterpret_cast<char*>(out);
+    size_t outLeft = sizeof out;
+    if (iconv(cd, &inp, &inLeft, &outp, &outLeft) == size_t(-1) || inLeft != 0)
+        return kReplacement;
+    if (sizeof out - outLeft != 2) // a pair that became more than one code unit
+        return kReplacement;
+    return out[0];
+}
+
+bool encodeWithIconv(iconv_t cd, char16_t ch, std::uint16_t& code)
+{
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    char16_t in[1] = {ch};
+    char out[4] = {};
+    char* inp = reinterpret_cast<char*>(in);
+    size_t inLeft = sizeof in;
+    char* outp = out;
+    size_t outLeft = sizeof out;
+    if (iconv(cd, &inp, &inLeft, &outp, &outLeft) == size_t(-1) || inLeft != 0)
+        return false;
+    size_t n = sizeof out - outLeft;
+    if (n == 1)
+        code = static_cast<unsigned char>(out[0]);
+    else if (n == 2)
+        code = std::uint16_t(static_cast<unsigned char>(out[0]) << 8 | static_cast<unsigned char>(out[1]));
+    else
+        return false;
+    return true;
+}
+
+const Tables& tables()
+{
+    static const std::unique_ptr<Tables> built = [] {
+        auto t = std::make_unique<Tables>();
+        iconv_t dec = iconv_open("UTF-16LE", "CP932");
+        iconv_t enc = iconv_open("CP932", "UTF-16LE");
+        if (dec == iconv_t(-1) || enc == iconv_t(-1))
+            throw EConvertError(std::string("CP932 converter is not available"));
+        std::vector<std::uint8_t> seen(0x10000, 0);
+        auto add = [&](std::uint16_t code, char16_t u) {
+            t->decode[code] = u;
+            if (u == kReplacement)
+                return;
+            if (!seen[u]) {
+                seen[u] = 1;
+                t->encode[u] = code;
+            } else if (seen[u] == 1) {
+                // Several codes stand for this character: ask the converter which one it writes.
+                seen[u] = 2;
+                std::uint16_t canonical = 0;
+                if (encodeWithIconv(enc, u, canonical))
+                    t->encode[u] = canonical;
+            }
+        };
+        for (unsigned b = 0; b < 0x100; ++b) {
+            if (isLeadByte(static_cast<unsigned char>(b)))
+                continue;
+            unsigned char one = static_cast<unsigned char>(b);
+            add(std::uint16_t(b), b < 0x80 ? char16_t(b) : decodeWithIconv(dec, &one, 1));
+        }
+        for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
+            if (!isLeadByte(static_cast<unsigned char>(lead)))
+                continue;
+            for (unsigned trail = 0x40; trail <= 0xFC; ++trail) {
+                if (!isTrailByte(static_cast<unsigned char>(trail)))
+                    continue;
+                unsigned char pair[2] = {static_cast<unsigned char>(lead), static_cast<unsigned char>(trail)};
+                add(std::uint16_t(lead << 8 | trail), decodeWithIconv(dec, pair, 2));
+            }
+        }
+        iconv_close(dec);
+        iconv_close(enc);
+        return t;
+    }();
+    return *built;
+}
+
+} // namespace
+
+QString toUnicode(std::string_view bytes)
+{
+    const Tables& t = tables();
+    QString out;
+    out.resize(qsizetype(bytes.size()));
+    char16_t* dst = reinterpret_cast<char16_t*>(out.data());
+    qsizetype n = 0;
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t len = bytes.size();
+    for (size_t i = 0; i < len;) {
+        unsigned char b = p[i];
+        if (b < 0x80) {
+            dst[n++] = char16_t(b);
+            ++i;
+        } else if (isLeadByte(b) && i + 1 < len && isTrailByte(p[i + 1])) {
+            dst[n++] = t.decode[std::uint16_t(b << 8 | p[i + 1])];
+            i += 2;
+        } else {
+            dst[n++] = t.decode[b];
+            ++i;
+        }
+    }
+    out.truncate(n);
+    return out;
+}
+
+bool tryFromUnicode(const QString& text, std::string& out, QString* badChar)
+{
+    const Tables& t = tables();
+    out.clear();
+    out.reserve(size_t(text.size()) * 2);
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = text.at(i).unicode();
+        if (QChar::isHighSurrogate(u) || QChar::isLowSurrogate(u)) {
+            if (badChar) {
+                if (QChar::isHighSurrogate(u) && i + 1 < n && text.at(i + 1).isLowSurrogate())
+                    *badChar = text.mid(i, 2);
+                else
+                    *badChar = QString(QChar(u));
+            }
+            return false;
+        }
+        const std::uint16_t code = t.encode[u];
+        if (code == 0 && u != 0) {
+            if (badChar)
+                *badChar = QString(QChar(u));
+            return false;
+        }
+        if (code > 0xFF) {
+            out.push_back(char(code >> 8));
+            out.push_back(char(code & 0xFF));
+        } else {
+            out.push_back(char(code));
+        }
+    }
+    return true;
+}
+
+std::string fromUnicode(const QString& text)
+{
+    std::string out;
+    QString bad;
+    if (!tryFromUnicode(text, out, &bad))
+        throw EConvertError(unencodableMessage(bad));
+    return out;
+}
+
+bool canEncode(const QString& text, QString* badChar)
+{
+    std::string ignored;
+    return tryFromUnicode(text, ignored, badChar);
+}
+
+qsizetype byteLength(const QString& text)
+{
+    const Tables& t = tables();
+    qsizetype n = 0;
+    for (QChar c : text) {
+        const std::uint16_t code = t.encode[c.unicode()];
+        n += (code == 0 && c.unicode() != 0) || code > 0xFF ? 2 : 1;
+    }
+    return n;
+}
+
+QString unencodableMessage(const QString& badChar)
+{
+    const char32_t cp = badChar.isEmpty() ? 0 : badChar.toUcs4().value(0);
+    return QStringLiteral("「%1」(U+%2) はシフトJISで扱えない文字のため入力できません。")
+        .arg(badChar)
+        .arg(QString::number(uint(cp), 16).toUpper().rightJustified(4, QLatin1Char('0')));
+}
+
+} // namespace kelbrin::sjis

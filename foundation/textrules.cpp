@@ -1,0 +1,47 @@
+#include "foundation/textrules.h"
+
+#include <algorithm>
+#include <array>
+
+namespace kelbrin {
+namespace {
+
+// The bytes the bank's files accept.
+constexpr std::array<bool, 256> makeBankTable()
+{
+    std::array<bool, 256> t{};
+    t[0x20] = t[0x24] = t[0x26] = true;
+    for (int b = 0x28; b <= 0x2A; ++b) t[b] = true;
+    for (int b = 0x2C; b <= 0x2F; ++b) t[b] = true;
+    for (int b = 0x30; b <= 0x39; ++b) t[b] = true;
+    for (int b = 0x41; b <= 0x5A; ++b) t[b] = true;
+    t[0xA2] = t[0xA3] = true;
+    for (int b = 0xB1; b <= 0xDF; ++b) t[b] = true;
+    return t;
+}
+constexpr std::array<bool, 256> kBank = makeBankTable();
+
+template <typename Pred>
+bool allBytes(std::string_view text, Pred pred)
+{
+    return std::all_of(text.begin(), text.end(), [&](char c) { return pred(static_cast<unsigned char>(c)); });
+}
+
+} // namespace
+
+bool IsDigitByte(unsigned char b) { return b >= 0x30 && b <= 0x39; }
+bool IsUpperAlnumByte(unsigned char b) { return IsDigitByte(b) || (b >= 0x41 && b <= 0x5A); }
+bool IsBankByte(unsigned char b) { return kBank[b]; }
+
+bool IsDigits(std::string_view text) { return allBytes(text, IsDigitByte); }
+bool IsUpperAlnum(std::string_view text) { return allBytes(text, IsUpperAlnumByte); }
+bool IsBankText(std::string_view text) { return allBytes(text, IsBankByte); }
+
+std::string LongVowelToHyphen(std::string_view text)
+{
+    std::string out(text);
+    std::replace(out.begin(), out.end(), char(0xB0), '-');
+    return out;
+}
+
+} // namespace kelbrin

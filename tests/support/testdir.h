@@ -1,0 +1,36 @@
+#pragma once
+// A temporary program directory: while it lives, the program's data and
+// settings files are looked for in it, as if the executable stood there.
+#include "foundation/datafile.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <string>
+
+namespace kelbrin::test {
+
+class ProgramDir {
+public:
+    ProgramDir()
+    {
+        dir_.setAutoRemove(true);
+        SetExecutablePathOverride(path("Tovane"));
+    }
+    ~ProgramDir() { SetExecutablePathOverride(std::string()); }
+    ProgramDir(const ProgramDir&) = delete;
+    ProgramDir& operator=(const ProgramDir&) = delete;
+
+    std::string root() const { return dir_.path().toStdString(); }
+    std::string path(const std::string& name) const { return root() + "/" + name; }
+    std::string data(const std::string& bareName) const { return path(bareName + ".dat"); }
+
+private:
+    QTemporaryDir dir_;
+};
+
+// Writes bytes to a file, replacing it.
+void WriteBytes(const std::string& path, const std::string& bytes);
+// The bytes of a file ("" when missing).
+std::string ReadBytes(const std::string& path);
+
+} // namespace kelbrin::test
