@@ -1,0 +1,1134 @@
+#include "controls/gridmodel/strcolgrid.h"
+
+#include "foundation/collate.h"
+#include "foundation/datafile.h"
+#include "foundation/errors.h"
+
+#include <algorithm>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#include <numeric>
+#include <utility>
+
+namespace kelbrin {
+
+namespace {
+
+const char kPositionOutOfRange[] = "パラメータ位置がグリッドの範囲外です。";
+const char kBadCounts[] = "グリッドの行数または列数が正しくありません。";
+
+const std::string& emptyText()
+{
+    static const std::string empty;
+    return empty;
+}
+
+// True when the text holds only "0"-"9" and "A"-"Z". For such texts the
+// Japanese collation orders exactly as the raw bytes do (digits before
+// letters, each class in code order, a prefix before its extensions).
+bool isPlainKey(std::string_view s)
+{
+    for (unsigned char b : s) {
+        if (!((b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z')))
+            return false;
+    }
+    return true;
+}
+
+// Calls f with a pointer to every NUL byte of [p, end), in order.
+template <class F>
+void forEachNul(const char* p, const char* end, F&& f)
+{
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    while (end - p >= 16) {
+        auto mask = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), zero)));
+        while (mask) {
+            f(p + __builtin_ctz(mask));
+            mask &= mask - 1;
+        }
+        p += 16;
+    }
+#endif
+    for (; p < end; ++p) {
+        if (*p == '\0')
+            f(p);
+    }
+}
+
+// Walks the fields of a record's text: each field ends at CR LF, a lone CR
+// or a lone LF; a line end after the last field adds no empty field.
+struct FieldCursor {
+    const char* p;
+    const char* end;
+    bool next(std::string_view& field)
+    {
+        if (p >= end)
+            return false;
+        const char* q = p;
+        while (q < end && *q != '\r' && *q != '\n')
+            ++q;
+        field = std::string_view(p, static_cast<std::size_t>(q - p));
+        if (q < end)
+            q += (*q == '\r' && q + 1 < end && q[1] == '\n') ? 2 : 1;
+        p = q;
+        return true;
+    }
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Construction, observers
+
+TStrColGrid::TStrColGrid(int colCount, int rowCount, int fixedCols, int fixedRows)
+{
+    if (fixedCols < 0 || fixedRows < 0 || colCount <= fixedCols || rowCount <= fixedRows)
+        throw ERangeError(kBadCounts);
+    colCount_ = colCount;
+    fixedCols_ = fixedCols;
+    fixedRows_ = fixedRows;
+    resizeRows(rowCount);
+    col_ = fixedCols_;
+    row_ = fixedRows_;
+}
+
+TStrColGrid::~TStrColGrid() = default;
+
+void TStrColGrid::AddObserver(TStrColGridObserver* observer)
+{
+    if (observer && std::find(observers_.begin(), observers_.end(), observer) == observers_.end())
+        observers_.push_back(observer);
+}
+
+void TStrColGrid::RemoveObserver(TStrColGridObserver* observer)
+{
+    observers_.erase(std::remove(observers_.begin(), observers_.end(), observer), observers_.end());
+}
+
+void TStrColGrid::BeginUpdate()
+{
+    if (updateDepth_++ == 0)
+        updateCurrentMoved_ = false;
+}
+
+void TStrColGrid::EndUpdate()
+{
+    if (updateDepth_ == 0)
+        return;
+    if (--updateDepth_ == 0) {
+        notifyStructure();
+        if (updateCurrentMoved_) {
+            updateCurrentMoved_ = false;
+            notifyCurrent(updateOldCol_, updateOldRow_);
+        }
+    }
+}
+
+// Observers are called by index: one that removes itself while being called
+// does not invalidate the loop.
+#define KELBRIN_NOTIFY(call)                                                   \
+    do {                                                                       \
+        if (!notifying())                                                      \
+            return;                                                            \
+        for (std::size_t i = 0; i < observers_.size(); ++i)                    \
+            observers_[i]->call;                                               \
+    } while (false)
+
+void TStrColGrid::notifyCell(int col, int row) { KELBRIN_NOTIFY(cellChanged(col, row)); }
+void TStrColGrid::notifyStyle(int col, int row) { KELBRIN_NOTIFY(styleChanged(col, row)); }
+void TStrColGrid::notifyStructure() { KELBRIN_NOTIFY(structureChanged()); }
+void TStrColGrid::notifyRowsInserted(int first, int count) { KELBRIN_NOTIFY(rowsInserted(first, count)); }
+void TStrColGrid::notifyRowsRemoved(int first, int count) { KELBRIN_NOTIFY(rowsRemoved(first, count)); }
+void TStrColGrid::notifySelection() { KELBRIN_NOTIFY(selectionChanged()); }
+void TStrColGrid::notifyEditorMode() { KELBRIN_NOTIFY(editorModeChanged()); }
+void TStrColGrid::notifyDisplay() { KELBRIN_NOTIFY(displayChanged()); }
+
+void TStrColGrid::notifyCurrent(int oldCol, int oldRow)
+{
+    if (updateDepth_ > 0) {
+        if (!updateCurrentMoved_) {
+            updateCurrentMoved_ = true;
+            updateOldCol_ = oldCol;
+            updateOldRow_ = oldRow;
+        }
+        return;
+    }
+    KELBRIN_NOTIFY(currentCellChanged(oldCol, oldRow));
+}
+
+#undef KELBRIN_NOTIFY
+
+// ---------------------------------------------------------------------------
+// Size
+
+void TStrColGrid::releaseRow(DataRow& row) const
+{
+    row.cells.reset();
+    if (row.packed) {
+        row.packed = nullptr;
+        row.packedLen = 0;
+        if (--packedCount_ == 0) {
+            packedBuffer_.clear();
+            packedBuffer_.shrink_to_fit();
+        }
+    }
+}
+
+void TStrColGrid::materialize(int row) const
+{
+    DataRow& d = data_[row];
+    if (!d.packed)
+        return;
+    const int w = dataWidth();
+    auto cells = std::make_unique<std::string[]>(static_cast<std::size_t>(w));
+    FieldCursor cur{d.packed, d.packed + d.packedLen};
+    std::string_view f;
+    for (int i = 0; i < w && cur.next(f); ++i)
+        cells[i].assign(f);
+    releaseRow(d);
+    d.cells = std::move(cells);
+}
+
+void TStrColGrid::materializeRows(int first, int last) const
+{
+    for (int r = first; r < last && packedCount_ > 0; ++r)
+        materialize(r);
+}
+
+std::string_view TStrColGrid::cellView(int col, int row) const
+{
+    if (col < fixedCols_)
+        return fixed_[static_cast<std::size_t>(row) * fixedCols_ + col];
+    const DataRow& d = data_[row];
+    const int j = col - fixedCols_;
+    if (d.cells)
+        return d.cells[j];
+    if (d.packed) {
+        FieldCursor cur{d.packed, d.packed + d.packedLen};
+        std::string_view f;
+        for (int i = 0; i <= j; ++i) {
+            if (!cur.next(f))
+                return {};
+        }
+        return f;
+    }
+    return {};
+}
+
+// The cell's text for writing; null for a cell of an empty row (which gets
+// its texts only when one of them becomes non-empty).
+std::string* TStrColGrid::writableCell(int col, int row)
+{
+    if (col < fixedCols_)
+        return &fixed_[static_cast<std::size_t>(row) * fixedCols_ + col];
+    materialize(row);
+    DataRow& d = data_[row];
+    return d.cells ? &d.cells[col - fixedCols_] : nullptr;
+}
+
+void TStrColGrid::resizeRows(int count)
+{
+    for (int r = count; r < rowCount_; ++r)
+        releaseRow(data_[r]);
+    data_.resize(count);
+    if (styles_.size() > static_cast<std::size_t>(count))
+        styles_.resize(count);
+    fixed_.resize(static_cast<std::size_t>(count) * fixedCols_);
+    rowCount_ = count;
+}
+
+// New column counts: every text keeps its column (texts of dropped columns
+// go), the fixed ones in fixed_, the others in the rows' cells.
+void TStrColGrid::reshape(int colCount, int fixedCols)
+{
+    materializeRows(0, rowCount_);
+    const int w = colCount - fixedCols;
+    std::vector<std::string> fixed(static_cast<std::size_t>(rowCount_) * fixedCols);
+    std::vector<DataRow> data(rowCount_);
+    const int keep = std::min(colCount_, colCount);
+    for (int r = 0; r < rowCount_; ++r) {
+        for (int c = 0; c < keep; ++c) {
+            std::string* src = c < fixedCols_ ? &fixed_[static_cast<std::size_t>(r) * fixedCols_ + c]
+                               : data_[r].cells ? &data_[r].cells[c - fixedCols_]
+                                                : nullptr;
+            if (!src || src->empty())
+                continue;
+            if (c < fixedCols) {
+                fixed[static_cast<std::size_t>(r) * fixedCols + c] = std::move(*src);
+            } else {
+                if (!data[r].cells)
+                    data[r].cells = std::make_unique<std::string[]>(static_cast<std::size_t>(w));
+                data[r].cells[c - fixedCols] = std::move(*src);
+            }
+        }
+    }
+    fixed_ = std::move(fixed);
+    data_ = std::move(data);
+    if (colCount != colCount_) {
+        for (auto& st : styles_) {
+            if (st)
+                st->resize(colCount);
+        }
+    }
+    colCount_ = colCount;
+    fixedCols_ = fixedCols;
+    if (colCount_ < defaultColCount_)
+        defaultColCount_ = colCount_;
+}
+
+void TStrColGrid::clampCurrent()
+{
+    const int oldCol = col_, oldRow = row_;
+    col_ = std::clamp(col_, fixedCols_, colCount_ - 1);
+    row_ = std::clamp(row_, fixedRows_, rowCount_ - 1);
+    if (rangeSelection_) {
+        const TGridRect& r = *rangeSelection_;
+        if (r.Right >= colCount_ || r.Bottom >= rowCount_ || r.Left < fixedCols_ || r.Top < fixedRows_)
+            rangeSelection_.reset();
+    }
+    if (col_ != oldCol || row_ != oldRow) {
+        refreshEnteredText();
+        notifyCurrent(oldCol, oldRow);
+    }
+}
+
+void TStrColGrid::refreshEnteredText() { EnteredText = Cell(col_, row_); }
+
+void TStrColGrid::SetColCount(int count)
+{
+    if (count <= fixedCols_)
+        throw ERangeError(kBadCounts);
+    if (count == colCount_)
+        return;
+    reshape(count, fixedCols_);
+    notifyStructure();
+    clampCurrent();
+}
+
+void TStrColGrid::SetRowCount(int count)
+{
+    if (count <= fixedRows_)
+        throw ERangeError(kBadCounts);
+    const int old = rowCount_;
+    if (count == old)
+        return;
+    resizeRows(count);
+    if (count > old)
+        notifyRowsInserted(old, count - old);
+    else
+        notifyRowsRemoved(count, old - count);
+    clampCurrent();
+}
+
+void TStrColGrid::SetFixedCols(int count)
+{
+    if (count < 0 || count >= colCount_)
+        throw ERangeError(kBadCounts);
+    if (count == fixedCols_)
+        return;
+    reshape(colCount_, count);
+    notifyStructure();
+    clampCurrent();
+}
+
+void TStrColGrid::SetFixedRows(int count)
+{
+    if (count < 0 || count >= rowCount_)
+        throw ERangeError(kBadCounts);
+    if (count == fixedRows_)
+        return;
+    // Rows becoming title rows are never reloaded: give them their own texts.
+    materializeRows(0, count);
+    fixedRows_ = count;
+    notifyStructure();
+    clampCurrent();
+}
+
+// ---------------------------------------------------------------------------
+// Cells and titles
+
+const std::string& TStrColGrid::Cell(int col, int row) const
+{
+    if (!IsInGrid(col, row))
+        return emptyText();
+    if (col < fixedCols_)
+        return fixed_[static_cast<std::size_t>(row) * fixedCols_ + col];
+    materialize(row);
+    const DataRow& d = data_[row];
+    return d.cells ? d.cells[col - fixedCols_] : emptyText();
+}
+
+void TStrColGrid::SetCell(int col, int row, std::string text)
+{
+    if (!IsInGrid(col, row))
+        throw ERangeError(kPositionOutOfRange);
+    std::string* cell = writableCell(col, row);
+    if (!cell) {
+        if (text.empty())
+            return;
+        data_[row].cells = std::make_unique<std::string[]>(static_cast<std::size_t>(dataWidth()));
+        cell = writableCell(col, row);
+    } else if (*cell == text) {
+        return;
+    }
+    *cell = std::move(text);
+    notifyCell(col, row);
+}
+
+void TStrColGrid::SetColTitles(std::vector<std::string> titles)
+{
+    colTitles_ = std::move(titles);
+    ApplyTitles();
+}
+
+void TStrColGrid::SetRowTitles(std::vector<std::string> titles)
+{
+    rowTitles_ = std::move(titles);
+    ApplyTitles();
+}
+
+void TStrColGrid::ApplyTitles()
+{
+    // Row titles first: the corner cell (0, 0) shows the first column title.
+    const int nr = std::min<int>(rowCount_, static_cast<int>(rowTitles_.size()));
+    const int nc = std::min<int>(colCount_, static_cast<int>(colTitles_.size()));
+    BeginUpdate();
+    for (int r = 0; r < nr; ++r)
+        SetCell(0, r, rowTitles_[r]);
+    for (int c = 0; c < nc; ++c)
+        SetCell(c, 0, colTitles_[c]);
+    EndUpdate();
+    if (nc > 0 || nr > 0) {
+        if (nc > 0 && row_ == 0)
+            refreshEnteredText();
+        if (nr > 0 && col_ == 0)
+            refreshEnteredText();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Current cell, selection, options
+
+void TStrColGrid::PlaceCurrentCell(int col, int row)
+{
+    if (!IsInGrid(col, row) || IsFixedCell(col, row))
+        throw ERangeError(kPositionOutOfRange);
+    const int oldCol = col_, oldRow = row_;
+    col_ = col;
+    row_ = row;
+    rangeSelection_.reset();
+    refreshEnteredText();
+    if (oldCol != col || oldRow != row)
+        notifyCurrent(oldCol, oldRow);
+}
+
+TGridRect TStrColGrid::Selection() const
+{
+    if (rangeSelection_)
+        return *rangeSelection_;
+    if (HasOption(goRowSelect))
+        return TGridRect{fixedCols_, row_, colCount_ - 1, row_};
+    return TGridRect{col_, row_, col_, row_};
+}
+
+void TStrColGrid::SetSelection(const TGridRect& rect)
+{
+    if (rect.Left > rect.Right || rect.Top > rect.Bottom || !IsInGrid(rect.Left, rect.Top)
+        || !IsInGrid(rect.Right, rect.Bottom))
+        throw ERangeError(kPositionOutOfRange);
+    rangeSelection_ = rect;
+    notifySelection();
+}
+
+void TStrColGrid::SetOptions(TGridOptions options)
+{
+    if (options == options_)
+        return;
+    const bool rowSelectChanged = ((options ^ options_) & goRowSelect) != 0;
+    options_ = options;
+    notifyDisplay();
+    if (rowSelectChanged)
+        notifySelection();
+}
+
+void TStrColGrid::SetOption(TGridOption option, bool on)
+{
+    SetOptions(on ? (options_ | option) : (options_ & ~static_cast<TGridOptions>(option)));
+}
+
+void TStrColGrid::SetEditorMode(bool on)
+{
+    if (on == editorMode_)
+        return;
+    editorMode_ = on;
+    notifyEditorMode();
+}
+
+// ---------------------------------------------------------------------------
+// Leaving a cell, keys
+
+bool TStrColGrid::MoveTo(int col, int row, const std::string* editorText)
+{
+    // The in-place editor writes its text through into the cell it shows.
+    if (editorText)
+        SetCell(col_, row_, *editorText);
+    if (!IsInGrid(col, row) || IsFixedCell(col, row))
+        return false;
+    if (col == col_ && row == row_)
+        return true;
+
+    bool canSelect = true;
+    if (OnSelectCell)
+        OnSelectCell(*this, col, row, canSelect);
+    if (!canSelect)
+        return false;
+    // A handler may have changed the grid under us.
+    if (!IsInGrid(col, row) || IsFixedCell(col, row))
+        return false;
+
+    const int leftCol = col_, leftRow = row_;
+    if (IsInGrid(leftCol, leftRow) && OnCellChanged) {
+        const std::string text = Cell(leftCol, leftRow);
+        if (text != EnteredText)
+            OnCellChanged(*this, leftCol, leftRow, text);
+        if (!IsInGrid(col, row) || IsFixedCell(col, row))
+            return false;
+    }
+
+    // The automatic empty last row goes when the user moves up from it.
+    if (AutoNewRow && leftRow == rowCount_ - 1 && row < leftRow && rowCount_ - 1 > fixedRows_
+        && IsRowEmpty(leftRow)) {
+        removeRowAt(leftRow);
+        notifyRowsRemoved(leftRow, 1);
+    }
+
+    EnteredText = Cell(col, row);
+    const int oldCol = col_, oldRow = row_;
+    col_ = col;
+    row_ = row;
+    rangeSelection_.reset();
+    notifyCurrent(oldCol, oldRow);
+    return true;
+}
+
+bool TStrColGrid::AppendRowForDownKey()
+{
+    if (AutoNewRow && row_ == rowCount_ - 1 && !IsRowEmpty(row_)) {
+        AddRow();
+        return true;
+    }
+    return false;
+}
+
+bool TStrColGrid::KeyDown(TGridKey key, int pageRows, const std::string* editorText)
+{
+    if (editorText)
+        SetCell(col_, row_, *editorText);
+    const bool rowSelect = HasOption(goRowSelect);
+    const int firstCol = fixedCols_, lastCol = colCount_ - 1;
+    const int firstRow = fixedRows_;
+    pageRows = std::max(1, pageRows);
+    switch (key) {
+    case TGridKey::Up:
+        if (row_ > firstRow)
+            MoveTo(col_, row_ - 1);
+        return true;
+    case TGridKey::Down:
+        AppendRowForDownKey();
+        if (row_ < rowCount_ - 1)
+            MoveTo(col_, row_ + 1);
+        return true;
+    case TGridKey::PageUp:
+        if (row_ > firstRow)
+            MoveTo(col_, std::max(firstRow, row_ - pageRows));
+        return true;
+    case TGridKey::PageDown:
+        if (row_ < rowCount_ - 1)
+            MoveTo(col_, std::min(rowCount_ - 1, row_ + pageRows));
+        return true;
+    case TGridKey::Left:
+        if (rowSelect)
+            return false;
+        if (col_ > firstCol)
+            MoveTo(col_ - 1, row_);
+        return true;
+    case TGridKey::Right:
+        if (rowSelect)
+            return false;
+        if (col_ < lastCol)
+            MoveTo(col_ + 1, row_);
+        return true;
+    case TGridKey::Home:
+        if (rowSelect)
+            return false;
+        MoveTo(firstCol, row_);
+        return true;
+    case TGridKey::End:
+        if (rowSelect)
+            return false;
+        MoveTo(lastCol, row_);
+        return true;
+    case TGridKey::CtrlHome:
+        MoveTo(rowSelect ? col_ : firstCol, firstRow);
+        return true;
+    case TGridKey::CtrlEnd:
+        MoveTo(rowSelect ? col_ : lastCol, rowCount_ - 1);
+        return true;
+    case TGridKey::Tab:
+        if (!HasOption(goTabs))
+            return false;
+        if (!rowSelect && col_ < lastCol)
+            MoveTo(col_ + 1, row_);
+        else if (row_ < rowCount_ - 1)
+            MoveTo(rowSelect ? col_ : firstCol, row_ + 1);
+        return true;
+    case TGridKey::ShiftTab:
+        if (!HasOption(goTabs))
+            return false;
+        if (!rowSelect && col_ > firstCol)
+            MoveTo(col_ - 1, row_);
+        else if (row_ > firstRow)
+            MoveTo(rowSelect ? col_ : lastCol, row_ - 1);
+        return true;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// Row operations
+
+int TStrColGrid::AddRow()
+{
+    const int newRow = rowCount_;
+    resizeRows(rowCount_ + 1); // a fresh row: every cell empty, no style record
+    notifyRowsInserted(newRow, 1);
+    MoveTo(col_, newRow);
+    if (OnNewRow)
+        OnNewRow(*this, newRow);
+    return newRow;
+}
+
+void TStrColGrid::removeRowAt(int row)
+{
+    releaseRow(data_[row]);
+    data_.erase(data_.begin() + row);
+    if (static_cast<std::size_t>(row) < styles_.size())
+        styles_.erase(styles_.begin() + row);
+    const auto f = fixed_.begin() + static_cast<std::ptrdiff_t>(row) * fixedCols_;
+    fixed_.erase(f, f + fixedCols_);
+    --rowCount_;
+}
+
+void TStrColGrid::DeleteRow(int row)
+{
+    if (row < 0 || row >= rowCount_)
+        throw ERangeError(kPositionOutOfRange);
+    if (rowCount_ - 1 <= fixedRows_) {
+        // The grid keeps one data row: empty it instead.
+        if (row < fixedRows_)
+            throw ERangeError(kBadCounts);
+        ClearRow(*this, row);
+        if (row == row_)
+            refreshEnteredText();
+        return;
+    }
+    removeRowAt(row);
+    notifyRowsRemoved(row, 1);
+    const int oldCol = col_, oldRow = row_;
+    if (row < row_)
+        row_ = std::max(fixedRows_, row_ - 1); // the current row moved up with its content
+    if (row_ >= rowCount_)
+        row_ = rowCount_ - 1;
+    if (row_ < fixedRows_)
+        row_ = fixedRows_;
+    rangeSelection_.reset();
+    if (row <= oldRow) {
+        // The current cell now shows other content (or the same content at
+        // another index): take the entered text anew and let the view know.
+        if (row == oldRow || row_ == oldRow)
+            refreshEnteredText();
+        notifyCurrent(oldCol, oldRow);
+    }
+}
+
+void TStrColGrid::DeleteDataRow(int row)
+{
+    if (row < fixedRows_ || row >= rowCount_)
+        throw ERangeError(kPositionOutOfRange);
+    if (rowCount_ - 1 <= fixedRows_) {
+        ClearRow(*this, row);
+        if (row == row_)
+            refreshEnteredText();
+        return;
+    }
+    // The texts of the row go; those below move up. The row titles (fixed
+    // columns) stay at their positions, so the last row's titles go.
+    releaseRow(data_[row]);
+    data_.erase(data_.begin() + row);
+    if (static_cast<std::size_t>(row) < styles_.size())
+        styles_.erase(styles_.begin() + row);
+    --rowCount_;
+    fixed_.resize(static_cast<std::size_t>(rowCount_) * fixedCols_);
+    notifyStructure();
+    if (row <= row_) {
+        const int oldCol = col_, oldRow = row_;
+        if (row_ >= rowCount_)
+            row_ = rowCount_ - 1;
+        rangeSelection_.reset();
+        refreshEnteredText();
+        notifyCurrent(oldCol, oldRow);
+    }
+}
+
+bool TStrColGrid::IsRowEmpty(int row) const
+{
+    if (row < 0 || row >= rowCount_)
+        return true;
+    const DataRow& d = data_[row];
+    const int w = dataWidth();
+    if (d.cells) {
+        for (int j = 0; j < w; ++j) {
+            if (!d.cells[j].empty())
+                return false;
+        }
+    } else if (d.packed) {
+        FieldCursor cur{d.packed, d.packed + d.packedLen};
+        std::string_view f;
+        for (int j = 0; j < w && cur.next(f); ++j) {
+            if (!f.empty())
+                return false;
+        }
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Cell styles
+
+void TStrColGrid::checkStylePosition(int col, int row) const
+{
+    if (!IsInGrid(col, row))
+        throw ERangeError(kPositionOutOfRange);
+}
+
+const CellStyle* TStrColGrid::FindCellStyle(int col, int row) const
+{
+    if (!IsInGrid(col, row))
+        return nullptr;
+    if (static_cast<std::size_t>(row) >= styles_.size())
+        return nullptr;
+    const auto& sr = styles_[row];
+    if (!sr)
+        return nullptr;
+    const auto& s = (*sr)[col];
+    return s ? &*s : nullptr;
+}
+
+bool TStrColGrid::HasCellStyle(int col, int row) const { return FindCellStyle(col, row) != nullptr; }
+
+CellStyle& TStrColGrid::EnsureCellStyle(int col, int row)
+{
+    checkStylePosition(col, row);
+    if (static_cast<std::size_t>(row) >= styles_.size())
+        styles_.resize(rowCount_);
+    auto& sr = styles_[row];
+    if (!sr)
+        sr = std::make_unique<StyleRow>(colCount_);
+    auto& s = (*sr)[col];
+    if (!s) {
+        s.emplace();
+        s->Alignment = alignment_;
+        s->FontColor = fontColor_;
+        s->BackColor = IsFixedCell(col, row) ? fixedColor_ : color_;
+        s->Format = 0;
+    }
+    return *s;
+}
+
+void TStrColGrid::NotifyStyleChanged(int col, int row) { notifyStyle(col, row); }
+
+void TStrColGrid::SetCellAlignment(int col, int row, TAlignment alignment)
+{
+    EnsureCellStyle(col, row).Alignment = alignment;
+    notifyStyle(col, row);
+}
+
+TColor TStrColGrid::GetCellColor(int col, int row) const
+{
+    checkStylePosition(col, row);
+    const CellStyle* s = FindCellStyle(col, row);
+    return s ? s->BackColor : color_;
+}
+
+void TStrColGrid::SetCellColor(int col, int row, TColor color)
+{
+    EnsureCellStyle(col, row).BackColor = color;
+    notifyStyle(col, row);
+}
+
+void TStrColGrid::SetCellFormat(int col, int row, int format)
+{
+    EnsureCellStyle(col, row).Format = format;
+    notifyStyle(col, row);
+}
+
+void TStrColGrid::SetCellFontColor(int col, int row, TColor color)
+{
+    EnsureCellStyle(col, row).FontColor = color;
+    notifyStyle(col, row);
+}
+
+TAlignment TStrColGrid::CellAlignment(int col, int row) const
+{
+    if (!IsInGrid(col, row))
+        return alignment_;
+    if (IsFixedCell(col, row))
+        return fixedAlignment_;
+    if (const CellStyle* d = FindCellStyle(col, 0))
+        return d->Alignment;
+    if (const CellStyle* s = FindCellStyle(col, row))
+        return s->Alignment;
+    return alignment_;
+}
+
+int TStrColGrid::CellFormat(int col, int row) const
+{
+    if (!IsInGrid(col, row) || IsFixedCell(col, row))
+        return 0;
+    if (const CellStyle* d = FindCellStyle(col, 0))
+        return d->Format;
+    if (const CellStyle* s = FindCellStyle(col, row))
+        return s->Format;
+    return 0;
+}
+
+TColor TStrColGrid::CellFontColor(int col, int row) const
+{
+    const CellStyle* s = FindCellStyle(col, row);
+    return s ? s->FontColor : fontColor_;
+}
+
+TColor TStrColGrid::CellBackColor(int col, int row) const
+{
+    if (IsInGrid(col, row) && IsFixedCell(col, row))
+        return fixedColor_;
+    const CellStyle* s = FindCellStyle(col, row);
+    return s ? s->BackColor : color_;
+}
+
+// ---------------------------------------------------------------------------
+// Display properties
+
+void TStrColGrid::SetAlignment(TAlignment a)
+{
+    if (a != alignment_) {
+        alignment_ = a;
+        notifyDisplay();
+    }
+}
+
+void TStrColGrid::SetFixedAlignment(TAlignment a)
+{
+    if (a != fixedAlignment_) {
+        fixedAlignment_ = a;
+        notifyDisplay();
+    }
+}
+
+void TStrColGrid::SetArrangement(TArrangement a)
+{
+    if (a != arrangement_) {
+        arrangement_ = a;
+        notifyDisplay();
+    }
+}
+
+void TStrColGrid::SetColor(TColor c)
+{
+    if (c != color_) {
+        color_ = c;
+        notifyDisplay();
+    }
+}
+
+void TStrColGrid::SetFixedColor(TColor c)
+{
+    if (c != fixedColor_) {
+        fixedColor_ = c;
+        notifyDisplay();
+    }
+}
+
+void TStrColGrid::SetFontColor(TColor c)
+{
+    if (c != fontColor_) {
+        fontColor_ = c;
+        notifyDisplay();
+    }
+}
+
+void TStrColGrid::SetDefaultColCount(int n)
+{
+    if (n <= 0 || n == defaultColCount_)
+        return;
+    defaultColCount_ = n;
+    notifyDisplay();
+}
+
+void TStrColGrid::SetDefaultRowCount(int n)
+{
+    if (n <= 0 || n == defaultRowCount_)
+        return;
+    defaultRowCount_ = n;
+    notifyDisplay();
+}
+
+// ---------------------------------------------------------------------------
+// Files
+
+std::string TStrColGrid::SaveToBytes(bool includeFixedCols) const
+{
+    const int fc = includeFixedCols ? fixedCols_ : 0;
+    const int w = dataWidth();
+    // An upper bound of the size: a packed record grows by at most one byte
+    // per field (a lone CR or LF becoming CR LF) and two per missing field.
+    std::size_t size = 0;
+    for (int r = fixedRows_; r < rowCount_; ++r) {
+        for (int c = 0; c < fc; ++c)
+            size += fixed_[static_cast<std::size_t>(r) * fixedCols_ + c].size() + 2;
+        const DataRow& d = data_[r];
+        if (d.cells) {
+            for (int j = 0; j < w; ++j)
+                size += d.cells[j].size() + 2;
+        } else {
+            size += d.packedLen + 2 * static_cast<std::size_t>(w) + 1;
+        }
+        size += 1;
+    }
+    std::string out;
+    out.resize(size);
+    char* p = out.data();
+    auto put = [&p](std::string_view t) {
+        if (!t.empty()) {
+            std::memcpy(p, t.data(), t.size());
+            p += t.size();
+        }
+        *p++ = '\r';
+        *p++ = '\n';
+    };
+    for (int r = fixedRows_; r < rowCount_; ++r) {
+        for (int c = 0; c < fc; ++c)
+            put(fixed_[static_cast<std::size_t>(r) * fixedCols_ + c]);
+        const DataRow& d = data_[r];
+        int j = 0;
+        if (d.cells) {
+            for (; j < w; ++j)
+                put(d.cells[j]);
+        } else if (d.packed) {
+            FieldCursor cur{d.packed, d.packed + d.packedLen};
+            std::string_view f;
+            for (; j < w && cur.next(f); ++j)
+                put(f);
+        }
+        for (; j < w; ++j)
+            put({});
+        *p++ = '\0';
+    }
+    out.resize(static_cast<std::size_t>(p - out.data()));
+    return out;
+}
+
+void TStrColGrid::SaveToFile(const std::string& path, bool includeFixedCols) const
+{
+    // The writer replaces an existing file; it never creates one (callers
+    // make sure the file exists first).
+    if (!FileExists(path))
+        throw EInOutError("ファイルがありません: " + path);
+    ReplaceFileAtomically(path, SaveToBytes(includeFixedCols));
+}
+
+void TStrColGrid::LoadFromFile(const std::string& path, bool includeFixedCols)
+{
+    std::string bytes = ReadWholeFile(path);
+    try {
+        loadOwned(std::move(bytes), includeFixedCols);
+    } catch (const EInOutError&) {
+        throw EInOutError("ファイルを読み込めません（レコードが長すぎます）: " + path);
+    }
+}
+
+void TStrColGrid::LoadFromBytes(std::string_view bytes, bool includeFixedCols)
+{
+    loadOwned(std::string(bytes), includeFixedCols);
+}
+
+// The rows are not split into cells here: each keeps its record text in the
+// file's bytes until a cell of it is first used.
+void TStrColGrid::loadOwned(std::string&& bytes, bool includeFixedCols)
+{
+    const int c0 = includeFixedCols ? 0 : fixedCols_;
+    const int r0 = fixedRows_;
+
+    // Find and check every record first: a bad record leaves the grid as it was.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> records; // offset, length
+    {
+        const char* const begin = bytes.data();
+        const char* start = begin;
+        forEachNul(begin, begin + bytes.size(), [&](const char* nul) {
+            const std::size_t len = static_cast<std::size_t>(nul - start);
+            if (len > kMaxRecordLength)
+                throw EInOutError("レコードが長すぎます");
+            records.emplace_back(static_cast<std::uint32_t>(start - begin), static_cast<std::uint32_t>(len));
+            start = nul + 1;
+        }); // bytes after the last NUL are no record
+    }
+
+    const int oldCol = col_, oldRow = row_;
+    const int n = static_cast<int>(records.size());
+    if (bytes.empty() || n == 0) {
+        // An empty file empties the data cells and keeps the row count; a
+        // file of no whole record empties the columns it would have filled.
+        for (int r = r0; r < rowCount_; ++r) {
+            releaseRow(data_[r]);
+            if (!bytes.empty() && c0 == 0) {
+                for (int c = 0; c < fixedCols_; ++c)
+                    fixed_[static_cast<std::size_t>(r) * fixedCols_ + c].clear();
+            }
+        }
+    } else {
+        const int e = r0 + n;
+        // Title rows keep their texts; rows that moved up into them (by
+        // DeleteRow of a title row) get their own copy of the old bytes.
+        materializeRows(0, r0);
+        for (int r = r0; r < rowCount_; ++r)
+            releaseRow(data_[r]);
+        // Every packed row is gone now, and with it any use of the old bytes.
+        packedBuffer_ = std::move(bytes);
+        data_.resize(e);
+        if (styles_.size() > static_cast<std::size_t>(e))
+            styles_.resize(e);
+        fixed_.resize(static_cast<std::size_t>(e) * fixedCols_);
+        rowCount_ = e;
+        const char* const base = packedBuffer_.data();
+        for (int i = 0; i < n; ++i) {
+            const int r = r0 + i;
+            const char* text = base + records[i].first;
+            FieldCursor cur{text, text + records[i].second};
+            if (c0 == 0 && fixedCols_ > 0) {
+                // The leading fields go into the fixed columns.
+                std::string_view f;
+                for (int c = 0; c < fixedCols_; ++c) {
+                    std::string& cell = fixed_[static_cast<std::size_t>(r) * fixedCols_ + c];
+                    if (cur.next(f))
+                        cell.assign(f);
+                    else
+                        cell.clear();
+                }
+            }
+            if (cur.p < cur.end) {
+                DataRow& d = data_[r];
+                d.packed = cur.p;
+                d.packedLen = static_cast<std::uint32_t>(cur.end - cur.p);
+                ++packedCount_;
+            }
+        }
+        if (packedCount_ == 0) {
+            packedBuffer_.clear();
+            packedBuffer_.shrink_to_fit();
+        }
+    }
+    col_ = std::clamp(col_, fixedCols_, colCount_ - 1);
+    row_ = std::clamp(row_, fixedRows_, rowCount_ - 1);
+    rangeSelection_.reset();
+    EnteredText = Cell(col_, row_);
+    notifyStructure();
+    if (col_ != oldCol || row_ != oldRow)
+        notifyCurrent(oldCol, oldRow);
+}
+
+// ---------------------------------------------------------------------------
+// Sorts
+
+void TStrColGrid::sortByKeys(std::vector<std::string>& keys)
+{
+    const int n = static_cast<int>(keys.size());
+    if (n > 1) {
+        // Texts made only of digits and upper-case letters collate in byte
+        // order; everything else goes through the collation keys.
+        const bool plain = std::all_of(keys.begin(), keys.end(), [](const std::string& k) { return isPlainKey(k); });
+        if (!plain) {
+            for (auto& k : keys)
+                k = CollationKey(k);
+        }
+        std::vector<std::pair<std::string_view, int>> order(n);
+        for (int i = 0; i < n; ++i)
+            order[i] = {keys[i], i};
+        std::stable_sort(order.begin(), order.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+
+        // Only the non-fixed texts move: the fixed columns (row titles) and
+        // the styles stay where they are.
+        const int fr = fixedRows_;
+        std::vector<DataRow> sorted(n);
+        for (int i = 0; i < n; ++i)
+            sorted[i] = std::move(data_[fr + order[i].second]);
+        for (int i = 0; i < n; ++i)
+            data_[fr + i] = std::move(sorted[i]);
+    }
+    refreshEnteredText();
+    notifyStructure();
+}
+
+void TStrColGrid::SortRows(const std::vector<int>& keyCols)
+{
+    std::vector<int> cols;
+    for (int c : keyCols) {
+        if (c < 0)
+            break;
+        if (c >= colCount_)
+            throw ERangeError(kPositionOutOfRange);
+        cols.push_back(c);
+    }
+    const int n = rowCount_ - fixedRows_;
+    std::vector<std::string> keys(n);
+    for (int i = 0; i < n; ++i) {
+        std::string& key = keys[i];
+        for (int c : cols) {
+            const std::string_view t = cellView(c, fixedRows_ + i);
+            if (t.empty())
+                key += '9';
+            else
+                key += t;
+        }
+    }
+    sortByKeys(keys);
+}
+
+void TStrColGrid::SortByColumn(int col)
+{
+    if (col < 0 || col >= colCount_)
+        throw ERangeError(kPositionOutOfRange);
+    const int n = rowCount_ - fixedRows_;
+    std::vector<std::string> keys(n);
+    for (int i = 0; i < n; ++i)
+        keys[i] = cellView(col, fixedRows_ + i);
+    sortByKeys(keys);
+}
+
+// ---------------------------------------------------------------------------
+
+void ClearRow(TStrColGrid& grid, int row)
+{
+    if (row < 0 || row >= grid.RowCount())
+        throw ERangeError(kPositionOutOfRange);
+    for (int c = grid.FixedCols(); c < grid.ColCount(); ++c)
+        grid.SetCell(c, row, std::string());
+}
+
+bool IsRowBlank(const TStrColGrid& grid, int row) { return grid.IsRowEmpty(row); }
+
+} // namespace kelbrin

@@ -1,0 +1,373 @@
+#pragma once
+// TStrColGrid: the column grid as a plain table of text cells, without any
+// window. Every table of the program is held in one of these while its window
+// is open; the grid view (controls/) shows it and forwards the user's moves to
+// MoveTo / KeyDown, and the windows address their data by column and row.
+//
+// Cells hold CP932 bytes exactly as on disk. Columns and rows count from 0;
+// the first FixedCols columns and FixedRows rows are title cells, which can
+// never become the current cell.
+#include "controls/gridmodel/gridtypes.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kelbrin {
+
+class TStrColGrid;
+
+// The per-cell style, created on first use.
+struct CellStyle {
+    TAlignment Alignment = taLeftJustify; // horizontal placement of the text
+    TColor FontColor = clWindowText;      // text colour
+    TColor BackColor = clWindow;          // background colour
+    int Format = 0;                       // 0 = text as it is; 1 = number with thousands separators
+    friend bool operator==(const CellStyle&, const CellStyle&) = default;
+};
+
+// A view's window onto the model. Every method has an empty default. The grid
+// calls nothing when no observer is registered; operations on many cells
+// (LoadFromFile, the sorts, BeginUpdate/EndUpdate) notify once with
+// structureChanged instead of cell by cell.
+class TStrColGridObserver {
+public:
+    virtual ~TStrColGridObserver() = default;
+    // The text of one cell changed.
+    virtual void cellChanged(int col, int row) { (void)col, (void)row; }
+    // The style of one cell changed (colour, alignment, format). When the
+    // in-place editor shows that cell, the view refreshes its colour.
+    virtual void styleChanged(int col, int row) { (void)col, (void)row; }
+    // Row or column counts, fixed counts, or many cells changed: redraw all.
+    virtual void structureChanged() {}
+    // Rows [first, first + count) were inserted / removed. The defaults call
+    // structureChanged(), so a view may handle just that.
+    virtual void rowsInserted(int first, int count) { (void)first, (void)count, structureChanged(); }
+    virtual void rowsRemoved(int first, int count) { (void)first, (void)count, structureChanged(); }
+    // The current cell moved from (oldCol, oldRow) to (Col(), Row()).
+    virtual void currentCellChanged(int oldCol, int oldRow) { (void)oldCol, (void)oldRow; }
+    // The selection rectangle changed without the current cell moving.
+    virtual void selectionChanged() {}
+    // EditorMode was switched (ShowEditor / HideEditor / SetEditorMode).
+    virtual void editorModeChanged() {}
+    // A grid-wide display property changed (Options, Alignment, FixedAlignment,
+    // Arrangement, Color, FixedColor, FontColor, DefaultColCount, DefaultRowCount).
+    virtual void displayChanged() {}
+};
+
+class TStrColGrid {
+public:
+    // Defaults as a fresh grid in a window layout: 5 x 5 cells with one
+    // title column and one title row, current cell (1, 1).
+    TStrColGrid(int colCount = 5, int rowCount = 5, int fixedCols = 1, int fixedRows = 1);
+    ~TStrColGrid();
+    TStrColGrid(const TStrColGrid&) = delete;
+    TStrColGrid& operator=(const TStrColGrid&) = delete;
+
+    // ---- Events (Sender first) -------------------------------------------
+    // Asked before the current cell moves; setting canSelect to false refuses.
+    std::function<void(TStrColGrid& sender, int col, int row, bool& canSelect)> OnSelectCell;
+    // A cell's text differs from EnteredText as the user leaves the cell.
+    std::function<void(TStrColGrid& sender, int col, int row, const std::string& value)> OnCellChanged;
+    // AddRow appended and cleared the row and made it current.
+    std::function<void(TStrColGrid& sender, int row)> OnNewRow;
+
+    // ---- Observers --------------------------------------------------------
+    void AddObserver(TStrColGridObserver* observer);
+    void RemoveObserver(TStrColGridObserver* observer);
+    // Between BeginUpdate and the matching EndUpdate no observer is called;
+    // the outermost EndUpdate sends one structureChanged (and, when the current
+    // cell moved meanwhile, currentCellChanged). Calls nest.
+    void BeginUpdate();
+    void EndUpdate();
+
+    // ---- Size ---------------------------------------------------------------
+    int ColCount() const { return colCount_; }
+    int RowCount() const { return rowCount_; }
+    int FixedCols() const { return fixedCols_; }
+    int FixedRows() const { return fixedRows_; }
+    // Setting the counts keeps the cell styles in step (new cells empty and
+    // unstyled, dropped ones freed). A grid always keeps at least one
+    // non-fixed column and row: a ColCount <= FixedCols or RowCount <=
+    // FixedRows (or a fixed count >= its total) is an ERangeError. When the
+    // current cell falls off the grid it moves onto the last column / row
+    // without events and EnteredText is taken anew. A ColCount below
+    // DefaultColCount lowers DefaultColCount to it.
+    void SetColCount(int count);
+    void SetRowCount(int count);
+    void SetFixedCols(int count);
+    void SetFixedRows(int count);
+
+    // ---- Cells --------------------------------------------------------------
+    // Out-of-range positions: Cell returns an empty text, SetCell is an ERangeError.
+    // A reference from Cell stays valid until its row is removed or reloaded
+    // or ColCount / FixedCols change. Rows read by LoadFromFile are split into
+    // cells only when one of their cells is first used, so Cell may allocate
+    // even though it is const (the grid belongs to one thread).
+    const std::string& Cell(int col, int row) const;
+    void SetCell(int col, int row, std::string text);
+    bool IsFixedCell(int col, int row) const { return col < fixedCols_ || row < fixedRows_; }
+    bool IsInGrid(int col, int row) const { return col >= 0 && row >= 0 && col < colCount_ && row < rowCount_; }
+
+    // Column titles go into row 0 (one per column), row titles into column 0
+    // (one per row). Setting a list stores it and places it into the cells at
+    // once; ApplyTitles places both lists again (after the counts changed).
+    // The corner cell (0, 0) takes the first column title when there is one.
+    const std::vector<std::string>& ColTitles() const { return colTitles_; }
+    const std::vector<std::string>& RowTitles() const { return rowTitles_; }
+    void SetColTitles(std::vector<std::string> titles);
+    void SetRowTitles(std::vector<std::string> titles);
+    void ApplyTitles();
+
+    // ---- Current cell, selection, options ---------------------------------
+    int Col() const { return col_; }
+    int Row() const { return row_; }
+    // Setting Col or Row is a move (MoveTo) with all its events.
+    bool SetCol(int col) { return MoveTo(col, row_); }
+    bool SetRow(int row) { return MoveTo(col_, row); }
+    // Puts the current cell at (col, row) without the leaving step: no event,
+    // EnteredText := the text of that cell. For loading a window's state.
+    // A position that is fixed or outside the grid is an ERangeError.
+    void PlaceCurrentCell(int col, int row);
+
+    // The selected cells: the current cell, or with goRowSelect its whole row
+    // from the first non-fixed column to the last column. A view doing range
+    // selection (goRangeSelect) may widen it with SetSelection.
+    TGridRect Selection() const;
+    void SetSelection(const TGridRect& rect);
+
+    TGridOptions Options() const { return options_; }
+    void SetOptions(TGridOptions options);
+    bool HasOption(TGridOption option) const { return (options_ & option) != 0; }
+    void SetOption(TGridOption option, bool on);
+
+    // The text of the current cell at the moment it became current.
+    std::string EnteredText;
+
+    // Whether the in-place editor is on. The view shows the editor when this
+    // is set (or goAlwaysShowEditor) and goEditing allows it.
+    bool EditorMode() const { return editorMode_; }
+    void SetEditorMode(bool on);
+    void ShowEditor() { SetEditorMode(true); }
+    void HideEditor() { SetEditorMode(false); }
+
+    // ---- Leaving a cell -----------------------------------------------------
+    // Moves the current cell to (col, row), the way every user move goes:
+    //  1. OnSelectCell(col, row, canSelect); refused -> false, nothing changes.
+    //  2. The cell being left is the current cell. When editorText is given
+    //     (the in-place editor's text), it is stored into that cell first.
+    //  3. If the cell's text differs from EnteredText (exact, letter case
+    //     counts), OnCellChanged(cell col, cell row, text).
+    //  4. EnteredText := the text of (col, row).
+    //  5. AutoNewRow: leaving the last row for a row above it while the last
+    //     row is empty removes the last row.
+    //  6. The current cell becomes (col, row); true.
+    // A fixed or outside target gives false without any event; a move onto
+    // the current cell itself is no move (true, no event).
+    bool MoveTo(int col, int row, const std::string* editorText = nullptr);
+
+    // The grid's key navigation, for the view's key handler: moves the current
+    // cell like the platform grid (through MoveTo) and applies the AutoNewRow
+    // rule first (Down on a non-empty last row appends a row with AddRow).
+    // pageRows is the number of rows PageUp/PageDown move. Returns true when
+    // the key is a navigation key of this grid (the view then eats it), also
+    // when there was nowhere to go; false for Left/Right with goRowSelect and
+    // for Tab/ShiftTab without goTabs. editorText as for MoveTo.
+    bool KeyDown(TGridKey key, int pageRows = 1, const std::string* editorText = nullptr);
+    // Just the AutoNewRow part of the Down key, for a view that does its own
+    // navigation: with AutoNewRow on, the current row the last and not empty,
+    // runs AddRow and returns true.
+    bool AppendRowForDownKey();
+
+    // ---- Row operations ---------------------------------------------------
+    // Keep an automatic empty last row for entry tables (see MoveTo, KeyDown).
+    bool AutoNewRow = false;
+
+    // RowCount + 1; clears the new row; makes it current (column unchanged,
+    // through MoveTo); the new row has no style records, so its colour is
+    // Color; fires OnNewRow(new row). Returns the new row.
+    int AddRow();
+    // Removes the whole row, fixed columns included; later rows, their titles
+    // and their styles move up. If it was the current row, the same index (or
+    // the new last row) becomes current; EnteredText is taken anew whenever the
+    // current cell's content moved. No event fires. The only data row is not
+    // removed but emptied in its non-fixed columns.
+    void DeleteRow(int row);
+    // Removes the row's texts of the non-fixed columns: texts below move up,
+    // the row titles stay in place, the last row goes (RowCount - 1). The
+    // styles of the rows below move up with their texts. The only data row is
+    // emptied instead. EnteredText as for DeleteRow.
+    void DeleteDataRow(int row);
+    // True when every non-fixed cell of the row is empty (also when there is
+    // no non-fixed column). A row outside the grid counts as empty.
+    bool IsRowEmpty(int row) const;
+
+    // ---- Cell styles --------------------------------------------------------
+    // These four reject a position outside the grid with ERangeError
+    // "パラメータ位置がグリッドの範囲外です。". A style set on row 0 of a
+    // column is the default Alignment and Format of the column's data cells.
+    void SetCellAlignment(int col, int row, TAlignment alignment);
+    TColor GetCellColor(int col, int row) const; // BackColor, or Color without a record
+    void SetCellColor(int col, int row, TColor color);
+    void SetCellFormat(int col, int row, int format);
+    // Also range-checked: the text colour of one cell.
+    void SetCellFontColor(int col, int row, TColor color);
+
+    bool HasCellStyle(int col, int row) const;
+    // The cell's own record, or nullptr.
+    const CellStyle* FindCellStyle(int col, int row) const;
+    // The cell's own record, created with the initial values when missing
+    // (Alignment, FontColor of the grid; BackColor FixedColor for a fixed cell,
+    // Color otherwise; Format 0). Range-checked. Callers that change it call
+    // NotifyStyleChanged.
+    CellStyle& EnsureCellStyle(int col, int row);
+    void NotifyStyleChanged(int col, int row);
+
+    // Effective values for drawing (never throw; outside the grid: defaults).
+    // Data cell: Alignment/Format from the column's row-0 record when there is
+    // one, else the cell's own record, else the grid's Alignment / 0.
+    // Fixed cell: FixedAlignment, Format 0.
+    TAlignment CellAlignment(int col, int row) const;
+    int CellFormat(int col, int row) const;
+    // Own record's FontColor, or FontColor.
+    TColor CellFontColor(int col, int row) const;
+    // Fixed cell: FixedColor; data cell: own record's BackColor, or Color.
+    TColor CellBackColor(int col, int row) const;
+
+    // ---- Grid-wide display properties (the view reads them from here) -----
+    TAlignment Alignment() const { return alignment_; }
+    void SetAlignment(TAlignment a);
+    TAlignment FixedAlignment() const { return fixedAlignment_; }
+    void SetFixedAlignment(TAlignment a);
+    TArrangement Arrangement() const { return arrangement_; }
+    void SetArrangement(TArrangement a);
+    TColor Color() const { return color_; }
+    void SetColor(TColor c);
+    TColor FixedColor() const { return fixedColor_; }
+    void SetFixedColor(TColor c);
+    TColor FontColor() const { return fontColor_; }
+    void SetFontColor(TColor c);
+    // Number of leading columns / rows that the view's fitting spreads over
+    // its size; values of 0 or less are ignored when set.
+    int DefaultColCount() const { return defaultColCount_; }
+    void SetDefaultColCount(int n);
+    int DefaultRowCount() const { return defaultRowCount_; }
+    void SetDefaultRowCount(int n);
+
+    // ---- Files --------------------------------------------------------------
+    // path is a full file path (callers use DataFilePath / EnsureDataFile).
+    // Replaces the data rows with the records of the file (columns from 0 with
+    // includeFixedCols, else from FixedCols). The file is read and checked
+    // whole before the grid changes: a missing or unreadable file, or a record
+    // longer than 16,384 bytes before its NUL, is an EInOutError with the grid
+    // unchanged. A 0-byte file empties the data cells and keeps RowCount; N
+    // records give RowCount = FixedRows + N. Bytes after the last NUL are
+    // ignored. Afterwards EnteredText := the current cell's text. A record's
+    // text is kept as read until a cell of its row is used (saving and sorting
+    // do not need that), so a large file loads quickly and compactly.
+    void LoadFromFile(const std::string& path, bool includeFixedCols);
+    // Writes rows FixedRows .. RowCount-1 as records into the existing file
+    // (replaced whole and atomically). A missing file, or any write failure,
+    // is an EInOutError; the old file and the grid then stay unchanged.
+    void SaveToFile(const std::string& path, bool includeFixedCols) const;
+    // The bytes SaveToFile writes.
+    std::string SaveToBytes(bool includeFixedCols) const;
+    // As LoadFromFile, from bytes in memory (EInOutError for a record over the
+    // limit, grid unchanged).
+    void LoadFromBytes(std::string_view bytes, bool includeFixedCols);
+
+    // Longest record LoadFromFile takes, in bytes before its NUL.
+    static constexpr std::size_t kMaxRecordLength = 16384;
+
+    // ---- Sorts ------------------------------------------------------------
+    // Stable sorts of the data rows, comparing keys with the Japanese
+    // collation ignoring letter case. Texts of the non-fixed columns move;
+    // row titles and cell styles stay where they are. Afterwards EnteredText
+    // := the current cell's text. A key column outside the grid is an
+    // ERangeError (nothing changes).
+    // Key: the texts of the key columns in list order, joined; an empty cell
+    // gives "9". A negative column ends the list.
+    void SortRows(const std::vector<int>& keyCols);
+    // Key: the text of one column; an empty cell stays empty (sorts first).
+    void SortByColumn(int col);
+
+private:
+    using StyleRow = std::vector<std::optional<CellStyle>>;
+
+    // The texts of a row's non-fixed columns. A row loaded from a file stays
+    // packed (its record text in packedBuffer_, not yet split) until one of
+    // its cells is read or written; a row with neither cells nor packed text
+    // is empty.
+    struct DataRow {
+        std::unique_ptr<std::string[]> cells; // colCount_ - fixedCols_ texts, or null
+        const char* packed = nullptr;
+        std::uint32_t packedLen = 0;
+    };
+
+    void checkStylePosition(int col, int row) const;
+    void notifyCell(int col, int row);
+    void notifyStyle(int col, int row);
+    void notifyStructure();
+    void notifyRowsInserted(int first, int count);
+    void notifyRowsRemoved(int first, int count);
+    void notifyCurrent(int oldCol, int oldRow);
+    void notifySelection();
+    void notifyEditorMode();
+    void notifyDisplay();
+    bool notifying() const { return !observers_.empty() && updateDepth_ == 0; }
+    int dataWidth() const { return colCount_ - fixedCols_; }
+    void materialize(int row) const;
+    void materializeRows(int first, int last) const;
+    void releaseRow(DataRow& row) const;
+    std::string_view cellView(int col, int row) const;
+    std::string* writableCell(int col, int row);
+    void reshape(int colCount, int fixedCols);
+    void resizeRows(int count);
+    void clampCurrent();
+    void refreshEnteredText();
+    void loadOwned(std::string&& bytes, bool includeFixedCols);
+    void sortByKeys(std::vector<std::string>& keys);
+    void removeRowAt(int row);
+
+    int colCount_ = 0;
+    int rowCount_ = 0;
+    int fixedCols_ = 0;
+    int fixedRows_ = 0;
+    int col_ = 0;
+    int row_ = 0;
+    std::optional<TGridRect> rangeSelection_;
+    TGridOptions options_ = kDefaultGridOptions;
+    bool editorMode_ = false;
+    mutable std::vector<std::string> fixed_; // row * fixedCols_ + col: the fixed columns' texts
+    mutable std::vector<DataRow> data_;      // rowCount_ rows
+    mutable std::string packedBuffer_;       // the bytes of the last file loaded
+    mutable std::size_t packedCount_ = 0;    // rows still packed
+    std::vector<std::unique_ptr<StyleRow>> styles_; // rowCount_ entries, null when unstyled
+    std::vector<std::string> colTitles_;
+    std::vector<std::string> rowTitles_;
+    TAlignment alignment_ = taLeftJustify;
+    TAlignment fixedAlignment_ = taLeftJustify;
+    TArrangement arrangement_ = arCenter;
+    TColor color_ = clWindow;
+    TColor fixedColor_ = clBtnFace;
+    TColor fontColor_ = clWindowText;
+    int defaultColCount_ = 0;
+    int defaultRowCount_ = 0;
+    std::vector<TStrColGridObserver*> observers_;
+    int updateDepth_ = 0;
+    bool updateCurrentMoved_ = false;
+    int updateOldCol_ = 0;
+    int updateOldRow_ = 0;
+};
+
+// Empties every non-fixed cell of the row; the fixed columns (row titles)
+// keep their text.
+void ClearRow(TStrColGrid& grid, int row);
+// The row blank test: every non-fixed cell of the row is empty.
+bool IsRowBlank(const TStrColGrid& grid, int row);
+
+} // namespace kelbrin

@@ -1,0 +1,249 @@
+// The column grid model: loading and saving data files byte for byte.
+#include "controls/gridmodel/strcolgrid.h"
+#include "foundation/datafile.h"
+#include "foundation/errors.h"
+#include "tempdir.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <sys/resource.h>
+#include <vector>
+
+using namespace kelbrin;
+using kelbrin::test::B;
+using kelbrin::test::readBytes;
+using kelbrin::test::TempDir;
+using kelbrin::test::writeBytes;
+
+namespace {
+
+std::vector<std::string> row(const TStrColGrid& g, int r)
+{
+    std::vector<std::string> out;
+    for (int c = 0; c < g.ColCount(); ++c)
+        out.push_back(g.Cell(c, r));
+    return out;
+}
+
+std::vector<std::vector<std::string>> cells(const TStrColGrid& g)
+{
+    std::vector<std::vector<std::string>> out;
+    for (int r = 0; r < g.RowCount(); ++r)
+        out.push_back(row(g, r));
+    return out;
+}
+
+// Four records of three fields: empty fields, half-width katakana, a record
+// of 600 bytes, and a record of empty fields only.
+std::string fixtureBytes()
+{
+    std::string bytes = B("#1\r\nA\r\n\r\n\0");
+    bytes += B("#2\r\n\xB1\xB2\xB3\r\n\xCA\xDE\xDD\xB8\r\n\0"); // ｱｲｳ ﾊﾞﾝｸ
+    const std::string longField(600 - 4 - 5, 'Z');
+    bytes += "#3\r\n" + longField + "\r\nY\r\n" + std::string(1, '\0');
+    bytes += B("\r\n\r\n\r\n\0");
+    return bytes;
+}
+
+class GridFiles : public ::testing::Test {
+protected:
+    TempDir dir;
+    std::string path = dir.file("Custom.dat");
+};
+
+} // namespace
+
+TEST_F(GridFiles, LoadAndSaveRoundTripByteForByte)
+{
+    const std::string bytes = fixtureBytes();
+    ASSERT_EQ(bytes.at(bytes.find("#3") + 600), '\0'); // a record of 600 bytes
+    writeBytes(path, bytes);
+
+    TStrColGrid g(3, 2, 1, 1);
+    g.LoadFromFile(path, true);
+    EXPECT_EQ(g.RowCount(), 5);
+    EXPECT_EQ(row(g, 1), (std::vector<std::string>{"#1", "A", ""}));
+    EXPECT_EQ(row(g, 2), (std::vector<std::string>{"#2", "\xB1\xB2\xB3", "\xCA\xDE\xDD\xB8"}));
+    EXPECT_EQ(g.Cell(1, 3).size(), 591u);
+    EXPECT_EQ(row(g, 4), (std::vector<std::string>{"", "", ""}));
+
+    writeBytes(path, "five old records are longer than this");
+    g.SaveToFile(path, true);
+    EXPECT_EQ(readBytes(path), bytes);
+}
+
+TEST_F(GridFiles, WithoutFixedColumnsTheTitlesStayAndAreNotStored)
+{
+    TStrColGrid g(3, 3, 1, 1);
+    g.SetRowTitles({"", "#1", "#2"});
+    writeBytes(path, B("a\nb\rc\0d\r\ne\0x\r\ny\r\n\0"));
+    g.LoadFromFile(path, false);
+    EXPECT_EQ(g.RowCount(), 4);
+    // Lone LF and CR end fields too; a third field has no column.
+    EXPECT_EQ(row(g, 1), (std::vector<std::string>{"#1", "a", "b"}));
+    EXPECT_EQ(row(g, 2), (std::vector<std::string>{"#2", "d", "e"}));
+    EXPECT_EQ(row(g, 3), (std::vector<std::string>{"", "x", "y"}));
+    g.SaveToFile(path, false);
+    EXPECT_EQ(readBytes(path), B("a\r\nb\r\n\0d\r\ne\r\n\0x\r\ny\r\n\0"));
+}
+
+TEST_F(GridFiles, EveryColumnIsARecordLineHiddenAndEmptyOnesToo)
+{
+    TStrColGrid g(11, 2, 1, 1);
+    g.SetCell(0, 1, "#1");
+    g.SetCell(5, 1, "1500");
+    writeBytes(path, "");
+    g.SaveToFile(path, true);
+    EXPECT_EQ(readBytes(path), B("#1\r\n\r\n\r\n\r\n\r\n1500\r\n\r\n\r\n\r\n\r\n\r\n\0"));
+    g.SaveToFile(path, false);
+    EXPECT_EQ(readBytes(path), B("\r\n\r\n\r\n\r\n1500\r\n\r\n\r\n\r\n\r\n\r\n\0"));
+}
+
+TEST_F(GridFiles, FewerRecordsShrinkTheGridAndShortRecordsLeaveCellsEmpty)
+{
+    TStrColGrid g(4, 6, 1, 1);
+    for (int r = 1; r < 6; ++r)
+        for (int c = 0; c < 4; ++c)
+            g.SetCell(c, r, "old");
+    g.PlaceCurrentCell(2, 5);
+    writeBytes(path, B("p\r\n\0q\r\nr\r\ns\r\n\0"));
+    g.LoadFromFile(path, false);
+    EXPECT_EQ(g.RowCount(), 3);
+    EXPECT_EQ(row(g, 1), (std::vector<std::string>{"old", "p", "", ""}));
+    EXPECT_EQ(row(g, 2), (std::vector<std::string>{"old", "q", "r", "s"}));
+    // The current row fell off the grid: it is the last row, with its text entered.
+    EXPECT_EQ(g.Row(), 2);
+    EXPECT_EQ(g.EnteredText, "r");
+}
+
+TEST_F(GridFiles, EmptyFileEmptiesTheDataCellsAndKeepsRowCount)
+{
+    TStrColGrid g(3, 4, 1, 1);
+    g.SetRowTitles({"", "#1", "#2", "#3"});
+    g.SetCell(1, 2, "x");
+    g.SetCell(2, 3, "y");
+    g.PlaceCurrentCell(1, 2);
+    writeBytes(path, "");
+    g.LoadFromFile(path, true);
+    EXPECT_EQ(g.RowCount(), 4);
+    EXPECT_EQ(row(g, 2), (std::vector<std::string>{"#2", "", ""}));
+    EXPECT_EQ(row(g, 3), (std::vector<std::string>{"#3", "", ""}));
+    EXPECT_EQ(g.EnteredText, "");
+}
+
+TEST_F(GridFiles, BytesAfterTheLastNulAreIgnored)
+{
+    TStrColGrid g(2, 2, 0, 1);
+    writeBytes(path, B("A\r\nB\r\n\0C\r\nunterminated"));
+    g.LoadFromFile(path, true);
+    EXPECT_EQ(g.RowCount(), 2);
+    EXPECT_EQ(row(g, 1), (std::vector<std::string>{"A", "B"}));
+    g.SaveToFile(path, true);
+    EXPECT_EQ(readBytes(path), B("A\r\nB\r\n\0"));
+}
+
+TEST_F(GridFiles, RecordLimitIs16384BytesAndAnOverlongRecordChangesNothing)
+{
+    TStrColGrid g(2, 3, 1, 1);
+    g.SetRowTitles({"", "#1", "#2"});
+    g.SetCell(1, 1, "keep");
+    g.PlaceCurrentCell(1, 1);
+    g.SetCellColor(1, 2, clAqua);
+    const auto before = cells(g);
+
+    const std::string limit(16384 - 2, 'L');
+    writeBytes(path, "ok\r\n" + std::string(1, '\0') + limit + "\r\n" + std::string(1, '\0'));
+    TStrColGrid h(2, 2, 1, 1);
+    h.LoadFromFile(path, false);
+    EXPECT_EQ(h.RowCount(), 3);
+    EXPECT_EQ(h.Cell(1, 2), limit);
+
+    const std::string over(16384 - 1, 'O');
+    writeBytes(path, "ok\r\n" + std::string(1, '\0') + over + "\r\n" + std::string(1, '\0'));
+    EXPECT_THROW(g.LoadFromFile(path, false), EInOutError);
+    EXPECT_EQ(cells(g), before);
+    EXPECT_EQ(g.RowCount(), 3);
+    EXPECT_EQ(g.EnteredText, "keep");
+    EXPECT_EQ(g.GetCellColor(1, 2), clAqua);
+}
+
+TEST_F(GridFiles, MissingFileIsAnErrorForBothDirections)
+{
+    TStrColGrid g(2, 3, 1, 1);
+    g.SetCell(1, 1, "keep");
+    const auto before = cells(g);
+    EXPECT_THROW(g.LoadFromFile(dir.file("Nothing.dat"), true), EInOutError);
+    EXPECT_EQ(cells(g), before);
+    EXPECT_THROW(g.SaveToFile(dir.file("Nothing.dat"), true), EInOutError);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("Nothing.dat")));
+    EXPECT_THROW(g.SaveToFile(dir.file("no-such-dir/Custom.dat"), true), EInOutError);
+}
+
+TEST_F(GridFiles, SavingFewerRowsCutsTheFile)
+{
+    writeBytes(path, B("1\r\n\0" "2\r\n\0" "3\r\n\0" "4\r\n\0" "5\r\n\0"));
+    TStrColGrid g(2, 3, 1, 1);
+    g.SetCell(1, 1, "a");
+    g.SetCell(1, 2, "b");
+    g.SaveToFile(path, false);
+    EXPECT_EQ(readBytes(path), B("a\r\n\0b\r\n\0"));
+}
+
+TEST_F(GridFiles, AFailedSaveLeavesTheOldFile)
+{
+    // The file system refuses the write (the size limit stands in for a full
+    // disk): the old content stays, no temporary file is left, the grid keeps
+    // its cells.
+    const std::string old = B("old\r\n\0");
+    writeBytes(path, old);
+    TStrColGrid g(2, 200, 1, 1);
+    for (int r = 1; r < 200; ++r)
+        g.SetCell(1, r, std::string(100, 'N'));
+    const auto before = cells(g);
+
+    struct rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    bool failed = false;
+    try {
+        g.SaveToFile(path, false);
+    } catch (const EInOutError&) {
+        failed = true;
+    }
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(readBytes(path), old);
+    EXPECT_EQ(cells(g), before);
+    int entries = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path()))
+        ++entries;
+    EXPECT_EQ(entries, 1);
+
+    // A directory standing where the file should be: the save fails, the
+    // directory stays.
+    const std::string dirPath = dir.file("Group.dat");
+    std::filesystem::create_directory(dirPath);
+    EXPECT_THROW(g.SaveToFile(dirPath, false), EInOutError);
+    EXPECT_TRUE(std::filesystem::is_directory(dirPath));
+}
+
+TEST_F(GridFiles, DataFilesBesideTheExecutable)
+{
+    SetExecutablePathOverride(dir.file("Tovane"));
+    const std::string p = EnsureDataFile("Custom");
+    EXPECT_EQ(p, dir.file("Custom.dat"));
+    TStrColGrid g(3, 2, 1, 1);
+    g.SetCell(0, 1, "#1");
+    g.SetCell(1, 1, "A");
+    g.SaveToFile(DataFilePath("Custom"), true);
+    EXPECT_EQ(readBytes(p), B("#1\r\nA\r\n\r\n\0"));
+    SetExecutablePathOverride("");
+}
