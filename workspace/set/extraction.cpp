@@ -1,0 +1,115 @@
+#include "workspace/set/extraction.h"
+
+#include "foundation/datafile.h"
+#include "foundation/format.h"
+#include "foundation/sjis.h"
+#include "masters/files/masterfiles.h"
+#include "workspace/set/transferdataset.h"
+
+namespace kelbrin {
+namespace {
+
+// Closes a reader on every way out.
+struct ReaderGuard {
+    RecordReader& reader;
+    ~ReaderGuard() { CloseRecords(reader); }
+};
+
+const std::string& field(const std::vector<std::string>& fields, int i)
+{
+    static const std::string empty;
+    return i < int(fields.size()) ? fields[size_t(i)] : empty;
+}
+
+} // namespace
+
+void ExtractTransferData(TransferDataSet& set, int groupTag, int month, int day)
+{
+    set.MonthText = QString::number(month);
+    set.DayText = QString::number(day);
+    set.ClearWorkspace();
+
+    // The company: the preferred record, or the first one.
+    {
+        RecordReader reader;
+        if (OpenRecords(reader, kCompanyMasterName)) {
+            ReaderGuard guard{reader};
+            std::vector<std::string> first;
+            std::vector<std::string> fields;
+            if (ReadNextRecord(reader, first) && field(first, cfDefaultMark).empty()) {
+                while (ReadNextRecord(reader, fields)) {
+                    if (!field(fields, cfDefaultMark).empty()) {
+                        first = fields;
+                        break;
+                    }
+                }
+            }
+            const CompanyRecord c = CompanyRecord::FromFields(first);
+            set.IraiCode = c.IraiCode;
+            set.IraiName = c.IraiName;
+            TStrColGrid& h = set.HeaderStrColGrid;
+            h.SetCell(hcBank, 1, c.Bank);
+            h.SetCell(hcShiten, 1, c.Shiten);
+            h.SetCell(hcBankCode, 1, c.BankCode);
+            h.SetCell(hcShitenCode, 1, c.ShitenCode);
+            h.SetCell(hcShubetsu, 1, c.Shubetsu);
+            h.SetCell(hcAccount, 1, c.Account);
+            h.SetCell(hcFileName, 1, c.FileName);
+        }
+    }
+
+    // The customers of the group, numbered in master order.
+    std::int64_t count = 0;
+    std::int64_t sum = 0;
+    TStrColGrid& g = set.DataStrColGrid;
+    {
+        RecordReader reader;
+        if (OpenRecords(reader, kCustomerMasterName)) {
+            ReaderGuard guard{reader};
+            const std::string other = sjis::fromUnicode(QStringLiteral("その他"));
+            std::vector<std::string> r;
+            int n = 0;
+            g.BeginUpdate();
+            struct EndUpdate {
+                TStrColGrid& g;
+                ~EndUpdate() { g.EndUpdate(); }
+            } endUpdate{g};
+            while (ReadNextRecord(reader, r)) {
+                if (groupTag > 0 && field(r, groupTag).empty())
+                    continue;
+                ++n;
+                if (n > 1)
+                    g.SetRowCount(n + 1);
+                g.SetCell(dcDataNo, n, "#" + std::to_string(n));
+                g.SetCell(dcCustomNo, n, field(r, ufCustomNo));
+                g.SetCell(dcAccountName, n, field(r, ufAccountName));
+                g.SetCell(dcShubetsu, n, field(r, ufShubetsu));
+                g.SetCell(dcAccount, n, field(r, ufAccount));
+                g.SetCell(dcSeikyuu, n, field(r, ufSeikyuu));
+                g.SetCell(dcBankCode, n, field(r, ufBankCode));
+                g.SetCell(dcShitenCode, n, field(r, ufShitenCode));
+                g.SetCell(dcBank, n, field(r, ufBank));
+                g.SetCell(dcShiten, n, field(r, ufShiten));
+                g.SetCell(dcShinki, n, other);
+                const std::int32_t amount = ReadAmount(field(r, ufSeikyuu));
+                const TColor color = amount > 0 ? clWhite : clAqua;
+                for (int c = dcCustomNo; c < kDetailColumns; ++c)
+                    g.SetCellColor(c, n, color);
+                if (amount > 0) {
+                    ++count;
+                    sum += amount;
+                }
+            }
+        }
+    }
+
+    // The fill is no edit: the amount column is current with its own text.
+    g.PlaceCurrentCell(dcSeikyuu, g.Row());
+    g.EnteredText = g.Cell(g.Col(), g.Row());
+    set.SetTotals(count, sum);
+    if (set.OnShowDetailRow)
+        set.OnShowDetailRow(g.Row());
+    set.NotifyState();
+}
+
+} // namespace kelbrin

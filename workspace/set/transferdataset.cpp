@@ -1,0 +1,176 @@
+#include "workspace/set/transferdataset.h"
+
+#include "foundation/format.h"
+#include "foundation/sjis.h"
+
+#include <algorithm>
+
+namespace kelbrin {
+namespace {
+
+std::vector<std::string> titles(std::initializer_list<const char16_t*> texts, size_t count)
+{
+    std::vector<std::string> out;
+    for (const char16_t* t : texts)
+        out.push_back(sjis::fromUnicode(QString::fromUtf16(t)));
+    out.resize(count);
+    return out;
+}
+
+} // namespace
+
+QString ExtractedDataText() { return QStringLiteral("抽出データ"); }
+QString SavedDataText() { return QStringLiteral("保存データ"); }
+QString ChangedText() { return QStringLiteral("変更"); }
+
+bool IsPayableAmount(std::string_view text) { return ReadAmount(text) > 0; }
+
+TransferDataSet::TransferDataSet()
+    : HeaderStrColGrid(kHeaderColumns, 2, 0, 1),
+      DataStrColGrid(kDetailColumns, 2, 1, 1),
+      TotalStrColGrid(kTotalColumns, 2, 0, 1)
+{
+    HeaderStrColGrid.SetColTitles(
+        titles({u"銀行名", u"支店名", u"銀行ｺｰﾄﾞ", u"支店ｺｰﾄﾞ", u"種目", u"口座番号"}, kHeaderColumns));
+    HeaderStrColGrid.SetOptions(HeaderStrColGrid.Options() & ~TGridOptions(goEditing));
+    DataStrColGrid.SetColTitles(titles({u"ﾃﾞｰﾀ番号", u"顧客番号", u"預金者名", u"預金種目", u"口座番号",
+                                        u"ご請求金額", u"銀行ｺｰﾄﾞ", u"支店ｺｰﾄﾞ", u"銀行名", u"支店名", u"新規"},
+                                       kDetailColumns));
+    DataStrColGrid.SetCell(dcDataNo, 1, "#1");
+    DataStrColGrid.SetOptions(DataStrColGrid.Options() | goEditing | goAlwaysShowEditor);
+    TotalStrColGrid.SetColTitles(titles({u"合計件数", u"合計金額"}, kTotalColumns));
+    TotalStrColGrid.SetAlignment(taRightJustify);
+
+    DataStrColGrid.OnCellChanged = [this](TStrColGrid&, int col, int row, const std::string& value) {
+        DataStrColGridCellChanged(col, row, value);
+    };
+    DataStrColGrid.OnSelectCell = [this](TStrColGrid&, int col, int row, bool& canSelect) {
+        DataStrColGridSelectCell(col, row, canSelect);
+    };
+    ClearWorkspace();
+}
+
+void TransferDataSet::ClearWorkspace()
+{
+    IraiCode.clear();
+    IraiName.clear();
+    ClearRow(HeaderStrColGrid, 1);
+    ClearRow(DataStrColGrid, 1);
+    DataStrColGrid.BeginUpdate();
+    for (int r = 2; r < DataStrColGrid.RowCount(); ++r)
+        for (int c = 0; c < DataStrColGrid.ColCount(); ++c)
+            DataStrColGrid.SetCell(c, r, std::string());
+    DataStrColGrid.SetRowCount(2);
+    DataStrColGrid.SetCell(dcDataNo, 1, "#1");
+    DataStrColGrid.EndUpdate();
+
+    HeaderStrColGrid.SetCellAlignment(hcShubetsu, 0, taCenter);
+    HeaderStrColGrid.SetCellAlignment(hcAccount, 0, taCenter);
+    for (int c : {int(dcShubetsu), int(dcAccount), int(dcShinki)})
+        DataStrColGrid.SetCellAlignment(c, 0, taCenter);
+    DataStrColGrid.SetCellAlignment(dcSeikyuu, 0, taRightJustify);
+    DataStrColGrid.SetCellFormat(dcSeikyuu, 0, 1);
+    TotalStrColGrid.SetCellFormat(tcAmount, 1, 1);
+
+    // Select the amount column without the leaving step: nothing was edited.
+    DataStrColGrid.PlaceCurrentCell(dcSeikyuu, DataStrColGrid.Row());
+    NotifyState();
+}
+
+void TransferDataSet::ColorRow(int row, bool payable)
+{
+    const TColor color = payable ? clWindow : clAqua;
+    for (int c = dcCustomNo; c < kDetailColumns; ++c)
+        DataStrColGrid.SetCellColor(c, row, color);
+}
+
+void TransferDataSet::RecalcTotals()
+{
+    std::int64_t count = 0;
+    std::int64_t sum = 0;
+    DataStrColGrid.BeginUpdate();
+    for (int r = DataStrColGrid.FixedRows(); r < DataStrColGrid.RowCount(); ++r) {
+        const std::int32_t amount = ReadAmount(DataStrColGrid.Cell(dcSeikyuu, r));
+        const bool payable = amount > 0;
+        ColorRow(r, payable);
+        if (payable) {
+            ++count;
+            sum += amount;
+        }
+    }
+    DataStrColGrid.EndUpdate();
+    SetTotals(count, sum);
+}
+
+void TransferDataSet::SetTotals(std::int64_t count, std::int64_t amount)
+{
+    totalCount_ = count;
+    totalAmount_ = amount;
+    TotalStrColGrid.SetCell(tcCount, 1, std::to_string(count));
+    TotalStrColGrid.SetCell(tcAmount, 1, std::to_string(amount));
+}
+
+void TransferDataSet::DataStrColGridCellChanged(int col, int row, const std::string& value)
+{
+    ChangePanel = ChangedText();
+    DetailsChanged = true;
+    if (col == dcSeikyuu) {
+        std::string plain = value;
+        plain.erase(std::remove(plain.begin(), plain.end(), ','), plain.end());
+        DataStrColGrid.SetCell(col, row, plain);
+        ColorRow(row, IsPayableAmount(plain));
+        RecalcTotals();
+    }
+    NotifyState();
+}
+
+void TransferDataSet::DataStrColGridSelectCell(int col, int row, bool& canSelect)
+{
+    if (col != dcSeikyuu) {
+        canSelect = false;
+        return;
+    }
+    if (OnShowDetailRow)
+        OnShowDetailRow(row);
+    if (!DataStrColGrid.EditorMode())
+        DataStrColGrid.ShowEditor();
+}
+
+void TransferDataSet::DataStrColGridKeyPress(char16_t& key, const std::string* editorText)
+{
+    if (key != u'\r')
+        return;
+    key = 0;
+    TStrColGrid& g = DataStrColGrid;
+    if (g.Row() < g.RowCount() - 1) {
+        g.MoveTo(g.Col(), g.Row() + 1, editorText);
+        return;
+    }
+    if (editorText)
+        g.SetCell(g.Col(), g.Row(), *editorText);
+    const std::string text = g.Cell(g.Col(), g.Row());
+    // Letter case does not count as a change here.
+    const bool changed = sjis::toUnicode(text).compare(sjis::toUnicode(g.EnteredText), Qt::CaseInsensitive) != 0;
+    if (changed) {
+        DataStrColGridCellChanged(g.Col(), g.Row(), text);
+        g.EnteredText = g.Cell(g.Col(), g.Row());
+        if (OnAssistantAmount)
+            OnAssistantAmount(g.EnteredText);
+    }
+    g.HideEditor();
+}
+
+void TransferDataSet::SetStatus(const QString& namePanel, const QString& changePanel)
+{
+    NamePanel = namePanel;
+    ChangePanel = changePanel;
+    NotifyState();
+}
+
+void TransferDataSet::NotifyState()
+{
+    if (OnStateChanged)
+        OnStateChanged();
+}
+
+} // namespace kelbrin

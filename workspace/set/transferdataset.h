@@ -1,0 +1,123 @@
+#pragma once
+// The direct-debit request set: who requests the debit, the withdrawal date,
+// the company account into which the money is paid, one detail row per
+// customer and the totals. It lives in three grids whose rows and columns the
+// rest of the program addresses directly; the main window shows them.
+#include "controls/gridmodel/strcolgrid.h"
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace kelbrin {
+
+// Columns of the company account grid (row 1 holds the values).
+enum HeaderColumn : int {
+    hcBank = 0,
+    hcShiten = 1,
+    hcBankCode = 2,
+    hcShitenCode = 3,
+    hcShubetsu = 4,
+    hcAccount = 5,
+    hcIraiCode = 6,   // copied in only when the set is saved
+    hcIraiName = 7,   // copied in only when saved
+    hcMonth = 8,      // "%2.2d", copied in only when saved
+    hcDay = 9,        // "%2.2d", copied in only when saved
+    hcTotalCount = 10, // copied in only when saved
+    hcTotalAmount = 11, // copied in only when saved
+    hcFileName = 12,  // floppy file name of the company record
+    kHeaderColumns = 13,
+};
+
+// Columns of the detail grid; column 0 is the fixed data-number column.
+enum DetailColumn : int {
+    dcDataNo = 0,
+    dcCustomNo = 1,
+    dcAccountName = 2,
+    dcShubetsu = 3,
+    dcAccount = 4,
+    dcSeikyuu = 5,
+    dcBankCode = 6,
+    dcShitenCode = 7,
+    dcBank = 8,
+    dcShiten = 9,
+    dcShinki = 10,
+    kDetailColumns = 11,
+};
+
+// Columns of the totals grid (row 1 holds the values).
+enum TotalColumn : int { tcCount = 0, tcAmount = 1, kTotalColumns = 2 };
+
+class TransferDataSet {
+public:
+    TransferDataSet();
+    TransferDataSet(const TransferDataSet&) = delete;
+    TransferDataSet& operator=(const TransferDataSet&) = delete;
+
+    // The three tables.
+    TStrColGrid HeaderStrColGrid;
+    TStrColGrid DataStrColGrid;
+    TStrColGrid TotalStrColGrid;
+
+    // Requester code and name (the labels IraiCodeData and IraiNameData) and
+    // the withdrawal month and day as the user typed them ("" = not entered).
+    std::string IraiCode;
+    std::string IraiName;
+    QString MonthText;
+    QString DayText;
+
+    bool HeaderChanged = false;
+    bool DetailsChanged = false;
+    // The status texts: where the set came from, and "変更" while unsaved.
+    QString NamePanel;
+    QString ChangePanel;
+
+    bool IsUnsaved() const { return HeaderChanged || DetailsChanged; }
+
+    // ---- Hooks to the windows ------------------------------------------------
+    // The requester, month, day or status texts changed.
+    std::function<void()> OnStateChanged;
+    // The input assistant shows detail row r (when it exists).
+    std::function<void(int row)> OnShowDetailRow;
+    // The input assistant's amount field takes a text without counting as an edit.
+    std::function<void(const std::string& text)> OnAssistantAmount;
+
+    // ---- Operations ----------------------------------------------------------
+    // Empties the set for a new fill; month, day, totals and flags stay.
+    void ClearWorkspace();
+    // Recolours every detail row and writes the count and sum into the totals.
+    void RecalcTotals();
+    // Colours a detail row's columns 1-10: the window background when payable,
+    // aqua otherwise.
+    void ColorRow(int row, bool payable);
+    // The grid events of the detail grid (wired in the constructor).
+    void DataStrColGridCellChanged(int col, int row, const std::string& value);
+    void DataStrColGridSelectCell(int col, int row, bool& canSelect);
+    // The detail grid's key press. Only Enter (13) is handled, and consumed
+    // (key := 0). editorText is the in-place editor's text when it shows.
+    void DataStrColGridKeyPress(char16_t& key, const std::string* editorText = nullptr);
+
+    // The totals as last computed (count, and the sum held in 64 bits so that
+    // a set above 2,147,483,647 yen shows its true total).
+    std::int64_t TotalCount() const { return totalCount_; }
+    std::int64_t TotalAmount() const { return totalAmount_; }
+    void SetTotals(std::int64_t count, std::int64_t amount);
+
+    void SetStatus(const QString& namePanel, const QString& changePanel);
+    void NotifyState();
+
+private:
+    std::int64_t totalCount_ = 0;
+    std::int64_t totalAmount_ = 0;
+};
+
+// A detail row is payable when its amount is a 32-bit integer above 0.
+bool IsPayableAmount(std::string_view text);
+
+// The status texts.
+QString ExtractedDataText(); // "抽出データ"
+QString SavedDataText();     // "保存データ"
+QString ChangedText();       // "変更"
+
+} // namespace kelbrin
