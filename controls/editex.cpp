@@ -1,0 +1,358 @@
+#include "controls/editex.h"
+
+#include "foundation/sjis.h"
+#include "platform/beep.h"
+#include "platform/messages.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QValidator>
+
+namespace kelbrin {
+
+bool ImeControlActive = false;
+bool KanaMode = false;
+ImeState SavedImeState = ImeState::DontCare;
+
+namespace {
+
+// Kana comes through the keyboard's kana lock: the option is on and the
+// keyboard has such a lock. Where it has none, kana fields keep the input
+// method, so that kana can still be typed.
+bool kanaByLock()
+{
+    return KanaMode && CurrentKeyboard().available(Key::Kana);
+}
+
+int unencodableCount(const QString& text, QString* first = nullptr)
+{
+    int n = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        QString one(text.at(i));
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            one = text.mid(i++, 2);
+        if (!sjis::canEncode(one)) {
+            if (n == 0 && first)
+                *first = one;
+            ++n;
+        }
+    }
+    return n;
+}
+
+bool plainKey(const QKeyEvent* e)
+{
+    return !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+}
+
+} // namespace
+
+// Refuses an edit that would push the field beyond its length in CP932 bytes
+// or bring in a character CP932 cannot hold. Shortening a text that is
+// already too long (set by the program) stays possible.
+class EditExValidator : public QValidator {
+public:
+    explicit EditExValidator(TEditEx* edit) : QValidator(edit), edit_(edit) {}
+
+    State validate(QString& input, int&) const override
+    {
+        const QString& before = lastText;
+        QString bad;
+        if (unencodableCount(input, &bad) > unencodableCount(before)) {
+            note(false, bad);
+            return Invalid;
+        }
+        const qsizetype bytes = sjis::byteLength(input);
+        const int limit = edit_->maxLength();
+        if (limit > 0 && bytes > limit && bytes > sjis::byteLength(before)) {
+            note(true, {});
+            return Invalid;
+        }
+        return Acceptable;
+    }
+
+    QString lastText;
+    mutable bool armed = false;
+    mutable bool refused = false;
+    mutable bool tooLong = false;
+    mutable QString badChar;
+
+private:
+    void note(bool isTooLong, const QString& bad) const
+    {
+        if (!armed)
+            return;
+        refused = true;
+        tooLong = isTooLong;
+        badChar = bad;
+    }
+
+    TEditEx* edit_;
+};
+
+TEditEx::TEditEx(QWidget* parent) : QLineEdit(parent), validator_(new EditExValidator(this))
+{
+    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    setValidator(validator_);
+    connect(this, &QLineEdit::textChanged, this, [this](const QString& t) { validator_->lastText = t; });
+}
+
+TEditEx::~TEditEx() = default;
+
+bool TEditEx::event(QEvent* e)
+{
+    switch (e->type()) {
+    case QEvent::KeyPress:
+    case QEvent::InputMethod:
+    case QEvent::Drop:
+    case QEvent::ContextMenu:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+        break;
+    default:
+        return QLineEdit::event(e);
+    }
+    validator_->lastText = text();
+    validator_->armed = true;
+    validator_->refused = false;
+    const QString before = text();
+    const bool result = QLineEdit::event(e);
+    validator_->armed = false;
+    if (validator_->refused && text() == before) {
+        validator_->refused = false;
+        refuse(validator_->tooLong, validator_->badChar);
+    }
+    return result;
+}
+
+void TEditEx::refuse(bool tooLong, const QString& badChar)
+{
+    if (tooLong || badChar.isEmpty())
+        Beep();
+    else
+        Messages::warning(window(), sjis::unencodableMessage(badChar));
+}
+
+bool TEditEx::acceptsTypedText(const QString& typed)
+{
+    QString bad;
+    if (unencodableCount(typed, &bad) > 0) {
+        refuse(false, bad);
+        return false;
+    }
+    QString after = text();
+    if (hasSelectedText())
+        after.replace(selectionStart(), selectedText().size(), typed);
+    else
+        after.insert(cursorPosition(), typed);
+    const qsizetype bytes = sjis::byteLength(after);
+    if (maxBytes_ > 0 && bytes > maxBytes_ && bytes > sjis::byteLength(text())) {
+        refuse(true, {});
+        return false;
+    }
+    return true;
+}
+
+void TEditEx::keyPressEvent(QKeyEvent* e)
+{
+    if (OnKeyDown) {
+        int key = e->key();
+        OnKeyDown(this, key, e->modifiers());
+        if (key == 0) {
+            e->accept();
+            return;
+        }
+    }
+    const QChar typed = TypedChar(e);
+    // Enter and Esc keep their meaning for the window's default and cancel buttons.
+    if ((typed == QChar(13) && FindDefaultButton(window())) ||
+        (typed == QChar(27) && FindCancelButton(window()))) {
+        e->ignore();
+        return;
+    }
+    if (!typed.isNull()) {
+        QChar key = typed;
+        if (OnKeyPress) {
+            OnKeyPress(this, key);
+            if (key.isNull()) {
+                e->accept();
+                return;
+            }
+        }
+        if (key == QChar(13)) {
+            e->accept();
+            if (ignoreKeys_ & igRETURN)
+                return;
+            if (OnReturn)
+                OnReturn(this);
+            else
+                Beep();
+            return;
+        }
+        if (key == QChar(27)) {
+            e->accept();
+            if (ignoreKeys_ & igESCAPE)
+                return;
+            undo();
+            selectAll();
+            return;
+        }
+        if (!isReadOnly() && key.unicode() >= 0x20 && plainKey(e)) {
+            if (key != typed) { // the handler replaced the character
+                if (acceptsTypedText(QString(key)))
+                    insert(QString(key));
+                e->accept();
+                return;
+            }
+            if (!acceptsTypedText(e->text())) {
+                e->accept();
+                return;
+            }
+        }
+    }
+    QLineEdit::keyPressEvent(e);
+}
+
+void TEditEx::focusInEvent(QFocusEvent* e)
+{
+    QLineEdit::focusInEvent(e);
+    if (!focus_.enter(e->reason()))
+        return;
+    remembered_ = text();
+    if (e->reason() != Qt::MouseFocusReason) {
+        if (autoSelect_)
+            selectAll();
+        else
+            deselect();
+    }
+    switchKeyboardOnEnter();
+}
+
+void TEditEx::switchKeyboardOnEnter()
+{
+    if (!ImeControlActive)
+        return;
+    KeyboardService& kb = CurrentKeyboard();
+    if (!kanaKey_ || kanaByLock()) {
+        kb.closeInputMethod(this);
+        SetKeyToggle(Key::Kana, kanaKey_ && kanaByLock());
+    } else if (SavedImeState != ImeState::DontCare) {
+        kb.setInputMethodState(this, SavedImeState);
+    }
+}
+
+void TEditEx::focusOutEvent(QFocusEvent* e)
+{
+    const bool leaving = focus_.leave(e->reason());
+    if (leaving && ImeControlActive && kanaKey_ && !kanaByLock())
+        SavedImeState = CurrentKeyboard().inputMethodState(this);
+    // The base commits a composition in progress, so the text is complete below.
+    QLineEdit::focusOutEvent(e);
+    if (!leaving)
+        return;
+    const QString now = text();
+    if (now != remembered_ && OnDataChange)
+        OnDataChange(this);
+    remembered_ = text();
+}
+
+void TEditEx::showEvent(QShowEvent* e)
+{
+    focus_.reset();
+    QLineEdit::showEvent(e);
+}
+
+// ---------------------------------------------------------------------------
+
+TComboBoxEx::TComboBoxEx(QWidget* parent) : QComboBox(parent) {}
+
+void TComboBoxEx::setTextOfBox(const QString& text)
+{
+    if (isEditable()) {
+        const int i = findText(text, Qt::MatchExactly);
+        if (i >= 0)
+            setCurrentIndex(i);
+        setEditText(text);
+    } else {
+        setCurrentIndex(findText(text, Qt::MatchExactly));
+    }
+}
+
+void TComboBoxEx::showPopup()
+{
+    const int i = findText(currentText(), Qt::MatchExactly);
+    if (i >= 0 && i != currentIndex())
+        setCurrentIndex(i);
+    QComboBox::showPopup();
+}
+
+void TComboBoxEx::keyPressEvent(QKeyEvent* e)
+{
+    const QChar typed = TypedChar(e);
+    if ((typed == QChar(13) && FindDefaultButton(window())) ||
+        (typed == QChar(27) && FindCancelButton(window()))) {
+        e->ignore();
+        return;
+    }
+    if (typed == QChar(13) && OnReturn) {
+        e->accept();
+        OnReturn(this);
+        return;
+    }
+    if (typed == QChar(27)) {
+        e->accept();
+        const QString now = currentText();
+        setTextOfBox(restore_);
+        restore_ = now;
+        if (QLineEdit* le = lineEdit())
+            le->selectAll();
+        return;
+    }
+    QComboBox::keyPressEvent(e);
+}
+
+void TComboBoxEx::focusInEvent(QFocusEvent* e)
+{
+    QComboBox::focusInEvent(e);
+    if (focus_.enter(e->reason()))
+        remembered_ = restore_ = currentText();
+}
+
+void TComboBoxEx::focusOutEvent(QFocusEvent* e)
+{
+    QComboBox::focusOutEvent(e);
+    if (focus_.leave(e->reason()) && currentText() != remembered_ && OnDataChange)
+        OnDataChange(this);
+}
+
+void TComboBoxEx::showEvent(QShowEvent* e)
+{
+    focus_.reset();
+    QComboBox::showEvent(e);
+}
+
+// ---------------------------------------------------------------------------
+
+TCheckBoxEx::TCheckBoxEx(QWidget* parent) : QCheckBox(parent) {}
+
+TCheckBoxEx::TCheckBoxEx(const QString& text, QWidget* parent) : QCheckBox(text, parent) {}
+
+void TCheckBoxEx::nextCheckState()
+{
+    if (OnCheck && !OnCheck(this))
+        return;
+    QCheckBox::nextCheckState();
+}
+
+void TCheckBoxEx::keyPressEvent(QKeyEvent* e)
+{
+    if (TypedChar(e) == QChar(13) && !FindDefaultButton(window()) && OnReturn) {
+        e->accept();
+        OnReturn(this);
+        return;
+    }
+    QCheckBox::keyPressEvent(e);
+}
+
+} // namespace kelbrin

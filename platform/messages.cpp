@@ -1,0 +1,179 @@
+#include "platform/messages.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStringList>
+#include <stdexcept>
+
+namespace kelbrin {
+
+namespace {
+
+MessageService*& installed()
+{
+    static MessageService* s = nullptr;
+    return s;
+}
+
+QtMessageService& realService()
+{
+    static QtMessageService s;
+    return s;
+}
+
+QString& captionStore()
+{
+    static QString c = QStringLiteral("Kelbrin");
+    return c;
+}
+
+bool ask(QWidget* parent, MessageKind kind, const QString& text, const QString& caption)
+{
+    return CurrentMessageService().show(parent, kind,
+                                        caption.isEmpty() ? Messages::defaultCaption() : caption,
+                                        text);
+}
+
+} // namespace
+
+MessageService& CurrentMessageService()
+{
+    MessageService* s = installed();
+    return s ? *s : realService();
+}
+
+MessageService* InstallMessageService(MessageService* service)
+{
+    MessageService* old = installed();
+    installed() = service;
+    return old;
+}
+
+namespace Messages {
+
+bool question(QWidget* parent, const QString& text, const QString& caption)
+{
+    return ask(parent, MessageKind::Question, text, caption);
+}
+
+void error(QWidget* parent, const QString& text, const QString& caption)
+{
+    ask(parent, MessageKind::Error, text, caption);
+}
+
+void warning(QWidget* parent, const QString& text, const QString& caption)
+{
+    ask(parent, MessageKind::Warning, text, caption);
+}
+
+void information(QWidget* parent, const QString& text, const QString& caption)
+{
+    ask(parent, MessageKind::Information, text, caption);
+}
+
+QString defaultCaption() { return captionStore(); }
+
+void setDefaultCaption(const QString& caption) { captionStore() = caption; }
+
+QString displayText(const QString& text)
+{
+    QString out = text;
+    out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    out.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return out;
+}
+
+} // namespace Messages
+
+bool QtMessageService::show(QWidget* parent, MessageKind kind, const QString& caption,
+                            const QString& text)
+{
+    if (!parent)
+        parent = QApplication::activeWindow();
+    QMessageBox box(parent);
+    box.setWindowTitle(caption);
+    box.setText(Messages::displayText(text));
+    box.setTextFormat(Qt::PlainText);
+    box.setWindowModality(Qt::ApplicationModal);
+    switch (kind) {
+    case MessageKind::Question: {
+        box.setIcon(QMessageBox::Question);
+        QPushButton* yes = box.addButton(QStringLiteral("はい"), QMessageBox::YesRole);
+        QPushButton* no = box.addButton(QStringLiteral("いいえ"), QMessageBox::NoRole);
+        box.setDefaultButton(yes);
+        box.setEscapeButton(no);
+        box.exec();
+        return box.clickedButton() == yes;
+    }
+    case MessageKind::Error:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case MessageKind::Warning:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case MessageKind::Information:
+        box.setIcon(QMessageBox::Information);
+        break;
+    }
+    QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    box.setDefaultButton(ok);
+    box.setEscapeButton(ok);
+    box.exec();
+    return true;
+}
+
+QStringList ScriptedMessages::Shown::lines() const
+{
+    return Messages::displayText(text).split(QLatin1Char('\n'));
+}
+
+ScriptedMessages::ScriptedMessages()
+{
+    previous_ = InstallMessageService(this);
+}
+
+ScriptedMessages::~ScriptedMessages()
+{
+    InstallMessageService(previous_);
+}
+
+void ScriptedMessages::queueAnswers(std::initializer_list<bool> answers)
+{
+    for (bool a : answers)
+        answers_.push_back(a);
+}
+
+std::size_t ScriptedMessages::count(MessageKind kind) const
+{
+    std::size_t n = 0;
+    for (const Shown& s : shown_)
+        n += s.kind == kind ? 1 : 0;
+    return n;
+}
+
+const ScriptedMessages::Shown& ScriptedMessages::last() const
+{
+    if (shown_.empty())
+        throw std::out_of_range("no message box was shown");
+    return shown_.back();
+}
+
+bool ScriptedMessages::show(QWidget* parent, MessageKind kind, const QString& caption,
+                            const QString& text)
+{
+    shown_.push_back(Shown{kind, caption, text, parent});
+    bool answer = true;
+    if (kind == MessageKind::Question) {
+        answer = false;
+        if (!answers_.empty()) {
+            answer = answers_.front();
+            answers_.pop_front();
+        }
+    }
+    if (onShow)
+        onShow(shown_.back());
+    return answer;
+}
+
+} // namespace kelbrin

@@ -1,0 +1,564 @@
+#include "typetext.h"
+#include "controls/buttons.h"
+#include "controls/editex.h"
+#include "controls/sizableform.h"
+#include "platform/beep.h"
+#include "platform/keyboard.h"
+#include "platform/messages.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace kelbrin;
+using kelbrin::testing::typeText;
+
+namespace {
+
+// A window with a few fields, shown and active, as the editors have them.
+class EditWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        window = std::make_unique<QWidget>();
+        window->resize(400, 200);
+        name = make("NameEdit", 10);
+        code = make("CodeEdit", 40);
+        bank = make("BankEdit", 70);
+        bank->setKanaKey(true);
+        shiten = make("ShitenEdit", 100);
+        shiten->setKanaKey(true);
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+    void TearDown() override
+    {
+        window.reset();
+        ImeControlActive = false;
+        KanaMode = false;
+        SavedImeState = ImeState::DontCare;
+    }
+    TEditEx* make(const char* objectName, int y)
+    {
+        auto* e = new TEditEx(window.get());
+        e->setObjectName(QString::fromLatin1(objectName));
+        e->setGeometry(10, y, 200, 24);
+        return e;
+    }
+    TEditEx* field(const char* objectName)
+    {
+        return window->findChild<TEditEx*>(QString::fromLatin1(objectName));
+    }
+    // Moves the focus into a field the way Tab does.
+    static void enter(QWidget* w) { w->setFocus(Qt::TabFocusReason); }
+
+    std::unique_ptr<QWidget> window;
+    TEditEx* name = nullptr;
+    TEditEx* code = nullptr;
+    TEditEx* bank = nullptr;
+    TEditEx* shiten = nullptr;
+};
+
+} // namespace
+
+TEST_F(EditWindow, TextIsRightAlignedByDefault)
+{
+    EXPECT_EQ(field("NameEdit")->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    EXPECT_EQ(field("NameEdit")->arrangement(), arCenter);
+    EXPECT_FALSE(field("NameEdit")->multiLine());
+}
+
+TEST_F(EditWindow, DataChangeFiresOnlyWhenTheFieldIsLeftWithADifferentText)
+{
+    struct Case {
+        QString initial;
+        std::function<void(TEditEx*)> typing;
+        bool fires;
+    };
+    const Case cases[] = {
+        {QString(), [](TEditEx*) {}, false},
+        {QStringLiteral("abc"), [](TEditEx*) {}, false},
+        {QString(),
+         [](TEditEx* e) {
+             QTest::keyClicks(e, QStringLiteral("abc"));
+             for (int i = 0; i < 3; ++i)
+                 QTest::keyClick(e, Qt::Key_Backspace);
+         },
+         false},
+        {QStringLiteral("a"), [](TEditEx* e) { QTest::keyClicks(e, QStringLiteral("A")); }, true},
+        {QStringLiteral("12"),
+         [](TEditEx* e) {
+             QTest::keyClick(e, Qt::Key_End);
+             QTest::keyClicks(e, QStringLiteral("3"));
+         },
+         true},
+        {QStringLiteral("x"), [](TEditEx* e) { e->setText(QStringLiteral("y")); }, true},
+    };
+    for (const Case& c : cases) {
+        TEditEx* e = field("NameEdit");
+        e->setText(c.initial);
+        int fired = 0;
+        QObject* sender = nullptr;
+        e->OnDataChange = [&](QObject* s) {
+            ++fired;
+            sender = s;
+        };
+        enter(e);
+        c.typing(e);
+        enter(field("CodeEdit"));
+        EXPECT_EQ(fired, c.fires ? 1 : 0) << c.initial.toStdString();
+        if (c.fires) {
+            EXPECT_EQ(sender, e);
+        }
+        // Leaving again without a change fires nothing more.
+        enter(e);
+        enter(field("CodeEdit"));
+        EXPECT_EQ(fired, c.fires ? 1 : 0);
+        e->OnDataChange = nullptr;
+    }
+}
+
+TEST_F(EditWindow, EnterWithoutHandlerBeepsAndChangesNothing)
+{
+    BeepCounter beeps;
+    TEditEx* e = field("CodeEdit");
+    e->setText(QStringLiteral("123"));
+    enter(e);
+    QTest::keyClick(e, Qt::Key_Return);
+    QTest::keyClick(e, Qt::Key_Enter); // the keypad's Enter too
+    EXPECT_EQ(beeps.count(), 2);
+    EXPECT_EQ(e->text(), QStringLiteral("123"));
+}
+
+TEST_F(EditWindow, EnterCallsOnReturnWithTheSender)
+{
+    BeepCounter beeps;
+    TEditEx* e = field("CodeEdit");
+    QObject* sender = nullptr;
+    e->OnReturn = [&](QObject* s) {
+        sender = s;
+        field("NameEdit")->setFocus(); // the editors move to the next field
+    };
+    enter(e);
+    QTest::keyClick(e, Qt::Key_Return);
+    EXPECT_EQ(sender, e);
+    EXPECT_EQ(beeps.count(), 0);
+    EXPECT_TRUE(field("NameEdit")->hasFocus());
+}
+
+TEST_F(EditWindow, IgnoredKeysAreDroppedWithoutBeepOrEvent)
+{
+    BeepCounter beeps;
+    TEditEx* e = field("CodeEdit");
+    int returns = 0;
+    e->OnReturn = [&](QObject*) { ++returns; };
+    e->setIgnoreKeys(igRETURN | igESCAPE);
+    e->setText(QStringLiteral("12"));
+    enter(e);
+    QTest::keyClick(e, Qt::Key_End);
+    QTest::keyClicks(e, QStringLiteral("3"));
+    QTest::keyClick(e, Qt::Key_Return);
+    QTest::keyClick(e, Qt::Key_Escape);
+    EXPECT_EQ(returns, 0);
+    EXPECT_EQ(beeps.count(), 0);
+    EXPECT_EQ(e->text(), QStringLiteral("123")); // Esc did not undo
+
+    e->setIgnoreKeys(igRETURN);
+    e->OnReturn = nullptr;
+    QTest::keyClick(e, Qt::Key_Return);
+    EXPECT_EQ(beeps.count(), 0);
+}
+
+TEST_F(EditWindow, EscUndoesTheLastEditAndSelectsAll)
+{
+    TEditEx* e = field("NameEdit");
+    e->setText(QStringLiteral("12"));
+    enter(field("CodeEdit"));
+    enter(e);
+    EXPECT_EQ(e->selectedText(), QStringLiteral("12")); // entered by Tab: all selected
+    QTest::keyClicks(e, QStringLiteral("abc"));
+    ASSERT_EQ(e->text(), QStringLiteral("abc"));
+    QTest::keyClick(e, Qt::Key_Escape);
+    EXPECT_EQ(e->text(), QStringLiteral("12"));
+    EXPECT_EQ(e->selectedText(), QStringLiteral("12"));
+}
+
+TEST_F(EditWindow, OnKeyPressSeesKeysFirstAndCanDropThem)
+{
+    TEditEx* e = field("NameEdit");
+    QString seen;
+    e->OnKeyPress = [&](QObject*, QChar& key) {
+        seen += key;
+        if (key == QLatin1Char('x'))
+            key = QChar();
+        else if (key == QLatin1Char('a'))
+            key = QLatin1Char('A');
+    };
+    int returns = 0;
+    e->OnReturn = [&](QObject*) { ++returns; };
+    enter(e);
+    QTest::keyClicks(e, QStringLiteral("axb"));
+    QTest::keyClick(e, Qt::Key_Return);
+    EXPECT_EQ(e->text(), QStringLiteral("Ab"));
+    EXPECT_EQ(seen, QStringLiteral("axb\r"));
+    EXPECT_EQ(returns, 1);
+}
+
+TEST_F(EditWindow, OnKeyDownCanDropAKey)
+{
+    TEditEx* e = field("NameEdit");
+    e->OnKeyDown = [](QObject*, int& key, Qt::KeyboardModifiers) {
+        if (key == Qt::Key_Up)
+            key = 0;
+    };
+    int seenUp = 0;
+    e->OnKeyPress = [&](QObject*, QChar&) { ++seenUp; };
+    enter(e);
+    QTest::keyClick(e, Qt::Key_Up);
+    EXPECT_EQ(seenUp, 0);
+}
+
+TEST_F(EditWindow, MouseClickEntersWithoutSelectingAll)
+{
+    TEditEx* e = field("NameEdit");
+    e->setText(QStringLiteral("12345"));
+    enter(field("CodeEdit"));
+    QTest::mouseClick(e, Qt::LeftButton, {}, QPoint(e->width() - 10, e->height() / 2));
+    EXPECT_TRUE(e->hasFocus());
+    EXPECT_TRUE(e->selectedText().isEmpty());
+    e->setAutoSelect(false);
+    enter(field("CodeEdit"));
+    enter(e);
+    EXPECT_TRUE(e->selectedText().isEmpty());
+}
+
+TEST_F(EditWindow, MaxLengthCountsShiftJisBytes)
+{
+    BeepCounter beeps;
+    TEditEx* e = field("NameEdit");
+    e->setAlignment(Qt::AlignLeft);
+    e->setMaxLength(5);
+    enter(e);
+    typeText(e, QStringLiteral("あい")); // 4 bytes
+    EXPECT_EQ(e->text(), QStringLiteral("あい"));
+    typeText(e, QStringLiteral("う")); // would make 6
+    EXPECT_EQ(e->text(), QStringLiteral("あい"));
+    EXPECT_EQ(beeps.count(), 1);
+    QTest::keyClicks(e, QStringLiteral("a")); // 5 bytes: fits
+    EXPECT_EQ(e->text(), QStringLiteral("あいa"));
+    QTest::keyClicks(e, QStringLiteral("b"));
+    EXPECT_EQ(e->text(), QStringLiteral("あいa"));
+    EXPECT_EQ(beeps.count(), 2);
+    typeText(e, QStringLiteral("ｱ")); // half-width katakana is one byte, but the field is full
+    EXPECT_EQ(beeps.count(), 3);
+    // Replacing a selection counts the result.
+    e->selectAll();
+    typeText(e, QStringLiteral("ｱｲｳｴｵ"));
+    EXPECT_EQ(e->text(), QStringLiteral("ｱｲｳｴｵ"));
+}
+
+TEST_F(EditWindow, PastingAndInputMethodCommitsAreHeldToTheByteLength)
+{
+    BeepCounter beeps;
+    TEditEx* e = field("NameEdit");
+    e->setMaxLength(4);
+    enter(e);
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("あいう")); // 6 bytes
+    QApplication::sendEvent(e, &commit);
+    EXPECT_EQ(e->text(), QString());
+    EXPECT_EQ(beeps.count(), 1);
+    QInputMethodEvent fits;
+    fits.setCommitString(QStringLiteral("漢字"));
+    QApplication::sendEvent(e, &fits);
+    EXPECT_EQ(e->text(), QStringLiteral("漢字"));
+
+    e->clear();
+    QApplication::clipboard()->setText(QStringLiteral("かきく"));
+    QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(e->text(), QString());
+    EXPECT_EQ(beeps.count(), 2);
+}
+
+TEST_F(EditWindow, ProgramTextLongerThanTheLimitCanStillBeShortened)
+{
+    BeepCounter beeps;
+    TEditEx* e = field("NameEdit");
+    e->setMaxLength(3);
+    e->setText(QStringLiteral("abcdef")); // from a data file: shown whole, never cut
+    EXPECT_EQ(e->text(), QStringLiteral("abcdef"));
+    enter(e);
+    QTest::keyClick(e, Qt::Key_End);
+    QTest::keyClick(e, Qt::Key_Backspace);
+    EXPECT_EQ(e->text(), QStringLiteral("abcde"));
+    QTest::keyClicks(e, QStringLiteral("x")); // but it cannot grow
+    EXPECT_EQ(e->text(), QStringLiteral("abcde"));
+    EXPECT_EQ(beeps.count(), 1);
+    e->setMaxLength(0); // no limit
+    QTest::keyClicks(e, QStringLiteral("xyz"));
+    EXPECT_EQ(e->text(), QStringLiteral("abcdexyz"));
+}
+
+TEST_F(EditWindow, CharacterOutsideShiftJisIsRefusedWithAMessageNamingIt)
+{
+    ScriptedMessages messages;
+    BeepCounter beeps;
+    TEditEx* e = field("NameEdit");
+    int changes = 0;
+    e->OnDataChange = [&](QObject*) { ++changes; };
+    e->setText(QStringLiteral("山田"));
+    enter(e);
+    QTest::keyClick(e, Qt::Key_End);
+    typeText(e, QStringLiteral("한"));
+    EXPECT_EQ(e->text(), QStringLiteral("山田"));
+    ASSERT_EQ(messages.count(), 1u);
+    EXPECT_EQ(messages.last().kind, MessageKind::Warning);
+    EXPECT_TRUE(messages.last().text.contains(QStringLiteral("한")));
+
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("太郎😀"));
+    QApplication::sendEvent(e, &commit);
+    EXPECT_EQ(e->text(), QStringLiteral("山田"));
+    ASSERT_EQ(messages.count(), 2u);
+    EXPECT_TRUE(messages.last().text.contains(QStringLiteral("😀")));
+
+    QInputMethodEvent good;
+    good.setCommitString(QStringLiteral("太郎"));
+    QApplication::sendEvent(e, &good);
+    EXPECT_EQ(e->text(), QStringLiteral("山田太郎"));
+    EXPECT_EQ(messages.count(), 2u);
+    EXPECT_EQ(changes, 0);
+}
+
+TEST_F(EditWindow, EnterAndEscGoToTheDialogsDefaultAndCancelButtons)
+{
+    BeepCounter beeps;
+    TSizableForm form;
+    auto* e = new TEditEx(&form);
+    auto* ok = new TColorBitBtn(QStringLiteral("OK"), &form);
+    auto* cancel = new TColorBitBtn(QStringLiteral("ｷｬﾝｾﾙ"), &form);
+    ok->setDefault(true);
+    cancel->setCancel(true);
+    int okClicks = 0, cancelClicks = 0, returns = 0;
+    QObject::connect(ok, &QAbstractButton::clicked, [&] { ++okClicks; });
+    QObject::connect(cancel, &QAbstractButton::clicked, [&] { ++cancelClicks; });
+    e->OnReturn = [&](QObject*) { ++returns; };
+    form.show();
+    QApplication::setActiveWindow(&form);
+    e->setFocus();
+    e->setText(QStringLiteral("1"));
+    QTest::keyClick(e, Qt::Key_Return);
+    QTest::keyClick(e, Qt::Key_Escape);
+    EXPECT_EQ(okClicks, 1);
+    EXPECT_EQ(cancelClicks, 1);
+    EXPECT_EQ(returns, 0);
+    EXPECT_EQ(beeps.count(), 0);
+}
+
+TEST_F(EditWindow, OutsideDialogsEnterStaysWithTheField)
+{
+    BeepCounter beeps;
+    auto* b = new TColorBitBtn(QStringLiteral("OK"), window.get());
+    b->setDefault(true); // means nothing outside a dialog
+    b->show();
+    int clicks = 0;
+    QObject::connect(b, &QAbstractButton::clicked, [&] { ++clicks; });
+    TEditEx* e = field("CodeEdit");
+    enter(e);
+    QTest::keyClick(e, Qt::Key_Return);
+    EXPECT_EQ(beeps.count(), 1);
+    EXPECT_EQ(clicks, 0);
+}
+
+TEST_F(EditWindow, LeavingForAMessageBoxOrAnotherWindowIsNotALeave)
+{
+    TEditEx* e = field("NameEdit");
+    int changes = 0;
+    e->OnDataChange = [&](QObject*) { ++changes; };
+    enter(e);
+    QTest::keyClicks(e, QStringLiteral("x"));
+    {
+        QWidget other;
+        other.show();
+        QApplication::setActiveWindow(&other);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+        EXPECT_EQ(changes, 0);
+    }
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    EXPECT_TRUE(e->hasFocus());
+    EXPECT_EQ(e->rememberedText(), QString()); // still the text from before "x"
+    enter(field("CodeEdit"));
+    EXPECT_EQ(changes, 1);
+}
+
+// --- Kana keyboard switching ------------------------------------------------------
+
+TEST_F(EditWindow, KanaModeTurnsTheKanaLockOnInKanaFieldsAndOffElsewhere)
+{
+    FakeKeyboard kb;
+    ImeControlActive = true;
+    KanaMode = true;
+    enter(field("BankEdit"));
+    EXPECT_TRUE(kb.kanaLock);
+    EXPECT_EQ(kb.presses, std::vector<Key>{Key::Kana});
+    enter(field("ShitenEdit")); // lock already on: nothing sent
+    EXPECT_EQ(kb.presses.size(), 1u);
+    enter(field("CodeEdit"));
+    EXPECT_FALSE(kb.kanaLock);
+    EXPECT_EQ(kb.presses.size(), 2u);
+    enter(field("NameEdit")); // already off
+    EXPECT_EQ(kb.presses.size(), 2u);
+    // The input method is closed in every field in this mode.
+    EXPECT_EQ(kb.closings.size(), 4u);
+    EXPECT_EQ(kb.stateOf(field("BankEdit")), ImeState::Closed);
+}
+
+TEST_F(EditWindow, WithoutKanaModeKanaFieldsGetTheInputMethodStateBack)
+{
+    FakeKeyboard kb;
+    ImeControlActive = true;
+    KanaMode = false;
+    kb.kanaLock = true;
+    enter(field("BankEdit"));
+    EXPECT_EQ(kb.stateOf(field("BankEdit")), ImeState::Closed); // nothing saved yet: untouched
+    kb.userSetsInputMethod(field("BankEdit"), ImeState::Open);   // the user opens it
+    enter(field("CodeEdit"));
+    EXPECT_EQ(SavedImeState, ImeState::Open);
+    EXPECT_EQ(kb.stateOf(field("CodeEdit")), ImeState::Closed); // closed in a code field
+    EXPECT_FALSE(kb.kanaLock);                                   // and the kana lock off there
+    enter(field("ShitenEdit"));
+    EXPECT_EQ(kb.stateOf(field("ShitenEdit")), ImeState::Open); // open again
+    EXPECT_EQ(kb.presses.size(), 1u); // the kana field left the lock alone
+
+    // Closed by the user in a kana field: closed in the next one too.
+    kb.userSetsInputMethod(field("ShitenEdit"), ImeState::Closed);
+    enter(field("NameEdit"));
+    EXPECT_EQ(SavedImeState, ImeState::Closed);
+    kb.userSetsInputMethod(field("BankEdit"), ImeState::Open);
+    enter(field("BankEdit"));
+    EXPECT_EQ(kb.stateOf(field("BankEdit")), ImeState::Closed);
+}
+
+TEST_F(EditWindow, NoSwitchingWhileImeControlIsInactive)
+{
+    FakeKeyboard kb;
+    ImeControlActive = false; // the installer
+    KanaMode = true;
+    enter(field("BankEdit"));
+    enter(field("CodeEdit"));
+    enter(field("ShitenEdit"));
+    EXPECT_TRUE(kb.presses.empty());
+    EXPECT_TRUE(kb.closings.empty());
+    EXPECT_EQ(SavedImeState, ImeState::DontCare);
+}
+
+TEST_F(EditWindow, WithoutAKanaLockKanaFieldsKeepTheInputMethodInKanaMode)
+{
+    FakeKeyboard kb;
+    kb.kanaAvailable = false;
+    ImeControlActive = true;
+    KanaMode = true;
+    kb.userSetsInputMethod(field("BankEdit"), ImeState::Open);
+    enter(field("BankEdit"));
+    EXPECT_EQ(kb.stateOf(field("BankEdit")), ImeState::Open); // not closed: kana come through it
+    enter(field("CodeEdit"));
+    EXPECT_EQ(kb.stateOf(field("CodeEdit")), ImeState::Closed);
+    enter(field("ShitenEdit"));
+    EXPECT_EQ(kb.stateOf(field("ShitenEdit")), ImeState::Open);
+    EXPECT_TRUE(kb.presses.empty());
+}
+
+// --- TComboBoxEx / TCheckBoxEx -------------------------------------------------------
+
+namespace {
+TComboBoxEx* makeCombo(QWidget* parent, bool editable)
+{
+    auto* c = new TComboBoxEx(parent);
+    c->setObjectName(QStringLiteral("ShubetsuComboBox"));
+    c->setEditable(editable);
+    c->addItems({QStringLiteral("普通"), QStringLiteral("当座"), QStringLiteral("その他")});
+    c->setGeometry(220, 10, 120, 24);
+    c->show();
+    return c;
+}
+} // namespace
+
+TEST_F(EditWindow, ComboDataChangeAndReturn)
+{
+    TComboBoxEx* c = makeCombo(window.get(), false);
+    int changes = 0, returns = 0;
+    c->OnDataChange = [&](QObject* s) {
+        EXPECT_EQ(s, c);
+        ++changes;
+    };
+    c->OnReturn = [&](QObject*) { ++returns; };
+    enter(c);
+    enter(field("NameEdit"));
+    EXPECT_EQ(changes, 0);
+    enter(c);
+    QTest::keyClick(c, Qt::Key_Down); // 普通 -> 当座
+    EXPECT_EQ(c->currentText(), QStringLiteral("当座"));
+    QTest::keyClick(c, Qt::Key_Return);
+    EXPECT_EQ(returns, 1);
+    enter(field("NameEdit"));
+    EXPECT_EQ(changes, 1);
+}
+
+TEST_F(EditWindow, ComboEscSwapsTheTextWithTheRememberedOne)
+{
+    TComboBoxEx* c = makeCombo(window.get(), true);
+    c->setEditText(QStringLiteral("abc"));
+    enter(c);
+    c->setEditText(QStringLiteral("xyz"));
+    QTest::keyClick(c, Qt::Key_Escape);
+    EXPECT_EQ(c->currentText(), QStringLiteral("abc"));
+    EXPECT_EQ(c->lineEdit()->selectedText(), QStringLiteral("abc"));
+    QTest::keyClick(c, Qt::Key_Escape);
+    EXPECT_EQ(c->currentText(), QStringLiteral("xyz"));
+
+    TComboBoxEx* list = makeCombo(window.get(), false);
+    list->setCurrentIndex(1);
+    enter(list);
+    list->setCurrentIndex(2);
+    QTest::keyClick(list, Qt::Key_Escape);
+    EXPECT_EQ(list->currentText(), QStringLiteral("当座"));
+    QTest::keyClick(list, Qt::Key_Escape);
+    EXPECT_EQ(list->currentText(), QStringLiteral("その他"));
+}
+
+TEST_F(EditWindow, ComboDropDownSelectsTheItemEqualToTheText)
+{
+    TComboBoxEx* c = makeCombo(window.get(), true);
+    c->setEditText(QStringLiteral("当座"));
+    EXPECT_EQ(c->currentIndex(), 0);
+    c->showPopup();
+    EXPECT_EQ(c->currentIndex(), 1);
+    c->hidePopup();
+}
+
+TEST_F(EditWindow, CheckBoxAsksOnCheckBeforeToggling)
+{
+    auto* box = new TCheckBoxEx(QStringLiteral("ｶﾀｶﾅ入力"), window.get());
+    box->show();
+    bool allow = false;
+    int asked = 0;
+    box->OnCheck = [&](QObject*) {
+        ++asked;
+        return allow;
+    };
+    box->click();
+    EXPECT_FALSE(box->isChecked());
+    allow = true;
+    box->click();
+    EXPECT_TRUE(box->isChecked());
+    EXPECT_EQ(asked, 2);
+    int returns = 0;
+    box->OnReturn = [&](QObject*) { ++returns; };
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(returns, 1);
+}

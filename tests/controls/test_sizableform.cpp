@@ -1,0 +1,353 @@
+#include "controls/buttons.h"
+#include "controls/labelex.h"
+#include "controls/sizableform.h"
+#include "platform/messages.h"
+#include "platform/screen.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace kelbrin;
+
+TEST(SizableForm, ScaleFactorFollowsTheNarrowerSideOfTheScreen)
+{
+    struct Case {
+        QSize screen;
+        double factor;
+    };
+    const Case cases[] = {
+        {{800, 600}, 0.78125},   // 4:3, by width
+        {{1280, 1024}, 1.25},    // 5:4, by width
+        {{1920, 1080}, 1.40625}, // wider than 4:3, by height
+        {{1024, 768}, 1.0},
+        {{1366, 768}, 1.0},      // wide, height as designed
+        {{1024, 1280}, 1.0},     // portrait, width as designed
+    };
+    for (const Case& c : cases) {
+        const ScaleRatio r = ScaleRatioFor(c.screen);
+        EXPECT_DOUBLE_EQ(r.factor(), c.factor) << c.screen.width() << "x" << c.screen.height();
+    }
+    EXPECT_TRUE(ScaleRatioFor({1024, 768}).isIdentity());
+}
+
+TEST(SizableForm, MulDivRoundsHalvesAwayFromZero)
+{
+    EXPECT_EQ(MulDiv(10, 5, 4), 13);  // 12.5
+    EXPECT_EQ(MulDiv(-10, 5, 4), -13);
+    EXPECT_EQ(MulDiv(9, 25, 32), 7);  // 7.03
+    EXPECT_EQ(MulDiv(100, 1080, 768), 141); // 140.6
+    EXPECT_EQ(MulDiv(7, 1, 0), 7);
+}
+
+TEST(SizableForm, ScaledRectanglesKeepNeighboursTouching)
+{
+    // Two controls side by side stay side by side after scaling.
+    const QRect a = ScaleRect(QRect(10, 10, 15, 10), 5, 4);
+    const QRect b = ScaleRect(QRect(25, 10, 15, 10), 5, 4);
+    EXPECT_EQ(a.x() + a.width(), b.x());
+    EXPECT_EQ(ScaleRect(QRect(0, 0, 1012, 722), 1280, 1024), QRect(0, 0, 1265, 903));
+}
+
+TEST(SizableForm, MaximisingGivesTheMaximumSizeWhereTheWindowStands)
+{
+    const QSize screen(1280, 1024);
+    const QRect work(0, 0, 1280, 994);
+    struct Case {
+        QRect window;
+        int maxW, maxH;
+        QRect expected;
+    };
+    const Case cases[] = {
+        {{100, 50, 300, 200}, 500, 400, {100, 50, 500, 400}},    // fits where it stands
+        {{-40, 50, 300, 200}, 500, 400, {0, 50, 500, 400}},      // left off screen
+        {{900, 50, 300, 200}, 500, 400, {780, 50, 500, 400}},    // would reach beyond the right
+        {{100, -5, 300, 200}, 500, 400, {100, 0, 500, 400}},     // top off screen
+        {{100, 800, 300, 200}, 500, 400, {100, 624, 500, 400}},  // beyond the bottom
+        {{780, 624, 300, 200}, 500, 400, {780, 624, 500, 400}},  // exactly at the edges
+        {{200, 100, 1000, 700}, 1265, 0, {15, 0, 1265, 994}},    // main window: width only
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MaximisedGeometry(c.window, c.maxW, c.maxH, screen, work), c.expected)
+            << c.window.x() << "," << c.window.y();
+}
+
+TEST(SizableForm, DraggingBeyondTheMaximumKeepsTheOppositeEdge)
+{
+    const QRect current(200, 100, 400, 300);
+    struct Case {
+        QRect proposed;
+        QRect expected;
+    };
+    const Case cases[] = {
+        {{200, 100, 600, 300}, {200, 100, 500, 300}},  // right edge dragged: left stays
+        {{50, 100, 550, 300}, {100, 100, 500, 300}},   // left edge dragged: right edge stays at 600
+        {{200, 100, 450, 300}, {200, 100, 450, 300}},  // within the maximum
+        {{300, 150, 400, 300}, {300, 150, 400, 300}},  // moved only
+        {{200, 100, 400, 500}, {200, 100, 400, 350}},  // bottom edge dragged
+        {{200, 0, 400, 400}, {200, 50, 400, 350}},     // top edge dragged: bottom stays at 400
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(LimitedGeometry(current, c.proposed, 500, 350), c.expected);
+    // No limit: anything goes.
+    EXPECT_EQ(LimitedGeometry(current, QRect(0, 0, 2000, 2000), 0, 0), QRect(0, 0, 2000, 2000));
+}
+
+namespace {
+
+class SampleForm : public TSizableForm {
+public:
+    SampleForm()
+    {
+        setDesignClientSize(400, 300);
+        move(30, 40);
+        edit = new QLineEdit(this);
+        edit->setObjectName(QStringLiteral("CodeEdit"));
+        place(edit, 10, 20, 100, 24);
+        panel = new TPanelEx(this);
+        panel->setBorderWidth(4);
+        panel->setBorderScaled(true);
+        place(panel, 0, 200, 400, 100);
+        inner = new QLineEdit(panel);
+        place(inner, 8, 8, 80, 20);
+        big = new TLabelEx(QStringLiteral("Kelbrin"), this);
+        QFont f = big->font();
+        f.setPointSize(20);
+        big->setFont(f);
+        place(big, 150, 20, 100, 30);
+        loose = new QLineEdit(this);
+        loose->setGeometry(10, 100, 50, 20); // not placed: not scaled
+    }
+    QLineEdit* edit;
+    TPanelEx* panel;
+    QLineEdit* inner;
+    TLabelEx* big;
+    QLineEdit* loose;
+};
+
+} // namespace
+
+TEST(SizableForm, ScalingToA1280x1024ScreenScalesPlacedControlsFontsAndTheWindow)
+{
+    ScreenOverride screen(QSize(1280, 1024));
+    SampleForm form;
+    const double windowPoints = form.font().pointSizeF();
+    const QPoint pos = form.pos();
+    form.ScaleToScreen();
+
+    EXPECT_EQ(form.size(), QSize(500, 375));
+    EXPECT_EQ(form.pos(), pos); // keeps its left and top
+    EXPECT_EQ(form.edit->geometry(), QRect(13, 25, 125, 30));
+    EXPECT_EQ(form.panel->geometry(), QRect(0, 250, 500, 125));
+    EXPECT_EQ(form.inner->geometry(), QRect(10, 10, 100, 25)); // relative to the panel
+    EXPECT_EQ(form.panel->borderWidth(), 5);
+    EXPECT_EQ(form.loose->geometry(), QRect(10, 100, 50, 20));
+    EXPECT_DOUBLE_EQ(form.font().pointSizeF(), windowPoints * 1.25);
+    EXPECT_DOUBLE_EQ(form.edit->font().pointSizeF(), windowPoints * 1.25);
+    EXPECT_DOUBLE_EQ(form.big->font().pointSizeF(), 25.0);
+    EXPECT_DOUBLE_EQ(form.Scale().factor(), 1.25);
+
+    // Controls placed later are placed at the window's scale.
+    auto* later = new QLineEdit(&form);
+    form.place(later, 100, 100, 40, 20);
+    EXPECT_EQ(later->geometry(), QRect(125, 125, 50, 25));
+}
+
+TEST(SizableForm, NothingChangesOnA1024x768Screen)
+{
+    ScreenOverride screen(QSize(1024, 768));
+    SampleForm form;
+    const QFont before = form.font();
+    form.ScaleToScreen();
+    EXPECT_EQ(form.size(), QSize(400, 300));
+    EXPECT_EQ(form.edit->geometry(), QRect(10, 20, 100, 24));
+    EXPECT_EQ(form.panel->borderWidth(), 4);
+    EXPECT_EQ(form.font(), before);
+    EXPECT_TRUE(form.Scale().isIdentity());
+}
+
+TEST(SizableForm, ScalingLeavesOtherWindowsAlone)
+{
+    ScreenOverride screen(QSize(800, 600));
+    SampleForm form;
+    TSizableForm child(&form); // a dialog owned by the form
+    auto* childEdit = new QLineEdit(&child);
+    place(childEdit, 10, 10, 100, 20);
+    form.ScaleToScreen();
+    EXPECT_EQ(form.size(), QSize(313, 234)); // 0.78125
+    EXPECT_EQ(childEdit->geometry(), QRect(10, 10, 100, 20));
+}
+
+TEST(SizableForm, MaximumSizeLimitsTheWindow)
+{
+    TSizableForm form;
+    form.resize(300, 200);
+    form.setMaxWidth(300);
+    form.setMaxHeight(200);
+    form.resize(600, 500);
+    EXPECT_EQ(form.size(), QSize(300, 200));
+    form.setMaxHeight(0); // no limit
+    form.resize(300, 500);
+    EXPECT_EQ(form.size(), QSize(300, 500));
+    EXPECT_EQ(form.maxWidth(), 300);
+    EXPECT_EQ(form.maxHeight(), 0);
+}
+
+TEST(SizableForm, MaximisingTheWindowAppliesTheRule)
+{
+    ScreenOverride screen(QSize(1280, 1024), QRect(0, 0, 1280, 994));
+    TSizableForm form;
+    form.resize(500, 375);
+    form.setMaxWidth(500);
+    form.setMaxHeight(375);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.setGeometry(900, 700, 400, 300);
+    QCoreApplication::processEvents();
+    form.setWindowState(Qt::WindowMaximized);
+    // The window frame ends at the right and bottom screen edges.
+    auto maximised = [&] {
+        const QRect f = form.frameGeometry();
+        return form.size() == QSize(500, 375) && f.x() + f.width() == 1280 &&
+               f.y() + f.height() == 1024;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(maximised))
+        << form.frameGeometry().x() << "," << form.frameGeometry().y() << " " << form.width()
+        << "x" << form.height();
+    EXPECT_FALSE(form.windowState() & Qt::WindowMaximized);
+
+    // Maximising again brings back the size it had before.
+    form.setWindowState(Qt::WindowMaximized);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form.geometry() == QRect(900, 700, 400, 300); }));
+}
+
+TEST(SizableForm, SetGeometryLimitedKeepsTheRightEdgeWhenTheLeftMoves)
+{
+    TSizableForm form;
+    form.setGeometry(200, 100, 400, 300);
+    form.setMaxWidth(500);
+    form.setGeometryLimited(QRect(50, 100, 550, 300));
+    EXPECT_EQ(form.geometry(), QRect(100, 100, 500, 300));
+}
+
+namespace {
+
+class GuardedForm : public TSizableForm {
+public:
+    bool allowClose = false;
+    int asked = 0;
+
+protected:
+    bool FormCloseQuery() override
+    {
+        ++asked;
+        return allowClose;
+    }
+};
+
+} // namespace
+
+TEST(SizableForm, CloseQueryCanKeepTheWindowOpen)
+{
+    GuardedForm form;
+    form.show();
+    EXPECT_FALSE(form.close());
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(form.asked, 1);
+    form.done(mrOk); // a modal result asks as well
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(form.asked, 2);
+    form.allowClose = true;
+    EXPECT_TRUE(form.close());
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(form.result(), mrCancel); // the close box gives mrCancel
+}
+
+TEST(SizableForm, EscClicksTheCancelButtonAndOtherwiseDoesNothing)
+{
+    TSizableForm form;
+    auto* edit = new QLineEdit(&form);
+    edit->setObjectName(QStringLiteral("CodeEdit"));
+    form.show();
+    QApplication::setActiveWindow(&form);
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_Escape);
+    EXPECT_TRUE(form.isVisible()); // no cancel button: Esc does not close the dialog
+
+    auto* stop = new TColorBitBtn(QStringLiteral("いいえ(&N)"), &form);
+    stop->setObjectName(QStringLiteral("StopBitBtn"));
+    stop->setCancel(true);
+    stop->setModalResult(mrNo);
+    stop->show();
+    int clicks = 0;
+    QObject::connect(stop, &QAbstractButton::clicked, [&] { ++clicks; });
+    QTest::keyClick(edit, Qt::Key_Escape);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !form.isVisible(); }));
+    EXPECT_EQ(form.result(), mrNo);
+}
+
+TEST(SizableForm, ButtonModalResultClosesTheDialogAfterItsClickHandler)
+{
+    TSizableForm form;
+    auto* start = new TColorBitBtn(QStringLiteral("抽出(&Y)"), &form);
+    start->setObjectName(QStringLiteral("StartBitBtn"));
+    start->setModalResult(mrYes);
+    start->setDefault(true);
+    bool visibleInHandler = false;
+    QObject::connect(start, &QAbstractButton::clicked, [&] { visibleInHandler = form.isVisible(); });
+    QTimer::singleShot(0, start, [start] { QTest::mouseClick(start, Qt::LeftButton); });
+    EXPECT_EQ(form.exec(), mrYes);
+    EXPECT_TRUE(visibleInHandler);
+}
+
+TEST(SizableForm, AHandlerCanCancelTheModalResult)
+{
+    TSizableForm form;
+    auto* start = new TColorBitBtn(QStringLiteral("抽出(&Y)"), &form);
+    start->setModalResult(mrYes);
+    QObject::connect(start, &QAbstractButton::clicked, [&] { form.setModalResult(mrNone); });
+    form.show();
+    start->click();
+    QTest::qWait(20);
+    EXPECT_TRUE(form.isVisible());
+}
+
+TEST(SizableForm, EnterInADialogClicksItsDefaultButtonOnly)
+{
+    TSizableForm form;
+    auto* edit = new QLineEdit(&form);
+    auto* plain = new TColorBitBtn(QStringLiteral("前(&B)"), &form);
+    auto* def = new TColorBitBtn(QStringLiteral("OK"), &form);
+    def->setDefault(true);
+    int plainClicks = 0, defClicks = 0;
+    QObject::connect(plain, &QAbstractButton::clicked, [&] { ++plainClicks; });
+    QObject::connect(def, &QAbstractButton::clicked, [&] { ++defClicks; });
+    form.show();
+    QApplication::setActiveWindow(&form);
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(defClicks, 1);
+    EXPECT_EQ(plainClicks, 0);
+    EXPECT_FALSE(plain->autoDefault()); // buttons answer Enter only when made default
+}
+
+TEST(SizableForm, MainWindowCloseQueryAndClientSize)
+{
+    class Main : public TSizableMainWindow {
+    public:
+        bool allow = false;
+
+    protected:
+        bool FormCloseQuery() override { return allow; }
+    } main;
+    main.setCentralWidget(new QWidget);
+    main.setDesignClientSize(1012, 722);
+    EXPECT_EQ(main.size(), QSize(1012, 722));
+    main.show();
+    EXPECT_FALSE(main.close());
+    main.allow = true;
+    EXPECT_TRUE(main.close());
+}
