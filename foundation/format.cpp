@@ -1,5 +1,7 @@
 #include "foundation/format.h"
 
+#include "foundation/sjis.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -69,7 +71,7 @@ std::string FormatAmountText(std::string_view text)
     return FormatThousands(static_cast<std::int64_t>(rounded));
 }
 
-QString FormatAmount(std::string_view text) { return QString::fromLatin1(FormatAmountText(text)); }
+QString FormatAmount(std::string_view text) { return sjis::toUnicode(FormatAmountText(text)); }
 
 std::string FormatThousands(std::int64_t value)
 {

@@ -60,3 +60,9 @@ TEST(Collate, JapaneseOrderIgnoringCase)
     EXPECT_LT(CollationKey("AB"), CollationKey("ABC"));
     EXPECT_LT(CollationKey(sj(u"ｱ")), CollationKey(sj(u"ｲ")));
 }
+
+TEST(Format, AmountDisplayOfOtherTextKeepsItsCharacters)
+{
+    EXPECT_EQ(FormatAmount("1234567"), QStringLiteral("1,234,567"));
+    EXPECT_EQ(FormatAmount(sjis::fromUnicode(QStringLiteral("未定"))), QStringLiteral("未定"));
+}

@@ -1,0 +1,491 @@
+#include "app/mainform.h"
+
+#include "app/aboutbox.h"
+#include "controls/buttons.h"
+#include "controls/editex.h"
+#include "controls/labelex.h"
+#include "controls/spinedit.h"
+#include "controls/strcolgridview.h"
+#include "foundation/errors.h"
+#include "foundation/format.h"
+#include "foundation/settings.h"
+#include "foundation/sjis.h"
+#include "masters/groupform.h"
+#include "platform/keyboard.h"
+#include "platform/messages.h"
+#include "workspace/inputform.h"
+#include "workspace/selectform.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QMenuBar>
+#include <QResizeEvent>
+#include <QTimer>
+
+namespace kelbrin {
+namespace {
+
+// Design layout (client area 1,012 x 722).
+constexpr int kClientWidth = 1012;
+constexpr int kClientHeight = 722;
+constexpr int kStatusHeight = 26;
+constexpr int kDetailTop = 168;
+
+TPanelEx* makePanel(QWidget* parent, const char* name, TPanelBevel outer)
+{
+    auto* p = new TPanelEx(parent);
+    p->setObjectName(QString::fromLatin1(name));
+    p->setBevelOuter(outer);
+    p->setBorderScaled(true);
+    return p;
+}
+
+// The title band of a section of the request set.
+TLabelEx* makeBand(QWidget* parent, const QString& text)
+{
+    auto* band = new TLabelEx(text, parent);
+    band->setAutoSize(false);
+    band->setAlignment(Qt::AlignCenter);
+    band->setColor(QColor(0x00, 0x33, 0x66));
+    band->setFontColor(Qt::white);
+    return band;
+}
+
+TLabelEx* makeCaption(QWidget* parent, const QString& text)
+{
+    auto* l = new TLabelEx(text, parent);
+    l->setAutoSize(false);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    return l;
+}
+
+TLabelEx* makeDisplay(QWidget* parent, const char* name)
+{
+    auto* l = new TLabelEx(parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setAutoSize(false);
+    l->setColor(Qt::white);
+    l->setCtl3DStyle(bvLowered);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    l->margin().setAll(4, 0, 4, 0);
+    return l;
+}
+
+void setUpGrid(TStrColGridView* view, const std::vector<int>& widths, int defaultColCount, int defaultRowCount,
+               TAutoAspect aspect, TScrollStyle bars)
+{
+    TStrColGrid& g = view->model();
+    g.SetFixedAlignment(taCenter);
+    view->setScrollBars(bars);
+    view->setColWidths(widths);
+    g.SetDefaultColCount(defaultColCount);
+    g.SetDefaultRowCount(defaultRowCount);
+    view->setAutoAspect(aspect);
+}
+
+} // namespace
+
+TMainForm::TMainForm(QWidget* parent)
+    : TSizableMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                     Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowTitle(QStringLiteral("Kelbrin"));
+    setAttribute(Qt::WA_InputMethodEnabled, false);
+    central_ = new QWidget(this);
+    central_->setObjectName(QStringLiteral("ClientArea"));
+    setCentralWidget(central_);
+    BuildMenus();
+    setDesignClientSize(kClientWidth, kClientHeight);
+    BuildCommandPanel();
+    BuildRequestSet();
+    BuildStatusLine();
+
+    MainTimer = new QTimer(this);
+    MainTimer->setObjectName(QStringLiteral("MainTimer"));
+    MainTimer->setInterval(1000);
+    connect(MainTimer, &QTimer::timeout, this, [this] { MainTimerTimer(); });
+    MainTimer->start();
+
+    DataSet.OnStateChanged = [this] { RefreshState(); };
+    DataSet.OnShowDetailRow = [this](int row) {
+        if (inputForm_)
+            inputForm_->ShowDetailRow(row);
+    };
+    DataSet.OnAssistantAmount = [this](const std::string& text) {
+        if (inputForm_)
+            inputForm_->TakeAmount(sjis::toUnicode(text));
+    };
+
+    FormCreate();
+}
+
+TMainForm::~TMainForm()
+{
+    FormDestroy();
+    DataSet.OnStateChanged = nullptr;
+    DataSet.OnShowDetailRow = nullptr;
+    DataSet.OnAssistantAmount = nullptr;
+}
+
+void TMainForm::BuildMenus()
+{
+    QMenu* file = menuBar()->addMenu(QStringLiteral("ファイル(&L)"));
+    auto add = [&](QMenu* menu, const char* name, const QString& text, void (TMainForm::*handler)()) {
+        QAction* a = menu->addAction(text);
+        a->setObjectName(QString::fromLatin1(name));
+        connect(a, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+        return a;
+    };
+    add(file, "KN1", QStringLiteral("抽出(&N)..."), &TMainForm::SelectBitBtnClick);
+    add(file, "KO1", QStringLiteral("開く(&O)..."), &TMainForm::OpenBitBtnClick);
+    add(file, "KS1", QStringLiteral("保存(&S)..."), &TMainForm::SaveBitBtnClick);
+    add(file, "KP2", QStringLiteral("印刷(&P)..."), &TMainForm::PrintBitBtnClick);
+    add(file, "F1", QStringLiteral("ﾌﾛｯﾋﾟｰ(&F)"), &TMainForm::FloppyBitBtnClick);
+    add(file, "KA1", QStringLiteral("結果(&A)..."), &TMainForm::AnswerBitBtnClick);
+    add(file, "KR1", QStringLiteral("登録(&R)..."), &TMainForm::RegistBitBtnClick);
+    add(file, "G1", QStringLiteral("ｸﾞﾙｰﾌﾟ(&G)..."), &TMainForm::GroupBitBtnClick);
+    add(file, "KM1", QStringLiteral("顧客(&M)..."), &TMainForm::CustomerBitBtnClick);
+    file->addSeparator();
+    add(file, "KX1", QStringLiteral("終了(&X)"), &TMainForm::ExitBitBtnClick);
+    QMenu* option = menuBar()->addMenu(QStringLiteral("オプション(&W)"));
+    KanaMenu = add(option, "KanaMenu", QStringLiteral("ｶﾀｶﾅ入力(&K)"), &TMainForm::KanaMenuClick);
+    KanaMenu->setCheckable(true);
+    QMenu* help = menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
+    VersionMenu = add(help, "VersionMenu", QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&V)..."), &TMainForm::VersionMenuClick);
+}
+
+void TMainForm::BuildCommandPanel()
+{
+    ButtonPanel = makePanel(central_, "ButtonPanel", bvRaised);
+    place(ButtonPanel, 0, 0, 145, kClientHeight - kStatusHeight);
+    auto group = [&](const QString& text, int y) {
+        TLabelEx* l = makeBand(ButtonPanel, text);
+        place(l, 6, y, 133, 22);
+    };
+    auto button = [&](TColorBitBtn*& b, const char* name, const QString& caption, const QString& hint, int y,
+                      void (TMainForm::*handler)()) {
+        b = new TColorBitBtn(caption, ButtonPanel);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setToolTip(hint);
+        place(b, 8, y, 129, 42);
+        connect(b, &QPushButton::clicked, this, [this, handler] { (this->*handler)(); });
+    };
+    group(QStringLiteral("データ作成"), 8);
+    button(SelectBitBtn, "SelectBitBtn", QStringLiteral("抽出(&N)…"),
+           QStringLiteral("請求先マスタから請求先データを抽出します"), 34, &TMainForm::SelectBitBtnClick);
+    button(OpenBitBtn, "OpenBitBtn", QStringLiteral("開く(&O)…"), QStringLiteral("保存している口座振替データを読込みます"),
+           80, &TMainForm::OpenBitBtnClick);
+    button(SaveBitBtn, "SaveBitBtn", QStringLiteral("保存(&S)…"), QStringLiteral("表示している口座振替データを保存します"),
+           126, &TMainForm::SaveBitBtnClick);
+    button(PrintBitBtn, "PrintBitBtn", QStringLiteral("印刷(&P)…"),
+           QStringLiteral("表示している口座振替データを印刷します"), 172, &TMainForm::PrintBitBtnClick);
+    group(QStringLiteral("フロッピー"), 232);
+    button(FloppyBitBtn, "FloppyBitBtn", QStringLiteral("ﾌﾛｯﾋﾟｰ(&F)"),
+           QStringLiteral("表示しているデータで口座振替フロッピーを作成します"), 258, &TMainForm::FloppyBitBtnClick);
+    button(AnswerBitBtn, "AnswerBitBtn", QStringLiteral("結果(&A)…"),
+           QStringLiteral("フロッピーの口座振替処理結果を表示します"), 304, &TMainForm::AnswerBitBtnClick);
+    group(QStringLiteral("事前登録"), 364);
+    button(RegistBitBtn, "RegistBitBtn", QStringLiteral("登録(&R)…"), QStringLiteral("貴社データを登録します"), 390,
+           &TMainForm::RegistBitBtnClick);
+    button(GroupBitBtn, "GroupBitBtn", QStringLiteral("ｸﾞﾙｰﾌﾟ(&G)…"), QStringLiteral("抽出グループを登録します"), 436,
+           &TMainForm::GroupBitBtnClick);
+    button(CustomerBitBtn, "CustomerBitBtn", QStringLiteral("顧客(&M)…"), QStringLiteral("請求先マスタを作成します"),
+           482, &TMainForm::CustomerBitBtnClick);
+    button(ExitBitBtn, "ExitBitBtn", QStringLiteral("終了(&X)"), QStringLiteral("Kelbrinを終了します"),
+           kClientHeight - kStatusHeight - 52, &TMainForm::ExitBitBtnClick);
+}
+
+void TMainForm::BuildRequestSet()
+{
+    // Requester and withdrawal date.
+    TPanelEx* title = makePanel(central_, "TitleFramePanel", bvRaised);
+    place(title, 150, 4, 858, 56);
+    place(makeCaption(title, QStringLiteral("依頼人ｺｰﾄﾞ")), 10, 16, 84, 24);
+    IraiCodeData = makeDisplay(title, "IraiCodeData");
+    place(IraiCodeData, 94, 12, 112, 30);
+    place(makeCaption(title, QStringLiteral("依頼人お名前")), 218, 16, 96, 24);
+    IraiNameData = makeDisplay(title, "IraiNameData");
+    place(IraiNameData, 314, 12, 272, 30);
+    place(makeCaption(title, QStringLiteral("お引落指定日")), 598, 16, 96, 24);
+    MonthSpinEdit = new TSpinEdit(title);
+    MonthSpinEdit->setObjectName(QStringLiteral("MonthSpinEdit"));
+    DaySpinEdit = new TSpinEdit(title);
+    DaySpinEdit->setObjectName(QStringLiteral("DaySpinEdit"));
+    for (TSpinEdit* s : {MonthSpinEdit, DaySpinEdit}) {
+        s->setAlignment(Qt::AlignCenter);
+        s->setMaxLength(2);
+        s->setMinValue(1);
+        s->setInitialDisp(true);
+        s->setAttribute(Qt::WA_InputMethodEnabled, false);
+    }
+    MonthSpinEdit->setMaxValue(12);
+    DaySpinEdit->setMaxValue(31);
+    place(MonthSpinEdit, 694, 12, 52, 30);
+    place(makeCaption(title, QStringLiteral("月")), 750, 16, 20, 24);
+    place(DaySpinEdit, 772, 12, 52, 30);
+    place(makeCaption(title, QStringLiteral("日")), 828, 16, 20, 24);
+    connect(MonthSpinEdit, &QLineEdit::textChanged, this, [this](const QString& t) {
+        if (!refreshing_)
+            DataSet.MonthText = t;
+    });
+    connect(DaySpinEdit, &QLineEdit::textChanged, this, [this](const QString& t) {
+        if (!refreshing_)
+            DataSet.DayText = t;
+    });
+
+    // The company account.
+    TPanelEx* account = makePanel(central_, "HeaderPanel", bvRaised);
+    place(account, 150, 64, 620, 100);
+    place(makeBand(account, QStringLiteral("ご　入　金　口　座　デ　ー　タ")), 4, 4, 612, 22);
+    HeaderStrColGrid = new TStrColGridView(&DataSet.HeaderStrColGrid, account);
+    HeaderStrColGrid->setObjectName(QStringLiteral("HeaderStrColGrid"));
+    HeaderStrColGrid->setFocusPolicy(Qt::NoFocus);
+    setUpGrid(HeaderStrColGrid, {150, 150, 76, 76, 60, 80, 0, 0, 0, 0, 0, 0, 0}, 6, 2, asFull, ssNone);
+    place(HeaderStrColGrid, 4, 30, 540, 64);
+    ChangeBitBtn = new TColorSpeedButton(QStringLiteral("変更(&C)…"), account);
+    ChangeBitBtn->setObjectName(QStringLiteral("ChangeBitBtn"));
+    ChangeBitBtn->setToolTip(QStringLiteral("貴社データを変更します"));
+    ChangeBitBtn->setFlat(true);
+    place(ChangeBitBtn, 550, 34, 64, 56);
+    connect(ChangeBitBtn, &QToolButton::clicked, this, [this] { ChangeBitBtnClick(); });
+
+    // The totals.
+    TPanelEx* totals = makePanel(central_, "TotalPanel", bvRaised);
+    place(totals, 774, 64, 234, 100);
+    place(makeBand(totals, QStringLiteral("ご　請　求　集　計")), 4, 4, 226, 22);
+    TotalStrColGrid = new TStrColGridView(&DataSet.TotalStrColGrid, totals);
+    TotalStrColGrid->setObjectName(QStringLiteral("TotalStrColGrid"));
+    TotalStrColGrid->setFocusPolicy(Qt::NoFocus);
+    setUpGrid(TotalStrColGrid, {90, 136}, 2, 2, asFull, ssNone);
+    place(TotalStrColGrid, 4, 30, 226, 64);
+
+    // The detail rows.
+    detailPanel_ = makePanel(central_, "DetailPanel", bvRaised);
+    place(detailPanel_, 150, kDetailTop, 858, kClientHeight - kStatusHeight - kDetailTop - 4);
+    place(makeBand(detailPanel_, QStringLiteral("ご　請　求　先　デ　ー　タ")), 4, 4, 770, 22);
+    InputBitBtn = new TColorSpeedButton(QStringLiteral("入力(&I)…"), detailPanel_);
+    InputBitBtn->setObjectName(QStringLiteral("InputBitBtn"));
+    InputBitBtn->setToolTip(QStringLiteral("入力補助画面を表示します"));
+    InputBitBtn->setFlat(true);
+    place(InputBitBtn, 778, 2, 76, 26);
+    connect(InputBitBtn, &QToolButton::clicked, this, [this] { InputBitBtnClick(); });
+    DataStrColGrid = new TStrColGridView(&DataSet.DataStrColGrid, detailPanel_);
+    DataStrColGrid->setObjectName(QStringLiteral("DataStrColGrid"));
+    setUpGrid(DataStrColGrid, {98, 184, 262, 99, 80, 106, 75, 75, 146, 146, 70}, 6, 21, asScroll, ssBoth);
+    DataStrColGrid->setAlwaysShowSelection(true);
+    place(DataStrColGrid, 4, 30, 850, kClientHeight - kStatusHeight - kDetailTop - 4 - 34);
+    DataStrColGrid->OnKeyPress = [this](QObject* s, QChar& key) { DataStrColGridKeyPress(s, key); };
+    DataStrColGrid->OnEnter = [this](QObject* s) { DataStrColGridEnter(s); };
+}
+
+void TMainForm::BuildStatusLine()
+{
+    StatusPanel = makePanel(central_, "StatusPanel", bvNone);
+    place(StatusPanel, 0, kClientHeight - kStatusHeight, kClientWidth, kStatusHeight);
+    auto part = [&](TPanelEx*& p, const char* name, int x, int w) {
+        p = makePanel(StatusPanel, name, bvLowered);
+        p->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        place(p, x, 2, w, kStatusHeight - 4);
+    };
+    part(StatusBar, "StatusBar", 2, 470);
+    part(ChangePanel, "ChangePanel", 474, 120);
+    part(NamePanel, "NamePanel", 596, 200);
+    part(TimePanel, "TimePanel", 798, kClientWidth - 800);
+    ChangePanel->setAlignment(Qt::AlignCenter);
+    NamePanel->setAlignment(Qt::AlignCenter);
+    TimePanel->setAlignment(Qt::AlignCenter);
+}
+
+void TMainForm::FormCreate()
+{
+    ScaleToScreen();
+    setMaxWidth(width());
+    centerOnScreen();
+    DataSet.ClearWorkspace();
+    DataSet.HeaderChanged = false;
+    DataSet.DetailsChanged = false;
+    ImeControlActive = true;
+    KanaMode = ReadBool(setting::kOption, setting::kKana, setting::kKanaDefault);
+    KanaMenu->setChecked(KanaMode);
+    capsAtStart_ = CurrentKeyboard().keyState(Key::CapsLock);
+    if (!capsAtStart_)
+        SetKeyToggle(Key::CapsLock, true);
+    RefreshState();
+}
+
+void TMainForm::FormDestroy()
+{
+    if (destroyed_)
+        return;
+    destroyed_ = true;
+    MainTimer->stop();
+    if (CurrentKeyboard().keyState(Key::CapsLock) != capsAtStart_)
+        CurrentKeyboard().pressAndRelease(Key::CapsLock);
+    ImeControlActive = false;
+    try {
+        WriteBool(setting::kOption, setting::kKana, KanaMode);
+    } catch (const Error& e) {
+        Messages::error(nullptr, e.message());
+    }
+}
+
+void TMainForm::SetInputForm(TInputForm* form)
+{
+    inputForm_ = form;
+    if (!form)
+        return;
+    form->DataStrColGridKeyPress = [this](QChar& key) { DataStrColGridKeyPress(DataStrColGrid, key); };
+    form->ShowDetailRow(DataSet.DataStrColGrid.Row());
+}
+
+bool TMainForm::FormCloseQuery()
+{
+    if (!DataSet.IsUnsaved())
+        return true;
+    return Messages::question(
+        this, QStringLiteral("保存もフロッピー作成もせずに終了しようとしています。\rこのまま終了していいですか？"));
+}
+
+void TMainForm::closeEvent(QCloseEvent* e)
+{
+    TSizableMainWindow::closeEvent(e);
+    if (e->isAccepted())
+        FormClose();
+}
+
+void TMainForm::FormClose()
+{
+    CloseInputMethod(this);
+    SetKeyToggle(Key::Kana, false);
+    QApplication::processEvents();
+    // Closing the main window ends the program, the assistant included.
+    if (inputForm_)
+        inputForm_->hide();
+    emit Closed();
+}
+
+void TMainForm::resizeEvent(QResizeEvent* e)
+{
+    TSizableMainWindow::resizeEvent(e);
+    if (!detailPanel_ || !central_)
+        return;
+    // The status line stays at the bottom; the detail rows take the height between.
+    const int statusHeight = StatusPanel->height();
+    StatusPanel->setGeometry(0, central_->height() - statusHeight, central_->width(), statusHeight);
+    ButtonPanel->resize(ButtonPanel->width(), StatusPanel->y());
+    ExitBitBtn->move(ExitBitBtn->x(), ButtonPanel->height() - ExitBitBtn->height() - 10);
+    const int gap = DataStrColGrid->y() - 0;
+    detailPanel_->resize(detailPanel_->width(), std::max(gap + 20, StatusPanel->y() - detailPanel_->y() - 4));
+    DataStrColGrid->resize(DataStrColGrid->width(),
+                           std::max(20, detailPanel_->height() - DataStrColGrid->y() - 4));
+    DataStrColGrid->FitToClient();
+}
+
+void TMainForm::RefreshState()
+{
+    refreshing_ = true;
+    IraiCodeData->setText(sjis::toUnicode(DataSet.IraiCode));
+    IraiNameData->setText(sjis::toUnicode(DataSet.IraiName));
+    if (MonthSpinEdit->text() != DataSet.MonthText)
+        MonthSpinEdit->setText(DataSet.MonthText);
+    if (DaySpinEdit->text() != DataSet.DayText)
+        DaySpinEdit->setText(DataSet.DayText);
+    ChangePanel->setText(DataSet.ChangePanel);
+    NamePanel->setText(DataSet.NamePanel);
+    refreshing_ = false;
+}
+
+void TMainForm::NotAvailableYet()
+{
+    Messages::information(this, QStringLiteral("この機能はまだ使用できません。"));
+}
+
+// ---- Commands ---------------------------------------------------------------
+
+void TMainForm::SelectBitBtnClick()
+{
+    if (DataSet.IsUnsaved() &&
+        !Messages::question(this, QStringLiteral("データが変更されていますが、保存もフロッピー作成もしていません。"
+                                                 "\rこのまま続けてもいいですか？")))
+        return;
+    int result = mrNone;
+    {
+        TSelectForm form(DataSet, this);
+        result = form.exec();
+    }
+    if (result == mrYes) {
+        DataSet.HeaderChanged = true;
+        DataSet.DetailsChanged = true;
+        DataSet.SetStatus(ExtractedDataText(), ChangedText());
+        DataStrColGrid->setFocus();
+    }
+}
+
+void TMainForm::OpenBitBtnClick() { NotAvailableYet(); }
+void TMainForm::SaveBitBtnClick() { NotAvailableYet(); }
+void TMainForm::PrintBitBtnClick() { NotAvailableYet(); }
+void TMainForm::FloppyBitBtnClick() { NotAvailableYet(); }
+void TMainForm::AnswerBitBtnClick() { NotAvailableYet(); }
+void TMainForm::RegistBitBtnClick() { NotAvailableYet(); }
+void TMainForm::CustomerBitBtnClick() { NotAvailableYet(); }
+void TMainForm::ChangeBitBtnClick() { NotAvailableYet(); }
+
+void TMainForm::GroupBitBtnClick()
+{
+    if (groupForm_)
+        groupForm_->exec();
+}
+
+void TMainForm::ExitBitBtnClick() { close(); }
+
+void TMainForm::KanaMenuClick() { KanaMode = KanaMenu->isChecked(); }
+
+void TMainForm::VersionMenuClick()
+{
+    TAboutBox box(this);
+    box.exec();
+}
+
+void TMainForm::InputBitBtnClick()
+{
+    if (!inputForm_)
+        return;
+    if (inputForm_->isVisible())
+        inputForm_->hide();
+    else
+        inputForm_->show();
+}
+
+// ---- Events -------------------------------------------------------------------
+
+void TMainForm::MainTimerTimer() { TimePanel->setText(FormatClock(QDateTime::currentDateTime())); }
+
+std::string TMainForm::DetailEditorText() const
+{
+    std::string text;
+    if (DataStrColGrid->EditorVisible() && sjis::tryFromUnicode(DataStrColGrid->EditorText(), text))
+        return text;
+    const TStrColGrid& g = DataSet.DataStrColGrid;
+    return g.Cell(g.Col(), g.Row());
+}
+
+void TMainForm::DataStrColGridKeyPress(QObject*, QChar& key)
+{
+    if (key != QChar(u'\r'))
+        return;
+    char16_t k = key.unicode();
+    const std::string text = DetailEditorText();
+    DataSet.DataStrColGridKeyPress(k, &text);
+    key = k ? QChar(k) : QChar();
+}
+
+void TMainForm::DataStrColGridEnter(QObject*)
+{
+    CloseInputMethod(this);
+    SetKeyToggle(Key::Kana, false);
+}
+
+} // namespace kelbrin

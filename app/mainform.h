@@ -1,0 +1,122 @@
+#pragma once
+// The main window: the command panel on the left, the request set on the
+// right, the status line with the clock at the bottom.
+#include "controls/sizableform.h"
+#include "workspace/set/transferdataset.h"
+
+#include <QChar>
+
+class QAction;
+class QTimer;
+
+namespace kelbrin {
+
+class TColorBitBtn;
+class TColorSpeedButton;
+class TGroupForm;
+class TInputForm;
+class TLabelEx;
+class TPanelEx;
+class TSpinEdit;
+class TStrColGridView;
+
+class TMainForm : public TSizableMainWindow {
+    Q_OBJECT
+public:
+    explicit TMainForm(QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    // The windows that live as long as the program, created after this one.
+    void SetGroupForm(TGroupForm* form) { groupForm_ = form; }
+    void SetInputForm(TInputForm* form);
+    TGroupForm* GroupForm() const { return groupForm_; }
+    TInputForm* InputForm() const { return inputForm_; }
+
+    TransferDataSet DataSet;
+
+    // Controls, by the names they carry as objectName.
+    TPanelEx* ButtonPanel = nullptr;
+    TColorBitBtn* SelectBitBtn = nullptr;
+    TColorBitBtn* OpenBitBtn = nullptr;
+    TColorBitBtn* SaveBitBtn = nullptr;
+    TColorBitBtn* PrintBitBtn = nullptr;
+    TColorBitBtn* FloppyBitBtn = nullptr;
+    TColorBitBtn* AnswerBitBtn = nullptr;
+    TColorBitBtn* RegistBitBtn = nullptr;
+    TColorBitBtn* GroupBitBtn = nullptr;
+    TColorBitBtn* CustomerBitBtn = nullptr;
+    TColorBitBtn* ExitBitBtn = nullptr;
+    TColorSpeedButton* ChangeBitBtn = nullptr;
+    TColorSpeedButton* InputBitBtn = nullptr;
+    TLabelEx* IraiCodeData = nullptr;
+    TLabelEx* IraiNameData = nullptr;
+    TSpinEdit* MonthSpinEdit = nullptr;
+    TSpinEdit* DaySpinEdit = nullptr;
+    TStrColGridView* HeaderStrColGrid = nullptr;
+    TStrColGridView* DataStrColGrid = nullptr;
+    TStrColGridView* TotalStrColGrid = nullptr;
+    TPanelEx* StatusPanel = nullptr;
+    TPanelEx* StatusBar = nullptr;
+    TPanelEx* ChangePanel = nullptr;
+    TPanelEx* NamePanel = nullptr;
+    TPanelEx* TimePanel = nullptr;
+    QAction* KanaMenu = nullptr;
+    QAction* VersionMenu = nullptr;
+    QTimer* MainTimer = nullptr;
+
+    // Commands.
+    void SelectBitBtnClick();
+    void OpenBitBtnClick();
+    void SaveBitBtnClick();
+    void PrintBitBtnClick();
+    void FloppyBitBtnClick();
+    void AnswerBitBtnClick();
+    void RegistBitBtnClick();
+    void GroupBitBtnClick();
+    void CustomerBitBtnClick();
+    void ExitBitBtnClick();
+    void KanaMenuClick();
+    void VersionMenuClick();
+    void ChangeBitBtnClick();
+    void InputBitBtnClick();
+
+    // Events.
+    void MainTimerTimer();
+    void DataStrColGridKeyPress(QObject* sender, QChar& key);
+    void DataStrColGridEnter(QObject* sender);
+
+    // End of the program: CAPS LOCK back to its state at start, the katakana
+    // option written to the settings. Runs once.
+    void FormDestroy();
+
+signals:
+    // The main window was closed: the program ends.
+    void Closed();
+
+protected:
+    bool FormCloseQuery() override;
+    void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void FormCreate();
+    void FormClose();
+    void BuildMenus();
+    void BuildCommandPanel();
+    void BuildRequestSet();
+    void BuildStatusLine();
+    void RefreshState();
+    void NotAvailableYet();
+    // The detail grid's in-place editor text as CP932 (the cell's text when hidden).
+    std::string DetailEditorText() const;
+
+    TGroupForm* groupForm_ = nullptr;
+    TInputForm* inputForm_ = nullptr;
+    TPanelEx* detailPanel_ = nullptr;
+    QWidget* central_ = nullptr;
+    bool capsAtStart_ = false;
+    bool destroyed_ = false;
+    bool refreshing_ = false;
+};
+
+} // namespace kelbrin

@@ -1,0 +1,197 @@
+#include "masters/groupform.h"
+
+#include "controls/buttons.h"
+#include "controls/labelex.h"
+#include "controls/strcolgridview.h"
+#include "foundation/datafile.h"
+#include "foundation/errors.h"
+#include "foundation/sjis.h"
+#include "masters/files/groupgrid.h"
+#include "platform/messages.h"
+
+#include <QKeyEvent>
+
+namespace kelbrin {
+
+TGroupForm::TGroupForm(QWidget* parent)
+    : TSizableForm(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("GroupForm"));
+    setWindowTitle(QStringLiteral("グループ登録"));
+    setDesignClientSize(480, 420);
+
+    auto* title = new TLabelEx(QStringLiteral("★ 請求先を分類するグループ名称を登録します"), this);
+    title->setObjectName(QStringLiteral("TitleLabel"));
+    title->setAutoSize(false);
+    title->setCtl3DStyle(bvLowered);
+    title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    place(title, 8, 8, 464, 30);
+
+    GroupStrColGrid = new TStrColGridView(this);
+    GroupStrColGrid->setObjectName(QStringLiteral("GroupStrColGrid"));
+    TStrColGrid& g = GroupStrColGrid->model();
+    SetUpGroupGrid(g);
+    g.SetOptions(g.Options() | goEditing | goAlwaysShowEditor);
+    g.PlaceCurrentCell(1, 1);
+    GroupStrColGrid->setScrollBars(ssNone);
+    GroupStrColGrid->setColWidths({80, 367});
+    g.SetDefaultColCount(2);
+    g.SetDefaultRowCount(11);
+    GroupStrColGrid->setAutoAspect(asFull);
+    place(GroupStrColGrid, 8, 46, 464, 300);
+    g.OnCellChanged = [this](TStrColGrid&, int col, int row, const std::string& value) {
+        GroupStrColGridCellChanged(col, row, value);
+    };
+    GroupStrColGrid->OnKeyDown = [this](QObject* s, int& key, Qt::KeyboardModifiers shift) {
+        GroupStrColGridKeyDown(s, key, shift);
+    };
+
+    RegistBitBtn = new TColorBitBtn(QStringLiteral("登録(&R)"), this);
+    RegistBitBtn->setObjectName(QStringLiteral("RegistBitBtn"));
+    RegistBitBtn->setToolTip(QStringLiteral("変更したグループ名を更新します"));
+    place(RegistBitBtn, 248, 354, 108, 30);
+    connect(RegistBitBtn, &QPushButton::clicked, this, [this] { RegistBitBtnClick(); });
+
+    CancelBitBtn = new TColorBitBtn(QStringLiteral("取消(&C)"), this);
+    CancelBitBtn->setObjectName(QStringLiteral("CancelBitBtn"));
+    CancelBitBtn->setToolTip(QStringLiteral("登録以降の入力を取消します"));
+    CancelBitBtn->setCancel(true);
+    place(CancelBitBtn, 364, 354, 108, 30);
+    connect(CancelBitBtn, &QPushButton::clicked, this, [this] { CancelBitBtnClick(); });
+
+    StatusPanel = new TPanelEx(this);
+    StatusPanel->setObjectName(QStringLiteral("StatusPanel"));
+    StatusPanel->setBevelOuter(bvLowered);
+    StatusPanel->setBorderScaled(true);
+    StatusPanel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    StatusPanel->setText(QStringLiteral("変更したら、登録ボタンを押してください"));
+    place(StatusPanel, 0, 394, 480, 26);
+
+    FormCreate();
+}
+
+TGroupForm::~TGroupForm() = default;
+
+void TGroupForm::FormCreate()
+{
+    ScaleToScreen();
+    setMaxWidth(width());
+    setMaxHeight(height());
+    setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    // Group.dat is created empty at start; its path stays fixed from now on.
+    // When it cannot be created the error goes to the application's error box.
+    path_ = DataFilePath(kGroupTableName);
+    EnsureDataFile(kGroupTableName);
+    LoadNames();
+    SetModified(false);
+}
+
+const std::string& TGroupForm::GroupName(int n) const
+{
+    static const std::string empty;
+    if (n < 1 || n > kGroupCount)
+        return empty;
+    return GroupStrColGrid->model().Cell(1, n);
+}
+
+GroupTable TGroupForm::Groups() const { return GroupTableFromGrid(GroupStrColGrid->model()); }
+
+void TGroupForm::LoadNames()
+{
+    TStrColGrid& g = GroupStrColGrid->model();
+    // An unreadable file leaves the names the grid held.
+    LoadGroupGrid(g, path_);
+    if (GroupStrColGrid->editor())
+        GroupStrColGrid->setEditorText(sjis::toUnicode(g.EnteredText));
+}
+
+bool TGroupForm::SaveNames()
+{
+    try {
+        EnsureDataFile(kGroupTableName);
+        GroupStrColGrid->model().SaveToFile(path_, false);
+        return true;
+    } catch (const Error& e) {
+        Messages::error(this, QStringLiteral("グループ名を登録できません。\r%1").arg(e.message()));
+        return false;
+    }
+}
+
+void TGroupForm::SetModified(bool on)
+{
+    modified_ = on;
+    RegistBitBtn->setEnabled(on);
+}
+
+void TGroupForm::GroupStrColGridCellChanged(int, int, const std::string&) { SetModified(true); }
+
+void TGroupForm::GroupStrColGridKeyDown(QObject*, int& key, Qt::KeyboardModifiers)
+{
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        return;
+    key = 0;
+    TStrColGrid& g = GroupStrColGrid->model();
+    const int next = g.Row() >= kGroupCount ? 1 : g.Row() + 1;
+    std::string text;
+    if (!sjis::tryFromUnicode(GroupStrColGrid->EditorText(), text))
+        text = g.Cell(g.Col(), g.Row());
+    g.MoveTo(g.Col(), next, &text);
+}
+
+void TGroupForm::CommitPendingEdit()
+{
+    TStrColGrid& g = GroupStrColGrid->model();
+    if (!GroupStrColGrid->EditorVisible())
+        return;
+    std::string text;
+    if (!sjis::tryFromUnicode(GroupStrColGrid->EditorText(), text))
+        return;
+    if (text != g.EnteredText) {
+        g.SetCell(g.Col(), g.Row(), text);
+        GroupStrColGridCellChanged(g.Col(), g.Row(), text);
+        g.EnteredText = text;
+    }
+}
+
+void TGroupForm::RegistBitBtnClick()
+{
+    CommitPendingEdit();
+    if (!Messages::question(this, QStringLiteral("グループ名を登録します。いいですか？")))
+        return;
+    if (!SaveNames())
+        return;
+    SetModified(false);
+    done(mrOk);
+}
+
+void TGroupForm::CancelBitBtnClick()
+{
+    CommitPendingEdit();
+    if (modified_ && !Messages::question(this, QStringLiteral("入力したグループ名を全て取消します。いいですか？")))
+        return;
+    LoadNames();
+    SetModified(false);
+    done(mrCancel);
+}
+
+bool TGroupForm::FormCloseQuery()
+{
+    CommitPendingEdit();
+    if (RegistBitBtn->isEnabled() &&
+        Messages::question(this, QStringLiteral("グループ名を登録せずに終了しようとしています。\r登録しますか？"))) {
+        if (!SaveNames())
+            return false; // nothing is lost: the window stays open with the names
+    } else {
+        LoadNames();
+    }
+    SetModified(false);
+    return true;
+}
+
+void TGroupForm::showEvent(QShowEvent* e)
+{
+    TSizableForm::showEvent(e);
+    GroupStrColGrid->setFocus();
+}
+
+} // namespace kelbrin
