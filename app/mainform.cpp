@@ -128,6 +128,9 @@ TMainForm::~TMainForm()
     DataSet.OnStateChanged = nullptr;
     DataSet.OnShowDetailRow = nullptr;
     DataSet.OnAssistantAmount = nullptr;
+    // The grid views watch the set's tables: they go before the set does.
+    delete takeCentralWidget();
+    central_ = nullptr;
 }
 
 void TMainForm::BuildMenus()
