@@ -9,6 +9,8 @@
 #include "workspace/inputform.h"
 
 #include <QFont>
+#include <QTimer>
+#include <cstdio>
 
 namespace kelbrin {
 
@@ -80,6 +82,15 @@ int RunTovane(int argc, char** argv)
     // Closing the main window ends the program.
     QObject::connect(windows->main.get(), &TMainForm::Closed, &app, &QApplication::quit, Qt::QueuedConnection);
     windows->main->show();
+    // Start-up measurement: with KELBRIN_STARTUP_PROBE set, the program says
+    // "shown" once the main window is on screen and ends at once.
+    if (qEnvironmentVariableIsSet("KELBRIN_STARTUP_PROBE")) {
+        QTimer::singleShot(0, &app, [] {
+            std::fputs("shown\n", stdout);
+            std::fflush(stdout);
+            QCoreApplication::exit(0);
+        });
+    }
     const int code = app.exec();
     windows.reset();
     return code;
