@@ -413,10 +413,19 @@ TEST_F(MainWindowTest, KanaOptionAndAssistantPlaceSurviveARestart)
     windows.reset();
     EXPECT_EQ(ReadInt("OPTION", "Kana", 5), 0);
     EXPECT_FALSE(ImeControlActive);
+    // CAPS LOCK was off at start: it is off again at the end.
+    EXPECT_FALSE(keyboard.capsLock);
+
+    // Started with CAPS LOCK on, the program leaves it on and never touches it.
+    keyboard.capsLock = true;
+    keyboard.clearLog();
 
     windows = CreateProgramWindows();
     EXPECT_FALSE(main()->KanaMenu->isChecked());
     EXPECT_EQ(windows->input->pos(), QPoint(120, 80));
+    windows.reset();
+    EXPECT_TRUE(keyboard.capsLock);
+    EXPECT_EQ(std::count(keyboard.presses.begin(), keyboard.presses.end(), Key::CapsLock), 0);
 }
 
 TEST_F(MainWindowTest, AboutBoxShowsTheVersion)
