@@ -68,6 +68,8 @@ std::unique_ptr<ProgramWindows> CreateProgramWindows()
     w->main = std::make_unique<TMainForm>();
     w->group = createShowingErrors([] { return std::make_unique<TGroupForm>(); });
     w->main->SetGroupForm(w->group.get());
+    // The bank code dialog, which holds the bank code table, is created here,
+    // between the group editor and the input assistant, once it exists.
     w->input = createShowingErrors([&] {
         return std::make_unique<TInputForm>(w->main->DataSet, w->main->DataStrColGrid, w->main->InputBitBtn);
     });
