@@ -1,5 +1,7 @@
 // Time from starting the Tovane process to its main window being shown
 // (offscreen), against a minimal Qt Widgets program that shows one empty window.
+#include "benchutil.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
@@ -55,39 +57,11 @@ void BM_TovaneStartup(benchmark::State& state)
 BENCHMARK(BM_EmptyWindowFloor)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_TovaneStartup)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            if (r.benchmark_name().find("Floor") != std::string::npos)
-                floor_ = r.GetAdjustedRealTime();
-            else
-                startup_ = r.GetAdjustedRealTime();
-        }
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        if (floor_ > 0 && startup_ > 0)
-            std::printf("Tovane start-up to main window shown: %.1f ms, empty window floor: %.1f ms, ratio %.2f "
-                        "(goal <= 2)\n",
-                        startup_, floor_, startup_ / floor_);
-    }
-
-private:
-    double floor_ = 0, startup_ = 0;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    kelbrin::bench::FloorRatioReporter reporter("Tovane start-up to main window shown", "empty window floor", 2);
+    return kelbrin::bench::RunWithRatio(argc, argv, reporter);
 }

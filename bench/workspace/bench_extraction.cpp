@@ -1,5 +1,6 @@
 // Extraction of 100,000 customers into the request set, against the floor of
 // reading the same customer file with the record reader.
+#include "benchutil.h"
 #include "foundation/datafile.h"
 #include "masters/files/masterfiles.h"
 #include "workspace/set/extraction.h"
@@ -22,23 +23,7 @@ struct Fixture {
         char tmpl[] = "/tmp/kelbrin-bench-XXXXXX";
         dir = ::mkdtemp(tmpl);
         kelbrin::SetExecutablePathOverride(dir + "/Tovane");
-        std::string data;
-        std::vector<std::string> fields(20);
-        for (int i = 0; i < 100000; ++i) {
-            fields[0] = "#" + std::to_string(i + 1);
-            fields[1] = "C" + std::to_string(100000 + i);
-            fields[2] = "\xd4\xcf\xc0\xde \xc0\xdb\xb3";
-            fields[3] = "\x95\x81\x92\xca";
-            fields[4] = std::to_string(1000000 + i);
-            fields[5] = i % 7 == 0 ? "" : std::to_string((i % 50) * 1000);
-            fields[6] = "\xd0\xbd\xde\xce";
-            fields[7] = "0001";
-            fields[8] = "\xce\xdd\xc3\xdd";
-            fields[9] = "001";
-            for (int g = 10; g < 20; ++g)
-                fields[size_t(g)] = (i + g) % 3 == 0 ? "1" : "";
-            kelbrin::AppendRecord(data, fields);
-        }
+        const std::string data = kelbrin::bench::SampleCustomerMaster(100000);
         kelbrin::ReplaceFileAtomically(kelbrin::DataFilePath("Custom"), data);
         std::string company;
         kelbrin::AppendRecord(company, {"1234567890", "BANK", "SHITEN", "\x95\x81\x92\xca", "1234567", "\x81\xfc",
@@ -88,37 +73,10 @@ void BM_ExtractAll(benchmark::State& state)
 BENCHMARK(BM_ReaderFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExtractAll)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            if (r.benchmark_name().find("Floor") != std::string::npos)
-                floor_ = r.GetAdjustedRealTime();
-            else
-                extract_ = r.GetAdjustedRealTime();
-        }
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        if (floor_ > 0 && extract_ > 0)
-            std::printf("extraction of 100,000 customers: %.2f ms, record reader floor: %.2f ms, ratio %.2f (goal <= 5)\n",
-                        extract_, floor_, extract_ / floor_);
-    }
-
-private:
-    double floor_ = 0, extract_ = 0;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    kelbrin::bench::FloorRatioReporter reporter("extraction of 100,000 customers", "record reader floor", 5);
+    return kelbrin::bench::RunWithRatio(argc, argv, reporter);
 }

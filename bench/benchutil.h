@@ -1,0 +1,79 @@
+#pragma once
+// Shared pieces of the benchmarks: a sample customer master, and a reporter
+// that prints a benchmark's time against its floor measured in the same run.
+#include "foundation/datafile.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace kelbrin::bench {
+
+// The bytes of a customer master of `count` records of 20 fields: half-width
+// katakana names, "普通" accounts, some empty amounts, group flags here and there.
+inline std::string SampleCustomerMaster(int count)
+{
+    std::string data;
+    std::vector<std::string> fields(20);
+    for (int i = 0; i < count; ++i) {
+        fields[0] = "#" + std::to_string(i + 1);
+        fields[1] = "C" + std::to_string(100000 + i);
+        fields[2] = "\xd4\xcf\xc0\xde \xc0\xdb\xb3";
+        fields[3] = "\x95\x81\x92\xca";
+        fields[4] = std::to_string(1000000 + i);
+        fields[5] = i % 7 == 0 ? "" : std::to_string((i % 50) * 1000);
+        fields[6] = "\xd0\xbd\xde\xce";
+        fields[7] = "0001";
+        fields[8] = "\xce\xdd\xc3\xdd";
+        fields[9] = "001";
+        for (size_t g = 10; g < 20; ++g)
+            fields[g] = (size_t(i) + g) % 3 == 0 ? "1" : "";
+        AppendRecord(data, fields);
+    }
+    return data;
+}
+
+// Prints "<label>: X ms, <floor label>: Y ms, ratio R (goal <= G)" after the
+// usual table. The floor is the run whose name contains "Floor"; the subject
+// is any other run.
+class FloorRatioReporter : public benchmark::ConsoleReporter {
+public:
+    FloorRatioReporter(std::string label, std::string floorLabel, double goal)
+        : label_(std::move(label)), floorLabel_(std::move(floorLabel)), goal_(goal)
+    {
+    }
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            if (r.benchmark_name().find("Floor") != std::string::npos)
+                floor_ = r.GetAdjustedRealTime();
+            else
+                subject_ = r.GetAdjustedRealTime();
+        }
+    }
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        if (floor_ > 0 && subject_ > 0)
+            std::printf("%s: %.2f ms, %s: %.2f ms, ratio %.2f (goal <= %g)\n", label_.c_str(), subject_,
+                        floorLabel_.c_str(), floor_, subject_ / floor_, goal_);
+    }
+
+private:
+    std::string label_, floorLabel_;
+    double goal_;
+    double floor_ = 0, subject_ = 0;
+};
+
+inline int RunWithRatio(int argc, char** argv, FloorRatioReporter& reporter)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
+
+} // namespace kelbrin::bench
