@@ -97,4 +97,10 @@ bool IsWindowSwitchFocusReason(Qt::FocusReason reason)
     return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
 }
 
+bool GoesToDialogButton(QWidget* field, QChar typed)
+{
+    return (typed == QChar(13) && FindDefaultButton(field->window())) ||
+           (typed == QChar(27) && FindCancelButton(field->window()));
+}
+
 } // namespace kelbrin

@@ -51,6 +51,9 @@ QPushButton* FindDefaultButton(QWidget* window);
 QAbstractButton* FindCancelButton(QWidget* window);
 void SetCancelButton(QAbstractButton* button, bool cancel = true);
 bool IsCancelButton(const QAbstractButton* button);
+// Enter and Esc typed in a field keep their meaning for the window's default
+// and cancel buttons: true when the key belongs to such a button.
+bool GoesToDialogButton(QWidget* field, QChar typed);
 
 // True for focus changes that come from switching windows or opening a
 // popup rather than from moving between the controls of one window.

@@ -216,9 +216,7 @@ void TSpinEdit::keyPressEvent(QKeyEvent* e)
         return;
     }
     const QChar typed = TypedChar(e);
-    // Enter and Esc keep their meaning for the window's default and cancel buttons.
-    if ((typed == QChar(13) && FindDefaultButton(window())) ||
-        (typed == QChar(27) && FindCancelButton(window()))) {
+    if (GoesToDialogButton(this, typed)) {
         e->ignore();
         return;
     }
