@@ -466,21 +466,12 @@ void TMainForm::InputBitBtnClick()
 
 void TMainForm::MainTimerTimer() { TimePanel->setText(FormatClock(QDateTime::currentDateTime())); }
 
-std::string TMainForm::DetailEditorText() const
-{
-    std::string text;
-    if (DataStrColGrid->EditorVisible() && sjis::tryFromUnicode(DataStrColGrid->EditorText(), text))
-        return text;
-    const TStrColGrid& g = DataSet.DataStrColGrid;
-    return g.Cell(g.Col(), g.Row());
-}
-
 void TMainForm::DataStrColGridKeyPress(QObject*, QChar& key)
 {
     if (key != QChar(u'\r'))
         return;
     char16_t k = key.unicode();
-    const std::string text = DetailEditorText();
+    const std::string text = DataStrColGrid->EditorBytes();
     DataSet.DataStrColGridKeyPress(k, &text);
     key = k ? QChar(k) : QChar();
 }

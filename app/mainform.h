@@ -107,8 +107,6 @@ private:
     void BuildStatusLine();
     void RefreshState();
     void NotAvailableYet();
-    // The detail grid's in-place editor text as CP932 (the cell's text when hidden).
-    std::string DetailEditorText() const;
 
     TGroupForm* groupForm_ = nullptr;
     TInputForm* inputForm_ = nullptr;

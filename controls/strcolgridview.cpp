@@ -1421,6 +1421,14 @@ QString TStrColGridView::EditorText() const
     return sjis::toUnicode(model_->Cell(model_->Col(), model_->Row()));
 }
 
+std::string TStrColGridView::EditorBytes() const
+{
+    std::string bytes;
+    if (editorActive_ && sjis::tryFromUnicode(editor_->text(), bytes))
+        return bytes;
+    return model_->Cell(model_->Col(), model_->Row());
+}
+
 bool TStrColGridView::setEditorText(const QString& text)
 {
     std::string bytes;

@@ -182,6 +182,10 @@ public:
     bool EditorVisible() const;
     // The in-place editor's text (the current cell's text when it is not shown).
     QString EditorText() const;
+    // The same as CP932 bytes for the model: the editor's text when it is
+    // shown (and CP932 can hold it), otherwise the current cell's bytes as
+    // they are.
+    std::string EditorBytes() const;
     // Puts text into the in-place editor and the current cell; false (and
     // nothing changes) when code page 932 cannot hold it.
     bool setEditorText(const QString& text);

@@ -132,9 +132,7 @@ void TGroupForm::GroupStrColGridKeyDown(QObject*, int& key, Qt::KeyboardModifier
     key = 0;
     TStrColGrid& g = GroupStrColGrid->model();
     const int next = g.Row() >= kGroupCount ? 1 : g.Row() + 1;
-    std::string text;
-    if (!sjis::tryFromUnicode(GroupStrColGrid->EditorText(), text))
-        text = g.Cell(g.Col(), g.Row());
+    const std::string text = GroupStrColGrid->EditorBytes();
     g.MoveTo(g.Col(), next, &text);
 }
 
@@ -143,9 +141,7 @@ void TGroupForm::CommitPendingEdit()
     TStrColGrid& g = GroupStrColGrid->model();
     if (!GroupStrColGrid->EditorVisible())
         return;
-    std::string text;
-    if (!sjis::tryFromUnicode(GroupStrColGrid->EditorText(), text))
-        return;
+    const std::string text = GroupStrColGrid->EditorBytes();
     if (text != g.EnteredText) {
         g.SetCell(g.Col(), g.Row(), text);
         GroupStrColGridCellChanged(g.Col(), g.Row(), text);

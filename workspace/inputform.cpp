@@ -169,9 +169,7 @@ void TInputForm::TakeAmount(const QString& text)
 void TInputForm::moveToRow(int row)
 {
     TStrColGrid& g = grid_->model();
-    std::string text;
-    if (!grid_->EditorVisible() || !sjis::tryFromUnicode(grid_->EditorText(), text))
-        text = g.Cell(g.Col(), g.Row());
+    const std::string text = grid_->EditorBytes();
     g.MoveTo(g.Col(), row, &text);
 }
 

@@ -29,33 +29,19 @@ void ExtractTransferData(TransferDataSet& set, int groupTag, int month, int day)
     set.DayText = QString::number(day);
     set.ClearWorkspace();
 
-    // The company: the preferred record, or the first one.
-    {
-        RecordReader reader;
-        if (OpenRecords(reader, kCompanyMasterName)) {
-            ReaderGuard guard{reader};
-            std::vector<std::string> first;
-            std::vector<std::string> fields;
-            if (ReadNextRecord(reader, first) && field(first, cfDefaultMark).empty()) {
-                while (ReadNextRecord(reader, fields)) {
-                    if (!field(fields, cfDefaultMark).empty()) {
-                        first = fields;
-                        break;
-                    }
-                }
-            }
-            const CompanyRecord c = CompanyRecord::FromFields(first);
-            set.IraiCode = c.IraiCode;
-            set.IraiName = c.IraiName;
-            TStrColGrid& h = set.HeaderStrColGrid;
-            h.SetCell(hcBank, 1, c.Bank);
-            h.SetCell(hcShiten, 1, c.Shiten);
-            h.SetCell(hcBankCode, 1, c.BankCode);
-            h.SetCell(hcShitenCode, 1, c.ShitenCode);
-            h.SetCell(hcShubetsu, 1, c.Shubetsu);
-            h.SetCell(hcAccount, 1, c.Account);
-            h.SetCell(hcFileName, 1, c.FileName);
-        }
+    // The company: the preferred record, or the first one. A missing or
+    // empty master leaves the requester and the company account empty.
+    if (const auto c = ChooseCompanyRecord(ReadCompanyRecords(CompanyMasterPath()))) {
+        set.IraiCode = c->IraiCode;
+        set.IraiName = c->IraiName;
+        TStrColGrid& h = set.HeaderStrColGrid;
+        h.SetCell(hcBank, 1, c->Bank);
+        h.SetCell(hcShiten, 1, c->Shiten);
+        h.SetCell(hcBankCode, 1, c->BankCode);
+        h.SetCell(hcShitenCode, 1, c->ShitenCode);
+        h.SetCell(hcShubetsu, 1, c->Shubetsu);
+        h.SetCell(hcAccount, 1, c->Account);
+        h.SetCell(hcFileName, 1, c->FileName);
     }
 
     // The customers of the group, numbered in master order.
