@@ -15,6 +15,8 @@ PACKAGES=(
   fonts-ipafont-gothic
   libgtest-dev libgmock-dev googletest
   libbenchmark-dev
+  clang
+  util-linux
 )
 
 install_packages() {
