@@ -1,13 +1,16 @@
 #include "controls/editex.h"
 
+#include "controls/singleline.h"
+
 #include "foundation/sjis.h"
 #include "platform/beep.h"
 #include "platform/messages.h"
 
+#include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QValidator>
+#include <QMenu>
 
 namespace kelbrin {
 
@@ -48,41 +51,42 @@ bool plainKey(const QKeyEvent* e)
 
 } // namespace
 
-// Refuses an edit that would push the field beyond its length in CP932 bytes
-// or bring in a character CP932 cannot hold. Shortening a text that is
-// already too long (set by the program) stays possible.
-class EditExValidator : public QValidator {
+// Refuses an edit by the user that would push the field beyond its length in
+// CP932 bytes or bring in a character CP932 cannot hold; of a text with line
+// breaks only the first line comes in. Shortening a text that is already too
+// long (set by the program) stays possible, and what the program sets is
+// never refused.
+class EditExValidator : public SingleLineValidator {
 public:
-    explicit EditExValidator(TEditEx* edit) : QValidator(edit), edit_(edit) {}
+    explicit EditExValidator(TEditEx* edit) : SingleLineValidator(edit), edit_(edit) {}
 
-    State validate(QString& input, int&) const override
+    mutable bool armed = false;
+    mutable bool refused = false;
+    mutable bool tooLong = false;
+    mutable QString badChar;
+
+protected:
+    bool isUserEdit() const override { return armed; }
+
+    State check(QString& after, int&, const TextChange& change) const override
     {
-        const QString& before = lastText;
         QString bad;
-        if (unencodableCount(input, &bad) > unencodableCount(before)) {
+        if (!sjis::canEncode(after.mid(change.at, change.inserted), &bad)) {
             note(false, bad);
             return Invalid;
         }
-        const qsizetype bytes = sjis::byteLength(input);
+        const qsizetype bytes = sjis::byteLength(after);
         const int limit = edit_->maxLength();
-        if (limit > 0 && bytes > limit && bytes > sjis::byteLength(before)) {
+        if (limit > 0 && bytes > limit && bytes > sjis::byteLength(currentText())) {
             note(true, {});
             return Invalid;
         }
         return Acceptable;
     }
 
-    QString lastText;
-    mutable bool armed = false;
-    mutable bool refused = false;
-    mutable bool tooLong = false;
-    mutable QString badChar;
-
 private:
     void note(bool isTooLong, const QString& bad) const
     {
-        if (!armed)
-            return;
         refused = true;
         tooLong = isTooLong;
         badChar = bad;
@@ -95,7 +99,6 @@ TEditEx::TEditEx(QWidget* parent) : QLineEdit(parent), validator_(new EditExVali
 {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setValidator(validator_);
-    connect(this, &QLineEdit::textChanged, this, [this](const QString& t) { validator_->lastText = t; });
 }
 
 TEditEx::~TEditEx() = default;
@@ -113,17 +116,38 @@ bool TEditEx::event(QEvent* e)
     default:
         return QLineEdit::event(e);
     }
-    validator_->lastText = text();
+    bool result = false;
+    userEdit([&] { result = QLineEdit::event(e); });
+    return result;
+}
+
+void TEditEx::userEdit(const std::function<void()>& edit)
+{
+    const bool wasArmed = validator_->armed;
     validator_->armed = true;
     validator_->refused = false;
     const QString before = text();
-    const bool result = QLineEdit::event(e);
-    validator_->armed = false;
+    try {
+        edit();
+    } catch (...) {
+        validator_->armed = wasArmed;
+        throw;
+    }
+    validator_->armed = wasArmed;
     if (validator_->refused && text() == before) {
         validator_->refused = false;
         refuse(validator_->tooLong, validator_->badChar);
     }
-    return result;
+}
+
+void TEditEx::contextMenuEvent(QContextMenuEvent* e)
+{
+    // The menu stays open after this event: its paste comes back as an edit
+    // of the user's own.
+    QMenu* menu = createStandardContextMenu();
+    RoutePasteAction(menu, [this] { userEdit([this] { PasteFirstLine(this); }); });
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(e->globalPos());
 }
 
 void TEditEx::refuse(bool tooLong, const QString& badChar)
@@ -208,6 +232,11 @@ void TEditEx::keyPressEvent(QKeyEvent* e)
                 return;
             }
         }
+    }
+    if (e->matches(QKeySequence::Paste) && !isReadOnly()) {
+        PasteFirstLine(this);
+        e->accept();
+        return;
     }
     QLineEdit::keyPressEvent(e);
 }
@@ -310,8 +339,16 @@ void TComboBoxEx::keyPressEvent(QKeyEvent* e)
     QComboBox::keyPressEvent(e);
 }
 
+void TComboBoxEx::keepOneLine()
+{
+    QLineEdit* le = lineEdit();
+    if (le && !dynamic_cast<const SingleLineValidator*>(le->validator()))
+        le->setValidator(new SingleLineValidator(le));
+}
+
 void TComboBoxEx::focusInEvent(QFocusEvent* e)
 {
+    keepOneLine();
     QComboBox::focusInEvent(e);
     if (focus_.enter(e->reason()))
         remembered_ = restore_ = currentText();
@@ -326,6 +363,7 @@ void TComboBoxEx::focusOutEvent(QFocusEvent* e)
 
 void TComboBoxEx::showEvent(QShowEvent* e)
 {
+    keepOneLine();
     focus_.reset();
     QComboBox::showEvent(e);
 }

@@ -14,6 +14,8 @@
 //  - maxLength() counts CP932 bytes ("あ" counts 2); typing beyond it is
 //    refused with a beep, and a character CP932 cannot hold is refused with a
 //    warning box naming it (typed, pasted, dropped or from the input method);
+//  - a pasted, dropped or inserted text with a line break or NUL comes in as
+//    its first line only (the field never holds CR, LF or NUL);
 //  - the kana keyboard switching for KANAKey fields (below).
 #include "controls/controlbase.h"
 #include "platform/keyboard.h"
@@ -83,9 +85,13 @@ protected:
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
     void showEvent(QShowEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
 
 private:
     friend class EditExValidator;
+    // Runs an edit of the user's: what it brings in is checked, and a
+    // refusal is told (a beep, or a box naming the character).
+    void userEdit(const std::function<void()>& edit);
     void switchKeyboardOnEnter();
     void refuse(bool tooLong, const QString& badChar);
     bool acceptsTypedText(const QString& typed);
@@ -124,6 +130,8 @@ protected:
 
 private:
     void setTextOfBox(const QString& text);
+    // An editable box's field takes only the first line of a paste or drop.
+    void keepOneLine();
 
     QString remembered_;
     QString restore_;

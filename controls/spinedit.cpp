@@ -1,5 +1,7 @@
 #include "controls/spinedit.h"
 
+#include "controls/singleline.h"
+
 #include "platform/beep.h"
 
 #include <QContextMenuEvent>
@@ -122,6 +124,7 @@ TSpinEdit::TSpinEdit(QWidget* parent) : QLineEdit(parent), button_(new TSpinButt
     button_->OnUpClick = [this](QObject*) { UpClick(); };
     button_->OnDownClick = [this](QObject*) { DownClick(); };
     setTextMargins(0, 0, kButtonWidth, 0);
+    setValidator(new SingleLineValidator(this));
     setText(QStringLiteral("0"));
 }
 
@@ -238,6 +241,11 @@ void TSpinEdit::keyPressEvent(QKeyEvent* e)
             undo();
             selectAll();
         }
+    }
+    if (e->matches(QKeySequence::Paste) && !isReadOnly()) {
+        PasteFirstLine(this);
+        e->accept();
+        return;
     }
     QLineEdit::keyPressEvent(e);
 }

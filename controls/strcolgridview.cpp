@@ -1,8 +1,10 @@
 #include "controls/strcolgridview.h"
 
+#include "controls/singleline.h"
 #include "foundation/errors.h"
 #include "foundation/format.h"
 #include "foundation/sjis.h"
+#include "platform/beep.h"
 #include "platform/messages.h"
 
 #include <QApplication>
@@ -85,24 +87,38 @@ QColor ResolveColor(TColor color, const QPalette& palette)
 }
 
 // ---------------------------------------------------------------------------
-// The editor's check of typed text: code page 932 must hold every character.
+// The editor's check of what the user brings in: only the first line of a
+// text with line breaks, every new character one that code page 932 can
+// hold, and no more characters than the grid's editor limit. What the grid
+// puts in from a cell is never refused.
 
-class GridTextValidator : public QValidator {
+class GridTextValidator : public SingleLineValidator {
 public:
-    explicit GridTextValidator(TInplaceEditEx* editor) : QValidator(editor), editor_(editor) {}
+    explicit GridTextValidator(TInplaceEditEx* editor) : SingleLineValidator(editor), editor_(editor) {}
 
-    State validate(QString& input, int& pos) const override
+protected:
+    bool isUserEdit() const override { return !editor_->loading_; }
+
+    State check(QString& after, int& pos, const TextChange& change) const override
     {
-        (void)pos;
         QString bad;
-        if (sjis::canEncode(input, &bad))
-            return Acceptable;
-        // A cell whose bytes do not all read as characters is shown as it is;
-        // only new input is refused.
-        if (editor_->loading_)
-            return Intermediate;
-        editor_->grid()->refuseText(bad);
-        return Invalid;
+        if (!sjis::canEncode(after.mid(change.at, change.inserted), &bad)) {
+            editor_->grid()->refuseText(bad);
+            return Invalid;
+        }
+        const qsizetype limit = editor_->grid()->EditorMaxLength();
+        const qsizetype before = currentText().size();
+        if (limit > 0 && after.size() > limit && after.size() > before) {
+            // As much of the inserted text as there is room for.
+            const qsizetype room = std::max(limit, before) - (after.size() - change.inserted);
+            if (room <= 0) {
+                Beep();
+                return Invalid;
+            }
+            after.remove(change.at + room, change.inserted - room);
+            pos = static_cast<int>(change.at + room);
+        }
+        return Acceptable;
     }
 
 private:
@@ -895,6 +911,13 @@ QString TStrColGridView::DisplayText(int col, int row) const
     return sjis::toUnicode(bytes);
 }
 
+QString TStrColGridView::DrawnText(int col, int row) const
+{
+    // The text stands 2 pixels in from either side of its cell.
+    const int room = std::max(0, ColWidth(col) - 4);
+    return fontMetrics().elidedText(DisplayText(col, row), Qt::ElideRight, room);
+}
+
 void TStrColGridView::InvalidateCell(int col, int row)
 {
     const QRect r = cellRect(col, row);
@@ -945,7 +968,7 @@ void TStrColGridView::paintCell(QPainter& p, int col, int row, const QRect& rect
         p.drawLine(rect.left(), rect.bottom(), rect.right(), rect.bottom());
         p.drawLine(rect.right(), rect.top(), rect.right(), rect.bottom());
     }
-    const QString s = DisplayText(col, row);
+    const QString s = DrawnText(col, row);
     if (s.isEmpty())
         return;
     const QFontMetrics fm = p.fontMetrics();
@@ -1233,7 +1256,7 @@ bool TStrColGridView::handleNavigationKey(QKeyEvent* e, bool fromEditor)
 
 bool TStrColGridView::editorBytes(std::string& out) const
 {
-    return sjis::tryFromUnicode(editor_->text(), out);
+    return editor_->textBytes_.bytes(out);
 }
 
 void TStrColGridView::moveBy(TGridKey key)
@@ -1323,10 +1346,16 @@ void TStrColGridView::editorKeyPress(QKeyEvent* e)
     }
     const QChar typed = TypedChar(e);
     if (typed.unicode() == 27) {
-        // Esc: one step of undo, all text selected, then on as a key of the grid.
+        // Esc: one step of undo, all text selected; then on to the window's
+        // cancel button when it has one, otherwise on as a key of the grid.
         if (editor_->isUndoAvailable())
             editor_->undo();
         editor_->selectAll();
+        if (FindCancelButton(window())) {
+            forwardedKey_ = e;
+            e->ignore();
+            return;
+        }
         QChar key = typed;
         fireKeyPress(key);
         e->accept();
@@ -1354,6 +1383,11 @@ void TStrColGridView::editorKeyPress(QKeyEvent* e)
             e->accept();
             return;
         }
+    }
+    if (e->matches(QKeySequence::Paste) && !editor_->isReadOnly()) {
+        PasteFirstLine(editor_);
+        e->accept();
+        return;
     }
     editor_->baseKeyPress(e);
     if (!e->isAccepted())
@@ -1424,7 +1458,7 @@ QString TStrColGridView::EditorText() const
 std::string TStrColGridView::EditorBytes() const
 {
     std::string bytes;
-    if (editorActive_ && sjis::tryFromUnicode(editor_->text(), bytes))
+    if (editorActive_ && editorBytes(bytes))
         return bytes;
     return model_->Cell(model_->Col(), model_->Row());
 }
@@ -1434,11 +1468,8 @@ bool TStrColGridView::setEditorText(const QString& text)
     std::string bytes;
     if (!sjis::tryFromUnicode(text, bytes))
         return false;
-    if (editorActive_) {
-        editor_->loading_ = true;
-        editor_->setText(text);
-        editor_->loading_ = false;
-    }
+    if (editorActive_)
+        putEditorText(bytes);
     const int col = editorActive_ ? editorCol_ : model_->Col();
     const int row = editorActive_ ? editorRow_ : model_->Row();
     if (model_->IsInGrid(col, row)) {
@@ -1447,6 +1478,11 @@ bool TStrColGridView::setEditorText(const QString& text)
         writingThrough_ = false;
     }
     return true;
+}
+
+void TStrColGridView::SetEditorMaxLength(int length)
+{
+    editorMaxLength_ = std::max(0, length);
 }
 
 void TStrColGridView::updateEditor()
@@ -1475,9 +1511,7 @@ void TStrColGridView::loadEditor()
 {
     editorCol_ = model_->Col();
     editorRow_ = model_->Row();
-    editor_->loading_ = true;
-    editor_->setText(sjis::toUnicode(model_->Cell(editorCol_, editorRow_)));
-    editor_->loading_ = false;
+    putEditorText(model_->Cell(editorCol_, editorRow_));
     styleEditor();
     editor_->selectAll();
 }
@@ -1487,8 +1521,9 @@ void TStrColGridView::refreshEditor()
 {
     if (!editorActive_ || !model_->IsInGrid(model_->Col(), model_->Row()))
         return;
-    if (editorCol_ != model_->Col() || editorRow_ != model_->Row()
-        || editor_->text() != sjis::toUnicode(model_->Cell(editorCol_, editorRow_)))
+    std::string shown;
+    if (editorCol_ != model_->Col() || editorRow_ != model_->Row() || !editorBytes(shown)
+        || shown != model_->Cell(editorCol_, editorRow_))
         loadEditor();
     else
         styleEditor();
@@ -1535,13 +1570,24 @@ void TStrColGridView::placeEditor()
     }
 }
 
+void TStrColGridView::putEditorText(const std::string& bytes)
+{
+    editor_->loading_ = true;
+    editor_->textBytes_.load(bytes);
+    editor_->setText(editor_->textBytes_.text());
+    editor_->loading_ = false;
+}
+
 void TStrColGridView::editorTextChanged(const QString& text)
 {
-    if (editor_->loading_ || !editorActive_ || !model_->IsInGrid(editorCol_, editorRow_))
+    if (editor_->loading_)
+        return;
+    editor_->textBytes_.follow(text, editor_->cursorPosition());
+    if (!editorActive_ || !model_->IsInGrid(editorCol_, editorRow_))
         return;
     std::string bytes;
-    if (!sjis::tryFromUnicode(text, bytes))
-        return; // only a cell read with undefined bytes gets here; it keeps its bytes
+    if (!editorBytes(bytes))
+        return; // nothing the user brought in gets here; the cell keeps its bytes
     writingThrough_ = true;
     model_->SetCell(editorCol_, editorRow_, std::move(bytes));
     writingThrough_ = false;
@@ -1566,12 +1612,9 @@ void TStrColGridView::cellChanged(int col, int row)
 {
     InvalidateCell(col, row);
     if (editorActive_ && !writingThrough_ && col == editorCol_ && row == editorRow_) {
-        const QString t = sjis::toUnicode(model_->Cell(col, row));
-        if (editor_->text() != t) {
-            editor_->loading_ = true;
-            editor_->setText(t);
-            editor_->loading_ = false;
-        }
+        std::string shown;
+        if (!editorBytes(shown) || shown != model_->Cell(col, row))
+            putEditorText(model_->Cell(col, row));
     }
 }
 

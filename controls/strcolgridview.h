@@ -17,6 +17,7 @@
 //
 // Positions (cellRect, cellAt) are in viewport coordinates.
 #include "controls/controlbase.h"
+#include "controls/editorbytes.h"
 #include "controls/gridfit.h"
 #include "controls/gridmodel/strcolgrid.h"
 
@@ -51,9 +52,13 @@ QColor ResolveColor(TColor color, const QPalette& palette);
 // where the grid draws that cell's text: the cell's alignment (the grid's
 // Alignment unless the column or the cell has its own) and the grid's
 // Arrangement; its colours are the cell's. Every change of its text goes
-// into the cell at once. Esc undoes the last edit, selects all text and then
-// goes on as a key of the grid; navigation keys go to the grid. Text that
-// code page 932 cannot hold is refused with a message.
+// into the cell at once, as bytes: characters read from the cell keep their
+// stored bytes (also bytes that are not valid CP932 and show as U+FFFD), and
+// only what the user types or pastes is encoded. Esc undoes the last edit,
+// selects all text and then goes on to the window's cancel button, or as a
+// key of the grid when there is none; navigation keys go to the grid. A
+// character code page 932 cannot hold is refused with a message; of a pasted
+// or dropped text only its first line comes in.
 class TInplaceEditEx : public QLineEdit {
     Q_OBJECT
 public:
@@ -80,6 +85,7 @@ private:
     TArrangement arrangement_ = arCenter;
     QValidator* validator_ = nullptr;
     bool loading_ = false; // the grid is putting a cell's text in
+    EditorTextBytes textBytes_;
 };
 
 class TStrColGridView : public QAbstractScrollArea, public ScalableControl, private TStrColGridObserver {
@@ -183,16 +189,25 @@ public:
     // The in-place editor's text (the current cell's text when it is not shown).
     QString EditorText() const;
     // The same as CP932 bytes for the model: the editor's text when it is
-    // shown (and CP932 can hold it), otherwise the current cell's bytes as
-    // they are.
+    // shown, with the stored bytes of every character read from the cell,
+    // otherwise the current cell's bytes as they are.
     std::string EditorBytes() const;
     // Puts text into the in-place editor and the current cell; false (and
     // nothing changes) when code page 932 cannot hold it.
     bool setEditorText(const QString& text);
     TInplaceEditEx* editor() const { return editor_; }
+    // The most characters the user can bring into the in-place editor
+    // (typing, pasting, dropping); 0 = no limit. A longer text put in by the
+    // program is shown whole and can only be shortened.
+    void SetEditorMaxLength(int length);
+    int EditorMaxLength() const { return editorMaxLength_; }
 
     // The text a cell shows: its bytes as Unicode, with Format 1 as an amount.
     QString DisplayText(int col, int row) const;
+    // The text drawn in a cell: DisplayText, and when that is wider than
+    // the cell (less 2 pixels at either side), its beginning with "…" at the
+    // end, so that a cut text never looks whole.
+    QString DrawnText(int col, int row) const;
     // The rectangle of a cell on screen, without grid lines; empty when the
     // cell is scrolled away or hidden.
     QRect cellRect(int col, int row) const;
@@ -291,6 +306,8 @@ private:
     void refreshEditor();
     void placeEditor();
     void styleEditor();
+    // Puts a cell's bytes into the editor (not an edit of the user's).
+    void putEditorText(const std::string& bytes);
     void editorTextChanged(const QString& text);
     void refuseText(const QString& badChar);
     bool editorBytes(std::string& out) const;
@@ -327,6 +344,7 @@ private:
     bool writingThrough_ = false; // the editor is storing its text into the cell
     int editorCol_ = -1;
     int editorRow_ = -1;
+    int editorMaxLength_ = 0;
     bool focusParked_ = false;       // the focus went away with the window
     bool backtabFromEditor_ = false; // Shift+Tab left the editor for the grid
     QKeyEvent* forwardedKey_ = nullptr; // a key the editor left to the window

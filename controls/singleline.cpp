@@ -1,0 +1,118 @@
+#include "controls/singleline.h"
+
+#include <QGuiApplication>
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QStringView>
+
+#include <algorithm>
+
+namespace kelbrin {
+
+namespace {
+constexpr std::size_t kHeldTexts = 64;
+
+bool isBreak(QChar c)
+{
+    return c == QLatin1Char('\r') || c == QLatin1Char('\n') || c.unicode() == 0;
+}
+} // namespace
+
+QString FirstLine(const QString& text)
+{
+    const auto it = std::find_if(text.begin(), text.end(), isBreak);
+    return text.left(it - text.begin());
+}
+
+bool HasLineBreak(const QString& text)
+{
+    return std::any_of(text.begin(), text.end(), isBreak);
+}
+
+TextChange FindTextChange(const QString& before, const QString& after, qsizetype cursor)
+{
+    const qsizetype nb = before.size();
+    const qsizetype na = after.size();
+    const QStringView b(before);
+    const QStringView a(after);
+    qsizetype tail = -1;
+    qsizetype prefixLimit = std::min(nb, na);
+    if (cursor >= 0 && cursor <= na && na - cursor <= nb && a.right(na - cursor) == b.right(na - cursor)) {
+        // The caret stands at the end of the inserted text.
+        tail = na - cursor;
+        prefixLimit = std::min(nb - tail, cursor);
+    }
+    qsizetype prefix = 0;
+    while (prefix < prefixLimit && a[prefix] == b[prefix])
+        ++prefix;
+    if (tail < 0) {
+        tail = 0;
+        const qsizetype tailLimit = std::min(nb, na) - prefix;
+        while (tail < tailLimit && a[na - 1 - tail] == b[nb - 1 - tail])
+            ++tail;
+    }
+    return {prefix, nb - tail - prefix, na - tail - prefix};
+}
+
+void PasteFirstLine(QLineEdit* edit, QClipboard::Mode mode)
+{
+    if (!edit || edit->isReadOnly())
+        return;
+    const QString text = FirstLine(QGuiApplication::clipboard()->text(mode));
+    if (!text.isEmpty() || edit->hasSelectedText())
+        edit->insert(text);
+}
+
+void RoutePasteAction(QMenu* menu, const std::function<void()>& paste)
+{
+    if (!menu)
+        return;
+    for (QAction* a : menu->actions()) {
+        if (a->objectName() == QLatin1String("edit-paste")) {
+            QObject::disconnect(a, &QAction::triggered, nullptr, nullptr);
+            QObject::connect(a, &QAction::triggered, menu, [paste] { paste(); });
+        }
+    }
+}
+
+SingleLineValidator::SingleLineValidator(QLineEdit* edit) : QValidator(edit), current_(edit->text())
+{
+    connect(edit, &QLineEdit::textChanged, this, [this](const QString& t) { follow(t); });
+}
+
+void SingleLineValidator::follow(const QString& text)
+{
+    if (!isUserEdit()) {
+        held_.clear();
+    } else {
+        if (held_.size() >= kHeldTexts)
+            held_.erase(held_.begin());
+        held_.push_back(current_);
+    }
+    current_ = text;
+}
+
+bool SingleLineValidator::held(const QString& text) const
+{
+    return std::find(held_.rbegin(), held_.rend(), text) != held_.rend();
+}
+
+QValidator::State SingleLineValidator::validate(QString& input, int& pos) const
+{
+    if (input == current_ || !isUserEdit() || held(input))
+        return Acceptable;
+    TextChange change = FindTextChange(current_, input, pos);
+    const QString inserted = input.mid(change.at, change.inserted);
+    if (HasLineBreak(inserted)) {
+        const QString kept = FirstLine(inserted);
+        input = input.left(change.at) + kept + input.mid(change.at + change.inserted);
+        pos = int(change.at + kept.size());
+        change.inserted = kept.size();
+        if (input == current_)
+            return Invalid; // nothing of it comes in: the field stays as it was
+    }
+    return check(input, pos, change);
+}
+
+} // namespace kelbrin
