@@ -3,6 +3,7 @@
 #include "controls/sizableform.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QShortcutEvent>
@@ -50,7 +51,8 @@ TColorBitBtn::TColorBitBtn(const QString& caption, QWidget* parent) : QPushButto
 
 void TColorBitBtn::setUp()
 {
-    // Only a button made default explicitly answers Enter in a dialog.
+    // Only a button made default explicitly answers Enter typed elsewhere in
+    // a dialog; a button with the focus answers it itself (keyPressEvent).
     setAutoDefault(false);
     timer_.onTick = [this] { tick(); };
     // Connected first, so the result is set before the window's click handlers run.
@@ -76,6 +78,19 @@ bool TColorBitBtn::event(QEvent* e)
     if (deactivated(e) && timer_.isActive())
         expire();
     return QPushButton::event(e);
+}
+
+void TColorBitBtn::keyPressEvent(QKeyEvent* e)
+{
+    const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && mods == Qt::NoModifier) {
+        // A focused button answers Enter itself, default or not.
+        e->accept();
+        if (isEnabled())
+            click();
+        return;
+    }
+    QPushButton::keyPressEvent(e);
 }
 
 void TColorBitBtn::mousePressEvent(QMouseEvent* e)

@@ -41,6 +41,9 @@ public:
 
 protected:
     bool event(QEvent* e) override;
+    // Enter on the focused button clicks it, whether it is the window's
+    // default button or not.
+    void keyPressEvent(QKeyEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
 
