@@ -6,6 +6,8 @@
 #include "masters/files/masterfiles.h"
 #include "workspace/set/transferdataset.h"
 
+#include <optional>
+
 namespace kelbrin {
 namespace {
 
@@ -21,6 +23,26 @@ const std::string& field(const std::vector<std::string>& fields, int i)
     return i < int(fields.size()) ? fields[size_t(i)] : empty;
 }
 
+// The company record for a new set, read with the record reader: the first
+// record, or the first one after it that carries the preferred mark. A file
+// that is missing, empty or cannot be opened (no permission, a directory of
+// that name) gives none.
+std::optional<CompanyRecord> readCompanyRecord()
+{
+    RecordReader reader;
+    if (!OpenRecords(reader, kCompanyMasterName))
+        return std::nullopt;
+    ReaderGuard guard{reader};
+    std::vector<CompanyRecord> read;
+    std::vector<std::string> fields;
+    while (ReadNextRecord(reader, fields)) {
+        read.push_back(CompanyRecord::FromFields(fields));
+        if (!read.back().DefaultMark.empty())
+            break;
+    }
+    return ChooseCompanyRecord(read);
+}
+
 } // namespace
 
 void ExtractTransferData(TransferDataSet& set, int groupTag, int month, int day)
@@ -29,26 +51,39 @@ void ExtractTransferData(TransferDataSet& set, int groupTag, int month, int day)
     set.DayText = QString::number(day);
     set.ClearWorkspace();
 
-    // The company: the preferred record, or the first one. A missing or
-    // empty master leaves the requester and the company account empty.
-    if (const auto c = ChooseCompanyRecord(ReadCompanyRecords(CompanyMasterPath()))) {
-        set.IraiCode = c->IraiCode;
-        set.IraiName = c->IraiName;
-        TStrColGrid& h = set.HeaderStrColGrid;
-        h.SetCell(hcBank, 1, c->Bank);
-        h.SetCell(hcShiten, 1, c->Shiten);
-        h.SetCell(hcBankCode, 1, c->BankCode);
-        h.SetCell(hcShitenCode, 1, c->ShitenCode);
-        h.SetCell(hcShubetsu, 1, c->Shubetsu);
-        h.SetCell(hcAccount, 1, c->Account);
-        h.SetCell(hcFileName, 1, c->FileName);
-    }
-
-    // The customers of the group, numbered in master order.
     std::int64_t count = 0;
     std::int64_t sum = 0;
     TStrColGrid& g = set.DataStrColGrid;
-    {
+    // Run on every way out, also when a record cannot be read: the totals
+    // describe the rows on display, the fill is no edit (the amount column is
+    // current with its own text) and the assistant shows the current row.
+    auto finish = [&] {
+        g.PlaceCurrentCell(dcSeikyuu, g.Row());
+        g.EnteredText = g.Cell(g.Col(), g.Row());
+        set.SetTotals(count, sum);
+        if (set.OnShowDetailRow)
+            set.OnShowDetailRow(g.Row());
+        set.NotifyState();
+    };
+
+    try {
+        // The company: the preferred record, or the first one. A missing,
+        // empty or unreadable master leaves the requester and the company
+        // account empty.
+        if (const auto c = readCompanyRecord()) {
+            set.IraiCode = c->IraiCode;
+            set.IraiName = c->IraiName;
+            TStrColGrid& h = set.HeaderStrColGrid;
+            h.SetCell(hcBank, 1, c->Bank);
+            h.SetCell(hcShiten, 1, c->Shiten);
+            h.SetCell(hcBankCode, 1, c->BankCode);
+            h.SetCell(hcShitenCode, 1, c->ShitenCode);
+            h.SetCell(hcShubetsu, 1, c->Shubetsu);
+            h.SetCell(hcAccount, 1, c->Account);
+            h.SetCell(hcFileName, 1, c->FileName);
+        }
+
+        // The customers of the group, numbered in master order.
         RecordReader reader;
         if (OpenRecords(reader, kCustomerMasterName)) {
             ReaderGuard guard{reader};
@@ -87,15 +122,11 @@ void ExtractTransferData(TransferDataSet& set, int groupTag, int month, int day)
                 }
             }
         }
+    } catch (...) {
+        finish();
+        throw;
     }
-
-    // The fill is no edit: the amount column is current with its own text.
-    g.PlaceCurrentCell(dcSeikyuu, g.Row());
-    g.EnteredText = g.Cell(g.Col(), g.Row());
-    set.SetTotals(count, sum);
-    if (set.OnShowDetailRow)
-        set.OnShowDetailRow(g.Row());
-    set.NotifyState();
+    finish();
 }
 
 } // namespace kelbrin

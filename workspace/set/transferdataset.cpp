@@ -160,6 +160,41 @@ void TransferDataSet::DataStrColGridKeyPress(char16_t& key, const std::string* e
     g.HideEditor();
 }
 
+bool TransferDataSet::CommitPendingEdit()
+{
+    TStrColGrid& g = DataStrColGrid;
+    if (g.IsFixedCell(g.Col(), g.Row()) || !g.IsInGrid(g.Col(), g.Row()))
+        return false;
+    const std::string text = g.Cell(g.Col(), g.Row());
+    if (text == g.EnteredText)
+        return false;
+    DataStrColGridCellChanged(g.Col(), g.Row(), text);
+    g.EnteredText = g.Cell(g.Col(), g.Row());
+    if (OnAssistantAmount)
+        OnAssistantAmount(g.EnteredText);
+    return true;
+}
+
+void TransferDataSet::SetMonthText(const QString& text)
+{
+    if (text == MonthText)
+        return;
+    MonthText = text;
+    HeaderChanged = true;
+    ChangePanel = ChangedText();
+    NotifyState();
+}
+
+void TransferDataSet::SetDayText(const QString& text)
+{
+    if (text == DayText)
+        return;
+    DayText = text;
+    HeaderChanged = true;
+    ChangePanel = ChangedText();
+    NotifyState();
+}
+
 void TransferDataSet::SetStatus(const QString& namePanel, const QString& changePanel)
 {
     NamePanel = namePanel;

@@ -97,6 +97,17 @@ public:
     // The detail grid's key press. Only Enter (13) is handled, and consumed
     // (key := 0). editorText is the in-place editor's text when it shows.
     void DataStrColGridKeyPress(char16_t& key, const std::string* editorText = nullptr);
+    // An amount typed into the current cell and not yet committed by leaving
+    // the cell (the in-place editor and the input assistant write every
+    // keystroke into the cell) is committed now: the cell-changed step runs
+    // for it (commas removed, colours, totals, "変更"), the cell's text becomes
+    // its entered text and the assistant's field takes it. Every command that
+    // reads the set or asks about unsaved changes calls this first. True when
+    // there was such an edit.
+    bool CommitPendingEdit();
+    // The user changed the withdrawal month or day: a change of the header.
+    void SetMonthText(const QString& text);
+    void SetDayText(const QString& text);
 
     // The totals as last computed (count, and the sum held in 64 bits so that
     // a set above 2,147,483,647 yen shows its true total).

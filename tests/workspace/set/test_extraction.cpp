@@ -6,6 +6,8 @@
 #include "workspace/set/extraction.h"
 #include "workspace/set/transferdataset.h"
 
+#include <cstring>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 using namespace kelbrin;
@@ -16,37 +18,82 @@ namespace {
 
 std::string sj(const char16_t* s) { return sjis::fromUnicode(QString::fromUtf16(s)); }
 
+// A company record whose every field differs from the others and from the
+// same field of another record (the code's last digit runs through them).
 CompanyRecord company(const char* code, bool preferred)
 {
+    const std::string d(1, code[std::strlen(code) - 1]);
     CompanyRecord c;
     c.IraiCode = code;
-    c.Bank = "BANK" + std::string(code);
-    c.Shiten = "SHITEN";
+    c.Bank = "BANK" + d;
+    c.Shiten = "SHITEN" + d;
     c.Shubetsu = sj(u"普通");
-    c.Account = "1234567";
+    c.Account = "765432" + d;
     c.DefaultMark = preferred ? std::string(kDefaultMark) : std::string();
-    c.FileName = "FD0001";
-    c.IraiName = "ﾃｽﾄ";
-    c.BankCode = "0001";
-    c.ShitenCode = "002";
+    c.FileName = "FD000" + d;
+    c.IraiName = sj(u"ﾃｽﾄ") + d;
+    c.BankCode = "010" + d;
+    c.ShitenCode = "02" + d;
     return c;
 }
 
-CustomerRecord customer(const char* no, const char* amount, std::initializer_list<int> groups)
+// A customer whose every field differs from the others and from the same
+// field of another customer ("A3" gives account "1000003", bank code "0103").
+CustomerRecord customer(const char* no, const char* amount, std::initializer_list<int> groups,
+                        const char16_t* shubetsu = u"当座")
 {
+    const std::string d = std::string(no).substr(1);
+    const int i = std::stoi(d);
     CustomerRecord r;
     r.CustomNo = no;
-    r.AccountName = sj(u"ﾔﾏﾀﾞ ﾀﾛｳ");
-    r.Shubetsu = sj(u"当座");
-    r.Account = "7654321";
+    r.AccountName = sj(u"ﾔﾏﾀﾞ ﾀﾛｳ") + d;
+    r.Shubetsu = sj(shubetsu);
+    r.Account = std::to_string(1000000 + i);
     r.Seikyuu = amount;
-    r.Bank = "B";
-    r.BankCode = "0009";
-    r.Shiten = "S";
-    r.ShitenCode = "010";
+    r.Bank = "BANK" + d;
+    r.BankCode = "0" + std::to_string(100 + i);
+    r.Shiten = "SHITEN" + d;
+    r.ShitenCode = std::to_string(100 + i);
     for (int g : groups)
         r.SetMember(g, true);
     return r;
+}
+
+// The detail row an extraction makes of a customer, as data row n.
+std::vector<std::string> detailRow(int n, const CustomerRecord& r)
+{
+    return {"#" + std::to_string(n), r.CustomNo, r.AccountName, r.Shubetsu, r.Account, r.Seikyuu,
+            r.BankCode,              r.ShitenCode, r.Bank,      r.Shiten,   sj(u"その他")};
+}
+
+// The company account row an extraction makes of a company record.
+std::vector<std::string> headerRow(const CompanyRecord& c)
+{
+    return {c.Bank, c.Shiten, c.BankCode, c.ShitenCode, c.Shubetsu, c.Account, "", "", "", "", "", "", c.FileName};
+}
+
+// Every column of every row of the set against the expected rows, and the
+// colour of every coloured column (1-10): white when payable, aqua otherwise.
+void expectRows(const TransferDataSet& set, const std::vector<std::vector<std::string>>& rows,
+                const std::vector<bool>& payable)
+{
+    const TStrColGrid& g = set.DataStrColGrid;
+    ASSERT_EQ(g.RowCount(), int(rows.size()) + 1);
+    for (int r = 1; r <= int(rows.size()); ++r) {
+        ASSERT_EQ(rows[size_t(r - 1)].size(), size_t(kDetailColumns));
+        for (int c = 0; c < kDetailColumns; ++c)
+            EXPECT_EQ(g.Cell(c, r), rows[size_t(r - 1)][size_t(c)]) << "row " << r << " column " << c;
+        for (int c = dcCustomNo; c < kDetailColumns; ++c)
+            EXPECT_EQ(g.GetCellColor(c, r), payable[size_t(r - 1)] ? clWhite : clAqua)
+                << "colour of row " << r << " column " << c;
+    }
+}
+
+void expectHeader(const TransferDataSet& set, const std::vector<std::string>& row)
+{
+    ASSERT_EQ(set.HeaderStrColGrid.ColCount(), int(row.size()));
+    for (int c = 0; c < int(row.size()); ++c)
+        EXPECT_EQ(set.HeaderStrColGrid.Cell(c, 1), row[size_t(c)]) << "header column " << c;
 }
 
 } // namespace
@@ -58,9 +105,10 @@ TEST(Extraction, GroupThreeTakesItsMembersInMasterOrder)
     master[0] = company("1111111111", false);
     master[1] = company("2222222222", true);
     SaveCompanyMaster(dir.data("Regist"), master);
-    SaveCustomerMaster(dir.data("Custom"), {customer("A1", "1000", {3}), customer("A2", "500", {1}),
-                                            customer("A3", "", {3, 10}), customer("A4", "0", {3}),
-                                            customer("A5", "2500", {3})});
+    const std::vector<CustomerRecord> customers = {customer("A1", "1000", {3}), customer("A2", "500", {1}),
+                                                   customer("A3", "", {3, 10}, u"普通"), customer("A4", "0", {3}),
+                                                   customer("A5", "2500", {3})};
+    SaveCustomerMaster(dir.data("Custom"), customers);
     TransferDataSet set;
     int shown = -1;
     set.OnShowDetailRow = [&](int r) { shown = r; };
@@ -69,27 +117,14 @@ TEST(Extraction, GroupThreeTakesItsMembersInMasterOrder)
     EXPECT_EQ(set.MonthText, "3");
     EXPECT_EQ(set.DayText, "27");
     EXPECT_EQ(set.IraiCode, "2222222222");
-    EXPECT_EQ(set.IraiName, "ﾃｽﾄ");
-    EXPECT_EQ(set.HeaderStrColGrid.Cell(hcBank, 1), "BANK2222222222");
-    EXPECT_EQ(set.HeaderStrColGrid.Cell(hcBankCode, 1), "0001");
-    EXPECT_EQ(set.HeaderStrColGrid.Cell(hcShitenCode, 1), "002");
-    EXPECT_EQ(set.HeaderStrColGrid.Cell(hcShubetsu, 1), sj(u"普通"));
-    EXPECT_EQ(set.HeaderStrColGrid.Cell(hcFileName, 1), "FD0001");
+    EXPECT_EQ(set.IraiName, master[1].IraiName);
+    expectHeader(set, headerRow(master[1]));
+    expectRows(set,
+               {detailRow(1, customers[0]), detailRow(2, customers[2]), detailRow(3, customers[3]),
+                detailRow(4, customers[4])},
+               {true, false, false, true});
 
     const TStrColGrid& g = set.DataStrColGrid;
-    ASSERT_EQ(g.RowCount(), 5);
-    const char* numbers[] = {"A1", "A3", "A4", "A5"};
-    const bool payable[] = {true, false, false, true};
-    for (int r = 1; r <= 4; ++r) {
-        EXPECT_EQ(g.Cell(dcDataNo, r), "#" + std::to_string(r));
-        EXPECT_EQ(g.Cell(dcCustomNo, r), numbers[r - 1]);
-        EXPECT_EQ(g.Cell(dcBankCode, r), "0009");
-        EXPECT_EQ(g.Cell(dcShitenCode, r), "010");
-        EXPECT_EQ(g.Cell(dcBank, r), "B");
-        EXPECT_EQ(g.Cell(dcShiten, r), "S");
-        EXPECT_EQ(g.Cell(dcShinki, r), sj(u"その他"));
-        EXPECT_EQ(g.GetCellColor(dcShinki, r), payable[r - 1] ? clWhite : clAqua);
-    }
     EXPECT_EQ(set.TotalStrColGrid.Cell(tcCount, 1), "2");
     EXPECT_EQ(set.TotalStrColGrid.Cell(tcAmount, 1), "3500");
     EXPECT_EQ(g.Col(), dcSeikyuu);
@@ -105,12 +140,13 @@ TEST(Extraction, AllCustomersAndTheFirstCompanyWithoutAMark)
     SaveCompanyMaster(dir.data("Regist"), master);
     std::vector<CustomerRecord> all;
     for (int i = 0; i < 250; ++i)
-        all.push_back(customer("C", i % 5 == 0 ? "" : "100", {}));
+        all.push_back(customer(("C" + std::to_string(i)).c_str(), i % 5 == 0 ? "" : "100", {}));
     SaveCustomerMaster(dir.data("Custom"), all);
     TransferDataSet set;
     ExtractTransferData(set, 0, 12, 1);
     EXPECT_EQ(set.IraiCode, "");
-    EXPECT_EQ(set.HeaderStrColGrid.Cell(hcBank, 1), "");
+    EXPECT_EQ(set.IraiName, "");
+    expectHeader(set, std::vector<std::string>(kHeaderColumns));
     EXPECT_EQ(set.DataStrColGrid.RowCount(), 251);
     EXPECT_EQ(set.TotalStrColGrid.Cell(tcCount, 1), "200");
     EXPECT_EQ(set.TotalStrColGrid.Cell(tcAmount, 1), "20000");
@@ -155,14 +191,56 @@ TEST(Extraction, ShortRecordsReadTheirMissingFieldsAsEmpty)
     EXPECT_TRUE(set.DataStrColGrid.IsRowEmpty(1));
 }
 
-TEST(Extraction, AnUnreadableRecordEndsWithAFileError)
+TEST(Extraction, AnUnreadableRecordEndsWithAFileErrorAfterTheFinalSteps)
 {
     ProgramDir dir;
-    std::string data;
-    AppendRecord(data, {"#1", "X1", "NAME", "T", "1", "900"});
-    AppendRecord(data, {std::string(2000, 'x')});
-    WriteBytes(dir.data("Custom"), data);
+    // A set of an earlier extraction: three rows, current row 3.
+    SaveCustomerMaster(dir.data("Custom"), {customer("A1", "100", {}), customer("A2", "200", {}),
+                                            customer("A3", "300", {})});
     TransferDataSet set;
+    ExtractTransferData(set, 0, 1, 1);
+    set.DataStrColGrid.PlaceCurrentCell(dcSeikyuu, 3);
+    ASSERT_EQ(set.TotalStrColGrid.Cell(tcAmount, 1), "600");
+
+    // Now the third record is longer than the reader takes.
+    std::string data;
+    AppendRecord(data, customer("B1", "900", {}).ToFields());
+    AppendRecord(data, customer("B2", "-1", {}).ToFields());
+    AppendRecord(data, {std::string(2000, 'x')});
+    AppendRecord(data, customer("B4", "50", {}).ToFields());
+    WriteBytes(dir.data("Custom"), data);
+    int shown = -1;
+    int states = 0;
+    set.OnShowDetailRow = [&](int r) { shown = r; };
+    set.OnStateChanged = [&] { ++states; };
     EXPECT_THROW(ExtractTransferData(set, 0, 1, 1), EInOutError);
-    EXPECT_EQ(set.DataStrColGrid.Cell(dcCustomNo, 1), "X1");
+
+    // The rows read so far are on display, and everything describes them.
+    expectRows(set, {detailRow(1, customer("B1", "900", {})), detailRow(2, customer("B2", "-1", {}))},
+               {true, false});
+    const TStrColGrid& g = set.DataStrColGrid;
+    EXPECT_EQ(set.TotalStrColGrid.Cell(tcCount, 1), "1");
+    EXPECT_EQ(set.TotalStrColGrid.Cell(tcAmount, 1), "900");
+    EXPECT_EQ(g.Col(), dcSeikyuu);
+    EXPECT_EQ(g.EnteredText, g.Cell(g.Col(), g.Row()));
+    EXPECT_EQ(shown, g.Row());
+    EXPECT_GT(states, 0);
+}
+
+// A company master that cannot be read counts as a missing one: the
+// requester stays empty and the customers are still extracted.
+TEST(Extraction, AnUnreadableCompanyMasterCountsAsMissing)
+{
+    ProgramDir dir;
+    ASSERT_TRUE(std::filesystem::create_directory(dir.data("Regist")));
+    SaveCustomerMaster(dir.data("Custom"), {customer("A1", "100", {}), customer("A2", "0", {})});
+    TransferDataSet set;
+    set.IraiCode = "old";
+    ASSERT_NO_THROW(ExtractTransferData(set, 0, 4, 10));
+    EXPECT_EQ(set.IraiCode, "");
+    EXPECT_EQ(set.IraiName, "");
+    expectHeader(set, std::vector<std::string>(kHeaderColumns));
+    expectRows(set, {detailRow(1, customer("A1", "100", {})), detailRow(2, customer("A2", "0", {}))},
+               {true, false});
+    EXPECT_EQ(set.TotalStrColGrid.Cell(tcAmount, 1), "100");
 }

@@ -182,3 +182,62 @@ TEST(TransferDataSet, EnterMovesDownOrCommitsOnTheLastRow)
     set.DataStrColGridKeyPress(other);
     EXPECT_EQ(other, u'5');
 }
+
+TEST(TransferDataSet, APendingAmountIsCommittedAsLeavingTheCellWould)
+{
+    TransferDataSet set;
+    fill(set, {"100", ""});
+    set.RecalcTotals();
+    std::string assistant = "untouched";
+    set.OnAssistantAmount = [&](const std::string& t) { assistant = t; };
+    TStrColGrid& g = set.DataStrColGrid;
+    g.PlaceCurrentCell(dcSeikyuu, 2);
+
+    // Nothing typed: nothing to commit.
+    EXPECT_FALSE(set.CommitPendingEdit());
+    EXPECT_FALSE(set.IsUnsaved());
+    EXPECT_EQ(assistant, "untouched");
+
+    // The in-place editor wrote "2,500" into the cell, which was not left.
+    g.SetCell(dcSeikyuu, 2, "2,500");
+    EXPECT_TRUE(set.CommitPendingEdit());
+    EXPECT_EQ(g.Cell(dcSeikyuu, 2), "2500");
+    EXPECT_EQ(g.EnteredText, "2500");
+    EXPECT_EQ(g.Row(), 2);
+    EXPECT_EQ(g.GetCellColor(dcAccountName, 2), clWindow);
+    EXPECT_EQ(total(set, tcCount), "2");
+    EXPECT_EQ(total(set, tcAmount), "2600");
+    EXPECT_TRUE(set.DetailsChanged);
+    EXPECT_FALSE(set.HeaderChanged);
+    EXPECT_TRUE(set.IsUnsaved());
+    EXPECT_EQ(set.ChangePanel, QStringLiteral("変更"));
+    EXPECT_EQ(assistant, "2500");
+    // Once committed, it is no longer pending.
+    EXPECT_FALSE(set.CommitPendingEdit());
+}
+
+TEST(TransferDataSet, TheMonthAndTheDayBelongToTheHeader)
+{
+    struct Case {
+        const char* name;
+        void (TransferDataSet::*set)(const QString&);
+        QString TransferDataSet::*text;
+    } const cases[] = {
+        {"month", &TransferDataSet::SetMonthText, &TransferDataSet::MonthText},
+        {"day", &TransferDataSet::SetDayText, &TransferDataSet::DayText},
+    };
+    for (const Case& c : cases) {
+        TransferDataSet set;
+        int states = 0;
+        set.OnStateChanged = [&] { ++states; };
+        (set.*c.set)(QString());
+        EXPECT_FALSE(set.IsUnsaved()) << c.name << ": the same text is no change";
+        (set.*c.set)(QStringLiteral("4"));
+        EXPECT_EQ(set.*c.text, QStringLiteral("4")) << c.name;
+        EXPECT_TRUE(set.HeaderChanged) << c.name;
+        EXPECT_FALSE(set.DetailsChanged) << c.name;
+        EXPECT_TRUE(set.IsUnsaved()) << c.name;
+        EXPECT_EQ(set.ChangePanel, QStringLiteral("変更")) << c.name;
+        EXPECT_GT(states, 0) << c.name;
+    }
+}
