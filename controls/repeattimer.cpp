@@ -1,5 +1,8 @@
 #include "controls/repeattimer.h"
 
+#include <QCoreApplication>
+#include <QTimerEvent>
+
 namespace kelbrin {
 
 RepeatTimer::RepeatTimer(QObject* parent) : QObject(parent)
@@ -13,8 +16,12 @@ RepeatTimer::RepeatTimer(QObject* parent) : QObject(parent)
 
 void RepeatTimer::fire()
 {
-    if (timer_.isActive() && onTick)
-        onTick();
+    if (!timer_.isActive())
+        return;
+    // The event the running timer itself would send, so the tick takes the
+    // same way as one that arrives through the event loop.
+    QTimerEvent tick(timer_.timerId());
+    QCoreApplication::sendEvent(&timer_, &tick);
 }
 
 } // namespace kelbrin

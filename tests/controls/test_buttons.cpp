@@ -157,22 +157,48 @@ TEST_F(ButtonWindow, AnotherWindowTakingOverEndsTheRepetition)
     EXPECT_EQ(log, (std::vector<std::string>{"click", "expired"}));
 }
 
-TEST_F(ButtonWindow, RealTimerRepeatsWhileHeld)
+TEST_F(ButtonWindow, HeldForOneSecondTheTimerTicksAt400ThenEvery100Ms)
 {
     TColorBitBtn* b = button("NextBitBtn");
+    b->repeatTimer().fire(); // not running: no tick
+    EXPECT_EQ(count("click"), 0);
     QTest::mousePress(b, Qt::LeftButton);
-    QTest::qWait(1000); // about 400, 500, ... 1000 ms
-    const int held = count("click");
+    ASSERT_TRUE(b->repeating());
+    EXPECT_EQ(b->repeatTimer().interval(), RepeatTimer::kFirstDelay);
+    // One second held: the ticks of 400, 500, ... 1000 ms, delivered by the
+    // button's own timer without waiting for them.
+    for (int elapsed = RepeatTimer::kFirstDelay; elapsed <= 1000; elapsed += RepeatTimer::kRepeatInterval) {
+        b->repeatTimer().fire();
+        EXPECT_EQ(b->repeatTimer().interval(), RepeatTimer::kRepeatInterval) << elapsed << " ms";
+    }
+    EXPECT_EQ(count("click"), 7);
     QTest::mouseRelease(b, Qt::LeftButton);
-    EXPECT_GE(held, 2);
-    EXPECT_LE(held, 10);
+    EXPECT_EQ(count("click"), 8); // the release's own click
     EXPECT_EQ(count("expired"), 1);
-    EXPECT_EQ(count("click"), held + 1);
+    EXPECT_FALSE(b->repeating());
+    b->repeatTimer().fire(); // stopped: no more ticks
+    EXPECT_EQ(count("click"), 8);
 }
 
-TEST_F(ButtonWindow, ButtonsAnswerEnterOnlyWhenDefault)
+TEST_F(ButtonWindow, EnterOnTheFocusedButtonClicksIt)
 {
-    EXPECT_FALSE(button("NextBitBtn")->autoDefault());
+    auto* prior = new TColorBitBtn(QStringLiteral("前(&B)"), window.get());
+    prior->setObjectName(QStringLiteral("PriorBitBtn"));
+    prior->setGeometry(100, 10, 80, 30);
+    prior->show();
+    int priorClicks = 0;
+    QObject::connect(prior, &QAbstractButton::clicked, [&] { ++priorClicks; });
+    next->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(log, (std::vector<std::string>{"click"})); // once, and no repetition
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(count("click"), 2);
+    EXPECT_EQ(priorClicks, 0);
+    next->setEnabled(false);
+    prior->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(priorClicks, 1);
+    EXPECT_EQ(count("click"), 2);
 }
 
 // --- TSpeedButtonEx ------------------------------------------------------------------

@@ -8,7 +8,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDropEvent>
 #include <QInputMethodEvent>
+#include <QMimeData>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -316,7 +318,7 @@ TEST_F(EditWindow, CharacterOutsideShiftJisIsRefusedWithAMessageNamingIt)
     EXPECT_EQ(e->text(), QStringLiteral("山田"));
     ASSERT_EQ(messages.count(), 1u);
     EXPECT_EQ(messages.last().kind, MessageKind::Warning);
-    EXPECT_TRUE(messages.last().text.contains(QStringLiteral("한")));
+    EXPECT_EQ(messages.last().text, QStringLiteral("「한」(U+D55C) はシフトJISで扱えない文字のため入力できません。"));
 
     QInputMethodEvent commit;
     commit.setCommitString(QStringLiteral("太郎😀"));
@@ -331,6 +333,73 @@ TEST_F(EditWindow, CharacterOutsideShiftJisIsRefusedWithAMessageNamingIt)
     EXPECT_EQ(e->text(), QStringLiteral("山田太郎"));
     EXPECT_EQ(messages.count(), 2u);
     EXPECT_EQ(changes, 0);
+}
+
+TEST_F(EditWindow, PastedDroppedOrComposedTextKeepsOnlyItsFirstLine)
+{
+    struct Case {
+        const char* name;
+        QString text;
+        QString expected; // after "ab" with the caret at its end
+    };
+    const Case cases[] = {
+        {"CR", QStringLiteral("1500\r99"), QStringLiteral("ab1500")},
+        {"LF", QStringLiteral("1500\n99"), QStringLiteral("ab1500")},
+        {"CR LF", QStringLiteral("山田\r\n太郎"), QStringLiteral("ab山田")},
+        {"NUL", QStringLiteral("15") + QChar(0) + QStringLiteral("00"), QStringLiteral("ab15")},
+        {"a line break first", QStringLiteral("\n99"), QStringLiteral("ab")},
+        {"one line", QStringLiteral("1500"), QStringLiteral("ab1500")},
+    };
+    TEditEx* e = field("NameEdit");
+    enter(e);
+    for (const Case& c : cases) {
+        // Pasted through the clipboard into the focused field.
+        e->setText(QStringLiteral("ab"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+        QApplication::clipboard()->setText(c.text);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(e->text(), c.expected) << "paste, " << c.name;
+
+        // Dragged over it and dropped (onto an empty field).
+        e->clear();
+        QMimeData data;
+        data.setText(c.text);
+        const QPoint at(190, 12);
+        QDragEnterEvent dragEnter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(e, &dragEnter);
+        QDragMoveEvent dragMove(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(e, &dragMove);
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(e, &drop);
+        EXPECT_EQ(e->text(), c.expected.mid(2)) << "drop, " << c.name;
+
+        // Committed by an input method.
+        e->setText(QStringLiteral("ab"));
+        e->end(false);
+        QInputMethodEvent commit;
+        commit.setCommitString(c.text);
+        QApplication::sendEvent(e, &commit);
+        EXPECT_EQ(e->text(), c.expected) << "input method, " << c.name;
+    }
+}
+
+TEST_F(EditWindow, APastedCharacterShiftJisCannotHoldIsNamedAlone)
+{
+    ScriptedMessages messages;
+    TEditEx* e = field("NameEdit");
+    e->setText(QStringLiteral("東京") + QChar(0xFFFD)); // from a file with a byte that does not decode
+    enter(e);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+    QApplication::clipboard()->setText(QStringLiteral("山田한"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(e->text(), QStringLiteral("東京") + QChar(0xFFFD));
+    ASSERT_EQ(messages.count(), 1u);
+    EXPECT_EQ(messages.last().kind, MessageKind::Warning);
+    EXPECT_EQ(messages.last().text, QStringLiteral("「한」(U+D55C) はシフトJISで扱えない文字のため入力できません。"));
+    // Typing next to the character from the file is fine.
+    typeText(QApplication::focusWidget(), QStringLiteral("都"));
+    EXPECT_EQ(e->text(), QStringLiteral("東京") + QChar(0xFFFD) + QStringLiteral("都"));
+    EXPECT_EQ(messages.count(), 1u);
 }
 
 TEST_F(EditWindow, EnterAndEscGoToTheDialogsDefaultAndCancelButtons)

@@ -315,23 +315,64 @@ TEST(SizableForm, AHandlerCanCancelTheModalResult)
     EXPECT_TRUE(form.isVisible());
 }
 
-TEST(SizableForm, EnterInADialogClicksItsDefaultButtonOnly)
+TEST(SizableForm, EnterClicksTheFocusedButtonAndOtherwiseTheDefaultButton)
 {
+    // The extraction dialog's buttons: 抽出 is the default, いいえ is not.
+    struct Case {
+        const char* focus;
+        const char* clicked;
+    };
+    const Case cases[] = {
+        {"DayEdit", "StartBitBtn"},
+        {"StopBitBtn", "StopBitBtn"},
+        {"StartBitBtn", "StartBitBtn"},
+        {"PriorBitBtn", "PriorBitBtn"},
+    };
     TSizableForm form;
     auto* edit = new QLineEdit(&form);
-    auto* plain = new TColorBitBtn(QStringLiteral("前(&B)"), &form);
-    auto* def = new TColorBitBtn(QStringLiteral("OK"), &form);
-    def->setDefault(true);
-    int plainClicks = 0, defClicks = 0;
-    QObject::connect(plain, &QAbstractButton::clicked, [&] { ++plainClicks; });
-    QObject::connect(def, &QAbstractButton::clicked, [&] { ++defClicks; });
+    edit->setObjectName(QStringLiteral("DayEdit"));
+    auto* start = new TColorBitBtn(QStringLiteral("抽出(&Y)"), &form);
+    start->setObjectName(QStringLiteral("StartBitBtn"));
+    start->setDefault(true);
+    auto* stop = new TColorBitBtn(QStringLiteral("いいえ(&N)"), &form);
+    stop->setObjectName(QStringLiteral("StopBitBtn"));
+    auto* prior = new TColorBitBtn(QStringLiteral("前(&B)"), &form);
+    prior->setObjectName(QStringLiteral("PriorBitBtn"));
+    std::vector<std::string> clicks;
+    for (TColorBitBtn* b : {start, stop, prior})
+        QObject::connect(b, &QAbstractButton::clicked, [&clicks, b] { clicks.push_back(b->objectName().toStdString()); });
     form.show();
     QApplication::setActiveWindow(&form);
-    edit->setFocus();
-    QTest::keyClick(edit, Qt::Key_Return);
-    EXPECT_EQ(defClicks, 1);
-    EXPECT_EQ(plainClicks, 0);
-    EXPECT_FALSE(plain->autoDefault()); // buttons answer Enter only when made default
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    for (const Case& c : cases) {
+        clicks.clear();
+        form.findChild<QWidget*>(QString::fromLatin1(c.focus))->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(clicks, std::vector<std::string>{c.clicked}) << "focus on " << c.focus;
+    }
+}
+
+TEST(SizableForm, EnterOnAFocusedButtonOfTheMainWindowsCommandPanelClicksIt)
+{
+    TSizableMainWindow main;
+    auto* panel = new QWidget;
+    main.setCentralWidget(panel);
+    auto* select = new TColorBitBtn(QStringLiteral("抽出(&N)…"), panel);
+    select->setObjectName(QStringLiteral("SelectBitBtn"));
+    select->setGeometry(0, 0, 140, 30);
+    auto* open = new TColorBitBtn(QStringLiteral("開く(&O)…"), panel);
+    open->setObjectName(QStringLiteral("OpenBitBtn"));
+    open->setGeometry(0, 40, 140, 30);
+    int selects = 0, opens = 0;
+    QObject::connect(select, &QAbstractButton::clicked, [&] { ++selects; });
+    QObject::connect(open, &QAbstractButton::clicked, [&] { ++opens; });
+    main.show();
+    QApplication::setActiveWindow(&main);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    open->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(opens, 1);
+    EXPECT_EQ(selects, 0);
 }
 
 TEST(SizableForm, MainWindowCloseQueryAndClientSize)

@@ -202,6 +202,18 @@ TEST_F(SpinWindow, EditorDisabledTakesNoTypingOrPasting)
     EXPECT_EQ(d->text(), QStringLiteral("10"));
 }
 
+TEST_F(SpinWindow, PastedTextKeepsOnlyItsFirstLine)
+{
+    TSpinEdit* d = spin("DaySpinEdit");
+    d->setFocus(Qt::TabFocusReason);
+    for (const QString& pasted : {QStringLiteral("12\r\n3"), QStringLiteral("12\n3"), QStringLiteral("12") + QChar(0) + QStringLiteral("3")}) {
+        d->clear();
+        QApplication::clipboard()->setText(pasted);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(d->text(), QStringLiteral("12")) << pasted.toStdString();
+    }
+}
+
 TEST_F(SpinWindow, EnterGoesToTheDialogsDefaultButton)
 {
     BeepCounter beeps;
