@@ -54,11 +54,79 @@ bool writeAll(int fd, const char* data, size_t len)
     return true;
 }
 
+constexpr size_t kReadChunk = 64 * 1024;
+
+// Whether a NUL byte stands anywhere after the reader's buffered bytes: first
+// in the rest of the buffer [from, from + count), then in the file beyond it.
+// Only looks; keeps nothing of what it reads.
+bool nulFollows(const RecordReader& reader, const char* from, size_t count);
+
+// The reader has met the end of the file: it stays there.
+bool finishAtTail(RecordReader& reader)
+{
+    reader.position = reader.bufferStart + reader.buffer.size();
+    reader.buffer.clear();
+    reader.bufferStart = reader.position;
+    reader.atEof = true;
+    return false;
+}
+
 std::string directoryOf(const std::string& path)
 {
     const auto slash = path.rfind('/');
     return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
 }
+
+bool nulFollows(const RecordReader& reader, const char* from, size_t count)
+{
+    if (std::memchr(from, '\0', count))
+        return true;
+    if (reader.atEof)
+        return false;
+    std::string chunk(kReadChunk, '\0');
+    off_t offset = off_t(reader.bufferStart + reader.buffer.size());
+    for (;;) {
+        const ssize_t n = readAt(reader.fd, chunk.data(), kReadChunk, offset);
+        if (n < 0)
+            throw EInOutError(reader.path + ": " + errnoText(errno));
+        if (std::memchr(chunk.data(), '\0', size_t(n)))
+            return true;
+        if (size_t(n) < kReadChunk)
+            return false;
+        offset += n;
+    }
+}
+
+// The path with every symbolic link at its end followed (relative links are
+// taken from the link's directory); the path itself when it is no link. A
+// link to a file that does not exist yet gives that file's path. Too many
+// links in a row (a loop) is an error.
+std::string resolveLinks(const std::string& path)
+{
+    std::string current = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st;
+        if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return current;
+        char buf[PATH_MAX];
+        const ssize_t n = ::readlink(current.c_str(), buf, sizeof buf - 1);
+        if (n <= 0)
+            throw EInOutError(path + ": " + errnoText(errno));
+        std::string link(buf, size_t(n));
+        current = link.front() == '/' ? link : directoryOf(current) + link;
+    }
+    throw EInOutError(path + ": " + errnoText(ELOOP));
+}
+
+std::string& executableLink()
+{
+    static std::string link;
+    return link;
+}
+
+// What the kernel appends to the link's text when the program file was
+// deleted or replaced while the program runs.
+constexpr std::string_view kDeletedSuffix = " (deleted)";
 
 } // namespace
 
@@ -66,16 +134,27 @@ std::string ExecutablePath()
 {
     if (!executableOverride().empty())
         return executableOverride();
+    const std::string& link = executableLink().empty() ? std::string("/proc/self/exe") : executableLink();
     char buf[PATH_MAX];
-    const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    const ssize_t n = ::readlink(link.c_str(), buf, sizeof buf - 1);
     if (n <= 0)
         return std::string("./Tovane");
-    return std::string(buf, size_t(n));
+    std::string path(buf, size_t(n));
+    // A program file replaced while running still names its old path, with
+    // the kernel's mark after it; data and settings stay beside that path.
+    // A file really named so (still present) keeps its name.
+    if (path.size() > kDeletedSuffix.size() && path.ends_with(kDeletedSuffix) && !FileExists(path))
+        path.resize(path.size() - kDeletedSuffix.size());
+    return path;
 }
+
+void SetExecutableLinkPath(const std::string& link) { executableLink() = link; }
 
 std::string ExecutableDirectory() { return directoryOf(ExecutablePath()); }
 
 void SetExecutablePathOverride(const std::string& path) { executableOverride() = path; }
+
+std::string ExecutablePathOverride() { return executableOverride(); }
 
 std::string DataFilePath(std::string_view name)
 {
@@ -134,8 +213,25 @@ void SplitFields(std::string_view record, std::vector<std::string>& fields)
     fields.resize(count);
 }
 
-void AppendRecord(std::string& out, const std::vector<std::string>& fields)
+bool IsWritableField(std::string_view field)
 {
+    return field.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
+}
+
+std::string UnwritableFieldText(std::size_t record, std::size_t field)
+{
+    std::string text;
+    if (record > 0)
+        text = std::to_string(record) + " 件目のレコードの ";
+    return text + std::to_string(field) + " 番目の項目に改行文字または NUL 文字が含まれています";
+}
+
+void AppendRecord(std::string& out, const std::vector<std::string>& fields, std::size_t record)
+{
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (!IsWritableField(fields[i]))
+            throw EInOutError(UnwritableFieldText(record, i + 1));
+    }
     for (const std::string& f : fields) {
         out.append(f);
         out.append("\r\n", 2);
@@ -165,7 +261,6 @@ bool OpenRecords(RecordReader& reader, std::string_view name)
 
 bool ReadNextRecord(RecordReader& reader, std::vector<std::string>& fields)
 {
-    constexpr size_t kChunk = 64 * 1024;
     if (reader.fd < 0)
         return false;
     for (;;) {
@@ -180,21 +275,23 @@ bool ReadNextRecord(RecordReader& reader, std::vector<std::string>& fields)
             return true;
         }
         if (available > kMaxReaderRecord) {
-            if (reader.atEof && !std::memchr(begin, '\0', available))
-                return false; // an unterminated tail is no record
+            // No NUL within the limit: a record that goes on beyond it, or
+            // the unterminated tail of the file, which is no record at all.
+            if (!nulFollows(reader, begin + window, available - window))
+                return finishAtTail(reader);
             throw EInOutError(reader.path + ": レコードが長すぎます (" + std::to_string(reader.position) + ")");
         }
         if (reader.atEof)
-            return false; // nothing, or an unterminated tail: no record
+            return finishAtTail(reader); // nothing, or a short unterminated tail
         // Keep the unread bytes and read on.
         std::string next(begin, available);
-        next.resize(available + kChunk);
-        const ssize_t n = readAt(reader.fd, next.data() + available, kChunk,
+        next.resize(available + kReadChunk);
+        const ssize_t n = readAt(reader.fd, next.data() + available, kReadChunk,
                                  off_t(reader.position + available));
         if (n < 0)
             throw EInOutError(reader.path + ": " + errnoText(errno));
         next.resize(available + size_t(n));
-        if (size_t(n) < kChunk)
+        if (size_t(n) < kReadChunk)
             reader.atEof = true;
         reader.buffer.swap(next);
         reader.bufferStart = reader.position;
@@ -250,8 +347,16 @@ std::string ReadWholeFile(const std::string& path)
 
 void ReplaceFileAtomically(const std::string& path, std::string_view content)
 {
-    const std::string dir = directoryOf(path);
-    const std::string base = path.substr(dir.size());
+    // A symbolic link stays a link: the file it points to is replaced.
+    const std::string target = resolveLinks(path);
+    const std::string dir = directoryOf(target);
+    const std::string base = target.substr(dir.size());
+    struct stat st;
+    const bool exists = ::stat(target.c_str(), &st) == 0;
+    // A file without any write permission bit was made read-only on purpose;
+    // the mode bits decide, not access(), which says yes to everything for root.
+    if (exists && S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0)
+        throw EInOutError(path + ": 読み取り専用のファイルのため書き込めません");
     std::string tmpl = dir + "." + base + ".XXXXXX";
     const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
     if (fd < 0)
@@ -261,9 +366,8 @@ void ReplaceFileAtomically(const std::string& path, std::string_view content)
         ::unlink(tmpl.c_str());
         throw EInOutError(path + ": " + errnoText(err));
     };
-    struct stat st;
     mode_t mode;
-    if (::stat(path.c_str(), &st) == 0) {
+    if (exists) {
         mode = st.st_mode & 07777;
     } else {
         const mode_t mask = ::umask(0);
@@ -281,7 +385,7 @@ void ReplaceFileAtomically(const std::string& path, std::string_view content)
         ::unlink(tmpl.c_str());
         throw EInOutError(path + ": " + errnoText(err));
     }
-    if (::rename(tmpl.c_str(), path.c_str()) != 0) {
+    if (::rename(tmpl.c_str(), target.c_str()) != 0) {
         const int err = errno;
         ::unlink(tmpl.c_str());
         throw EInOutError(path + ": " + errnoText(err));

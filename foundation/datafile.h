@@ -8,7 +8,8 @@
 
 namespace kelbrin {
 
-// The running executable's full path, from /proc/self/exe.
+// The running executable's full path, from /proc/self/exe. When the program
+// file was replaced while running, the path it was started from.
 std::string ExecutablePath();
 // The executable's directory with its trailing '/'.
 std::string ExecutableDirectory();
@@ -16,6 +17,11 @@ std::string ExecutableDirectory();
 // executable (e.g. "/tmp/x/Tovane"), so data and settings live in /tmp/x.
 // An empty path returns to /proc/self/exe.
 void SetExecutablePathOverride(const std::string& path);
+// The path set by SetExecutablePathOverride (empty when none).
+std::string ExecutablePathOverride();
+// The symbolic link ExecutablePath reads when there is no override: tests
+// give another link to see how its text is taken. Empty: /proc/self/exe.
+void SetExecutableLinkPath(const std::string& link);
 
 // Directory of the executable + name + ".dat". Touches nothing on disk.
 std::string DataFilePath(std::string_view name);
@@ -32,8 +38,17 @@ bool DeleteDataFile(std::string_view name);
 // Reuses the vector's strings.
 void SplitFields(std::string_view record, std::vector<std::string>& fields);
 
-// Appends one record (fields, each followed by CR LF, then NUL) to out.
-void AppendRecord(std::string& out, const std::vector<std::string>& fields);
+// Whether the record format can hold the field: a field never contains CR,
+// LF or NUL (they would end the field or the record early on reading).
+bool IsWritableField(std::string_view field);
+// The reason given when field number `field` (from 1) of record `record`
+// (from 1; 0 when not known) cannot be written.
+std::string UnwritableFieldText(std::size_t record, std::size_t field);
+
+// Appends one record (fields, each followed by CR LF, then NUL) to out. A
+// field holding CR, LF or NUL is an EInOutError with UnwritableFieldText
+// (record as given) and nothing is appended.
+void AppendRecord(std::string& out, const std::vector<std::string>& fields, std::size_t record = 0);
 
 // Largest record the sequential reader takes, in bytes before the NUL.
 inline constexpr std::size_t kMaxReaderRecord = 1024;
@@ -59,8 +74,10 @@ void CloseRecords(RecordReader& reader);
 
 // Replaces the file at path whole: the content goes to a temporary file in the
 // same directory, is flushed to disk and renamed over the old file, whose
-// permissions are kept. On any failure the old file stays as it was and
-// EInOutError is thrown.
+// permissions are kept. A symbolic link is followed: the file it points to is
+// replaced (the temporary file then lives beside that file) and the link stays.
+// A file without any write permission bit is read-only and not replaced. On
+// any failure the old file stays as it was and EInOutError is thrown.
 void ReplaceFileAtomically(const std::string& path, std::string_view content);
 
 // Reads a whole file. Throws EInOutError when it cannot be opened or read.

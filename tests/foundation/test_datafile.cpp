@@ -1,8 +1,10 @@
 #include "foundation/datafile.h"
 #include "foundation/errors.h"
+#include "guards.h"
 #include "testdir.h"
 
 #include <gtest/gtest.h>
+#include <filesystem>
 #include <sys/stat.h>
 
 using namespace kelbrin;
@@ -29,11 +31,12 @@ std::vector<Fields> readAll(const std::string& name)
 
 TEST(DataFile, PathsAreBesideTheExecutable)
 {
-    SetExecutablePathOverride("/opt/kel brin/Tovane");
-    EXPECT_EQ(ExecutableDirectory(), "/opt/kel brin/");
-    EXPECT_EQ(DataFilePath("Regist"), "/opt/kel brin/Regist.dat");
-    EXPECT_EQ(DataFilePath("Header01"), "/opt/kel brin/Header01.dat");
-    SetExecutablePathOverride("");
+    {
+        kelbrin::test::ExecutablePathGuard exe("/opt/kel brin/Tovane");
+        EXPECT_EQ(ExecutableDirectory(), "/opt/kel brin/");
+        EXPECT_EQ(DataFilePath("Regist"), "/opt/kel brin/Regist.dat");
+        EXPECT_EQ(DataFilePath("Header01"), "/opt/kel brin/Header01.dat");
+    }
     EXPECT_EQ(ExecutablePath().front(), '/');
 }
 
@@ -50,14 +53,13 @@ TEST(DataFile, EnsureCreatesEmptyAndNeverChangesAnExistingFile)
 
 TEST(DataFile, EnsureReportsTheBareNameWhenItCannotCreate)
 {
-    SetExecutablePathOverride("/nonexistent-dir-for-kelbrin/Tovane");
+    kelbrin::test::ExecutablePathGuard exe("/nonexistent-dir-for-kelbrin/Tovane");
     try {
         EnsureDataFile("Save");
         ADD_FAILURE() << "no error";
     } catch (const EInOutError& e) {
         EXPECT_EQ(std::string(e.what()), "Saveが作成できません Code=-1");
     }
-    SetExecutablePathOverride("");
 }
 
 TEST(DataFile, DeleteOfAMissingFileDoesNothing)
@@ -200,4 +202,180 @@ TEST(DataFile, FailedReplaceLeavesTheOldFileAndReportsIt)
     EXPECT_EQ(QDir(QString::fromStdString(dir.root())).entryList(QDir::Files | QDir::Hidden).size(), 0);
     // A missing directory fails before anything is written.
     EXPECT_THROW(ReplaceFileAtomically(dir.path("missing/Regist.dat"), "data"), EInOutError);
+}
+
+TEST(DataFile, AnUnterminatedTailIsNoRecordWhereverTheReadsEnd)
+{
+    // Records fill the file up to `tailStart`; then come bytes without a NUL.
+    // Such a tail is no record, however long, and wherever the reader's block
+    // reads happen to end inside or before it. The same bytes closed by a NUL
+    // are a record over the limit: an error.
+    struct Case {
+        size_t tailStart;
+        size_t tailLength;
+    };
+    const Case cases[] = {
+        {65536 - 1500, 3000},  {65536 - 1025, 1100}, {65536 - 1024, 2000}, {65536 - 10, 5000},
+        {65536 - 2000, 200000}, {100, 1025},         {100, 70000},         {0, 65536 * 2},
+    };
+    ProgramDir dir;
+    for (const Case& c : cases) {
+        std::string data;
+        size_t records = 0;
+        while (data.size() < c.tailStart) {
+            const size_t room = c.tailStart - data.size();
+            // Each record of n field bytes takes n + 3 bytes; the last one
+            // fills the room exactly.
+            const size_t n = room >= 606 ? 600 : room - 3;
+            AppendRecord(data, {std::string(n, 'r')});
+            ++records;
+        }
+        const std::string tail(c.tailLength, 't');
+        WriteBytes(dir.data("Custom"), data + tail);
+        size_t read = 0;
+        RecordReader reader;
+        if (OpenRecords(reader, "Custom")) {
+            Fields f;
+            try {
+                while (ReadNextRecord(reader, f))
+                    ++read;
+                EXPECT_FALSE(ReadNextRecord(reader, f)) << "tail at " << c.tailStart;
+            } catch (const EInOutError& e) {
+                ADD_FAILURE() << "tail at " << c.tailStart << " of " << c.tailLength << ": " << e.what();
+            }
+            CloseRecords(reader);
+        }
+        EXPECT_EQ(read, records) << "tail at " << c.tailStart << " of " << c.tailLength;
+
+        WriteBytes(dir.data("Custom"), data + tail + std::string(1, '\0'));
+        ASSERT_TRUE(OpenRecords(reader, "Custom"));
+        Fields f;
+        size_t before = 0;
+        bool threw = false;
+        try {
+            while (ReadNextRecord(reader, f))
+                ++before;
+        } catch (const EInOutError&) {
+            threw = true;
+        }
+        CloseRecords(reader);
+        EXPECT_TRUE(threw) << "closed record at " << c.tailStart << " of " << c.tailLength;
+        EXPECT_EQ(before, records) << "closed record at " << c.tailStart;
+    }
+}
+
+TEST(DataFile, AFileMadeReadOnlyIsNotReplaced)
+{
+    // No write permission bit on the file: the user made it read-only. Root
+    // may write anyway; the program must not.
+    ProgramDir dir;
+    const std::string path = dir.data("Custom");
+    for (const mode_t mode : {0444, 0400, 0000, 0550}) {
+        WriteBytes(path, "kept");
+        ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+        try {
+            ReplaceFileAtomically(path, "new content");
+            ADD_FAILURE() << "no error for mode " << std::oct << mode;
+        } catch (const EInOutError& e) {
+            EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(ReadBytes(path), "kept") << std::oct << mode;
+        struct stat st;
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, mode);
+        EXPECT_EQ(QDir(QString::fromStdString(dir.root())).entryList(QDir::Files | QDir::Hidden).size(), 1);
+        ::chmod(path.c_str(), 0644);
+    }
+    // One write bit is enough.
+    ASSERT_EQ(::chmod(path.c_str(), 0604), 0);
+    ReplaceFileAtomically(path, "written");
+    EXPECT_EQ(ReadBytes(path), "written");
+}
+
+TEST(DataFile, ASymbolicLinkStaysALinkAndItsTargetIsReplaced)
+{
+    // The master lives elsewhere (a shared folder); beside the program stands
+    // a link to it, absolute or relative, possibly through a second link.
+    ProgramDir dir;
+    const std::string shared = dir.path("shared");
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(shared)));
+    const std::string target = shared + "/Custom.dat";
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> links; // link path, link text
+    };
+    const Case cases[] = {
+        {"absolute", {{dir.data("Custom"), target}}},
+        {"relative", {{dir.data("Custom"), "shared/Custom.dat"}}},
+        {"chain", {{dir.data("Custom"), "Middle.dat"}, {dir.data("Middle"), "shared/./Custom.dat"}}},
+    };
+    for (const Case& c : cases) {
+        for (const auto& [link, text] : c.links) {
+            std::filesystem::remove(link);
+            std::filesystem::create_symlink(text, link);
+        }
+        WriteBytes(target, "old");
+        ::chmod(target.c_str(), 0640);
+        ReplaceFileAtomically(dir.data("Custom"), std::string("A\r\n\0", 4));
+        EXPECT_TRUE(std::filesystem::is_symlink(dir.data("Custom"))) << c.name;
+        EXPECT_EQ(std::filesystem::read_symlink(dir.data("Custom")).string(), c.links.front().second) << c.name;
+        EXPECT_EQ(ReadBytes(target), std::string("A\r\n\0", 4)) << c.name;
+        struct stat st;
+        ASSERT_EQ(::stat(target.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0640u) << c.name;
+        // The temporary file went into the target's folder and is gone.
+        EXPECT_EQ(QDir(QString::fromStdString(shared)).entryList(QDir::Files | QDir::Hidden).size(), 1) << c.name;
+        for (const auto& [link, text] : c.links)
+            std::filesystem::remove(link);
+    }
+    // A link to a file that is not there yet: the file is made there.
+    std::filesystem::remove(target);
+    std::filesystem::create_symlink(target, dir.data("Group"));
+    ReplaceFileAtomically(dir.data("Group"), "G");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.data("Group")));
+    EXPECT_EQ(ReadBytes(target), "G");
+    // A link whose target is read-only: refused, target unchanged.
+    ::chmod(target.c_str(), 0444);
+    EXPECT_THROW(ReplaceFileAtomically(dir.data("Group"), "H"), EInOutError);
+    EXPECT_EQ(ReadBytes(target), "G");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.data("Group")));
+}
+
+TEST(DataFile, AWriteThatFailsPartWayKeepsEveryByteOfTheOldFile)
+{
+    // The size limit stops the new content part-way, as a full disk would.
+    ProgramDir dir;
+    const std::string path = dir.data("Custom");
+    std::string old;
+    for (int i = 0; i < 40; ++i)
+        AppendRecord(old, {"#" + std::to_string(i + 1), "OLD"});
+    WriteBytes(path, old);
+    const std::string content(64 * 1024, 'n');
+    {
+        kelbrin::test::FileSizeLimitGuard limit(4096);
+        EXPECT_THROW(ReplaceFileAtomically(path, content), EInOutError);
+    }
+    EXPECT_EQ(ReadBytes(path), old);
+    EXPECT_EQ(QDir(QString::fromStdString(dir.root())).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+TEST(DataFile, AFieldWithALineBreakOrNulIsNeverWritten)
+{
+    struct Case {
+        std::string field;
+    };
+    const Case cases[] = {{"A\rB"}, {"A\nB"}, {std::string("A\0B", 3)}, {"\r\n"}, {std::string(1, '\0')}, {"AB\n"}};
+    for (const Case& c : cases) {
+        std::string out = "kept";
+        try {
+            AppendRecord(out, {"#1", "ok", c.field}, 4);
+            ADD_FAILURE() << "written: " << testing::PrintToString(c.field);
+        } catch (const EInOutError& e) {
+            EXPECT_EQ(std::string(e.what()), "4 件目のレコードの 3 番目の項目に改行文字または NUL 文字が含まれています")
+                << testing::PrintToString(c.field);
+        }
+        EXPECT_EQ(out, "kept") << testing::PrintToString(c.field);
+        EXPECT_FALSE(IsWritableField(c.field));
+    }
+    EXPECT_TRUE(IsWritableField("A B\t\x81\x40"));
 }

@@ -1,8 +1,10 @@
 #include "foundation/errors.h"
 #include "foundation/settings.h"
+#include "guards.h"
 #include "testdir.h"
 
 #include <QSettings>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 using namespace kelbrin;
@@ -12,11 +14,12 @@ using kelbrin::test::WriteBytes;
 
 TEST(Settings, PathReplacesTheExtension)
 {
-    SetExecutablePathOverride("/opt/k/Tovane");
-    EXPECT_EQ(SettingsPath(), "/opt/k/Tovane.ini");
-    SetExecutablePathOverride("/opt/k.d/Tovane.exe");
+    {
+        kelbrin::test::ExecutablePathGuard exe("/opt/k/Tovane");
+        EXPECT_EQ(SettingsPath(), "/opt/k/Tovane.ini");
+    }
+    kelbrin::test::ExecutablePathGuard exe("/opt/k.d/Tovane.exe");
     EXPECT_EQ(SettingsPath(), "/opt/k.d/Tovane.ini");
-    SetExecutablePathOverride("");
 }
 
 TEST(Settings, DefaultsWithoutAFile)
@@ -96,4 +99,41 @@ TEST(Settings, AFailedWriteNamesTheSettingsFile)
         EXPECT_NE(std::string(e.what()).find("Tovane.ini"), std::string::npos);
     }
     EXPECT_EQ(ReadInt("SELECT", "Date", 25), 25);
+}
+
+TEST(Settings, AProgramFileReplacedWhileRunningKeepsItsSettingsName)
+{
+    // /proc/self/exe of a program whose file was replaced names the old path
+    // with " (deleted)" after it; a real link with that text stands in for it.
+    ProgramDir dir;
+    struct Case {
+        std::string linkText;  // what the link holds
+        bool targetExists;     // a file of exactly that name is present
+        std::string settings;  // the settings file then used
+    };
+    const Case cases[] = {
+        {dir.path("Tovane (deleted)"), false, dir.path("Tovane.ini")},
+        {dir.path("Tovane"), false, dir.path("Tovane.ini")},
+        {dir.path("Tovane.exe (deleted)"), false, dir.path("Tovane.ini")},
+        // A program file really called so, still there, keeps its name; once
+        // it is replaced, only the kernel's mark goes.
+        {dir.path("Tovane (deleted)"), true, dir.path("Tovane (deleted).ini")},
+        {dir.path("Tovane (deleted) (deleted)"), false, dir.path("Tovane (deleted).ini")},
+    };
+    const std::string link = dir.path("exe-link");
+    for (const Case& c : cases) {
+        std::filesystem::remove(link);
+        std::filesystem::remove(c.linkText);
+        std::filesystem::create_symlink(c.linkText, link);
+        if (c.targetExists)
+            WriteBytes(c.linkText, "program");
+        kelbrin::test::ExecutableLinkGuard exe(link);
+        EXPECT_EQ(SettingsPath(), c.settings) << c.linkText;
+        EXPECT_EQ(DataFilePath("Regist"), dir.path("Regist.dat")) << c.linkText;
+        // Written and read back under that name.
+        WriteInt("SELECT", "Date", 7);
+        EXPECT_TRUE(std::filesystem::exists(c.settings)) << c.linkText;
+        EXPECT_EQ(ReadInt("SELECT", "Date", 25), 7) << c.linkText;
+        std::filesystem::remove(c.settings);
+    }
 }

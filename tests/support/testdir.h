@@ -11,12 +11,12 @@ namespace kelbrin::test {
 
 class ProgramDir {
 public:
-    ProgramDir()
+    ProgramDir() : saved_(ExecutablePathOverride())
     {
         dir_.setAutoRemove(true);
         SetExecutablePathOverride(path("Tovane"));
     }
-    ~ProgramDir() { SetExecutablePathOverride(std::string()); }
+    ~ProgramDir() { SetExecutablePathOverride(saved_); }
     ProgramDir(const ProgramDir&) = delete;
     ProgramDir& operator=(const ProgramDir&) = delete;
 
@@ -25,6 +25,7 @@ public:
     std::string data(const std::string& bareName) const { return path(bareName + ".dat"); }
 
 private:
+    std::string saved_;
     QTemporaryDir dir_;
 };
 
