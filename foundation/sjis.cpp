@@ -103,6 +103,26 @@ const Tables& tables()
         }
         iconv_close(dec);
         iconv_close(enc);
+        // Characters that input methods and other programs write for what
+        // CP932 holds under a neighbouring code point: accepted on input, while
+        // decoding keeps CP932's own character. The yen sign and the overline
+        // are not among them: they never become the ASCII bytes 0x5C and 0x7E.
+        static constexpr struct {
+            char16_t u;
+            std::uint16_t code;
+        } oneWay[] = {
+            {0x301C, 0x8160}, // WAVE DASH, read back as FULLWIDTH TILDE
+            {0x2014, 0x815C}, // EM DASH, read back as HORIZONTAL BAR
+            {0x2212, 0x817C}, // MINUS SIGN, read back as FULLWIDTH HYPHEN-MINUS
+            {0x2016, 0x8161}, // DOUBLE VERTICAL LINE, read back as PARALLEL TO
+            {0x00A2, 0x8191}, // CENT SIGN, read back as FULLWIDTH CENT SIGN
+            {0x00A3, 0x8192}, // POUND SIGN, read back as FULLWIDTH POUND SIGN
+            {0x00AC, 0x81CA}, // NOT SIGN, read back as FULLWIDTH NOT SIGN
+        };
+        for (const auto& m : oneWay) {
+            if (t->encode[m.u] == 0)
+                t->encode[m.u] = m.code;
+        }
         return t;
     }();
     return *built;
@@ -188,9 +208,16 @@ qsizetype byteLength(const QString& text)
 {
     const Tables& t = tables();
     qsizetype n = 0;
-    for (QChar c : text) {
-        const std::uint16_t code = t.encode[c.unicode()];
-        n += (code == 0 && c.unicode() != 0) || code > 0xFF ? 2 : 1;
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t u = text.at(i).unicode();
+        if (QChar::isHighSurrogate(u) && i + 1 < size && text.at(i + 1).isLowSurrogate()) {
+            n += 2; // one character outside the BMP, which CP932 cannot hold
+            ++i;
+            continue;
+        }
+        const std::uint16_t code = QChar::isSurrogate(u) ? 0 : t.encode[u];
+        n += (code == 0 && u != 0) || code > 0xFF ? 2 : 1;
     }
     return n;
 }

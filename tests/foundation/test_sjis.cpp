@@ -70,3 +70,92 @@ TEST(Sjis, InvalidBytesShowAsReplacementWithoutLosingTheRest)
     // A lead byte followed by a byte that cannot trail keeps that byte.
     EXPECT_EQ(sjis::toUnicode(std::string("\x82\x0D\x0A", 3)), QStringLiteral("\uFFFD\r\n"));
 }
+
+TEST(Sjis, AcceptsTheCharactersInputMethodsWriteForCp932s)
+{
+    // Typed or pasted, these become the CP932 character next to them; read
+    // back, the bytes show CP932's own character.
+    struct Case {
+        char16_t typed;
+        std::string bytes;
+        char16_t readBack;
+    };
+    const Case cases[] = {
+        {u'\u301C', "\x81\x60", u'\uFF5E'}, // 〜 -> ～
+        {u'\u2014', "\x81\x5C", u'\u2015'}, // — -> ―
+        {u'\u2212', "\x81\x7C", u'\uFF0D'}, // − -> －
+        {u'\u2016', "\x81\x61", u'\u2225'}, // ‖ -> ∥
+        {u'\u00A2', "\x81\x91", u'\uFFE0'}, // ¢ -> ￠
+        {u'\u00A3', "\x81\x92", u'\uFFE1'}, // £ -> ￡
+        {u'\u00AC', "\x81\xCA", u'\uFFE2'}, // ¬ -> ￢
+    };
+    for (const Case& c : cases) {
+        const QString text = QStringLiteral("A") + QChar(c.typed) + QStringLiteral("B");
+        const std::string bytes = "A" + c.bytes + "B";
+        const std::string name = QString(QChar(c.typed)).toStdString();
+        std::string out;
+        QString bad;
+        EXPECT_TRUE(sjis::tryFromUnicode(text, out, &bad)) << name;
+        EXPECT_EQ(out, bytes) << name;
+        EXPECT_TRUE(sjis::canEncode(text)) << name;
+        EXPECT_EQ(sjis::byteLength(text), 4) << name;
+        EXPECT_EQ(sjis::fromUnicode(text), bytes) << name;
+        EXPECT_EQ(sjis::toUnicode(bytes), QStringLiteral("A") + QChar(c.readBack) + QStringLiteral("B")) << name;
+        // CP932's own character still encodes to the same bytes.
+        EXPECT_EQ(sjis::fromUnicode(QString(QChar(c.readBack))), c.bytes) << name;
+    }
+}
+
+TEST(Sjis, YenSignAndOverlineNeverBecomeAsciiBytes)
+{
+    for (const char16_t u : {u'\u00A5', u'\u203E'}) {
+        const QString text = QStringLiteral("1") + QChar(u);
+        std::string out;
+        QString bad;
+        EXPECT_FALSE(sjis::tryFromUnicode(text, out, &bad)) << int(u);
+        EXPECT_EQ(bad, QString(QChar(u)));
+        EXPECT_FALSE(sjis::canEncode(text));
+        EXPECT_THROW(sjis::fromUnicode(text), EConvertError);
+    }
+    // The ASCII bytes read back as backslash and tilde.
+    EXPECT_EQ(sjis::toUnicode("\\~"), QStringLiteral("\\~"));
+}
+
+TEST(Sjis, RefusalNamesOnlyTheCharacterThatCannotBeHeld)
+{
+    struct Case {
+        QString text;
+        QString message;
+    };
+    const Case cases[] = {
+        {QStringLiteral("山田한"), QStringLiteral("「한」(U+D55C) はシフトJISで扱えない文字のため入力できません。")},
+        {QStringLiteral("ab😀c"), QStringLiteral("「😀」(U+1F600) はシフトJISで扱えない文字のため入力できません。")},
+        {QStringLiteral("¥100"), QStringLiteral("「¥」(U+00A5) はシフトJISで扱えない文字のため入力できません。")},
+    };
+    for (const Case& c : cases) {
+        try {
+            sjis::fromUnicode(c.text);
+            ADD_FAILURE() << "no error for " << c.text.toStdString();
+        } catch (const EConvertError& e) {
+            EXPECT_EQ(e.message(), c.message) << c.text.toStdString();
+        }
+    }
+}
+
+TEST(Sjis, LengthAndEncodabilityAgreeWithTheEncoder)
+{
+    // For every BMP character: canEncode and tryFromUnicode agree, and
+    // byteLength is the length of the bytes written (2 for a refused one).
+    for (char32_t u = 1; u < 0x10000; ++u) {
+        if (u >= 0xD800 && u <= 0xDFFF)
+            continue;
+        const QString text{QChar(char16_t(u))};
+        std::string out;
+        const bool ok = sjis::tryFromUnicode(text, out);
+        ASSERT_EQ(sjis::canEncode(text), ok) << std::hex << uint32_t(u);
+        ASSERT_EQ(sjis::byteLength(text), ok ? qsizetype(out.size()) : 2) << std::hex << uint32_t(u);
+    }
+    // A character outside the BMP is one character CP932 cannot hold.
+    EXPECT_EQ(sjis::byteLength(QStringLiteral("A😀")), 3);
+    EXPECT_FALSE(sjis::canEncode(QStringLiteral("A😀")));
+}
