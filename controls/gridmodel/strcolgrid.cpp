@@ -912,6 +912,21 @@ std::string TStrColGrid::SaveToBytes(bool includeFixedCols) const
     std::string out;
     out.resize(size);
     char* p = out.data();
+    // Cells typed or set by the program may hold what no field can; texts
+    // still packed came out of a record and cannot.
+    auto check = [&](std::string_view t, int r, int field) {
+        if (!IsWritableField(t))
+            throw EInOutError(UnwritableFieldText(static_cast<std::size_t>(r - fixedRows_ + 1),
+                                                  static_cast<std::size_t>(field)));
+    };
+    for (int r = fixedRows_; r < rowCount_; ++r) {
+        for (int c = 0; c < fc; ++c)
+            check(fixed_[static_cast<std::size_t>(r) * fixedCols_ + c], r, c + 1);
+        if (const DataRow& d = data_[r]; d.cells) {
+            for (int j = 0; j < w; ++j)
+                check(d.cells[j], r, fc + j + 1);
+        }
+    }
     auto put = [&p](std::string_view t) {
         if (!t.empty()) {
             std::memcpy(p, t.data(), t.size());
@@ -948,7 +963,13 @@ void TStrColGrid::SaveToFile(const std::string& path, bool includeFixedCols) con
     // make sure the file exists first).
     if (!FileExists(path))
         throw EInOutError("ファイルがありません: " + path);
-    ReplaceFileAtomically(path, SaveToBytes(includeFixedCols));
+    std::string bytes;
+    try {
+        bytes = SaveToBytes(includeFixedCols);
+    } catch (const EInOutError& e) {
+        throw EInOutError(path + " に書き込めません: " + e.what());
+    }
+    ReplaceFileAtomically(path, bytes);
 }
 
 void TStrColGrid::LoadFromFile(const std::string& path, bool includeFixedCols)

@@ -272,9 +272,11 @@ public:
     void LoadFromFile(const std::string& path, bool includeFixedCols);
     // Writes rows FixedRows .. RowCount-1 as records into the existing file
     // (replaced whole and atomically). A missing file, or any write failure,
-    // is an EInOutError; the old file and the grid then stay unchanged.
+    // is an EInOutError; the old file and the grid then stay unchanged. So is
+    // a cell holding CR, LF or NUL, which no field can hold (the message names
+    // the file, the record and the field).
     void SaveToFile(const std::string& path, bool includeFixedCols) const;
-    // The bytes SaveToFile writes.
+    // The bytes SaveToFile writes (EInOutError for a cell no field can hold).
     std::string SaveToBytes(bool includeFixedCols) const;
     // As LoadFromFile, from bytes in memory (EInOutError for a record over the
     // limit, grid unchanged).

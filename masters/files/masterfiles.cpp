@@ -166,8 +166,9 @@ std::vector<std::vector<std::string>> ParseRecords(std::string_view bytes)
 std::string CompanyMasterBytes(const CompanyMaster& master)
 {
     std::string out;
+    std::size_t n = 0;
     for (const CompanyRecord& r : master)
-        AppendRecord(out, r.ToFields());
+        AppendRecord(out, r.ToFields(), ++n);
     return out;
 }
 
@@ -178,7 +179,7 @@ std::string CustomerMasterBytes(const std::vector<CustomerRecord>& customers)
     for (std::size_t i = 0; i < customers.size(); ++i) {
         fields = customers[i].ToFields();
         fields[ufDataNo] = "#" + std::to_string(i + 1);
-        AppendRecord(out, fields);
+        AppendRecord(out, fields, i + 1);
     }
     return out;
 }
@@ -186,13 +187,30 @@ std::string CustomerMasterBytes(const std::vector<CustomerRecord>& customers)
 std::string GroupTableBytes(const GroupTable& names)
 {
     std::string out;
+    std::size_t n = 0;
     for (const std::string& name : names)
-        AppendRecord(out, std::vector<std::string>{name});
+        AppendRecord(out, std::vector<std::string>{name}, ++n);
     return out;
 }
 
 // ---------------------------------------------------------------------------
 // Files
+
+namespace {
+
+// The bytes of a master file, built before anything is written: a field the
+// format cannot hold stops the write with the file's name in the message.
+template <class Build>
+std::string checkedBytes(const std::string& path, Build&& build)
+{
+    try {
+        return build();
+    } catch (const EInOutError& e) {
+        throw EInOutError(path + " に書き込めません: " + e.what());
+    }
+}
+
+} // namespace
 
 std::vector<CompanyRecord> ReadCompanyRecords(const std::string& path)
 {
@@ -213,7 +231,7 @@ CompanyMaster LoadCompanyMaster(const std::string& path)
 
 void SaveCompanyMaster(const std::string& path, const CompanyMaster& master)
 {
-    ReplaceFileAtomically(path, CompanyMasterBytes(master));
+    ReplaceFileAtomically(path, checkedBytes(path, [&] { return CompanyMasterBytes(master); }));
 }
 
 std::optional<CompanyRecord> ChooseCompanyRecord(const std::vector<CompanyRecord>& records)
@@ -239,7 +257,7 @@ std::vector<CustomerRecord> LoadCustomerMaster(const std::string& path)
 
 void SaveCustomerMaster(const std::string& path, const std::vector<CustomerRecord>& customers)
 {
-    ReplaceFileAtomically(path, CustomerMasterBytes(customers));
+    ReplaceFileAtomically(path, checkedBytes(path, [&] { return CustomerMasterBytes(customers); }));
 }
 
 GroupTable LoadGroupTable(const std::string& path)
@@ -255,7 +273,7 @@ GroupTable LoadGroupTable(const std::string& path)
 
 void SaveGroupTable(const std::string& path, const GroupTable& names)
 {
-    ReplaceFileAtomically(path, GroupTableBytes(names));
+    ReplaceFileAtomically(path, checkedBytes(path, [&] { return GroupTableBytes(names); }));
 }
 
 // ---------------------------------------------------------------------------

@@ -152,6 +152,9 @@ GroupTable LoadGroupTable(const std::string& path);
 void SaveGroupTable(const std::string& path, const GroupTable& names);
 
 // ---- Bytes (the file contents, for callers that hold them) ------------------
+// A field holding CR, LF or NUL cannot be stored: EInOutError naming the
+// record and the field. The Save functions then add the file's name and leave
+// the file as it was.
 std::string CompanyMasterBytes(const CompanyMaster& master);
 std::string CustomerMasterBytes(const std::vector<CustomerRecord>& customers);
 std::string GroupTableBytes(const GroupTable& names);

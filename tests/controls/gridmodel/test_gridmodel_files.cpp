@@ -2,14 +2,13 @@
 #include "controls/gridmodel/strcolgrid.h"
 #include "foundation/datafile.h"
 #include "foundation/errors.h"
+#include "guards.h"
 #include "tempdir.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
 #include <string>
-#include <sys/resource.h>
 #include <vector>
 
 using namespace kelbrin;
@@ -204,20 +203,15 @@ TEST_F(GridFiles, AFailedSaveLeavesTheOldFile)
         g.SetCell(1, r, std::string(100, 'N'));
     const auto before = cells(g);
 
-    struct rlimit saved {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     bool failed = false;
-    try {
-        g.SaveToFile(path, false);
-    } catch (const EInOutError&) {
-        failed = true;
+    {
+        kelbrin::test::FileSizeLimitGuard limit(4096);
+        try {
+            g.SaveToFile(path, false);
+        } catch (const EInOutError&) {
+            failed = true;
+        }
     }
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
 
     EXPECT_TRUE(failed);
     EXPECT_EQ(readBytes(path), old);
@@ -237,7 +231,7 @@ TEST_F(GridFiles, AFailedSaveLeavesTheOldFile)
 
 TEST_F(GridFiles, DataFilesBesideTheExecutable)
 {
-    SetExecutablePathOverride(dir.file("Tovane"));
+    kelbrin::test::ExecutablePathGuard exe(dir.file("Tovane"));
     const std::string p = EnsureDataFile("Custom");
     EXPECT_EQ(p, dir.file("Custom.dat"));
     TStrColGrid g(3, 2, 1, 1);
@@ -245,5 +239,65 @@ TEST_F(GridFiles, DataFilesBesideTheExecutable)
     g.SetCell(1, 1, "A");
     g.SaveToFile(DataFilePath("Custom"), true);
     EXPECT_EQ(readBytes(p), B("#1\r\nA\r\n\r\n\0"));
-    SetExecutablePathOverride("");
+}
+
+TEST_F(GridFiles, ACellWithALineBreakOrNulIsNotSaved)
+{
+    // Such a cell would come back as two fields or two records; the save is
+    // refused with a message naming the file, and the old file stays.
+    struct Case {
+        std::string text;
+        int col;
+        bool includeFixed;
+        const char* where; // record and field named in the message
+    };
+    const Case cases[] = {
+        {"A\rB", 2, true, "2 件目のレコードの 3 番目の項目"},
+        {"A\nB", 1, true, "2 件目のレコードの 2 番目の項目"},
+        {B("A\0B"), 2, false, "2 件目のレコードの 2 番目の項目"},
+        {"1500\n", 1, false, "2 件目のレコードの 1 番目の項目"},
+        {"#2\r\n", 0, true, "2 件目のレコードの 1 番目の項目"},
+    };
+    const std::string old = fixtureBytes();
+    for (const Case& c : cases) {
+        writeBytes(path, old);
+        TStrColGrid g(3, 2, 1, 1);
+        g.LoadFromFile(path, true);
+        g.SetCell(c.col, 2, c.text);
+        try {
+            g.SaveToFile(path, c.includeFixed);
+            ADD_FAILURE() << "saved " << testing::PrintToString(c.text);
+        } catch (const EInOutError& e) {
+            EXPECT_EQ(std::string(e.what()), path + " に書き込めません: " + c.where
+                                                 + "に改行文字または NUL 文字が含まれています")
+                << testing::PrintToString(c.text);
+        }
+        EXPECT_EQ(readBytes(path), old) << testing::PrintToString(c.text);
+        EXPECT_EQ(g.Cell(c.col, 2), c.text);
+    }
+    // A title column that is not written may hold anything.
+    writeBytes(path, old);
+    TStrColGrid g(3, 2, 1, 1);
+    g.SetCell(0, 1, "a\nb");
+    g.SetCell(1, 1, "x");
+    g.SaveToFile(path, false);
+    EXPECT_EQ(readBytes(path), B("x\r\n\r\n\0"));
+}
+
+TEST_F(GridFiles, AWriteThatFailsPartWayKeepsEveryByteOfTheOldFile)
+{
+    // A real old file of many records and a new content past the size limit.
+    std::string old;
+    for (int i = 0; i < 50; ++i)
+        old += "#" + std::to_string(i + 1) + "\r\nOLD\r\n\r\n" + std::string(1, '\0');
+    writeBytes(path, old);
+    TStrColGrid g(3, 2, 1, 1);
+    g.LoadFromFile(path, true);
+    for (int r = 1; r < g.RowCount(); ++r)
+        g.SetCell(1, r, std::string(200, 'N'));
+    {
+        kelbrin::test::FileSizeLimitGuard limit(2048);
+        EXPECT_THROW(g.SaveToFile(path, true), EInOutError);
+    }
+    EXPECT_EQ(readBytes(path), old);
 }

@@ -5,6 +5,7 @@
 #include "foundation/datafile.h"
 #include "foundation/errors.h"
 #include "foundation/sjis.h"
+#include "guards.h"
 #include "tempdir.h"
 
 #include <gtest/gtest.h>
@@ -43,9 +44,8 @@ CompanyRecord company(const char* code, bool preferred = false)
 
 class MasterFiles : public ::testing::Test {
 protected:
-    void SetUp() override { SetExecutablePathOverride(dir.file("Tovane")); }
-    void TearDown() override { SetExecutablePathOverride(""); }
     TempDir dir;
+    kelbrin::test::ExecutablePathGuard exe{dir.file("Tovane")};
 };
 
 } // namespace
@@ -268,4 +268,131 @@ TEST_F(MasterFiles, UnreadableFilesAreErrorsAndFailedWritesKeepTheOldFile)
     EXPECT_TRUE(std::filesystem::is_directory(CustomerMasterPath()));
     // A missing directory: the write fails.
     EXPECT_THROW(SaveGroupTable(dir.file("none/Group.dat"), GroupTable{}), EInOutError);
+}
+
+TEST_F(MasterFiles, TheRecordLimitIsExactly16384Bytes)
+{
+    struct Case {
+        std::size_t length; // bytes before the NUL
+        bool accepted;
+    };
+    const Case cases[] = {{16383, true}, {16384, true}, {16385, false}, {40000, false}};
+    for (const Case& c : cases) {
+        // One field filling the record, closed by CR LF inside the length.
+        const std::string record = std::string(c.length - 2, 'N') + "\r\n";
+        const std::string bytes = B("#1\r\nC1\r\n\0") + record + std::string(1, '\0');
+        if (c.accepted) {
+            const auto records = ParseRecords(bytes);
+            ASSERT_EQ(records.size(), 2u) << c.length;
+            EXPECT_EQ(records[1], std::vector<std::string>{std::string(c.length - 2, 'N')});
+            writeBytes(CustomerMasterPath(), bytes);
+            EXPECT_EQ(LoadCustomerMaster(CustomerMasterPath()).size(), 2u) << c.length;
+        } else {
+            EXPECT_THROW(ParseRecords(bytes), EInOutError) << c.length;
+            writeBytes(CustomerMasterPath(), bytes);
+            EXPECT_THROW(LoadCustomerMaster(CustomerMasterPath()), EInOutError) << c.length;
+        }
+    }
+}
+
+TEST_F(MasterFiles, AFieldWithALineBreakOrNulIsNotWrittenAndTheOldFileStays)
+{
+    // A group name pasted as two lines, an amount ending in a line break, a
+    // NUL inside a name: each would shift the records read back.
+    struct Case {
+        std::string text;
+    };
+    const Case cases[] = {{"A\rB"}, {"A\nB"}, {B("A\0B")}};
+    GroupTable oldNames;
+    oldNames[0] = "old";
+    SaveGroupTable(GroupTablePath(), oldNames);
+    const std::string oldGroups = readBytes(GroupTablePath());
+    CustomerRecord customer;
+    customer.AccountName = "OLD";
+    SaveCustomerMaster(CustomerMasterPath(), {customer, customer});
+    const std::string oldCustomers = readBytes(CustomerMasterPath());
+    CompanyMaster oldCompany;
+    oldCompany[0] = company("1");
+    SaveCompanyMaster(CompanyMasterPath(), oldCompany);
+    const std::string oldCompanyBytes = readBytes(CompanyMasterPath());
+    const std::string tail = "に改行文字または NUL 文字が含まれています";
+
+    for (const Case& c : cases) {
+        const std::string shown = testing::PrintToString(c.text);
+        GroupTable names;
+        names[2] = c.text;
+        try {
+            SaveGroupTable(GroupTablePath(), names);
+            ADD_FAILURE() << "group written: " << shown;
+        } catch (const EInOutError& e) {
+            EXPECT_EQ(std::string(e.what()), GroupTablePath() + " に書き込めません: 3 件目のレコードの 1 番目の項目" + tail)
+                << shown;
+        }
+        EXPECT_EQ(readBytes(GroupTablePath()), oldGroups) << shown;
+
+        CustomerRecord bad = customer;
+        bad.Seikyuu = c.text;
+        try {
+            SaveCustomerMaster(CustomerMasterPath(), {customer, bad});
+            ADD_FAILURE() << "customer written: " << shown;
+        } catch (const EInOutError& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      CustomerMasterPath() + " に書き込めません: 2 件目のレコードの 6 番目の項目" + tail)
+                << shown;
+        }
+        EXPECT_EQ(readBytes(CustomerMasterPath()), oldCustomers) << shown;
+
+        CompanyMaster master;
+        master[4] = company("5");
+        master[4].IraiName = c.text;
+        try {
+            SaveCompanyMaster(CompanyMasterPath(), master);
+            ADD_FAILURE() << "company written: " << shown;
+        } catch (const EInOutError& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      CompanyMasterPath() + " に書き込めません: 5 件目のレコードの 8 番目の項目" + tail)
+                << shown;
+        }
+        EXPECT_EQ(readBytes(CompanyMasterPath()), oldCompanyBytes) << shown;
+    }
+}
+
+TEST_F(MasterFiles, AWriteThatFailsPartWayKeepsEveryByteOfTheOldFile)
+{
+    // Real old files; the new contents stop at the size limit part-way.
+    std::vector<CustomerRecord> old(30);
+    for (std::size_t i = 0; i < old.size(); ++i) {
+        old[i].CustomNo = "OLD" + std::to_string(i);
+        old[i].AccountName = sj("ﾌﾙｲ");
+    }
+    SaveCustomerMaster(CustomerMasterPath(), old);
+    GroupTable oldNames;
+    oldNames.fill(std::string(300, 'g'));
+    SaveGroupTable(GroupTablePath(), oldNames);
+    CompanyMaster oldCompany;
+    oldCompany.fill(company("1"));
+    SaveCompanyMaster(CompanyMasterPath(), oldCompany);
+    const std::string customers = readBytes(CustomerMasterPath());
+    const std::string groups = readBytes(GroupTablePath());
+    const std::string companies = readBytes(CompanyMasterPath());
+
+    std::vector<CustomerRecord> many(500, old[0]);
+    GroupTable names;
+    names.fill(std::string(1000, 'n'));
+    CompanyMaster master;
+    master.fill(company("2"));
+    master[0].IraiName = std::string(5000, 'X');
+    {
+        kelbrin::test::FileSizeLimitGuard limit(1024);
+        EXPECT_THROW(SaveCustomerMaster(CustomerMasterPath(), many), EInOutError);
+        EXPECT_THROW(SaveGroupTable(GroupTablePath(), names), EInOutError);
+        EXPECT_THROW(SaveCompanyMaster(CompanyMasterPath(), master), EInOutError);
+    }
+    EXPECT_EQ(readBytes(CustomerMasterPath()), customers);
+    EXPECT_EQ(readBytes(GroupTablePath()), groups);
+    EXPECT_EQ(readBytes(CompanyMasterPath()), companies);
+    int entries = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path()))
+        ++entries;
+    EXPECT_EQ(entries, 3);
 }
