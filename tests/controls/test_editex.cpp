@@ -631,3 +631,13 @@ TEST_F(EditWindow, CheckBoxAsksOnCheckBeforeToggling)
     QTest::keyClick(box, Qt::Key_Return);
     EXPECT_EQ(returns, 1);
 }
+
+TEST_F(EditWindow, AnEditableComboTakesOnlyTheFirstLineOfAPaste)
+{
+    TComboBoxEx* c = makeCombo(window.get(), true);
+    enter(c);
+    c->lineEdit()->selectAll();
+    QApplication::clipboard()->setText(QStringLiteral("当座\r\nその他"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(c->currentText(), QStringLiteral("当座"));
+}

@@ -522,7 +522,7 @@ TEST_F(GridViewTest, TextThatShiftJisCannotHoldIsRefusedWithAMessage)
     EXPECT_EQ(m().Cell(2, 1), cp932(QStringLiteral("山田太郎")));
     ASSERT_EQ(messages.count(), 1u);
     EXPECT_EQ(messages.last().kind, MessageKind::Error);
-    EXPECT_TRUE(messages.last().text.contains(QStringLiteral("한")));
+    EXPECT_EQ(messages.last().text, QStringLiteral("「한」(U+D55C) はシフトJISで扱えない文字のため入力できません。"));
     EXPECT_FALSE(grid->setEditorText(QStringLiteral("x한")));
     EXPECT_EQ(m().Cell(2, 1), cp932(QStringLiteral("山田太郎")));
 }

@@ -206,11 +206,12 @@ TEST_F(SpinWindow, PastedTextKeepsOnlyItsFirstLine)
 {
     TSpinEdit* d = spin("DaySpinEdit");
     d->setFocus(Qt::TabFocusReason);
-    for (const QString& pasted : {QStringLiteral("12\r\n3"), QStringLiteral("12\n3"), QStringLiteral("12") + QChar(0) + QStringLiteral("3")}) {
+    // The field takes 2 characters: the first line is shorter.
+    for (const QString& pasted : {QStringLiteral("1\r\n2"), QStringLiteral("1\n2"), QStringLiteral("1") + QChar(0) + QStringLiteral("2")}) {
         d->clear();
         QApplication::clipboard()->setText(pasted);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
-        EXPECT_EQ(d->text(), QStringLiteral("12")) << pasted.toStdString();
+        EXPECT_EQ(d->text(), QStringLiteral("1")) << pasted.toStdString();
     }
 }
 
