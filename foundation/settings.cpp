@@ -39,7 +39,12 @@ std::vector<std::string> splitLines(const std::string& data, std::string& eol)
     while (start < data.size()) {
         size_t end = data.find('\n', start);
         if (end == std::string::npos) {
-            lines.push_back(data.substr(start));
+            // The last line without its line end; a CR there belongs to the
+            // line end as everywhere else, so rewriting the file keeps it.
+            size_t stop = data.size();
+            if (data[stop - 1] == '\r')
+                --stop;
+            lines.push_back(data.substr(start, stop - start));
             break;
         }
         size_t stop = end;

@@ -137,3 +137,28 @@ TEST(Settings, AProgramFileReplacedWhileRunningKeepsItsSettingsName)
         std::filesystem::remove(c.settings);
     }
 }
+
+TEST(Settings, RewritingAFileLeavesItAsItWas)
+{
+    // Whatever line ends the file has, writing a key twice gives the same
+    // bytes as writing it once (a CR at the very end is a line end too).
+    ProgramDir dir;
+    struct Case {
+        std::string before;
+        std::string after;
+    };
+    const Case cases[] = {
+        {"[OPTION]\nKana=0\n\r", "[OPTION]\nKana=0\n\n[SELECT]\nDate=3\n"},
+        {"[OPTION]\r\nKana=0\r", "[OPTION]\r\nKana=0\r\n[SELECT]\r\nDate=3\r\n"},
+        {"[SELECT]\r\nDate=1", "[SELECT]\r\nDate=3\r\n"},
+        {"", "[SELECT]\r\nDate=3\r\n"},
+    };
+    for (const Case& c : cases) {
+        WriteBytes(dir.path("Tovane.ini"), c.before);
+        WriteInt("SELECT", "Date", 3);
+        EXPECT_EQ(ReadBytes(dir.path("Tovane.ini")), c.after) << testing::PrintToString(c.before);
+        WriteInt("SELECT", "Date", 3);
+        EXPECT_EQ(ReadBytes(dir.path("Tovane.ini")), c.after) << testing::PrintToString(c.before);
+        EXPECT_EQ(ReadInt("SELECT", "Date", 25), 3);
+    }
+}
