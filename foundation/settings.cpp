@@ -28,6 +28,9 @@ bool equalsNoCase(std::string_view a, std::string_view b)
            });
 }
 
+// The lines of the file without their line ends: a line ends at LF, and the
+// CRs just before it (or at the very end of the file) belong to the line end,
+// so a rewritten file reads the same and rewriting it again changes nothing.
 std::vector<std::string> splitLines(const std::string& data, std::string& eol)
 {
     std::vector<std::string> lines;
@@ -39,16 +42,16 @@ std::vector<std::string> splitLines(const std::string& data, std::string& eol)
     while (start < data.size()) {
         size_t end = data.find('\n', start);
         if (end == std::string::npos) {
-            // The last line without its line end; a CR there belongs to the
-            // line end as everywhere else, so rewriting the file keeps it.
+            // The last line without its line end; CRs there belong to the
+            // line end as everywhere else.
             size_t stop = data.size();
-            if (data[stop - 1] == '\r')
+            while (stop > start && data[stop - 1] == '\r')
                 --stop;
             lines.push_back(data.substr(start, stop - start));
             break;
         }
         size_t stop = end;
-        if (stop > start && data[stop - 1] == '\r')
+        while (stop > start && data[stop - 1] == '\r')
             --stop;
         lines.push_back(data.substr(start, stop - start));
         start = end + 1;

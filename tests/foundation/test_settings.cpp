@@ -151,6 +151,7 @@ TEST(Settings, RewritingAFileLeavesItAsItWas)
         {"[OPTION]\nKana=0\n\r", "[OPTION]\nKana=0\n\n[SELECT]\nDate=3\n"},
         {"[OPTION]\r\nKana=0\r", "[OPTION]\r\nKana=0\r\n[SELECT]\r\nDate=3\r\n"},
         {"[SELECT]\r\nDate=1", "[SELECT]\r\nDate=3\r\n"},
+        {"A=1\n[X]\r\nB=2\r\r\n", "A=1\n[X]\nB=2\n[SELECT]\nDate=3\n"},
         {"", "[SELECT]\r\nDate=3\r\n"},
     };
     for (const Case& c : cases) {
