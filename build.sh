@@ -4,6 +4,9 @@
 #   ./build.sh test   install what is missing, build, run every test (plain and sanitized builds)
 #   ./build.sh build  install what is missing and build only
 #   ./build.sh bench  build and run the benchmarks
+#   ./build.sh fuzz [seconds]
+#                     build the fuzz targets (clang, libFuzzer, ASan+UBSan) in
+#                     build-fuzz/ and run each for the given time (default 60)
 set -euo pipefail
 cd "$(dirname "$0")"
 ROOT=$(pwd)
@@ -68,8 +71,28 @@ case "$cmd" in
     build_tree build -DCMAKE_BUILD_TYPE=Release
     for b in build/bin/bench_*; do echo "== $b"; QT_QPA_PLATFORM=offscreen "$b"; done
     ;;
+  fuzz)
+    install_packages
+    seconds=${2:-60}
+    CXX=clang++ CC=clang cmake -S "$ROOT" -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DCMAKE_CXX_COMPILER=clang++ -DKELBRIN_FUZZ=ON >/dev/null
+    cmake --build build-fuzz -j "$JOBS"
+    # New inputs go to a scratch corpus in build-fuzz/; the seeds in the
+    # repository are only read. A crash leaves its input in build-fuzz/crashes/.
+    mkdir -p build-fuzz/crashes
+    for target in build-fuzz/fuzz/fuzz_*; do
+      [ -f "$target" ] && [ -x "$target" ] || continue
+      name=$(basename "$target")
+      mkdir -p "build-fuzz/corpus/$name"
+      echo "== $name for ${seconds}s"
+      ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+        "$target" -max_total_time="$seconds" -print_final_stats=1 -max_len=20000 -timeout=30 \
+        -artifact_prefix="build-fuzz/crashes/$name-" \
+        "build-fuzz/corpus/$name" "fuzz/corpus/$name"
+    done
+    ;;
   *)
-    echo "usage: $0 run|test|build|bench" >&2
+    echo "usage: $0 run|test|build|bench|fuzz [seconds]" >&2
     exit 2
     ;;
 esac
