@@ -3,8 +3,8 @@
 //   LoadFromFile against reading the same file with plain read(2);
 //   SaveToFile against writing the same bytes with plain write(2) (and, for
 //   reference, write + fsync, since the save makes its file durable);
-//   SortRows / SortByColumn against std::stable_sort of the same rows by raw
-//   bytes.
+//   SortRows / SortByColumn against std::stable_sort of the row indices by
+//   the raw bytes of the key columns.
 // After the table it prints each ratio and the memory the loaded 100,000-row
 // table takes beside its file size.
 #include "controls/gridmodel/strcolgrid.h"
@@ -14,11 +14,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <malloc.h>
 #include <map>
 #include <memory>
+#include <numeric>
 #include <random>
 #include <string>
 #include <sys/stat.h>
@@ -257,24 +260,35 @@ void runGridSort(benchmark::State& state, const SortCase& c, bool byColumn)
     }
 }
 
+// The least work any stable sort of these rows must do: order the row
+// indices by the raw bytes of their keys (the key columns joined, laid out
+// once before timing), comparing with memcmp (shorter first on a common
+// prefix) and moving nothing but the indices.
 void runFloorSort(benchmark::State& state, const SortCase& c)
 {
     const Table t = table(c.table);
-    Rows rows;
-    const std::vector<int> cols = c.cols;
+    std::string keyBytes;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> keys; // offset, length
+    keys.reserve(t.rows.size());
+    for (const auto& row : t.rows) {
+        const auto start = static_cast<std::uint32_t>(keyBytes.size());
+        for (int col : c.cols)
+            keyBytes += row[static_cast<std::size_t>(col)];
+        keys.emplace_back(start, static_cast<std::uint32_t>(keyBytes.size()) - start);
+    }
+    const char* const base = keyBytes.data();
+    std::vector<int> order(t.rows.size());
     for (auto _ : state) {
         state.PauseTiming();
-        rows = t.rows;
+        std::iota(order.begin(), order.end(), 0);
         state.ResumeTiming();
-        std::stable_sort(rows.begin(), rows.end(), [&](const auto& a, const auto& b) {
-            for (int col : cols) {
-                const int r = a[col].compare(b[col]);
-                if (r != 0)
-                    return r < 0;
-            }
-            return false;
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            const auto& x = keys[static_cast<std::size_t>(a)];
+            const auto& y = keys[static_cast<std::size_t>(b)];
+            const int r = std::memcmp(base + x.first, base + y.first, std::min(x.second, y.second));
+            return r != 0 ? r < 0 : x.second < y.second;
         });
-        benchmark::DoNotOptimize(rows.data());
+        benchmark::DoNotOptimize(order.data());
     }
 }
 
@@ -348,13 +362,23 @@ private:
         std::printf("\ncustomer master: file %.1f MiB, loaded table %.1f MiB (%.2f x the file), %d rows\n",
                     static_cast<double>(t.bytes.size()) / mib, static_cast<double>(after - before) / mib,
                     static_cast<double>(after - before) / static_cast<double>(t.bytes.size()), g->RowCount());
-        // Every cell read once (as a report does): all rows split into cells.
+        // Every cell read once (as a report does), first through CellText,
+        // which leaves the rows as read, then through Cell, which splits
+        // every row into one std::string per cell.
+        std::size_t viewed = 0;
+        for (int r = 0; r < g->RowCount(); ++r)
+            for (int c = 0; c < g->ColCount(); ++c)
+                viewed += g->CellText(c, r).size();
+        const std::size_t looked = mallinfo2().uordblks;
+        std::printf("after reading every cell with CellText: %.1f MiB (%.2f x the file), %zu text bytes\n",
+                    static_cast<double>(looked - before) / mib,
+                    static_cast<double>(looked - before) / static_cast<double>(t.bytes.size()), viewed);
         std::size_t chars = 0;
         for (int r = 0; r < g->RowCount(); ++r)
             for (int c = 0; c < g->ColCount(); ++c)
                 chars += g->Cell(c, r).size();
         const std::size_t split = mallinfo2().uordblks;
-        std::printf("after reading every cell: %.1f MiB (%.2f x the file), %zu text bytes\n",
+        std::printf("after reading every cell with Cell: %.1f MiB (%.2f x the file), %zu text bytes\n",
                     static_cast<double>(split - before) / mib,
                     static_cast<double>(split - before) / static_cast<double>(t.bytes.size()), chars);
     }

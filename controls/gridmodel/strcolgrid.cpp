@@ -362,6 +362,13 @@ const std::string& TStrColGrid::Cell(int col, int row) const
     return d.cells ? d.cells[col - fixedCols_] : emptyText();
 }
 
+std::string_view TStrColGrid::CellText(int col, int row) const
+{
+    if (!IsInGrid(col, row))
+        return {};
+    return cellView(col, row);
+}
+
 void TStrColGrid::SetCell(int col, int row, std::string text)
 {
     if (!IsInGrid(col, row))

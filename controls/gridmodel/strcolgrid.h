@@ -109,6 +109,12 @@ public:
     // cells only when one of their cells is first used, so Cell may allocate
     // even though it is const (the grid belongs to one thread).
     const std::string& Cell(int col, int row) const;
+    // The same text for a reader that only looks (drawing, reports, keys):
+    // a loaded row stays as read, so reading every cell this way costs no
+    // memory, where Cell gives each cell of the row its own std::string (32
+    // bytes each, however short the text). Valid until the grid next changes.
+    // Out of range: empty.
+    std::string_view CellText(int col, int row) const;
     void SetCell(int col, int row, std::string text);
     bool IsFixedCell(int col, int row) const { return col < fixedCols_ || row < fixedRows_; }
     bool IsInGrid(int col, int row) const { return col >= 0 && row >= 0 && col < colCount_ && row < rowCount_; }

@@ -301,3 +301,23 @@ TEST_F(GridFiles, AWriteThatFailsPartWayKeepsEveryByteOfTheOldFile)
     }
     EXPECT_EQ(readBytes(path), old);
 }
+
+TEST_F(GridFiles, CellTextReadsLoadedRowsAsCellDoes)
+{
+    writeBytes(path, fixtureBytes());
+    TStrColGrid g(3, 2, 1, 1);
+    g.LoadFromFile(path, true);
+    g.SetCell(2, 2, "changed");
+    const TStrColGrid& view = g;
+    // All through CellText first (rows still as read), then through Cell.
+    std::vector<std::string> texts;
+    for (int r = -1; r <= g.RowCount(); ++r)
+        for (int c = -1; c <= g.ColCount(); ++c)
+            texts.emplace_back(view.CellText(c, r));
+    std::size_t i = 0;
+    for (int r = -1; r <= g.RowCount(); ++r)
+        for (int c = -1; c <= g.ColCount(); ++c)
+            EXPECT_EQ(texts[i++], g.Cell(c, r)) << c << "," << r;
+    EXPECT_EQ(view.CellText(1, 3), std::string(591, 'Z'));
+    EXPECT_EQ(view.CellText(2, 2), "changed");
+}
