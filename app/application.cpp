@@ -9,6 +9,7 @@
 #include "workspace/inputform.h"
 
 #include <QFont>
+#include <QStringList>
 #include <QTimer>
 #include <cstdio>
 
@@ -41,10 +42,29 @@ ProgramWindows::ProgramWindows() = default;
 
 ProgramWindows::~ProgramWindows()
 {
-    // The assistant writes its place, the main window its options, as they go.
-    input.reset();
-    group.reset();
-    main.reset();
+    // The end of the program: the assistant writes its place, the main window
+    // puts the keyboard back and writes its options, then the windows go.
+    // Nothing stops the closing: what could not be written is lost, and the
+    // user is told once.
+    QStringList failures;
+    auto run = [&failures](auto&& step) {
+        try {
+            step();
+        } catch (const std::exception& e) {
+            const QString text = QString::fromUtf8(e.what());
+            if (!failures.contains(text))
+                failures << text;
+        }
+    };
+    if (input)
+        run([this] { input->FormDestroy(); });
+    if (main)
+        run([this] { main->FormDestroy(); });
+    run([this] { input.reset(); });
+    run([this] { group.reset(); });
+    run([this] { main.reset(); });
+    if (!failures.isEmpty())
+        Messages::error(nullptr, failures.join(QLatin1Char('\r')));
 }
 
 namespace {
@@ -77,16 +97,39 @@ std::unique_ptr<ProgramWindows> CreateProgramWindows()
     return w;
 }
 
+namespace {
+
+// In a start-up measurement nobody is there to answer a message box: each box
+// is printed as "message: " and its text (lines joined by a space) and taken
+// as closed, a question as answered No.
+class PrintedMessages : public MessageService {
+public:
+    bool show(QWidget*, MessageKind kind, const QString&, const QString& text) override
+    {
+        QString line = Messages::displayText(text);
+        line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        std::fputs(("message: " + line + "\n").toUtf8().constData(), stdout);
+        std::fflush(stdout);
+        return kind != MessageKind::Question;
+    }
+};
+
+} // namespace
+
 int RunTovane(int argc, char** argv)
 {
     TovaneApplication app(argc, argv);
+    const bool probe = qEnvironmentVariableIsSet("KELBRIN_STARTUP_PROBE");
+    PrintedMessages printed;
+    if (probe)
+        InstallMessageService(&printed);
     auto windows = CreateProgramWindows();
     // Closing the main window ends the program.
     QObject::connect(windows->main.get(), &TMainForm::Closed, &app, &QApplication::quit, Qt::QueuedConnection);
     windows->main->show();
     // Start-up measurement: with KELBRIN_STARTUP_PROBE set, the program says
     // "shown" once the main window is on screen and ends at once.
-    if (qEnvironmentVariableIsSet("KELBRIN_STARTUP_PROBE")) {
+    if (probe) {
         QTimer::singleShot(0, &app, [] {
             std::fputs("shown\n", stdout);
             std::fflush(stdout);
@@ -95,6 +138,8 @@ int RunTovane(int argc, char** argv)
     }
     const int code = app.exec();
     windows.reset();
+    if (probe)
+        InstallMessageService(nullptr);
     return code;
 }
 

@@ -13,6 +13,7 @@
 #include "masters/groupform.h"
 #include "platform/keyboard.h"
 #include "platform/messages.h"
+#include "workspace/clock.h"
 #include "workspace/inputform.h"
 #include "workspace/selectform.h"
 
@@ -124,7 +125,13 @@ TMainForm::TMainForm(QWidget* parent)
 
 TMainForm::~TMainForm()
 {
-    FormDestroy();
+    // No error leaves a destructor: an option that cannot be written is lost,
+    // and the user is told.
+    try {
+        FormDestroy();
+    } catch (const std::exception& e) {
+        Messages::error(nullptr, QString::fromUtf8(e.what()));
+    }
     DataSet.OnStateChanged = nullptr;
     DataSet.OnShowDetailRow = nullptr;
     DataSet.OnAssistantAmount = nullptr;
@@ -230,13 +237,14 @@ void TMainForm::BuildRequestSet()
     place(makeCaption(title, QStringLiteral("月")), 750, 16, 20, 24);
     place(DaySpinEdit, 772, 12, 52, 30);
     place(makeCaption(title, QStringLiteral("日")), 828, 16, 20, 24);
+    // A month or day the user changes is a change of the header.
     connect(MonthSpinEdit, &QLineEdit::textChanged, this, [this](const QString& t) {
         if (!refreshing_)
-            DataSet.MonthText = t;
+            DataSet.SetMonthText(t);
     });
     connect(DaySpinEdit, &QLineEdit::textChanged, this, [this](const QString& t) {
         if (!refreshing_)
-            DataSet.DayText = t;
+            DataSet.SetDayText(t);
     });
 
     // The company account.
@@ -279,6 +287,8 @@ void TMainForm::BuildRequestSet()
     DataStrColGrid->setObjectName(QStringLiteral("DataStrColGrid"));
     setUpGrid(DataStrColGrid, {98, 184, 262, 99, 80, 106, 75, 75, 146, 146, 70}, 6, 21, asScroll, ssBoth);
     DataStrColGrid->setAlwaysShowSelection(true);
+    // An amount takes at most 10 digits, as the bank's amount field does.
+    DataStrColGrid->SetEditorMaxLength(10);
     place(DataStrColGrid, 4, 30, 850, kClientHeight - kStatusHeight - kDetailTop - 4 - 34);
     DataStrColGrid->OnKeyPress = [this](QObject* s, QChar& key) { DataStrColGridKeyPress(s, key); };
     DataStrColGrid->OnEnter = [this](QObject* s) { DataStrColGridEnter(s); };
@@ -328,11 +338,7 @@ void TMainForm::FormDestroy()
     if (CurrentKeyboard().keyState(Key::CapsLock) != capsAtStart_)
         CurrentKeyboard().pressAndRelease(Key::CapsLock);
     ImeControlActive = false;
-    try {
-        WriteBool(setting::kOption, setting::kKana, KanaMode);
-    } catch (const Error& e) {
-        Messages::error(nullptr, e.message());
-    }
+    WriteBool(setting::kOption, setting::kKana, KanaMode);
 }
 
 void TMainForm::SetInputForm(TInputForm* form)
@@ -346,6 +352,8 @@ void TMainForm::SetInputForm(TInputForm* form)
 
 bool TMainForm::FormCloseQuery()
 {
+    // An amount typed and not yet left counts as a change.
+    DataSet.CommitPendingEdit();
     if (!DataSet.IsUnsaved())
         return true;
     return Messages::question(
@@ -410,6 +418,7 @@ void TMainForm::NotAvailableYet()
 
 void TMainForm::SelectBitBtnClick()
 {
+    DataSet.CommitPendingEdit();
     if (DataSet.IsUnsaved() &&
         !Messages::question(this, QStringLiteral("データが変更されていますが、保存もフロッピー作成もしていません。"
                                                  "\rこのまま続けてもいいですか？")))
@@ -427,10 +436,31 @@ void TMainForm::SelectBitBtnClick()
     }
 }
 
-void TMainForm::OpenBitBtnClick() { NotAvailableYet(); }
-void TMainForm::SaveBitBtnClick() { NotAvailableYet(); }
-void TMainForm::PrintBitBtnClick() { NotAvailableYet(); }
-void TMainForm::FloppyBitBtnClick() { NotAvailableYet(); }
+// Every command that reads the set or asks about unsaved changes first
+// commits an amount typed and not yet left.
+void TMainForm::OpenBitBtnClick()
+{
+    DataSet.CommitPendingEdit();
+    NotAvailableYet();
+}
+
+void TMainForm::SaveBitBtnClick()
+{
+    DataSet.CommitPendingEdit();
+    NotAvailableYet();
+}
+
+void TMainForm::PrintBitBtnClick()
+{
+    DataSet.CommitPendingEdit();
+    NotAvailableYet();
+}
+
+void TMainForm::FloppyBitBtnClick()
+{
+    DataSet.CommitPendingEdit();
+    NotAvailableYet();
+}
 void TMainForm::AnswerBitBtnClick() { NotAvailableYet(); }
 void TMainForm::RegistBitBtnClick() { NotAvailableYet(); }
 void TMainForm::CustomerBitBtnClick() { NotAvailableYet(); }
@@ -464,7 +494,7 @@ void TMainForm::InputBitBtnClick()
 
 // ---- Events -------------------------------------------------------------------
 
-void TMainForm::MainTimerTimer() { TimePanel->setText(FormatClock(QDateTime::currentDateTime())); }
+void TMainForm::MainTimerTimer() { TimePanel->setText(FormatClock(CurrentDateTime())); }
 
 void TMainForm::DataStrColGridKeyPress(QObject*, QChar& key)
 {

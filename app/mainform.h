@@ -86,7 +86,8 @@ public:
     void DataStrColGridEnter(QObject* sender);
 
     // End of the program: CAPS LOCK back to its state at start, the katakana
-    // option written to the settings. Runs once.
+    // option written to the settings. Runs once; the keyboard is restored
+    // first, then EInOutError is thrown when the option cannot be written.
     void FormDestroy();
 
 signals:

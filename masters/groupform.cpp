@@ -79,9 +79,14 @@ void TGroupForm::FormCreate()
     setMaxHeight(height());
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
     // Group.dat is created empty at start; its path stays fixed from now on.
-    // When it cannot be created the error goes to the application's error box.
+    // When it cannot be created the user is told and the editor goes on with
+    // empty names; registering then fails with its own message.
     path_ = DataFilePath(kGroupTableName);
-    EnsureDataFile(kGroupTableName);
+    try {
+        EnsureDataFile(kGroupTableName);
+    } catch (const Error& e) {
+        Messages::error(nullptr, e.message());
+    }
     LoadNames();
     SetModified(false);
 }

@@ -7,6 +7,7 @@
 #include "foundation/settings.h"
 #include "foundation/sjis.h"
 #include "platform/keyboard.h"
+#include "platform/messages.h"
 #include "workspace/set/transferdataset.h"
 
 #include <QAbstractButton>
@@ -91,7 +92,13 @@ TInputForm::TInputForm(TransferDataSet& set, TStrColGridView* dataGrid, QAbstrac
 
 TInputForm::~TInputForm()
 {
-    FormDestroy();
+    // No error leaves a destructor: a place that cannot be written is lost,
+    // and the user is told.
+    try {
+        FormDestroy();
+    } catch (const std::exception& e) {
+        Messages::error(nullptr, QString::fromUtf8(e.what()));
+    }
 }
 
 TLabelEx* TInputForm::addField(const QString& title, const char* name, int x, int y, int titleWidth, int width,

@@ -59,7 +59,9 @@ public:
     void SeikyuuEditKeyDown(int& key);
     void SeikyuuEditKeyPress(QChar& key);
 
-    // Writes the window's position to the settings (done when it is destroyed).
+    // Writes the window's position to the settings (done when it is
+    // destroyed). Runs once; throws EInOutError when the settings file
+    // cannot be written.
     void FormDestroy();
 
 protected:

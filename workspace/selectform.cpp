@@ -12,9 +12,9 @@
 #include "masters/files/masterfiles.h"
 #include "platform/busycursor.h"
 #include "platform/messages.h"
+#include "workspace/clock.h"
 #include "workspace/set/extraction.h"
 
-#include <QDate>
 #include <QGroupBox>
 #include <QRadioButton>
 
@@ -109,10 +109,12 @@ TSelectForm::TSelectForm(TransferDataSet& set, QWidget* parent)
 
 TSelectForm::~TSelectForm()
 {
+    // A settings file that cannot be written loses the default day; the user
+    // is told, and the dialog goes all the same.
     try {
         FormDestroy();
-    } catch (const Error&) {
-        // A settings file that cannot be written loses only the default day.
+    } catch (const std::exception& e) {
+        Messages::error(nullptr, QString::fromUtf8(e.what()));
     }
 }
 
@@ -122,10 +124,16 @@ void TSelectForm::FormCreate()
     setMaxWidth(width());
     setMaxHeight(height());
     centerOnScreen();
-    EnsureDataFile(kGroupTableName);
-    // An unreadable group file shows no names.
+    // A group file that cannot be created is reported and the dialog opens
+    // all the same: the extraction only reads. An unreadable group file shows
+    // no names.
+    try {
+        EnsureDataFile(kGroupTableName);
+    } catch (const Error& e) {
+        Messages::error(nullptr, e.message());
+    }
     LoadGroupGrid(GroupStrColGrid->model(), DataFilePath(kGroupTableName));
-    MonthSpinEdit->setValue(QDate::currentDate().month());
+    MonthSpinEdit->setValue(CurrentDateTime().date().month());
     DaySpinEdit->setValue(ReadInt(setting::kSelect, setting::kDate, setting::kDateDefault));
 }
 
@@ -147,6 +155,10 @@ int TSelectForm::SelectedTag() const
 
 void TSelectForm::StartBitBtnClick()
 {
+    // A number typed and not yet left (Enter or Alt+Y straight from the
+    // field) goes through the fields' limits too: day 45 becomes 31.
+    MonthSpinEdit->setValue(MonthSpinEdit->value());
+    DaySpinEdit->setValue(DaySpinEdit->value());
     {
         BusyCursor busy;
         try {
