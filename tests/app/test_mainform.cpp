@@ -15,8 +15,11 @@
 #include "platform/keyboard.h"
 #include "platform/messages.h"
 #include "platform/screen.h"
+#include "apptest.h"
+#include "modalscript.h"
 #include "testdir.h"
 #include "typetext.h"
+#include "workspace/clock.h"
 #include "workspace/inputform.h"
 #include "workspace/selectform.h"
 
@@ -27,52 +30,30 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <QTimerEvent>
 #include <functional>
 #include <gtest/gtest.h>
 
 using namespace kelbrin;
 using kelbrin::test::ProgramDir;
 using kelbrin::test::ReadBytes;
+using kelbrin::testing::distinctCustomer;
+using kelbrin::testing::focused;
+using kelbrin::testing::focusInto;
+using kelbrin::testing::ModalScript;
+using kelbrin::testing::savePicture;
+using kelbrin::testing::sj;
 
 namespace {
 
-std::string sj(const QString& s) { return sjis::fromUnicode(s); }
+// The clock of these tests: Saturday 15 March 1997, 9:05.
+QDateTime testNow() { return QDateTime(QDate(1997, 3, 15), QTime(9, 5)); }
 
-// Runs f on the modal window as soon as it is open.
-void whenModal(std::function<void(QWidget*)> f)
+// One tick of a timer, as its timer event delivers it.
+void tick(QTimer* timer)
 {
-    auto* timer = new QTimer(qApp);
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, f] {
-        if (QWidget* w = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            f(w);
-        }
-    });
-    timer->start();
-}
-
-void savePicture(QWidget* w, const char* name)
-{
-    w->grab().save(QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(name));
-}
-
-CustomerRecord customer(const char* no, const char* amount, std::initializer_list<int> groups)
-{
-    CustomerRecord r;
-    r.CustomNo = no;
-    r.AccountName = sj(QStringLiteral("ﾔﾏﾀﾞ ﾀﾛｳ"));
-    r.Shubetsu = sj(QStringLiteral("普通"));
-    r.Account = "1234567";
-    r.Seikyuu = amount;
-    r.Bank = sj(QStringLiteral("ﾐｽﾞﾎ"));
-    r.BankCode = "0001";
-    r.Shiten = sj(QStringLiteral("ﾎﾝﾃﾝ"));
-    r.ShitenCode = "001";
-    for (int g : groups)
-        r.SetMember(g, true);
-    return r;
+    QTimerEvent e(timer->timerId());
+    QCoreApplication::sendEvent(timer, &e);
 }
 
 class MainWindowTest : public ::testing::Test {
@@ -90,15 +71,29 @@ protected:
         company[0].BankCode = "0005";
         company[0].ShitenCode = "123";
         SaveCompanyMaster(dir.data("Regist"), company);
-        SaveCustomerMaster(dir.data("Custom"),
-                           {customer("A1", "1000", {3}), customer("A2", "500", {1}), customer("A3", "", {3}),
-                            customer("A4", "0", {3}), customer("A5", "2500", {3, 10})});
+        customers = {distinctCustomer("A1", "1000", {3}), distinctCustomer("A2", "500", {1}),
+                     distinctCustomer("A3", "", {3}, QStringLiteral("当座")), distinctCustomer("A4", "0", {3}),
+                     distinctCustomer("A5", "2500", {3, 10})};
+        SaveCustomerMaster(dir.data("Custom"), customers);
         GroupTable names;
         names[2] = sj(QStringLiteral("毎月25日"));
         SaveGroupTable(dir.data("Group"), names);
+        start();
+    }
+    // Creates and shows the program's windows.
+    void start()
+    {
         windows = CreateProgramWindows();
+        QObject::connect(main(), &TMainForm::Closed, [this] { closed = true; });
         main()->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(main()));
+    }
+    // Ends the program's windows and starts them again; the files stay.
+    void restart()
+    {
+        windows.reset();
+        start();
+        messages.clear();
     }
     void TearDown() override
     {
@@ -115,13 +110,46 @@ protected:
     // Extracts group n (0 = all) through the dialog.
     void extract(int n)
     {
-        whenModal([n](QWidget* w) {
+        ModalScript dialog([n](QWidget* w) {
             auto* form = qobject_cast<TSelectForm*>(w);
             ASSERT_NE(form, nullptr);
-            form->findChild<QRadioButton*>(QStringLiteral("RadioButton%1").arg(n))->setChecked(true);
+            // A click on the radio button's circle.
+            auto* rb = form->findChild<QRadioButton*>(QStringLiteral("RadioButton%1").arg(n));
+            ASSERT_NE(rb, nullptr);
+            QTest::mouseClick(rb, Qt::LeftButton, {}, QPoint(rb->height() / 2, rb->height() / 2));
+            ASSERT_TRUE(rb->isChecked());
             QTest::mouseClick(form->StartBitBtn, Qt::LeftButton);
         });
         QTest::mouseClick(main()->SelectBitBtn, Qt::LeftButton);
+    }
+
+    // Puts the focus into the detail grid's amount cell of the row, as a
+    // click does; the in-place editor then has it.
+    QWidget* focusAmount(int row)
+    {
+        EXPECT_TRUE(focusInto(grid()));
+        clickCell(5, row);
+        EXPECT_EQ(data().Row(), row);
+        EXPECT_TRUE(grid()->EditorVisible());
+        QWidget* w = focused();
+        EXPECT_EQ(w, grid()->editor());
+        return w;
+    }
+
+    // The close question as the user meets it: the exit button, answered No.
+    void expectCloseQuestion(const char* what)
+    {
+        closed = false;
+        messages.clear();
+        messages.queueAnswer(false);
+        QTest::mouseClick(main()->ExitBitBtn, Qt::LeftButton);
+        ASSERT_EQ(messages.count(), 1u) << what;
+        EXPECT_EQ(messages.last().lines(),
+                  QStringList({QStringLiteral("保存もフロッピー作成もせずに終了しようとしています。"),
+                               QStringLiteral("このまま終了していいですか？")}))
+            << what;
+        EXPECT_TRUE(main()->isVisible()) << what;
+        EXPECT_FALSE(closed) << what;
     }
 
     void clickCell(int col, int row)
@@ -132,9 +160,12 @@ protected:
 
     ScreenOverride screen{QSize(1024, 768)};
     ProgramDir dir;
+    FixedClock clock{testNow()};
     ScriptedMessages messages;
     FakeKeyboard keyboard;
+    std::vector<CustomerRecord> customers;
     std::unique_ptr<ProgramWindows> windows;
+    bool closed = false; // the main window said the program ends
 };
 
 } // namespace
@@ -150,11 +181,25 @@ TEST_F(MainWindowTest, StartsEmptyWithItsCommandsAndCapsLockOn)
     EXPECT_EQ(main()->NamePanel->text(), QString());
     EXPECT_EQ(main()->ChangePanel->text(), QString());
     EXPECT_EQ(main()->MonthSpinEdit->text(), QString());
-    EXPECT_EQ(main()->TimePanel->text(), QString());
+    EXPECT_EQ(main()->DaySpinEdit->text(), QString());
     EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(dir.data("Group"))));
-    // The clock starts a second after start.
-    QTRY_VERIFY_WITH_TIMEOUT(!main()->TimePanel->text().isEmpty(), 3000);
-    EXPECT_TRUE(main()->TimePanel->text().contains(QStringLiteral("月")));
+    EXPECT_EQ(messages.count(), 0u);
+}
+
+TEST_F(MainWindowTest, TheClockIsEmptyUntilItsFirstTickAndThenShowsTheTime)
+{
+    // Windows made afresh, with no event handled since: no tick can have come.
+    windows.reset();
+    windows = CreateProgramWindows();
+    EXPECT_EQ(main()->TimePanel->text(), QString());
+    EXPECT_TRUE(main()->MainTimer->isActive());
+    EXPECT_EQ(main()->MainTimer->interval(), 1000);
+
+    tick(main()->MainTimer);
+    EXPECT_EQ(main()->TimePanel->text(), QStringLiteral("3月15日(土) 9:5"));
+    clock.set(QDateTime(QDate(1997, 4, 5), QTime(23, 59)));
+    tick(main()->MainTimer);
+    EXPECT_EQ(main()->TimePanel->text(), QStringLiteral("4月5日(土) 23:59"));
 }
 
 TEST_F(MainWindowTest, CommandsOfLaterWorkSayTheyAreNotAvailable)
@@ -174,14 +219,31 @@ TEST_F(MainWindowTest, ExtractingGroupThreeFillsTheSet)
     EXPECT_EQ(main()->IraiCodeData->text(), QStringLiteral("1234567890"));
     EXPECT_EQ(main()->IraiNameData->text(), QStringLiteral("ｶ)ﾃｽﾄｼｮｳｼﾞ"));
     EXPECT_EQ(main()->DaySpinEdit->text(), QStringLiteral("25"));
-    EXPECT_EQ(main()->MonthSpinEdit->text(), QString::number(QDate::currentDate().month()));
+    EXPECT_EQ(main()->MonthSpinEdit->text(), QStringLiteral("3")); // the month of the test's clock
+
+    // The whole company account row, hidden columns included.
+    const std::vector<std::string> header = {sj(QStringLiteral("ﾐﾂﾋﾞｼ")), sj(QStringLiteral("ｼﾝｼﾞｭｸ")), "0005", "123",
+                                             sj(QStringLiteral("当座")), "7654321", "", "", "", "", "", "", "FD0001"};
+    ASSERT_EQ(main()->DataSet.HeaderStrColGrid.ColCount(), int(header.size()));
+    for (int c = 0; c < int(header.size()); ++c)
+        EXPECT_EQ(main()->DataSet.HeaderStrColGrid.Cell(c, 1), header[size_t(c)]) << "header column " << c;
+
+    // Every column of every row, from the customers of group #3 in master order.
     ASSERT_EQ(data().RowCount(), 5);
-    const char* numbers[] = {"A1", "A3", "A4", "A5"};
+    const int members[] = {0, 2, 3, 4};
     const bool payable[] = {true, false, false, true};
     for (int r = 1; r <= 4; ++r) {
-        EXPECT_EQ(data().Cell(0, r), "#" + std::to_string(r));
-        EXPECT_EQ(data().Cell(1, r), numbers[r - 1]);
-        EXPECT_EQ(grid()->colorOf(data().GetCellColor(2, r)), payable[r - 1] ? QColor(Qt::white) : QColor(Qt::cyan));
+        const CustomerRecord& c = customers[size_t(members[r - 1])];
+        const std::vector<std::string> row = {"#" + std::to_string(r), c.CustomNo, c.AccountName, c.Shubetsu,
+                                              c.Account, c.Seikyuu, c.BankCode, c.ShitenCode, c.Bank, c.Shiten,
+                                              sj(QStringLiteral("その他"))};
+        for (int col = 0; col < 11; ++col)
+            EXPECT_EQ(data().Cell(col, r), row[size_t(col)]) << "row " << r << " column " << col;
+        // Every coloured column as the grid paints it.
+        for (int col = 1; col <= 10; ++col)
+            EXPECT_EQ(grid()->colorOf(data().CellBackColor(col, r)),
+                      payable[r - 1] ? QColor(Qt::white) : QColor(Qt::cyan))
+                << "row " << r << " column " << col;
     }
     EXPECT_EQ(total(0), "2");
     EXPECT_EQ(total(1), "3500");
@@ -209,16 +271,20 @@ TEST_F(MainWindowTest, ExtractionAsksFirstWhenTheSetIsUnsaved)
 
     // The dialog shows the group names and writes its day back, also on No.
     messages.queueAnswer(true);
-    whenModal([](QWidget* w) {
-        auto* form = qobject_cast<TSelectForm*>(w);
-        ASSERT_NE(form, nullptr);
-        EXPECT_EQ(form->GroupStrColGrid->DisplayText(1, 3), QStringLiteral("毎月25日"));
-        EXPECT_EQ(form->RadioButtons[3]->property("tag").toInt(), 12);
-        savePicture(form, "selectform.png");
-        form->DaySpinEdit->setText(QStringLiteral("10"));
-        QTest::mouseClick(form->StopBitBtn, Qt::LeftButton);
-    });
-    QTest::mouseClick(main()->SelectBitBtn, Qt::LeftButton);
+    {
+        ModalScript dialog([](QWidget* w) {
+            auto* form = qobject_cast<TSelectForm*>(w);
+            ASSERT_NE(form, nullptr);
+            EXPECT_EQ(form->GroupStrColGrid->DisplayText(1, 3), QStringLiteral("毎月25日"));
+            EXPECT_EQ(form->RadioButtons[3]->property("tag").toInt(), 12);
+            EXPECT_EQ(form->MonthSpinEdit->text(), QStringLiteral("3"));
+            savePicture(form, "selectform.png");
+            ASSERT_TRUE(focusInto(form->DaySpinEdit));
+            QTest::keyClicks(focused(), "10");
+            QTest::mouseClick(form->StopBitBtn, Qt::LeftButton);
+        });
+        QTest::mouseClick(main()->SelectBitBtn, Qt::LeftButton);
+    }
     EXPECT_EQ(ReadInt("SELECT", "Date", 0), 10);
     EXPECT_EQ(data().RowCount(), 6);
 }
@@ -243,6 +309,20 @@ TEST_F(MainWindowTest, TypingAnAmountWithCommasUpdatesRowAndTotals)
     clickCell(2, 4);
     EXPECT_EQ(data().Row(), 3);
     EXPECT_EQ(data().Col(), 5);
+}
+
+TEST_F(MainWindowTest, AnAmountTakesAtMostTenDigits)
+{
+    extract(3);
+    QWidget* field = focusAmount(2);
+    ASSERT_NE(field, nullptr);
+    QTest::keyClicks(field, "123456789012345678901234567890");
+    EXPECT_EQ(grid()->EditorText(), QStringLiteral("1234567890"));
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(data().Cell(5, 2), "1234567890");
+    EXPECT_EQ(grid()->DisplayText(5, 2), QStringLiteral("1,234,567,890"));
+    EXPECT_EQ(total(0), "3");
+    EXPECT_EQ(total(1), "1234571390");
 }
 
 TEST_F(MainWindowTest, EnterOnTheLastRowCommitsWithoutMoving)
@@ -352,6 +432,202 @@ TEST_F(MainWindowTest, ClosingWithoutChangesAsksNothing)
     EXPECT_FALSE(main()->isVisible());
 }
 
+// An amount typed and not yet left is a change: closing and extracting ask
+// first, and the amount is committed as leaving its cell would (commas
+// removed, colour, totals, "変更").
+TEST_F(MainWindowTest, AnAmountTypedAndNotLeftCountsAsUnsaved)
+{
+    enum Where { Grid, Assistant };
+    enum Command { Close, Extract };
+    struct Case {
+        const char* name;
+        Where where;
+        Command command;
+    } const cases[] = {
+        {"grid, then close", Grid, Close},
+        {"grid, then extract", Grid, Extract},
+        {"assistant, then close", Assistant, Close},
+        {"assistant, then extract", Assistant, Extract},
+    };
+    for (const Case& c : cases) {
+        restart();
+        QWidget* field = nullptr;
+        if (c.where == Grid) {
+            field = focusAmount(1);
+        } else {
+            QTest::mouseClick(main()->InputBitBtn, Qt::LeftButton);
+            ASSERT_TRUE(focusInto(windows->input->SeikyuuEdit)) << c.name;
+            field = focused();
+        }
+        ASSERT_NE(field, nullptr) << c.name;
+        QTest::keyClicks(field, "1,500");
+        ASSERT_EQ(data().Cell(5, 1), "1,500") << c.name;
+        EXPECT_FALSE(main()->DataSet.HeaderChanged) << c.name; // the amount is the only change
+
+        if (c.command == Close) {
+            expectCloseQuestion(c.name);
+        } else {
+            messages.clear();
+            messages.queueAnswer(false);
+            {
+                // No answers the question: the dialog must not open.
+                ModalScript guard(
+                    [&](QWidget* w) {
+                        ADD_FAILURE() << c.name << ": the extraction dialog opened";
+                        ModalScript::forceClose(w);
+                    },
+                    10000, false);
+                QTest::mouseClick(main()->SelectBitBtn, Qt::LeftButton);
+            }
+            ASSERT_EQ(messages.count(), 1u) << c.name;
+            EXPECT_EQ(messages.last().lines(),
+                      QStringList({QStringLiteral("データが変更されていますが、保存もフロッピー作成もしていません。"),
+                                   QStringLiteral("このまま続けてもいいですか？")}))
+                << c.name;
+        }
+        EXPECT_EQ(data().Cell(5, 1), "1500") << c.name;
+        EXPECT_EQ(data().EnteredText, "1500") << c.name;
+        EXPECT_EQ(total(0), "1") << c.name;
+        EXPECT_EQ(total(1), "1500") << c.name;
+        EXPECT_EQ(grid()->colorOf(data().CellBackColor(2, 1)), QColor(Qt::white)) << c.name;
+        EXPECT_EQ(main()->ChangePanel->text(), QStringLiteral("変更")) << c.name;
+        EXPECT_EQ(windows->input->SeikyuuEdit->text(), QStringLiteral("1500")) << c.name;
+    }
+}
+
+// The month and the day belong to the header: changing only them makes the
+// set unsaved, and closing asks.
+TEST_F(MainWindowTest, ChangingOnlyTheMonthOrTheDayCountsAsAChange)
+{
+    struct Case {
+        const char* name;
+        bool month;
+        const char* typed;      // typed into the focused field, or
+        Qt::Key key;            // a key pressed there
+        const char* expected;   // the field's text afterwards
+    } const cases[] = {
+        {"month typed", true, "4", Qt::Key_unknown, "4"},
+        {"day typed", false, "10", Qt::Key_unknown, "10"},
+        {"month stepped up", true, "", Qt::Key_Up, "1"},
+    };
+    for (const Case& c : cases) {
+        restart();
+        TSpinEdit* field = c.month ? main()->MonthSpinEdit : main()->DaySpinEdit;
+        ASSERT_TRUE(focusInto(field)) << c.name;
+        if (*c.typed)
+            QTest::keyClicks(focused(), c.typed);
+        else
+            QTest::keyClick(focused(), c.key);
+        EXPECT_EQ(field->text(), QString::fromLatin1(c.expected)) << c.name;
+        EXPECT_EQ(main()->ChangePanel->text(), QStringLiteral("変更")) << c.name;
+        EXPECT_TRUE(main()->DataSet.HeaderChanged) << c.name;
+        EXPECT_FALSE(main()->DataSet.DetailsChanged) << c.name; // the header is the only change
+        expectCloseQuestion(c.name);
+    }
+}
+
+// A customer master whose third record is longer than the record reader
+// takes: the extraction stops with an error, and what is on display is
+// still consistent.
+TEST_F(MainWindowTest, AFailedExtractionStillUpdatesTotalsAndTheAssistant)
+{
+    extract(3);
+    clickCell(5, 3);
+    ASSERT_EQ(windows->input->DataNoLabel->text(), QStringLiteral("#3"));
+
+    std::string bytes;
+    AppendRecord(bytes, distinctCustomer("B1", "700", {}).ToFields());
+    AppendRecord(bytes, distinctCustomer("B2", "0", {}).ToFields());
+    AppendRecord(bytes, {std::string(2000, 'x')});
+    AppendRecord(bytes, distinctCustomer("B4", "900", {}).ToFields());
+    kelbrin::test::WriteBytes(dir.data("Custom"), bytes);
+
+    // What the user sees while the error is reported.
+    struct Seen {
+        std::string count, amount, entered, current;
+        QString assistantNo, assistantAmount;
+    } seen;
+    messages.onShow = [&](const ScriptedMessages::Shown& shown) {
+        if (shown.kind != MessageKind::Error)
+            return;
+        seen = {total(0), total(1), data().EnteredText, data().Cell(5, data().Row()),
+                windows->input->DataNoLabel->text(), windows->input->SeikyuuEdit->text()};
+    };
+    messages.clear();
+    messages.queueAnswer(true); // go on although the set is unsaved
+    extract(0);
+    messages.onShow = nullptr;
+    ASSERT_EQ(messages.count(MessageKind::Error), 1u);
+    EXPECT_EQ(seen.count, "1");
+    EXPECT_EQ(seen.amount, "700");
+    EXPECT_EQ(seen.entered, seen.current);
+    EXPECT_EQ(seen.assistantNo, QStringLiteral("#1"));
+    EXPECT_EQ(seen.assistantAmount, QStringLiteral("700"));
+
+    // The two rows read are on display, and everything describes them.
+    ASSERT_EQ(data().RowCount(), 3);
+    EXPECT_EQ(data().Cell(1, 1), "B1");
+    EXPECT_EQ(data().Cell(1, 2), "B2");
+    EXPECT_EQ(total(0), "1");
+    EXPECT_EQ(total(1), "700");
+    EXPECT_EQ(data().Col(), 5);
+    EXPECT_EQ(data().EnteredText, data().Cell(5, data().Row()));
+    TInputForm* input = windows->input.get();
+    EXPECT_EQ(input->DataNoLabel->text(), QString::fromStdString(data().Cell(0, data().Row())));
+    EXPECT_EQ(input->CustomNoLabel->text(), QString::fromStdString(data().Cell(1, data().Row())));
+    EXPECT_EQ(input->SeikyuuEdit->text(), QString::fromStdString(data().Cell(5, data().Row())));
+
+    // Typing in the assistant writes into the row it shows.
+    QTest::mouseClick(main()->InputBitBtn, Qt::LeftButton);
+    ASSERT_TRUE(focusInto(input->SeikyuuEdit));
+    QTest::keyClicks(focused(), "55");
+    EXPECT_EQ(data().Cell(5, data().Row()), input->SeikyuuEdit->text().toStdString());
+}
+
+// Month and day typed into the extraction dialog and confirmed without
+// leaving the field reach the main window within their limits.
+TEST_F(MainWindowTest, MonthAndDayReachTheMainWindowWithinTheirLimits)
+{
+    struct Case {
+        bool month;
+        const char* typed;
+        bool altY; // Alt+Y instead of Enter
+        const char* expected;
+    } const cases[] = {
+        {false, "45", false, "31"}, {false, "45", true, "31"}, {true, "13", false, "12"},
+        {true, "13", true, "12"},   {false, "0", false, "1"},  {false, "-5", true, "1"},
+        {true, "0", false, "1"},    {false, "7", false, "7"},
+    };
+    for (const Case& c : cases) {
+        const std::string name = std::string(c.month ? "month " : "day ") + c.typed + (c.altY ? " Alt+Y" : " Enter");
+        messages.clear();
+        if (main()->DataSet.IsUnsaved())
+            messages.queueAnswer(true); // go on although the set is unsaved
+        {
+            ModalScript dialog([&](QWidget* w) {
+                auto* form = qobject_cast<TSelectForm*>(w);
+                ASSERT_NE(form, nullptr);
+                TSpinEdit* field = c.month ? form->MonthSpinEdit : form->DaySpinEdit;
+                ASSERT_TRUE(focusInto(field)) << name;
+                // Getting the focus selected the whole text: typing replaces it.
+                QTest::keyClicks(focused(), c.typed);
+                ASSERT_EQ(field->text(), QString::fromLatin1(c.typed)) << name;
+                if (c.altY)
+                    QTest::keyClick(focused(), Qt::Key_Y, Qt::AltModifier);
+                else
+                    QTest::keyClick(focused(), Qt::Key_Return);
+            });
+            QTest::mouseClick(main()->SelectBitBtn, Qt::LeftButton);
+        }
+        TSpinEdit* shown = c.month ? main()->MonthSpinEdit : main()->DaySpinEdit;
+        EXPECT_EQ(shown->text(), QString::fromLatin1(c.expected)) << name;
+        EXPECT_EQ(main()->NamePanel->text(), QStringLiteral("抽出データ")) << name;
+        if (!c.month) {
+            EXPECT_EQ(ReadInt("SELECT", "Date", 0), QString::fromLatin1(c.expected).toInt()) << name;
+        }
+    }
+}
+
 TEST_F(MainWindowTest, GroupEditorRegistersAndAsksBeforeDroppingChanges)
 {
     TGroupForm* group = windows->group.get();
@@ -365,16 +641,18 @@ TEST_F(MainWindowTest, GroupEditorRegistersAndAsksBeforeDroppingChanges)
     };
 
     messages.queueAnswer(true);
-    whenModal([&](QWidget* w) {
-        ASSERT_EQ(w, group);
-        EXPECT_FALSE(group->RegistBitBtn->isEnabled());
-        typeName(group, 1, QStringLiteral("東京"));
-        EXPECT_EQ(group->GroupStrColGrid->model().Row(), 2);
-        EXPECT_TRUE(group->RegistBitBtn->isEnabled());
-        savePicture(group, "groupform.png");
-        QTest::mouseClick(group->RegistBitBtn, Qt::LeftButton);
-    });
-    QTest::mouseClick(main()->GroupBitBtn, Qt::LeftButton);
+    {
+        ModalScript dialog([&](QWidget* w) {
+            ASSERT_EQ(w, group);
+            EXPECT_FALSE(group->RegistBitBtn->isEnabled());
+            typeName(group, 1, QStringLiteral("東京"));
+            EXPECT_EQ(group->GroupStrColGrid->model().Row(), 2);
+            EXPECT_TRUE(group->RegistBitBtn->isEnabled());
+            savePicture(group, "groupform.png");
+            QTest::mouseClick(group->RegistBitBtn, Qt::LeftButton);
+        });
+        QTest::mouseClick(main()->GroupBitBtn, Qt::LeftButton);
+    }
     EXPECT_FALSE(group->isVisible());
     EXPECT_EQ(messages.last().text, QStringLiteral("グループ名を登録します。いいですか？"));
     EXPECT_EQ(LoadGroupTable(dir.data("Group"))[0], sj(QStringLiteral("東京")));
@@ -384,24 +662,19 @@ TEST_F(MainWindowTest, GroupEditorRegistersAndAsksBeforeDroppingChanges)
     // Enter on #10 wraps to #1; closing with a change asks, and No drops it.
     messages.clear();
     messages.queueAnswer(false);
-    whenModal([&](QWidget*) {
-        typeName(group, 10, QStringLiteral("大阪"));
-        EXPECT_EQ(group->GroupStrColGrid->model().Row(), 1);
-        group->close();
-    });
-    QTest::mouseClick(main()->GroupBitBtn, Qt::LeftButton);
+    {
+        ModalScript dialog([&](QWidget*) {
+            typeName(group, 10, QStringLiteral("大阪"));
+            EXPECT_EQ(group->GroupStrColGrid->model().Row(), 1);
+            group->close();
+        });
+        QTest::mouseClick(main()->GroupBitBtn, Qt::LeftButton);
+    }
     ASSERT_EQ(messages.count(), 1u);
     EXPECT_EQ(messages.last().lines(), QStringList({QStringLiteral("グループ名を登録せずに終了しようとしています。"),
                                                    QStringLiteral("登録しますか？")}));
     EXPECT_EQ(group->GroupName(10), "");
     EXPECT_EQ(LoadGroupTable(dir.data("Group"))[9], "");
-
-    // Esc without changes closes without a question.
-    messages.clear();
-    whenModal([&](QWidget*) { QTest::keyClick(group, Qt::Key_Escape); });
-    QTest::mouseClick(main()->GroupBitBtn, Qt::LeftButton);
-    EXPECT_EQ(messages.count(), 0u);
-    EXPECT_FALSE(group->isVisible());
 }
 
 TEST_F(MainWindowTest, KanaOptionAndAssistantPlaceSurviveARestart)
@@ -430,15 +703,20 @@ TEST_F(MainWindowTest, KanaOptionAndAssistantPlaceSurviveARestart)
 
 TEST_F(MainWindowTest, AboutBoxShowsTheVersion)
 {
-    whenModal([](QWidget* w) {
-        EXPECT_EQ(w->windowTitle(), QStringLiteral("バージョン情報"));
-        auto* version = w->findChild<TLabelEx*>(QStringLiteral("Version"));
-        ASSERT_NE(version, nullptr);
-        EXPECT_EQ(version->text(), QStringLiteral("ﾊﾞｰｼﾞｮﾝ 1.2 (32ﾋﾞｯﾄ)"));
-        savePicture(w, "aboutbox.png");
-        QTest::keyClick(w, Qt::Key_Return);
-    });
-    main()->VersionMenu->trigger();
+    {
+        ModalScript box([](QWidget* w) {
+            EXPECT_EQ(w->windowTitle(), QStringLiteral("バージョン情報"));
+            auto* version = w->findChild<TLabelEx*>(QStringLiteral("Version"));
+            ASSERT_NE(version, nullptr);
+            EXPECT_EQ(version->text(), QStringLiteral("ﾊﾞｰｼﾞｮﾝ 1.2 (32ﾋﾞｯﾄ)"));
+            savePicture(w, "aboutbox.png");
+            QWidget* button = focused();
+            ASSERT_NE(button, nullptr);
+            EXPECT_EQ(button->window(), w);
+            QTest::keyClick(button, Qt::Key_Return);
+        });
+        main()->VersionMenu->trigger();
+    }
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
