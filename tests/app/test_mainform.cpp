@@ -25,7 +25,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QRadioButton>
 #include <QTest>
@@ -720,6 +719,9 @@ TEST_F(MainWindowTest, AboutBoxShowsTheVersion)
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
+// The real program in a folder of its own, started for a measurement: it
+// creates its group file, shows its window, ends at once and normally, and
+// writes its settings at the end. No message box comes up.
 TEST(TovaneProgram, StartsAndCreatesTheGroupFileBesideItself)
 {
     ProgramDir dir;
@@ -728,17 +730,26 @@ TEST(TovaneProgram, StartsAndCreatesTheGroupFileBesideItself)
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("KELBRIN_STARTUP_PROBE"), QStringLiteral("1"));
     p.setProcessEnvironment(env);
     p.start(exe, {});
     ASSERT_TRUE(p.waitForStarted(10000));
+    if (!p.waitForFinished(60000)) {
+        p.kill();
+        p.waitForFinished(10000);
+        FAIL() << "the program did not end";
+    }
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 0);
+    QStringList said;
+    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n')))
+        if (line == QStringLiteral("shown") || line.startsWith(QStringLiteral("message: ")))
+            said << line;
+    EXPECT_EQ(said, QStringList({QStringLiteral("shown")}));
     const QString group = QString::fromStdString(dir.data("Group"));
-    QElapsedTimer t;
-    t.start();
-    while (!QFileInfo::exists(group) && t.elapsed() < 60000)
-        QTest::qWait(50);
     EXPECT_TRUE(QFileInfo::exists(group));
     EXPECT_EQ(QFileInfo(group).size(), 0);
-    EXPECT_EQ(p.state(), QProcess::Running);
-    p.kill();
-    p.waitForFinished(10000);
+    const std::string ini = ReadBytes(dir.path("Tovane.ini"));
+    EXPECT_NE(ini.find("Kana=1"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("[INPUTPOSITION]"), std::string::npos) << ini;
 }
