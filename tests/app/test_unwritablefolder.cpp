@@ -14,6 +14,7 @@
 #include "platform/keyboard.h"
 #include "platform/messages.h"
 #include "platform/screen.h"
+#include "guards.h"
 #include "testdir.h"
 #include "typetext.h"
 #include "workspace/inputform.h"
@@ -35,24 +36,6 @@ using kelbrin::testing::ModalScript;
 namespace {
 
 const QString kGroupNotCreated = QStringLiteral("Groupが作成できません Code=-1");
-
-// Points the program at a folder path that runs through a regular file, so
-// that nothing can be created or written there, not even by root; the
-// program directory comes back at the end of the scope.
-class FolderThroughAFile {
-public:
-    explicit FolderThroughAFile(const ProgramDir& dir) : dir_(dir)
-    {
-        kelbrin::test::WriteBytes(dir.path("file"), "x");
-        SetExecutablePathOverride(dir.path("file/Tovane"));
-    }
-    ~FolderThroughAFile() { SetExecutablePathOverride(dir_.path("Tovane")); }
-    FolderThroughAFile(const FolderThroughAFile&) = delete;
-    FolderThroughAFile& operator=(const FolderThroughAFile&) = delete;
-
-private:
-    const ProgramDir& dir_;
-};
 
 } // namespace
 
@@ -88,7 +71,10 @@ TEST(UnwritableFolder, AGroupFileThatCannotBeCreatedStopsNoWindow)
 {
     ScreenOverride screen{QSize(1024, 768)};
     ProgramDir dir;
-    FolderThroughAFile folder(dir);
+    // The program's folder runs through a regular file: nothing can be
+    // created or written there, not even by root.
+    kelbrin::test::WriteBytes(dir.path("file"), "x");
+    kelbrin::test::ExecutablePathGuard folder(dir.path("file/Tovane"));
     ScriptedMessages messages;
     FakeKeyboard keyboard;
     auto windows = CreateProgramWindows();
