@@ -175,11 +175,12 @@ std::string EnsureDataFile(std::string_view name)
     std::string path = DataFilePath(name);
     if (FileExists(path))
         return path;
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST)
+    // Without O_EXCL: a symbolic link whose file is not there yet gets that
+    // file (the link stays); an existing file is never changed (no O_TRUNC).
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0)
         throw EInOutError(std::string(name) + "が作成できません Code=-1");
-    if (fd >= 0)
-        ::close(fd);
+    ::close(fd);
     return path;
 }
 

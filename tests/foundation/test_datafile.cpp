@@ -331,6 +331,10 @@ TEST(DataFile, ASymbolicLinkStaysALinkAndItsTargetIsReplaced)
     // A link to a file that is not there yet: the file is made there.
     std::filesystem::remove(target);
     std::filesystem::create_symlink(target, dir.data("Group"));
+    EXPECT_EQ(EnsureDataFile("Group"), dir.data("Group"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.data("Group")));
+    EXPECT_EQ(ReadBytes(target), "");
+    EXPECT_TRUE(std::filesystem::exists(target));
     ReplaceFileAtomically(dir.data("Group"), "G");
     EXPECT_TRUE(std::filesystem::is_symlink(dir.data("Group")));
     EXPECT_EQ(ReadBytes(target), "G");
