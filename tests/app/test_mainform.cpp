@@ -291,12 +291,10 @@ TEST_F(MainWindowTest, ExtractionAsksFirstWhenTheSetIsUnsaved)
 TEST_F(MainWindowTest, TypingAnAmountWithCommasUpdatesRowAndTotals)
 {
     extract(3);
-    clickCell(5, 2);
-    ASSERT_EQ(data().Row(), 2);
-    ASSERT_TRUE(grid()->EditorVisible());
-    grid()->editor()->selectAll();
-    QTest::keyClicks(grid()->editor(), "1,500");
-    QTest::keyClick(grid()->editor(), Qt::Key_Return);
+    QWidget* field = focusAmount(2);
+    ASSERT_NE(field, nullptr);
+    QTest::keyClicks(field, "1,500");
+    QTest::keyClick(field, Qt::Key_Return);
     EXPECT_EQ(data().Row(), 3);
     EXPECT_EQ(data().Cell(5, 2), "1500");
     EXPECT_EQ(grid()->DisplayText(5, 2), QStringLiteral("1,500"));
@@ -327,17 +325,20 @@ TEST_F(MainWindowTest, AnAmountTakesAtMostTenDigits)
 TEST_F(MainWindowTest, EnterOnTheLastRowCommitsWithoutMoving)
 {
     extract(3);
-    clickCell(5, 4);
-    ASSERT_EQ(data().Row(), 4);
-    QTest::keyClick(grid()->editor(), Qt::Key_Return);
+    QWidget* field = focusAmount(4);
+    ASSERT_NE(field, nullptr);
+    QTest::keyClick(field, Qt::Key_Return);
     EXPECT_FALSE(data().EditorMode());
     EXPECT_EQ(total(1), "3500");
 
-    grid()->ShowEditor();
+    // A click on the cell shows the editor again.
+    clickCell(5, 4);
     ASSERT_TRUE(grid()->EditorVisible());
-    grid()->editor()->selectAll();
-    QTest::keyClicks(grid()->editor(), "4000");
-    QTest::keyClick(grid()->editor(), Qt::Key_Return);
+    field = focused();
+    ASSERT_EQ(field, grid()->editor());
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, "4000");
+    QTest::keyClick(field, Qt::Key_Return);
     EXPECT_EQ(data().Row(), 4);
     EXPECT_EQ(total(1), "5000");
     EXPECT_FALSE(data().EditorMode());
@@ -363,10 +364,12 @@ TEST_F(MainWindowTest, TheAssistantFollowsTheGridAndTypesIntoIt)
     EXPECT_EQ(input->CustomNoLabel->text(), QStringLiteral("A4"));
 
     // Every keystroke shows in the grid at once; Enter moves both on.
-    input->SeikyuuEdit->selectAll();
-    QTest::keyClicks(input->SeikyuuEdit, "5000");
+    ASSERT_TRUE(focusInto(input->SeikyuuEdit));
+    QWidget* amount = focused();
+    QTest::keyClick(amount, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(amount, "5000");
     EXPECT_EQ(grid()->EditorText(), QStringLiteral("5000"));
-    QTest::keyClick(input->SeikyuuEdit, Qt::Key_Return);
+    QTest::keyClick(amount, Qt::Key_Return);
     EXPECT_EQ(data().Row(), 4);
     EXPECT_EQ(input->DataNoLabel->text(), QStringLiteral("#4"));
     EXPECT_EQ(data().GetCellColor(2, 3), clWindow);
@@ -375,20 +378,21 @@ TEST_F(MainWindowTest, TheAssistantFollowsTheGridAndTypesIntoIt)
     EXPECT_FALSE(input->LastBitBtn->isEnabled());
 
     // Arrows walk the rows and stop at the ends.
-    QTest::keyClick(input->SeikyuuEdit, Qt::Key_Down);
+    QTest::keyClick(amount, Qt::Key_Down);
     EXPECT_EQ(data().Row(), 4);
-    QTest::keyClick(input->SeikyuuEdit, Qt::Key_Up);
+    QTest::keyClick(amount, Qt::Key_Up);
     EXPECT_EQ(data().Row(), 3);
     QTest::mouseClick(input->FirstBitBtn, Qt::LeftButton);
     EXPECT_EQ(data().Row(), 1);
-    QTest::keyClick(input->SeikyuuEdit, Qt::Key_Up);
+    QTest::keyClick(amount, Qt::Key_Up);
     EXPECT_EQ(data().Row(), 1);
 
     // On the last row Enter commits, keeps the row and hides the grid's editor.
     QTest::mouseClick(input->LastBitBtn, Qt::LeftButton);
-    input->SeikyuuEdit->selectAll();
-    QTest::keyClicks(input->SeikyuuEdit, "100");
-    QTest::keyClick(input->SeikyuuEdit, Qt::Key_Return);
+    EXPECT_EQ(focused(), amount);
+    QTest::keyClick(amount, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(amount, "100");
+    QTest::keyClick(amount, Qt::Key_Return);
     EXPECT_EQ(data().Row(), 4);
     EXPECT_EQ(total(1), "6100");
     EXPECT_FALSE(grid()->EditorVisible());
@@ -632,11 +636,14 @@ TEST_F(MainWindowTest, GroupEditorRegistersAndAsksBeforeDroppingChanges)
     TGroupForm* group = windows->group.get();
     auto typeName = [](TGroupForm* form, int row, const QString& name) {
         TStrColGridView* g = form->GroupStrColGrid;
+        ASSERT_TRUE(focusInto(g));
         const QRect r = g->cellRect(1, row);
         QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, r.center());
-        g->editor()->selectAll();
-        kelbrin::testing::typeText(g->editor(), name);
-        QTest::keyClick(g->editor(), Qt::Key_Return);
+        QWidget* editor = focused();
+        ASSERT_EQ(editor, g->editor());
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        kelbrin::testing::typeText(editor, name);
+        QTest::keyClick(editor, Qt::Key_Return);
     };
 
     messages.queueAnswer(true);
