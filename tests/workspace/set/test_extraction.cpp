@@ -8,7 +8,10 @@
 
 #include <cstring>
 #include <filesystem>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace kelbrin;
 using kelbrin::test::ProgramDir;
@@ -243,4 +246,46 @@ TEST(Extraction, AnUnreadableCompanyMasterCountsAsMissing)
     expectRows(set, {detailRow(1, customer("A1", "100", {})), detailRow(2, customer("A2", "0", {}))},
                {true, false});
     EXPECT_EQ(set.TotalStrColGrid.Cell(tcAmount, 1), "100");
+}
+
+// The same for a company master the user may not read, in a child process
+// run as an unprivileged user (root reads any file).
+TEST(Extraction, ACompanyMasterTheUserMayNotReadCountsAsMissing)
+{
+    namespace fs = std::filesystem;
+    ProgramDir dir;
+    fs::permissions(dir.root(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                    fs::perms::others_read | fs::perms::others_exec);
+    CompanyMaster master;
+    master[0] = company("1111111111", true);
+    SaveCompanyMaster(dir.data("Regist"), master);
+    fs::permissions(dir.data("Regist"), fs::perms::owner_read | fs::perms::owner_write);
+    SaveCustomerMaster(dir.data("Custom"), {customer("A1", "100", {}), customer("A2", "0", {})});
+    fs::permissions(dir.data("Custom"), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                            fs::perms::others_read);
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The child reports by its exit code only.
+        if (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
+            ::setresuid(65534, 65534, 65534) != 0)
+            ::_exit(10);
+        if (::access(dir.data("Regist").c_str(), R_OK) == 0)
+            ::_exit(11); // the file is still readable: the test would prove nothing
+        try {
+            TransferDataSet set;
+            ExtractTransferData(set, 0, 4, 10);
+            const bool ok = set.IraiCode.empty() && set.HeaderStrColGrid.Cell(hcBank, 1).empty() &&
+                            set.DataStrColGrid.RowCount() == 3 && set.DataStrColGrid.Cell(dcCustomNo, 2) == "A2" &&
+                            set.TotalStrColGrid.Cell(tcAmount, 1) == "100";
+            ::_exit(ok ? 0 : 1);
+        } catch (...) {
+            ::_exit(2);
+        }
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: wrong set, 2: the extraction failed, 10/11: no unprivileged child";
 }
