@@ -34,10 +34,16 @@ public:
         timer_.setInterval(10);
         QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
         timer_.start();
+        // A timer does not fire again while its own handler runs; this one
+        // watches the handler itself.
+        watchdog_.setInterval(50);
+        QObject::connect(&watchdog_, &QTimer::timeout, [this] { watchHandler(); });
+        watchdog_.start();
     }
     ~ModalScript()
     {
         timer_.stop();
+        watchdog_.stop();
         if (!ran_ && mustOpen_)
             ADD_FAILURE() << "no modal window opened";
         else if (window_ && window_->isVisible() && window_ == QApplication::activeModalWidget()) {
@@ -75,6 +81,14 @@ private:
             QWidget* w = QApplication::activeModalWidget();
             if (!w)
                 return;
+            // The user meets the window once it is active and holds the
+            // focus; a slow machine gets there some ticks after the show.
+            if (QApplication::activeWindow() != w) {
+                if (!activation_.isValid())
+                    activation_.start();
+                if (activation_.elapsed() < kActivationMs)
+                    return;
+            }
             ran_ = true;
             window_ = w;
             busy_ = true;
@@ -100,12 +114,42 @@ private:
         }
     }
 
+    // While the handler runs: a modal window that the handler opened and
+    // nobody answers would keep it (and the test) waiting for ever.
+    void watchHandler()
+    {
+        if (!busy_) {
+            nested_.invalidate();
+            return;
+        }
+        QWidget* m = QApplication::activeModalWidget();
+        if (!m || m == window_) {
+            nested_.invalidate();
+            return;
+        }
+        if (!nested_.isValid()) {
+            nested_.start();
+            return;
+        }
+        if (nested_.elapsed() > closeWithinMs_) {
+            ADD_FAILURE() << "the modal window " << name(m) << ", opened while answering "
+                          << name(window_) << ", did not close";
+            nested_.invalidate();
+            forceClose(m);
+        }
+    }
+
+    static constexpr qint64 kActivationMs = 3000;
+
     std::function<void(QWidget*)> handler_;
     int closeWithinMs_;
     bool mustOpen_;
     QTimer timer_;
+    QTimer watchdog_;
     QPointer<QWidget> window_;
     QElapsedTimer since_;
+    QElapsedTimer activation_;
+    QElapsedTimer nested_;
     bool ran_ = false;
     bool busy_ = false;
 };

@@ -718,7 +718,7 @@ TEST_F(MainWindowTest, AboutBoxShowsTheVersion)
             savePicture(w, "aboutbox.png");
             QWidget* button = focused();
             ASSERT_NE(button, nullptr);
-            EXPECT_EQ(button->window(), w);
+            ASSERT_EQ(button->window(), w); // Enter must not go to the main window
             QTest::keyClick(button, Qt::Key_Return);
         });
         main()->VersionMenu->trigger();

@@ -59,3 +59,30 @@ TEST(ModalScript, AWindowThatNeverOpensFailsTheTest)
 {
     EXPECT_NONFATAL_FAILURE({ ModalScript script([](QWidget*) {}); }, "no modal window opened");
 }
+
+// A handler that opens another modal window by mistake (a key that reached the
+// wrong window, say) and nobody answers it: the test fails instead of hanging.
+QDialog* outer = nullptr;
+QDialog* inner = nullptr;
+
+TEST(ModalScript, AWindowTheHandlerOpensAndNobodyAnswersIsClosedAndTheTestFails)
+{
+    QDialog first;
+    QDialog second;
+    outer = &first;
+    inner = &second;
+    EXPECT_NONFATAL_FAILURE(
+        {
+            ModalScript script(
+                [](QWidget*) {
+                    inner->exec();
+                    outer->accept();
+                },
+                100);
+            outer->exec();
+        },
+        "did not close");
+    EXPECT_FALSE(second.isVisible());
+    EXPECT_FALSE(first.isVisible());
+    outer = inner = nullptr;
+}
