@@ -25,7 +25,8 @@ const QColor kDataLineColor(192, 192, 192);
 
 QString TStrColGridView::DisplayText(int col, int row) const
 {
-    const std::string& bytes = model_->Cell(col, row);
+    // Drawing reads a loaded row in place: showing a large table splits no row into strings.
+    const std::string_view bytes = model_->CellText(col, row);
     if (!model_->IsFixedCell(col, row) && model_->CellFormat(col, row) == 1)
         return sjis::toUnicode(FormatAmountText(bytes));
     return sjis::toUnicode(bytes);
