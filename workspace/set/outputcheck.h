@@ -1,0 +1,42 @@
+#pragma once
+// The check a request set passes before its request file is written: every
+// value the bank needs is present. It looks for presence only; the character
+// rules were applied when the masters were registered. The first gap found is
+// the one the user is told about, so the checks run in a fixed order and stop
+// at the first failure.
+#include <QString>
+
+#include <optional>
+
+namespace kelbrin {
+
+class TransferDataSet;
+
+// The checks, in the order they run.
+enum OutputStep : int {
+    osIraiCode = 1,     // requester code empty
+    osIraiName = 2,     // requester name empty
+    osMonth = 3,        // withdrawal month empty
+    osDay = 4,          // withdrawal day empty
+    osCompanyAccount = 5, // bank code, branch code, account type or account number of the company empty
+    osNoDetails = 6,    // a single detail row, and it is blank
+    osNothingPayable = 7, // no detail row has an amount above 0
+    osDetailGap = 8,    // a detail row lacks depositor name, account type, account number, bank or branch code
+};
+
+struct OutputProblem {
+    int step = 0;    // an OutputStep
+    QString message; // the text of the error box
+    // The detail row the window scrolls to the top, selects and then reports
+    // (only for osDetailGap); -1 otherwise.
+    int row = -1;
+};
+
+// The first problem of the set, or nothing when the set may be written.
+// Changes nothing. Not checked: the bank and branch names of the company and
+// of the customers, the floppy file name, the customer number, the amounts
+// themselves (beyond one being payable) and the new-customer column. The
+// detail gap check covers every data row, payable or not.
+std::optional<OutputProblem> CheckForOutput(const TransferDataSet& set);
+
+} // namespace kelbrin
