@@ -2,12 +2,15 @@
 
 #include "controls/singleline.h"
 
+#include "foundation/bankchars.h"
 #include "foundation/sjis.h"
 #include "platform/beep.h"
 #include "platform/messages.h"
 
 #include <QContextMenuEvent>
 #include <QFocusEvent>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -68,8 +71,19 @@ public:
 protected:
     bool isUserEdit() const override { return armed; }
 
-    State check(QString& after, int&, const TextChange& change) const override
+    State check(QString& after, int& pos, const TextChange& change) const override
     {
+        // Typing, pasting and the input method bring their text in converted
+        // already; a drop or a middle-button paste is converted here.
+        const QString inserted = after.mid(change.at, change.inserted);
+        const QString converted = edit_->incoming(inserted);
+        if (converted != inserted) {
+            after.replace(change.at, change.inserted, converted);
+            pos = int(change.at + converted.size());
+            if (after == currentText())
+                return Invalid;
+            return check(after, pos, TextChange{change.at, change.removed, converted.size()});
+        }
         QString bad;
         if (!sjis::canEncode(after.mid(change.at, change.inserted), &bad)) {
             note(false, bad);
@@ -117,6 +131,17 @@ bool TEditEx::event(QEvent* e)
         return QLineEdit::event(e);
     }
     bool result = false;
+    if (e->type() == QEvent::InputMethod && bankCharacters_) {
+        auto* im = static_cast<QInputMethodEvent*>(e);
+        const QString commit = incoming(im->commitString());
+        if (commit != im->commitString()) {
+            QInputMethodEvent converted(im->preeditString(), im->attributes());
+            converted.setCommitString(commit, im->replacementStart(), im->replacementLength());
+            userEdit([&] { result = QLineEdit::event(&converted); });
+            e->setAccepted(converted.isAccepted());
+            return result;
+        }
+    }
     userEdit([&] { result = QLineEdit::event(e); });
     return result;
 }
@@ -145,7 +170,7 @@ void TEditEx::contextMenuEvent(QContextMenuEvent* e)
     // The menu stays open after this event: its paste comes back as an edit
     // of the user's own.
     QMenu* menu = createStandardContextMenu();
-    RoutePasteAction(menu, [this] { userEdit([this] { PasteFirstLine(this); }); });
+    RoutePasteAction(menu, [this] { userEdit([this] { pasteClipboard(); }); });
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(e->globalPos());
 }
@@ -156,6 +181,24 @@ void TEditEx::refuse(bool tooLong, const QString& badChar)
         Beep();
     else
         Messages::warning(window(), sjis::unencodableMessage(badChar));
+}
+
+QString TEditEx::incoming(const QString& text) const
+{
+    return bankCharacters_ ? ToBankCharacters(text) : text;
+}
+
+void TEditEx::pasteClipboard()
+{
+    if (!bankCharacters_) {
+        PasteFirstLine(this);
+        return;
+    }
+    if (isReadOnly())
+        return;
+    const QString text = incoming(FirstLine(QGuiApplication::clipboard()->text()));
+    if (!text.isEmpty() || hasSelectedText())
+        insert(text);
 }
 
 bool TEditEx::acceptsTypedText(const QString& typed)
@@ -221,9 +264,12 @@ void TEditEx::keyPressEvent(QKeyEvent* e)
             return;
         }
         if (!isReadOnly() && key.unicode() >= 0x20 && plainKey(e)) {
-            if (key != typed) { // the handler replaced the character
-                if (acceptsTypedText(QString(key)))
-                    insert(QString(key));
+            // The handler may have replaced the character; a bank-character
+            // field may turn it into another.
+            const QString text = incoming(key != typed ? QString(key) : e->text());
+            if (key != typed || text != e->text()) {
+                if (acceptsTypedText(text))
+                    insert(text);
                 e->accept();
                 return;
             }
@@ -234,7 +280,7 @@ void TEditEx::keyPressEvent(QKeyEvent* e)
         }
     }
     if (e->matches(QKeySequence::Paste) && !isReadOnly()) {
-        PasteFirstLine(this);
+        pasteClipboard();
         e->accept();
         return;
     }

@@ -16,7 +16,11 @@
 //    warning box naming it (typed, pasted, dropped or from the input method);
 //  - a pasted, dropped or inserted text with a line break or NUL comes in as
 //    its first line only (the field never holds CR, LF or NUL);
-//  - the kana keyboard switching for KANAKey fields (below).
+//  - the kana keyboard switching for KANAKey fields (below);
+//  - BankCharacters: what the user types, pastes, drops or commits through
+//    the input method is turned into bank characters as it comes in
+//    (ToBankCharacters, foundation/bankchars.h); text set by the program is
+//    left as it is.
 #include "controls/controlbase.h"
 #include "platform/keyboard.h"
 
@@ -65,6 +69,10 @@ public:
     int maxLength() const { return maxBytes_; }
     void setMaxLength(int bytes) { maxBytes_ = bytes > 0 ? bytes : 0; }
 
+    // Typed and pasted text comes in as bank characters (off by default).
+    bool BankCharacters() const { return bankCharacters_; }
+    void setBankCharacters(bool on) { bankCharacters_ = on; }
+
     // Select all text when the field is entered other than by a mouse click.
     bool autoSelect() const { return autoSelect_; }
     void setAutoSelect(bool on) { autoSelect_ = on; }
@@ -95,11 +103,16 @@ private:
     void switchKeyboardOnEnter();
     void refuse(bool tooLong, const QString& badChar);
     bool acceptsTypedText(const QString& typed);
+    // Ctrl+V and the menu's paste: the first line of the clipboard's text.
+    void pasteClipboard();
+    // What the user brings in, as the field takes it.
+    QString incoming(const QString& text) const;
 
     TArrangement arrangement_ = arCenter;
     bool multiLine_ = false;
     bool kanaKey_ = false;
     bool autoSelect_ = true;
+    bool bankCharacters_ = false;
     int maxBytes_ = 0;
     TIgnoreKeys ignoreKeys_;
     QString remembered_;

@@ -641,3 +641,166 @@ TEST_F(EditWindow, AnEditableComboTakesOnlyTheFirstLineOfAPaste)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(c->currentText(), QStringLiteral("当座"));
 }
+
+namespace {
+
+enum class Way { Keys, TypedText, InputMethod, Paste, Drop };
+
+const char* wayName(Way w)
+{
+    switch (w) {
+    case Way::Keys: return "keys";
+    case Way::TypedText: return "typed";
+    case Way::InputMethod: return "input method";
+    case Way::Paste: return "paste";
+    case Way::Drop: return "drop";
+    }
+    return "?";
+}
+
+// Brings text into the focused field the way the user does.
+void bringIn(Way way, const QString& text)
+{
+    QWidget* w = QApplication::focusWidget();
+    ASSERT_NE(w, nullptr);
+    switch (way) {
+    case Way::Keys:
+        QTest::keyClicks(w, text);
+        break;
+    case Way::TypedText:
+        typeText(w, text);
+        break;
+    case Way::InputMethod: {
+        QInputMethodEvent compose(text, {});
+        QApplication::sendEvent(w, &compose);
+        QInputMethodEvent commit;
+        commit.setCommitString(text);
+        QApplication::sendEvent(w, &commit);
+        break;
+    }
+    case Way::Paste:
+        QApplication::clipboard()->setText(text);
+        QTest::keyClick(w, Qt::Key_V, Qt::ControlModifier);
+        break;
+    case Way::Drop: {
+        QMimeData data;
+        data.setText(text);
+        const QPoint at(190, 12);
+        QDragEnterEvent dragEnter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &dragEnter);
+        QDragMoveEvent dragMove(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &dragMove);
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &drop);
+        break;
+    }
+    }
+}
+
+} // namespace
+
+TEST_F(EditWindow, ABankCharacterFieldTakesWhatIsTypedOrPastedAsBankCharacters)
+{
+    struct Case {
+        Way way;
+        QString text;
+        QString expected; // brought into an empty field
+    };
+    const Case cases[] = {
+        {Way::InputMethod, QStringLiteral("やまだ たろう"), QStringLiteral("ﾔﾏﾀﾞ ﾀﾛｳ")},
+        {Way::InputMethod, QStringLiteral("ヤマダ\u3000タロウ"), QStringLiteral("ﾔﾏﾀﾞ ﾀﾛｳ")},
+        {Way::InputMethod, QStringLiteral("キャッシュ"), QStringLiteral("ｷﾔﾂｼﾕ")},
+        {Way::TypedText, QStringLiteral("やまだ たろう"), QStringLiteral("ﾔﾏﾀﾞ ﾀﾛｳ")},
+        {Way::TypedText, QStringLiteral("ガパヴヲー"), QStringLiteral("ｶﾞﾊﾟｳﾞｵ-")},
+        {Way::TypedText, QStringLiteral("ｶ)ﾔﾏﾀﾞｰ"), QStringLiteral("ｶ)ﾔﾏﾀﾞ-")},
+        {Way::Keys, QStringLiteral("abc 123"), QStringLiteral("ABC 123")},
+        {Way::Paste, QStringLiteral("ﾔﾏﾀﾞｰ abc"), QStringLiteral("ﾔﾏﾀﾞ- ABC")},
+        {Way::Paste, QStringLiteral("ＡＢＣ（１２３）"), QStringLiteral("ABC(123)")},
+        {Way::Paste, QStringLiteral("やまだ\r\nたろう"), QStringLiteral("ﾔﾏﾀﾞ")},
+        {Way::Drop, QStringLiteral("「やまだ」"), QStringLiteral("｢ﾔﾏﾀﾞ｣")},
+        {Way::Drop, QStringLiteral("ぎんこう\nしてん"), QStringLiteral("ｷﾞﾝｺｳ")},
+        // No bank form: stays as typed for the check to name.
+        {Way::InputMethod, QStringLiteral("山田"), QStringLiteral("山田")},
+        {Way::Paste, QStringLiteral("ヤ・マ！"), QStringLiteral("ﾔ・ﾏ！")},
+    };
+    TEditEx* e = field("BankEdit");
+    EXPECT_FALSE(e->BankCharacters());
+    e->setBankCharacters(true);
+    enter(e);
+    for (const Case& c : cases) {
+        e->clear();
+        bringIn(c.way, c.text);
+        EXPECT_EQ(e->text(), c.expected) << wayName(c.way) << ": " << c.text.toStdString();
+    }
+}
+
+TEST_F(EditWindow, WithoutBankCharactersTheFieldKeepsWhatIsTyped)
+{
+    TEditEx* e = field("BankEdit");
+    enter(e);
+    for (Way way : {Way::TypedText, Way::InputMethod, Way::Paste, Way::Drop}) {
+        e->clear();
+        bringIn(way, QStringLiteral("やまだｰ abc"));
+        EXPECT_EQ(e->text(), QStringLiteral("やまだｰ abc")) << wayName(way);
+    }
+}
+
+TEST_F(EditWindow, TextSetByTheProgramIsNotConverted)
+{
+    TEditEx* e = field("BankEdit");
+    e->setBankCharacters(true);
+    e->setText(QStringLiteral("やまだｰ abc"));
+    EXPECT_EQ(e->text(), QStringLiteral("やまだｰ abc"));
+    enter(e);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+    typeText(QApplication::focusWidget(), QStringLiteral("ぎ"));
+    EXPECT_EQ(e->text(), QStringLiteral("やまだｰ abcｷﾞ"));
+}
+
+TEST_F(EditWindow, ConvertedTypingKeepsEscUndoAndTheByteLimit)
+{
+    BeepCounter beeps;
+    ScriptedMessages messages;
+    TEditEx* e = field("BankEdit");
+    e->setBankCharacters(true);
+    e->setMaxLength(4);
+    e->setText(QStringLiteral("ｱ"));
+    enter(e);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+    // Full-width letters take one byte each once converted: "ｱAB" fits in 4.
+    typeText(QApplication::focusWidget(), QStringLiteral("ａｂ"));
+    EXPECT_EQ(e->text(), QStringLiteral("ｱAB"));
+    // ガ becomes two bytes: 5 would be too long.
+    typeText(QApplication::focusWidget(), QStringLiteral("ガ"));
+    EXPECT_EQ(e->text(), QStringLiteral("ｱAB"));
+    EXPECT_EQ(beeps.count(), 1);
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("が"));
+    QApplication::sendEvent(QApplication::focusWidget(), &commit);
+    EXPECT_EQ(e->text(), QStringLiteral("ｱAB"));
+    EXPECT_EQ(beeps.count(), 2);
+    // A character Shift-JIS cannot hold is still refused and named.
+    typeText(QApplication::focusWidget(), QStringLiteral("한"));
+    EXPECT_EQ(e->text(), QStringLiteral("ｱAB"));
+    ASSERT_EQ(messages.count(), 1u);
+    EXPECT_EQ(messages.last().text, QStringLiteral("「한」(U+D55C) はシフトJISで扱えない文字のため入力できません。"));
+    // Esc undoes the converted typing.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_EQ(e->text(), QStringLiteral("ｱ"));
+}
+
+TEST_F(EditWindow, EscUndoesAConvertedEditWhateverBroughtItIn)
+{
+    TEditEx* e = field("BankEdit");
+    e->setBankCharacters(true);
+    for (Way way : {Way::Keys, Way::TypedText, Way::InputMethod, Way::Paste}) {
+        e->setText(QStringLiteral("ｱ"));
+        enter(field("NameEdit"));
+        enter(e);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+        bringIn(way, way == Way::Keys ? QStringLiteral("bc") : QStringLiteral("がー"));
+        EXPECT_EQ(e->text(), way == Way::Keys ? QStringLiteral("ｱBC") : QStringLiteral("ｱｶﾞ-")) << wayName(way);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_EQ(e->text(), QStringLiteral("ｱ")) << "Esc after " << wayName(way);
+    }
+}
