@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QDropEvent>
 #include <QInputMethodEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -644,7 +645,7 @@ TEST_F(EditWindow, AnEditableComboTakesOnlyTheFirstLineOfAPaste)
 
 namespace {
 
-enum class Way { Keys, TypedText, InputMethod, Paste, Drop };
+enum class Way { Keys, TypedText, InputMethod, Paste, MenuPaste, Drop };
 
 const char* wayName(Way w)
 {
@@ -653,6 +654,7 @@ const char* wayName(Way w)
     case Way::TypedText: return "typed";
     case Way::InputMethod: return "input method";
     case Way::Paste: return "paste";
+    case Way::MenuPaste: return "menu paste";
     case Way::Drop: return "drop";
     }
     return "?";
@@ -682,6 +684,23 @@ void bringIn(Way way, const QString& text)
         QApplication::clipboard()->setText(text);
         QTest::keyClick(w, Qt::Key_V, Qt::ControlModifier);
         break;
+    case Way::MenuPaste: {
+        // The field's own context menu, opened from the keyboard, and its
+        // paste item.
+        QApplication::clipboard()->setText(text);
+        QContextMenuEvent open(QContextMenuEvent::Keyboard, QPoint(10, 10), w->mapToGlobal(QPoint(10, 10)));
+        QApplication::sendEvent(w, &open);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        QAction* paste = nullptr;
+        for (QAction* a : menu->actions())
+            if (a->text().section(QLatin1Char('\t'), 0, 0) == QLineEdit::tr("&Paste"))
+                paste = a;
+        ASSERT_NE(paste, nullptr);
+        paste->trigger();
+        menu->close();
+        break;
+    }
     case Way::Drop: {
         QMimeData data;
         data.setText(text);
@@ -717,6 +736,8 @@ TEST_F(EditWindow, ABankCharacterFieldTakesWhatIsTypedOrPastedAsBankCharacters)
         {Way::Paste, QStringLiteral("ﾔﾏﾀﾞｰ abc"), QStringLiteral("ﾔﾏﾀﾞ- ABC")},
         {Way::Paste, QStringLiteral("ＡＢＣ（１２３）"), QStringLiteral("ABC(123)")},
         {Way::Paste, QStringLiteral("やまだ\r\nたろう"), QStringLiteral("ﾔﾏﾀﾞ")},
+        {Way::MenuPaste, QStringLiteral("ﾔﾏﾀﾞｰ abc"), QStringLiteral("ﾔﾏﾀﾞ- ABC")},
+        {Way::MenuPaste, QStringLiteral("ぎんこう\nしてん"), QStringLiteral("ｷﾞﾝｺｳ")},
         {Way::Drop, QStringLiteral("「やまだ」"), QStringLiteral("｢ﾔﾏﾀﾞ｣")},
         {Way::Drop, QStringLiteral("ぎんこう\nしてん"), QStringLiteral("ｷﾞﾝｺｳ")},
         // No bank form: stays as typed for the check to name.
@@ -738,7 +759,7 @@ TEST_F(EditWindow, WithoutBankCharactersTheFieldKeepsWhatIsTyped)
 {
     TEditEx* e = field("BankEdit");
     enter(e);
-    for (Way way : {Way::TypedText, Way::InputMethod, Way::Paste, Way::Drop}) {
+    for (Way way : {Way::TypedText, Way::InputMethod, Way::Paste, Way::MenuPaste, Way::Drop}) {
         e->clear();
         bringIn(way, QStringLiteral("やまだｰ abc"));
         EXPECT_EQ(e->text(), QStringLiteral("やまだｰ abc")) << wayName(way);
@@ -793,7 +814,7 @@ TEST_F(EditWindow, EscUndoesAConvertedEditWhateverBroughtItIn)
 {
     TEditEx* e = field("BankEdit");
     e->setBankCharacters(true);
-    for (Way way : {Way::Keys, Way::TypedText, Way::InputMethod, Way::Paste}) {
+    for (Way way : {Way::Keys, Way::TypedText, Way::InputMethod, Way::Paste, Way::MenuPaste}) {
         e->setText(QStringLiteral("ｱ"));
         enter(field("NameEdit"));
         enter(e);
@@ -803,4 +824,22 @@ TEST_F(EditWindow, EscUndoesAConvertedEditWhateverBroughtItIn)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         EXPECT_EQ(e->text(), QStringLiteral("ｱ")) << "Esc after " << wayName(way);
     }
+}
+
+TEST_F(EditWindow, TheContextMenuPasteIsCheckedLikeCtrlV)
+{
+    ScriptedMessages messages;
+    BeepCounter beeps;
+    TEditEx* e = field("NameEdit");
+    e->setMaxLength(6);
+    enter(e);
+    bringIn(Way::MenuPaste, QStringLiteral("1500\r\n99"));
+    EXPECT_EQ(e->text(), QStringLiteral("1500"));
+    bringIn(Way::MenuPaste, QStringLiteral("한"));
+    EXPECT_EQ(e->text(), QStringLiteral("1500"));
+    ASSERT_EQ(messages.count(), 1u);
+    EXPECT_EQ(messages.last().text, QStringLiteral("「한」(U+D55C) はシフトJISで扱えない文字のため入力できません。"));
+    bringIn(Way::MenuPaste, QStringLiteral("山田")); // 4 more bytes: too long
+    EXPECT_EQ(e->text(), QStringLiteral("1500"));
+    EXPECT_EQ(beeps.count(), 1);
 }
