@@ -48,20 +48,6 @@ int unencodableCount(const QString& text, QString* first = nullptr)
     return n;
 }
 
-// Makes the paste item of a field's standard context menu call `paste`. The
-// item is known by its name where Qt gives it one, else by its text (the
-// field's own translation of it).
-void routeMenuPaste(QMenu* menu, const std::function<void()>& paste)
-{
-    for (QAction* a : menu->actions()) {
-        if (a->objectName() == QLatin1String("edit-paste") ||
-            a->text().section(QLatin1Char('\t'), 0, 0) == QLineEdit::tr("&Paste")) {
-            QObject::disconnect(a, &QAction::triggered, nullptr, nullptr);
-            QObject::connect(a, &QAction::triggered, menu, [paste] { paste(); });
-        }
-    }
-}
-
 bool plainKey(const QKeyEvent* e)
 {
     return !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
@@ -185,7 +171,7 @@ void TEditEx::contextMenuEvent(QContextMenuEvent* e)
     // The menu stays open after this event: its paste comes back as an edit
     // of the user's own.
     QMenu* menu = createStandardContextMenu();
-    routeMenuPaste(menu, [this] { userEdit([this] { pasteClipboard(); }); });
+    RoutePasteAction(menu, [this] { userEdit([this] { pasteClipboard(); }); });
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(e->globalPos());
 }

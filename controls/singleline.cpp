@@ -64,15 +64,29 @@ void PasteFirstLine(QLineEdit* edit, QClipboard::Mode mode)
         edit->insert(text);
 }
 
-void RoutePasteAction(QMenu* menu, const std::function<void()>& paste)
+QAction* StandardMenuAction(QMenu* menu, QLatin1StringView what)
 {
     if (!menu)
-        return;
+        return nullptr;
+    QString text;
+    if (what == QLatin1StringView("edit-cut"))
+        text = QLineEdit::tr("Cu&t");
+    else if (what == QLatin1StringView("edit-paste"))
+        text = QLineEdit::tr("&Paste");
+    else if (what == QLatin1StringView("edit-delete"))
+        text = QLineEdit::tr("Delete");
     for (QAction* a : menu->actions()) {
-        if (a->objectName() == QLatin1String("edit-paste")) {
-            QObject::disconnect(a, &QAction::triggered, nullptr, nullptr);
-            QObject::connect(a, &QAction::triggered, menu, [paste] { paste(); });
-        }
+        if (a->objectName() == what || (!text.isEmpty() && a->text().section(QLatin1Char('\t'), 0, 0) == text))
+            return a;
+    }
+    return nullptr;
+}
+
+void RoutePasteAction(QMenu* menu, const std::function<void()>& paste)
+{
+    if (QAction* a = StandardMenuAction(menu, QLatin1StringView("edit-paste"))) {
+        QObject::disconnect(a, &QAction::triggered, nullptr, nullptr);
+        QObject::connect(a, &QAction::triggered, menu, [paste] { paste(); });
     }
 }
 

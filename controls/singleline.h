@@ -12,6 +12,7 @@
 #include <vector>
 
 class QLineEdit;
+class QAction;
 class QMenu;
 
 namespace kelbrin {
@@ -37,6 +38,10 @@ TextChange FindTextChange(const QString& before, const QString& after, qsizetype
 // Pastes the clipboard's text into the field the way Ctrl+V does, but only
 // its first line. Nothing happens in a read-only field.
 void PasteFirstLine(QLineEdit* edit, QClipboard::Mode mode = QClipboard::Clipboard);
+// The item of a field's standard context menu that does `what` ("edit-cut",
+// "edit-paste", "edit-delete"): known by its name where Qt gives it one, else
+// by its text (the field's own translation of it). Null when there is none.
+QAction* StandardMenuAction(QMenu* menu, QLatin1StringView what);
 // Makes the paste item of a field's standard context menu call `paste`.
 void RoutePasteAction(QMenu* menu, const std::function<void()>& paste);
 

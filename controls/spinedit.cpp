@@ -283,10 +283,8 @@ void TSpinEdit::contextMenuEvent(QContextMenuEvent* e)
         return;
     }
     QMenu* menu = createStandardContextMenu();
-    for (QAction* a : menu->actions()) {
-        const QString name = a->objectName();
-        if (name == QLatin1String("edit-cut") || name == QLatin1String("edit-paste") ||
-            name == QLatin1String("edit-delete"))
+    for (const char* what : {"edit-cut", "edit-paste", "edit-delete"}) {
+        if (QAction* a = StandardMenuAction(menu, QLatin1StringView(what)))
             a->setEnabled(false);
     }
     menu->setAttribute(Qt::WA_DeleteOnClose);

@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -198,6 +200,24 @@ TEST_F(SpinWindow, EditorDisabledTakesNoTypingOrPasting)
     QTest::keyClick(d, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(d->text(), QStringLiteral("9"));
     EXPECT_EQ(beeps.count(), 2);
+    // Nor through the field's own context menu: cut, paste and delete are off.
+    d->selectAll();
+    QContextMenuEvent open(QContextMenuEvent::Keyboard, QPoint(5, 5), d->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(d, &open);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    int offered = 0;
+    for (QAction* a : menu->actions()) {
+        const QString text = a->text().section(QLatin1Char('\t'), 0, 0);
+        if (text == QLineEdit::tr("Cu&t") || text == QLineEdit::tr("&Paste") || text == QLineEdit::tr("Delete")) {
+            EXPECT_FALSE(a->isEnabled()) << text.toStdString();
+            a->trigger(); // a disabled item does nothing
+            ++offered;
+        }
+    }
+    menu->close();
+    EXPECT_EQ(offered, 3);
+    EXPECT_EQ(d->text(), QStringLiteral("9"));
     d->UpClick(); // the arrows still work
     EXPECT_EQ(d->text(), QStringLiteral("10"));
 }
