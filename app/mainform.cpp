@@ -16,6 +16,7 @@
 #include "workspace/clock.h"
 #include "workspace/inputform.h"
 #include "workspace/selectform.h"
+#include "workspace/set/outputcheck.h"
 
 #include <QAction>
 #include <QApplication>
@@ -459,7 +460,26 @@ void TMainForm::PrintBitBtnClick()
 void TMainForm::FloppyBitBtnClick()
 {
     DataSet.CommitPendingEdit();
-    NotAvailableYet();
+    if (DataSet.DetailsChanged)
+        DataSet.RecalcTotals();
+    if (!ValidateForOutput())
+        return;
+    NotAvailableYet(); // writing the request file comes with the bank exchange
+}
+
+bool TMainForm::ValidateForOutput()
+{
+    const std::optional<OutputProblem> problem = CheckForOutput(DataSet);
+    if (!problem)
+        return true;
+    if (problem->row > 0) {
+        // The failing row goes to the top of the grid and is selected
+        // before the user is told.
+        DataSet.DataStrColGrid.SetRow(problem->row);
+        DataStrColGrid->setTopRow(problem->row);
+    }
+    Messages::error(this, problem->message);
+    return false;
 }
 void TMainForm::AnswerBitBtnClick() { NotAvailableYet(); }
 void TMainForm::RegistBitBtnClick() { NotAvailableYet(); }

@@ -80,6 +80,11 @@ public:
     void ChangeBitBtnClick();
     void InputBitBtnClick();
 
+    // Before a request file is written: every value the bank needs is there.
+    // Otherwise the first gap is shown in an error box (a detail row that
+    // lacks a value is first scrolled to the top and selected) and false.
+    bool ValidateForOutput();
+
     // Events.
     void MainTimerTimer();
     void DataStrColGridKeyPress(QObject* sender, QChar& key);

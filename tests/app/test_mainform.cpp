@@ -203,8 +203,9 @@ TEST_F(MainWindowTest, TheClockIsEmptyUntilItsFirstTickAndThenShowsTheTime)
 
 TEST_F(MainWindowTest, CommandsOfLaterWorkSayTheyAreNotAvailable)
 {
-    for (TColorBitBtn* b : {main()->OpenBitBtn, main()->SaveBitBtn, main()->PrintBitBtn, main()->FloppyBitBtn,
-                            main()->AnswerBitBtn, main()->RegistBitBtn, main()->CustomerBitBtn}) {
+    // The floppy command checks the set first (its own tests below).
+    for (TColorBitBtn* b : {main()->OpenBitBtn, main()->SaveBitBtn, main()->PrintBitBtn, main()->AnswerBitBtn,
+                            main()->RegistBitBtn, main()->CustomerBitBtn}) {
         messages.clear();
         QTest::mouseClick(b, Qt::LeftButton);
         ASSERT_EQ(messages.count(), 1u) << b->objectName().toStdString();
@@ -532,6 +533,71 @@ TEST_F(MainWindowTest, ChangingOnlyTheMonthOrTheDayCountsAsAChange)
 // A customer master whose third record is longer than the record reader
 // takes: the extraction stops with an error, and what is on display is
 // still consistent.
+// The floppy command first checks the set. A row that lacks a value (here row
+// 35 of 40, without its account number and with no amount) is brought to the
+// top of the grid and selected, and the user is told in an error box; a set
+// without gaps goes on to the writing of the file.
+TEST_F(MainWindowTest, FloppyReportsTheFirstGapAndShowsTheRowThatLacksAValue)
+{
+    std::vector<CustomerRecord> forty;
+    for (int i = 1; i <= 40; ++i) {
+        const std::string no = "A" + std::to_string(i);
+        forty.push_back(distinctCustomer(no.c_str(), i == 35 ? "0" : "100", {}));
+    }
+    forty[34].Account.clear();
+    SaveCustomerMaster(dir.data("Custom"), forty);
+    extract(0);
+    ASSERT_EQ(data().RowCount(), 41);
+    ASSERT_EQ(data().Row(), 1);
+    ASSERT_EQ(grid()->TopRow(), 1);
+
+    messages.clear();
+    QTest::mouseClick(main()->FloppyBitBtn, Qt::LeftButton);
+    ASSERT_EQ(messages.count(), 1u);
+    EXPECT_EQ(messages.last().kind, MessageKind::Error);
+    EXPECT_EQ(messages.last().text, QStringLiteral("ご請求先データに入力されていない箇所があります"));
+    EXPECT_EQ(data().Row(), 35);
+    // As far up as the grid can scroll: row 35 at the top, or the last rows
+    // filling the grid.
+    const int lastTop = std::max(1, data().RowCount() - grid()->VisibleRowCount());
+    EXPECT_EQ(grid()->TopRow(), std::min(35, lastTop));
+    EXPECT_GE(35, grid()->TopRow());
+    EXPECT_LT(35, grid()->TopRow() + grid()->VisibleRowCount());
+
+    // The row gets its account number: the set passes and the command goes on.
+    forty[34].Account = "1234567";
+    SaveCustomerMaster(dir.data("Custom"), forty);
+    main()->DataSet.HeaderChanged = main()->DataSet.DetailsChanged = false; // no question before extracting
+    extract(0);
+    messages.clear();
+    QTest::mouseClick(main()->FloppyBitBtn, Qt::LeftButton);
+    ASSERT_EQ(messages.count(), 1u);
+    EXPECT_EQ(messages.last().kind, MessageKind::Information);
+    EXPECT_EQ(messages.last().text, QStringLiteral("この機能はまだ使用できません。"));
+}
+
+// An amount typed and not yet left counts before the check: the only payable
+// amount of a set, typed into the focused cell, lets the set pass.
+TEST_F(MainWindowTest, FloppyCountsTheAmountBeingTyped)
+{
+    std::vector<CustomerRecord> one = {distinctCustomer("A1", "", {})};
+    SaveCustomerMaster(dir.data("Custom"), one);
+    extract(0);
+    messages.clear();
+    QTest::mouseClick(main()->FloppyBitBtn, Qt::LeftButton);
+    ASSERT_EQ(messages.count(), 1u);
+    EXPECT_EQ(messages.last().text, QStringLiteral("口座振替するデータがありません"));
+
+    QTest::keyClicks(focusAmount(1), "1,500");
+    messages.clear();
+    QTest::mouseClick(main()->FloppyBitBtn, Qt::LeftButton);
+    ASSERT_EQ(messages.count(), 1u);
+    EXPECT_EQ(messages.last().kind, MessageKind::Information);
+    EXPECT_EQ(data().Cell(5, 1), "1500");
+    EXPECT_EQ(total(0), "1");
+    EXPECT_EQ(total(1), "1500");
+}
+
 TEST_F(MainWindowTest, AFailedExtractionStillUpdatesTotalsAndTheAssistant)
 {
     extract(3);
