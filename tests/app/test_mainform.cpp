@@ -61,9 +61,9 @@ protected:
     {
         CompanyMaster company;
         company[0].IraiCode = "1234567890";
-        company[0].IraiName = sj(QStringLiteral("ｶ)ﾃｽﾄｼｮｳｼﾞ"));
+        company[0].IraiName = sj(QStringLiteral("ｶ)ﾃｽﾄｼﾖｳｼﾞ"));
         company[0].Bank = sj(QStringLiteral("ﾐﾂﾋﾞｼ"));
-        company[0].Shiten = sj(QStringLiteral("ｼﾝｼﾞｭｸ"));
+        company[0].Shiten = sj(QStringLiteral("ｼﾝｼﾞﾕｸ"));
         company[0].Shubetsu = sj(QStringLiteral("当座"));
         company[0].Account = "7654321";
         company[0].FileName = "FD0001";
@@ -217,12 +217,12 @@ TEST_F(MainWindowTest, ExtractingGroupThreeFillsTheSet)
 {
     extract(3);
     EXPECT_EQ(main()->IraiCodeData->text(), QStringLiteral("1234567890"));
-    EXPECT_EQ(main()->IraiNameData->text(), QStringLiteral("ｶ)ﾃｽﾄｼｮｳｼﾞ"));
+    EXPECT_EQ(main()->IraiNameData->text(), QStringLiteral("ｶ)ﾃｽﾄｼﾖｳｼﾞ"));
     EXPECT_EQ(main()->DaySpinEdit->text(), QStringLiteral("25"));
     EXPECT_EQ(main()->MonthSpinEdit->text(), QStringLiteral("3")); // the month of the test's clock
 
     // The whole company account row, hidden columns included.
-    const std::vector<std::string> header = {sj(QStringLiteral("ﾐﾂﾋﾞｼ")), sj(QStringLiteral("ｼﾝｼﾞｭｸ")), "0005", "123",
+    const std::vector<std::string> header = {sj(QStringLiteral("ﾐﾂﾋﾞｼ")), sj(QStringLiteral("ｼﾝｼﾞﾕｸ")), "0005", "123",
                                              sj(QStringLiteral("当座")), "7654321", "", "", "", "", "", "", "FD0001"};
     ASSERT_EQ(main()->DataSet.HeaderStrColGrid.ColCount(), int(header.size()));
     for (int c = 0; c < int(header.size()); ++c)

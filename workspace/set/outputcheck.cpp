@@ -2,10 +2,68 @@
 
 #include "workspace/set/transferdataset.h"
 
+#include "foundation/sjis.h"
+#include "foundation/textrules.h"
+
+#include <cstdint>
+#include <string>
+
 namespace kelbrin {
 namespace {
 
 OutputProblem problem(int step, const QString& message, int row = -1) { return OutputProblem{step, message, row}; }
+
+// The widths of the request file's fields, in bytes.
+constexpr std::size_t kRequesterCode = 10, kRequesterName = 40, kDateWidth = 2, kBankCode = 4, kBankName = 15,
+                      kShitenCode = 3, kShitenName = 15, kAccount = 7, kDepositor = 30, kAmount = 10,
+                      kCustomNo = 20;
+// The trailer's widths: 6 digits for the count, 12 for the sum.
+constexpr std::int64_t kMaxCount = 999'999;
+constexpr std::int64_t kMaxSum = 999'999'999'999;
+
+bool digitsWithin(std::string_view v, std::size_t width) { return v.size() <= width && IsDigits(v); }
+bool bankTextWithin(std::string_view v, std::size_t width) { return v.size() <= width && IsBankText(v); }
+
+// The account type texts that have a code in the record; the company's own
+// account is only ever one of the first, shorter list.
+bool knownType(std::string_view v, bool company)
+{
+    static const std::string common[] = {sjis::fromUnicode(QStringLiteral("普通")),
+                                         sjis::fromUnicode(QStringLiteral("当座")),
+                                         sjis::fromUnicode(QStringLiteral("その他"))};
+    static const std::string detailOnly[] = {sjis::fromUnicode(QStringLiteral("納税準備")),
+                                             sjis::fromUnicode(QStringLiteral("従業員預り"))};
+    for (const std::string& t : common)
+        if (v == t)
+            return true;
+    if (!company)
+        for (const std::string& t : detailOnly)
+            if (v == t)
+                return true;
+    return false;
+}
+
+bool companyValuesFit(const TransferDataSet& set)
+{
+    const TStrColGrid& h = set.HeaderStrColGrid;
+    const std::string month = set.MonthText.toStdString();
+    const std::string day = set.DayText.toStdString();
+    return digitsWithin(set.IraiCode, kRequesterCode) && bankTextWithin(set.IraiName, kRequesterName) &&
+           digitsWithin(month, kDateWidth) && digitsWithin(day, kDateWidth) &&
+           digitsWithin(h.CellText(hcBankCode, 1), kBankCode) && bankTextWithin(h.CellText(hcBank, 1), kBankName) &&
+           digitsWithin(h.CellText(hcShitenCode, 1), kShitenCode) &&
+           bankTextWithin(h.CellText(hcShiten, 1), kShitenName) && knownType(h.CellText(hcShubetsu, 1), true) &&
+           digitsWithin(h.CellText(hcAccount, 1), kAccount) && IsFloppyFileName(h.CellText(hcFileName, 1));
+}
+
+bool detailValuesFit(const TStrColGrid& d, int r)
+{
+    return digitsWithin(d.CellText(dcBankCode, r), kBankCode) && bankTextWithin(d.CellText(dcBank, r), kBankName) &&
+           digitsWithin(d.CellText(dcShitenCode, r), kShitenCode) &&
+           bankTextWithin(d.CellText(dcShiten, r), kShitenName) && knownType(d.CellText(dcShubetsu, r), false) &&
+           digitsWithin(d.CellText(dcAccount, r), kAccount) && bankTextWithin(d.CellText(dcAccountName, r), kDepositor) &&
+           digitsWithin(d.CellText(dcSeikyuu, r), kAmount) && bankTextWithin(d.CellText(dcCustomNo, r), kCustomNo);
+}
 
 } // namespace
 
@@ -44,7 +102,34 @@ std::optional<OutputProblem> CheckForOutput(const TransferDataSet& set)
             if (data.CellText(c, r).empty())
                 return problem(osDetailGap, QStringLiteral("ご請求先データに入力されていない箇所があります"), r);
 
+    if (!companyValuesFit(set))
+        return problem(osCompanyValue, QStringLiteral("ご入金口座データに使用できない文字か桁数を超える値があります"));
+    std::int64_t count = 0;
+    std::int64_t sum = 0;
+    for (int r = first; r <= last; ++r) {
+        const std::string_view amount = data.CellText(dcSeikyuu, r);
+        if (!IsPayableAmount(amount))
+            continue; // not written
+        if (!detailValuesFit(data, r))
+            return problem(osDetailValue, QStringLiteral("ご請求先データに使用できない文字か桁数を超える値があります"), r);
+        ++count;
+        sum += std::stoll(std::string(amount));
+    }
+    if (count > kMaxCount || sum > kMaxSum)
+        return problem(osTotals, QStringLiteral("合計金額が大きすぎるためフロッピーを作成できません"));
     return std::nullopt;
+}
+
+bool IsFloppyFileName(std::string_view name)
+{
+    if (name.size() < 6 || name.size() > 8)
+        return false;
+    for (const char c : name) {
+        const unsigned char b = static_cast<unsigned char>(c);
+        if (b < 0x20 || b > 0x7E || std::string_view("/\\.:*?\"<>|").find(c) != std::string_view::npos)
+            return false;
+    }
+    return true;
 }
 
 } // namespace kelbrin

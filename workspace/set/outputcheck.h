@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <optional>
+#include <string_view>
 
 namespace kelbrin {
 
@@ -22,6 +23,13 @@ enum OutputStep : int {
     osNoDetails = 6,    // a single detail row, and it is blank
     osNothingPayable = 7, // no detail row has an amount above 0
     osDetailGap = 8,    // a detail row lacks depositor name, account type, account number, bank or branch code
+    // Every value that goes into the request file must fit its field there,
+    // or it would shift the fields after it. Values can come from save slots
+    // or masters written by other programs, so the editors' checks are not
+    // enough.
+    osCompanyValue = 9,  // a value of the requester or the company account does not fit its field
+    osDetailValue = 10,  // a value of a payable detail row does not fit its field
+    osTotals = 11,       // the count or the sum is too large for the trailer
 };
 
 struct OutputProblem {
@@ -32,11 +40,17 @@ struct OutputProblem {
     int row = -1;
 };
 
+// The floppy file name: 6 to 8 printable ASCII characters, none of which
+// has a meaning in a path (/ \ . : * ? " < > |).
+bool IsFloppyFileName(std::string_view name);
+
 // The first problem of the set, or nothing when the set may be written.
 // Changes nothing. Not checked: the bank and branch names of the company and
 // of the customers, the floppy file name, the customer number, the amounts
 // themselves (beyond one being payable) and the new-customer column. The
-// detail gap check covers every data row, payable or not.
+// detail gap check covers every data row, payable or not; the field checks
+// that follow it cover what is written: the requester, the date, the company
+// account and the floppy file name, and each payable row.
 std::optional<OutputProblem> CheckForOutput(const TransferDataSet& set);
 
 } // namespace kelbrin

@@ -17,7 +17,7 @@ std::string sj(const char16_t* s) { return sjis::fromUnicode(QString::fromUtf16(
 void fillComplete(TransferDataSet& set, int rows)
 {
     set.IraiCode = "1234567890";
-    set.IraiName = sj(u"ｶ)ﾃｽﾄｼｮｳｼﾞ");
+    set.IraiName = sj(u"ｶ)ﾃｽﾄｼﾖｳｼﾞ");
     set.MonthText = QStringLiteral("4");
     set.DayText = QStringLiteral("27");
     TStrColGrid& h = set.HeaderStrColGrid;
@@ -27,7 +27,7 @@ void fillComplete(TransferDataSet& set, int rows)
     h.SetCell(hcShitenCode, 1, "456");
     h.SetCell(hcShubetsu, 1, sj(u"普通"));
     h.SetCell(hcAccount, 1, "7654321");
-    h.SetCell(hcFileName, 1, "FD");
+    h.SetCell(hcFileName, 1, "FD0001");
 
     TStrColGrid& d = set.DataStrColGrid;
     d.SetRowCount(rows + 1);
@@ -41,7 +41,7 @@ void fillComplete(TransferDataSet& set, int rows)
         d.SetCell(dcBankCode, r, "0001");
         d.SetCell(dcShitenCode, r, "001");
         d.SetCell(dcBank, r, sj(u"ﾐﾂﾞﾎ"));
-        d.SetCell(dcShiten, r, sj(u"ﾄｳｷｮｳ"));
+        d.SetCell(dcShiten, r, sj(u"ﾄｳｷﾖｳ"));
         d.SetCell(dcShinki, r, sj(u"その他"));
     }
     d.PlaceCurrentCell(dcSeikyuu, 1);
@@ -108,9 +108,10 @@ TEST(OutputCheck, FirstGapInOrderWithItsMessageAndRow)
     const Case cases[] = {
         {"complete set", 3, [](TransferDataSet&) {}, 0, nullptr, -1},
         {"complete set of one row", 1, [](TransferDataSet&) {}, 0, nullptr, -1},
-        {"names, customer number, file name and new-customer column are not tested", 3,
+        // (An empty file name is caught later, by the field checks.)
+        {"names, customer number and new-customer column are not tested", 3,
          [](TransferDataSet& s) {
-             for (int c : {int(hcBank), int(hcShiten), int(hcFileName)})
+             for (int c : {int(hcBank), int(hcShiten)})
                  s.HeaderStrColGrid.SetCell(c, 1, "");
              for (int r = 1; r <= 3; ++r)
                  for (int c : {int(dcCustomNo), int(dcBank), int(dcShiten), int(dcShinki)})
@@ -273,7 +274,7 @@ namespace {
 std::string detailRecord(const std::string& account, const std::string& amount)
 {
     const std::string fields[] = {"C1", sj(u"ﾔﾏﾀﾞ ﾀﾛｳ"), sj(u"普通"), account, amount,
-                                  "0001", "001", sj(u"ﾐﾂﾞﾎ"), sj(u"ﾄｳｷｮｳ"), ""};
+                                  "0001", "001", sj(u"ﾐﾂﾞﾎ"), sj(u"ﾄｳｷﾖｳ"), ""};
     std::string out;
     for (const std::string& f : fields)
         out += f + "\r\n";
@@ -306,5 +307,121 @@ TEST(OutputCheck, DetailRowsReadFromAFileAreCheckedAsTheyStand)
         const std::optional<OutputProblem> p = CheckForOutput(set);
         EXPECT_EQ(p ? p->step : 0, c.step);
         EXPECT_EQ(p ? p->row : -1, c.row);
+    }
+}
+
+// After the presence checks, every value that goes into the request file must
+// fit its field: digits where the field is numeric, bank characters where it
+// is text, never more bytes than the field holds, an account type the record
+// has a code for, a usable floppy file name, totals within the trailer.
+TEST(OutputCheck, EveryWrittenValueFitsItsField)
+{
+    const QString company = QStringLiteral("ご入金口座データに使用できない文字か桁数を超える値があります");
+    const QString detail = QStringLiteral("ご請求先データに使用できない文字か桁数を超える値があります");
+    const QString totals = QStringLiteral("合計金額が大きすぎるためフロッピーを作成できません");
+
+    using Spoil = std::function<void(TransferDataSet&)>;
+    auto head = [](int col, std::string v) { return [col, v](TransferDataSet& s) { s.HeaderStrColGrid.SetCell(col, 1, v); }; };
+    auto cell = [](int col, int row, std::string v) {
+        return [col, row, v](TransferDataSet& s) { s.DataStrColGrid.SetCell(col, row, v); };
+    };
+    const std::string fifteen(15, 'A');
+    struct Case {
+        const char* name;
+        Spoil spoil;
+        int step; // 0: the set passes
+        int row;
+    };
+    const Case cases[] = {
+        {"widths exactly filled",
+         [&](TransferDataSet& s) {
+             s.IraiName = std::string(40, 'A');
+             s.HeaderStrColGrid.SetCell(hcBank, 1, fifteen);
+             s.HeaderStrColGrid.SetCell(hcShiten, 1, fifteen);
+             s.HeaderStrColGrid.SetCell(hcFileName, 1, "FD123456");
+             s.DataStrColGrid.SetCell(dcAccountName, 2, std::string(30, 'A'));
+             s.DataStrColGrid.SetCell(dcCustomNo, 2, std::string(20, 'A'));
+             s.DataStrColGrid.SetCell(dcSeikyuu, 2, "2147483647");
+             s.DataStrColGrid.SetCell(dcBank, 2, fifteen);
+             s.DataStrColGrid.SetCell(dcShubetsu, 2, sj(u"従業員預り"));
+             s.HeaderStrColGrid.SetCell(hcShubetsu, 1, sj(u"その他"));
+         },
+         0, -1},
+        {"requester code of 11 digits", [](TransferDataSet& s) { s.IraiCode = "12345678901"; }, osCompanyValue, -1},
+        {"requester code with a letter", [](TransferDataSet& s) { s.IraiCode = "12345A7890"; }, osCompanyValue, -1},
+        {"requester name of 41 bytes", [](TransferDataSet& s) { s.IraiName = std::string(41, 'A'); }, osCompanyValue, -1},
+        {"requester name in lower case", [](TransferDataSet& s) { s.IraiName = "abc"; }, osCompanyValue, -1},
+        {"month of 3 digits", [](TransferDataSet& s) { s.MonthText = QStringLiteral("004"); }, osCompanyValue, -1},
+        {"day with a sign", [](TransferDataSet& s) { s.DayText = QStringLiteral("+5"); }, osCompanyValue, -1},
+        {"company bank code of 5 digits", head(hcBankCode, "01234"), osCompanyValue, -1},
+        {"company bank name of 16 bytes", head(hcBank, std::string(16, 'A')), osCompanyValue, -1},
+        {"company branch name full-width", head(hcShiten, sj(u"本店")), osCompanyValue, -1},
+        {"company branch code with a space", head(hcShitenCode, "45 "), osCompanyValue, -1},
+        {"company account type without a header code", head(hcShubetsu, sj(u"納税準備")), osCompanyValue, -1},
+        {"company account of 8 digits", head(hcAccount, "12345678"), osCompanyValue, -1},
+        {"file name of 5 characters", head(hcFileName, "FD001"), osCompanyValue, -1},
+        {"file name of 9 characters", head(hcFileName, "FD0000001"), osCompanyValue, -1},
+        {"file name left as FD", head(hcFileName, "FD"), osCompanyValue, -1},
+        {"file name with a path", head(hcFileName, "FD/../x"), osCompanyValue, -1},
+        {"file name with a dot", head(hcFileName, "FD0.001"), osCompanyValue, -1},
+        {"file name with a kana", head(hcFileName, sj(u"FD000ｱ")), osCompanyValue, -1},
+        {"customer bank code of 5 digits", cell(dcBankCode, 2, "00011"), osDetailValue, 2},
+        {"customer branch code with a letter", cell(dcShitenCode, 3, "0A1"), osDetailValue, 3},
+        {"customer bank name of 16 bytes", cell(dcBank, 2, std::string(16, 'A')), osDetailValue, 2},
+        {"customer branch name with a long-vowel mark", cell(dcShiten, 2, sj(u"ｾﾝﾀｰ")), osDetailValue, 2},
+        {"customer account type unknown", cell(dcShubetsu, 2, sj(u"貯蓄")), osDetailValue, 2},
+        {"customer account of 8 digits", cell(dcAccount, 2, "12345678"), osDetailValue, 2},
+        {"depositor name of 31 bytes", cell(dcAccountName, 3, std::string(31, 'A')), osDetailValue, 3},
+        {"depositor name full-width", cell(dcAccountName, 2, sj(u"山田")), osDetailValue, 2},
+        {"customer number of 21 bytes", cell(dcCustomNo, 2, std::string(21, 'A')), osDetailValue, 2},
+        {"amount with a sign", cell(dcSeikyuu, 2, "+1000"), osDetailValue, 2},
+        {"amount of 11 digits with leading zeros", cell(dcSeikyuu, 2, "00000001000"), osDetailValue, 2},
+        {"the first bad row is reported", [&](TransferDataSet& s) {
+             s.DataStrColGrid.SetCell(dcAccount, 3, "x");
+             s.DataStrColGrid.SetCell(dcAccount, 2, "y");
+         }, osDetailValue, 2},
+        {"a row that is not written is not checked", [&](TransferDataSet& s) {
+             s.DataStrColGrid.SetCell(dcSeikyuu, 2, "0");
+             s.DataStrColGrid.SetCell(dcAccountName, 2, sj(u"山田"));
+             s.DataStrColGrid.SetCell(dcSeikyuu, 3, "abc");
+             s.DataStrColGrid.SetCell(dcBankCode, 3, "99999");
+         }, 0, -1},
+        {"company values before customer values", [&](TransferDataSet& s) {
+             s.IraiCode = "A";
+             s.DataStrColGrid.SetCell(dcAccount, 2, "y");
+         }, osCompanyValue, -1},
+        {"sum above 999,999,999,999", [](TransferDataSet& s) {
+             // 466 rows of 2,147,483,647 yen: 1,000,727,379,502 in all.
+             TStrColGrid& d = s.DataStrColGrid;
+             const int rows = 466;
+             d.SetRowCount(rows + 1);
+             for (int r = 1; r <= rows; ++r)
+                 for (int c = dcCustomNo; c < kDetailColumns; ++c)
+                     d.SetCell(c, r, c == dcSeikyuu ? std::string("2147483647") : d.Cell(c, 1));
+         }, osTotals, -1},
+        {"sum just within the trailer", [](TransferDataSet& s) {
+             // 465 rows: 998,579,895,855.
+             TStrColGrid& d = s.DataStrColGrid;
+             const int rows = 465;
+             d.SetRowCount(rows + 1);
+             for (int r = 1; r <= rows; ++r)
+                 for (int c = dcCustomNo; c < kDetailColumns; ++c)
+                     d.SetCell(c, r, c == dcSeikyuu ? std::string("2147483647") : d.Cell(c, 1));
+         }, 0, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TransferDataSet set;
+        fillComplete(set, 3);
+        c.spoil(set);
+        const std::optional<OutputProblem> p = CheckForOutput(set);
+        if (c.step == 0) {
+            EXPECT_FALSE(p.has_value()) << (p ? p->message.toStdString() : std::string());
+            continue;
+        }
+        ASSERT_TRUE(p.has_value());
+        EXPECT_EQ(p->step, c.step);
+        EXPECT_EQ(p->row, c.row);
+        EXPECT_EQ(p->message, c.step == osCompanyValue ? company : c.step == osDetailValue ? detail : totals);
     }
 }
