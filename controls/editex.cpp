@@ -10,7 +10,6 @@
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QFocusEvent>
-#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -191,15 +190,7 @@ QString TEditEx::incoming(const QString& text) const
 
 void TEditEx::pasteClipboard()
 {
-    if (!bankCharacters_) {
-        PasteFirstLine(this);
-        return;
-    }
-    if (isReadOnly())
-        return;
-    const QString text = incoming(FirstLine(QGuiApplication::clipboard()->text()));
-    if (!text.isEmpty() || hasSelectedText())
-        insert(text);
+    PasteFirstLine(this, QClipboard::Clipboard, [this](const QString& text) { return incoming(text); });
 }
 
 bool TEditEx::acceptsTypedText(const QString& typed)

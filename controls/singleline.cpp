@@ -55,11 +55,13 @@ TextChange FindTextChange(const QString& before, const QString& after, qsizetype
     return {prefix, nb - tail - prefix, na - tail - prefix};
 }
 
-void PasteFirstLine(QLineEdit* edit, QClipboard::Mode mode)
+void PasteFirstLine(QLineEdit* edit, QClipboard::Mode mode, const std::function<QString(const QString&)>& convert)
 {
     if (!edit || edit->isReadOnly())
         return;
-    const QString text = FirstLine(QGuiApplication::clipboard()->text(mode));
+    QString text = FirstLine(QGuiApplication::clipboard()->text(mode));
+    if (convert)
+        text = convert(text);
     if (!text.isEmpty() || edit->hasSelectedText())
         edit->insert(text);
 }

@@ -36,8 +36,10 @@ struct TextChange {
 TextChange FindTextChange(const QString& before, const QString& after, qsizetype cursor);
 
 // Pastes the clipboard's text into the field the way Ctrl+V does, but only
-// its first line. Nothing happens in a read-only field.
-void PasteFirstLine(QLineEdit* edit, QClipboard::Mode mode = QClipboard::Clipboard);
+// its first line, passed through `convert` when one is given. Nothing happens
+// in a read-only field.
+void PasteFirstLine(QLineEdit* edit, QClipboard::Mode mode = QClipboard::Clipboard,
+                    const std::function<QString(const QString&)>& convert = {});
 // The item of a field's standard context menu that does `what` ("edit-cut",
 // "edit-paste", "edit-delete"): known by its name where Qt gives it one, else
 // by its text (the field's own translation of it). Null when there is none.

@@ -346,6 +346,17 @@ std::string ReadWholeFile(const std::string& path)
     return data;
 }
 
+void ReplaceFileWithRecords(const std::string& path, const std::function<std::string()>& build)
+{
+    std::string content;
+    try {
+        content = build();
+    } catch (const EInOutError& e) {
+        throw EInOutError(path + " に書き込めません: " + e.what());
+    }
+    ReplaceFileAtomically(path, content);
+}
+
 void ReplaceFileAtomically(const std::string& path, std::string_view content)
 {
     // A symbolic link stays a link: the file it points to is replaced.

@@ -2,6 +2,7 @@
 // The data file store: named .dat files beside the running executable, all in
 // one record format (each field followed by CR LF, each record closed by NUL).
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -79,6 +80,12 @@ void CloseRecords(RecordReader& reader);
 // A file without any write permission bit is read-only and not replaced. On
 // any failure the old file stays as it was and EInOutError is thrown.
 void ReplaceFileAtomically(const std::string& path, std::string_view content);
+
+// Builds a data file's content, then replaces the file with it as above. A
+// field the record format cannot hold (the EInOutError of AppendRecord and
+// the table writers) stops the write before anything is touched, reported as
+// "<path> に書き込めません: " and the reason.
+void ReplaceFileWithRecords(const std::string& path, const std::function<std::string()>& build);
 
 // Reads a whole file. Throws EInOutError when it cannot be opened or read.
 std::string ReadWholeFile(const std::string& path);

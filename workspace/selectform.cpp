@@ -11,8 +11,8 @@
 #include "masters/files/groupgrid.h"
 #include "masters/files/masterfiles.h"
 #include "platform/busycursor.h"
+#include "platform/clock.h"
 #include "platform/messages.h"
-#include "workspace/clock.h"
 #include "workspace/set/extraction.h"
 
 #include <QGroupBox>

@@ -970,13 +970,7 @@ void TStrColGrid::SaveToFile(const std::string& path, bool includeFixedCols) con
     // make sure the file exists first).
     if (!FileExists(path))
         throw EInOutError("ファイルがありません: " + path);
-    std::string bytes;
-    try {
-        bytes = SaveToBytes(includeFixedCols);
-    } catch (const EInOutError& e) {
-        throw EInOutError(path + " に書き込めません: " + e.what());
-    }
-    ReplaceFileAtomically(path, bytes);
+    ReplaceFileWithRecords(path, [&] { return SaveToBytes(includeFixedCols); });
 }
 
 void TStrColGrid::LoadFromFile(const std::string& path, bool includeFixedCols)

@@ -196,22 +196,6 @@ std::string GroupTableBytes(const GroupTable& names)
 // ---------------------------------------------------------------------------
 // Files
 
-namespace {
-
-// The bytes of a master file, built before anything is written: a field the
-// format cannot hold stops the write with the file's name in the message.
-template <class Build>
-std::string checkedBytes(const std::string& path, Build&& build)
-{
-    try {
-        return build();
-    } catch (const EInOutError& e) {
-        throw EInOutError(path + " に書き込めません: " + e.what());
-    }
-}
-
-} // namespace
-
 std::vector<CompanyRecord> ReadCompanyRecords(const std::string& path)
 {
     std::vector<CompanyRecord> out;
@@ -231,7 +215,7 @@ CompanyMaster LoadCompanyMaster(const std::string& path)
 
 void SaveCompanyMaster(const std::string& path, const CompanyMaster& master)
 {
-    ReplaceFileAtomically(path, checkedBytes(path, [&] { return CompanyMasterBytes(master); }));
+    ReplaceFileWithRecords(path, [&] { return CompanyMasterBytes(master); });
 }
 
 std::optional<CompanyRecord> ChooseCompanyRecord(const std::vector<CompanyRecord>& records)
@@ -257,7 +241,7 @@ std::vector<CustomerRecord> LoadCustomerMaster(const std::string& path)
 
 void SaveCustomerMaster(const std::string& path, const std::vector<CustomerRecord>& customers)
 {
-    ReplaceFileAtomically(path, checkedBytes(path, [&] { return CustomerMasterBytes(customers); }));
+    ReplaceFileWithRecords(path, [&] { return CustomerMasterBytes(customers); });
 }
 
 GroupTable LoadGroupTable(const std::string& path)
@@ -273,7 +257,7 @@ GroupTable LoadGroupTable(const std::string& path)
 
 void SaveGroupTable(const std::string& path, const GroupTable& names)
 {
-    ReplaceFileAtomically(path, checkedBytes(path, [&] { return GroupTableBytes(names); }));
+    ReplaceFileWithRecords(path, [&] { return GroupTableBytes(names); });
 }
 
 // ---------------------------------------------------------------------------

@@ -19,7 +19,7 @@
 #include "modalscript.h"
 #include "testdir.h"
 #include "typetext.h"
-#include "workspace/clock.h"
+#include "platform/clock.h"
 #include "workspace/inputform.h"
 #include "workspace/selectform.h"
 

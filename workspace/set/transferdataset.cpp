@@ -175,21 +175,15 @@ bool TransferDataSet::CommitPendingEdit()
     return true;
 }
 
-void TransferDataSet::SetMonthText(const QString& text)
-{
-    if (text == MonthText)
-        return;
-    MonthText = text;
-    HeaderChanged = true;
-    ChangePanel = ChangedText();
-    NotifyState();
-}
+void TransferDataSet::SetMonthText(const QString& text) { setDateText(MonthText, text); }
 
-void TransferDataSet::SetDayText(const QString& text)
+void TransferDataSet::SetDayText(const QString& text) { setDateText(DayText, text); }
+
+void TransferDataSet::setDateText(QString& field, const QString& text)
 {
-    if (text == DayText)
+    if (text == field)
         return;
-    DayText = text;
+    field = text;
     HeaderChanged = true;
     ChangePanel = ChangedText();
     NotifyState();

@@ -119,6 +119,9 @@ public:
     void NotifyState();
 
 private:
+    // A month or day text the user changed: a change of the header.
+    void setDateText(QString& field, const QString& text);
+
     std::int64_t totalCount_ = 0;
     std::int64_t totalAmount_ = 0;
 };

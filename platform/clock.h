@@ -1,7 +1,8 @@
 #pragma once
-// The program's clock: the local date and time that the status-bar clock
-// shows and the extraction dialog takes its month from. Tests fix it with a
-// FixedClock for their length, so nothing they check depends on the real time.
+// The clock: the local date and time that the status-bar clock shows and the
+// extraction dialog takes its month from. On Linux it is the system clock;
+// tests fix it with a FixedClock for their length, so nothing they check
+// depends on the real time.
 #include <QDateTime>
 
 namespace kelbrin {
