@@ -1,6 +1,7 @@
 #include "app/application.h"
 
 #include "app/mainform.h"
+#include "bank/bankcodeform.h"
 #include "controls/buttons.h"
 #include "controls/strcolgridview.h"
 #include "foundation/errors.h"
@@ -43,7 +44,8 @@ ProgramWindows::ProgramWindows() = default;
 ProgramWindows::~ProgramWindows()
 {
     // The end of the program: the assistant writes its place, the main window
-    // puts the keyboard back and writes its options, then the windows go.
+    // puts the keyboard back and writes its options, the bank code table is
+    // written when it changed, then the windows go.
     // Nothing stops the closing: what could not be written is lost, and the
     // user is told once.
     QStringList failures;
@@ -60,7 +62,10 @@ ProgramWindows::~ProgramWindows()
         run([this] { input->FormDestroy(); });
     if (main)
         run([this] { main->FormDestroy(); });
+    if (bank)
+        run([this] { bank->FormDestroy(); });
     run([this] { input.reset(); });
+    run([this] { bank.reset(); });
     run([this] { group.reset(); });
     run([this] { main.reset(); });
     if (!failures.isEmpty())
@@ -88,8 +93,8 @@ std::unique_ptr<ProgramWindows> CreateProgramWindows()
     w->main = std::make_unique<TMainForm>();
     w->group = createShowingErrors([] { return std::make_unique<TGroupForm>(); });
     w->main->SetGroupForm(w->group.get());
-    // The bank code dialog, which holds the bank code table, is created here,
-    // between the group editor and the input assistant, once it exists.
+    w->bank = createShowingErrors([] { return std::make_unique<TBankCodeForm>(); });
+    w->main->SetBankCodeForm(w->bank.get());
     w->input = createShowingErrors([&] {
         return std::make_unique<TInputForm>(w->main->DataSet, w->main->DataStrColGrid, w->main->InputBitBtn);
     });

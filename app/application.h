@@ -7,6 +7,7 @@ namespace kelbrin {
 
 class TMainForm;
 class TGroupForm;
+class TBankCodeForm;
 class TInputForm;
 
 // An error that reaches the event loop is shown in an error box with its
@@ -24,6 +25,7 @@ void ShowApplicationError(const std::exception& e);
 struct ProgramWindows {
     std::unique_ptr<TMainForm> main;
     std::unique_ptr<TGroupForm> group;
+    std::unique_ptr<TBankCodeForm> bank;
     std::unique_ptr<TInputForm> input;
     ProgramWindows();
     ~ProgramWindows();
@@ -31,8 +33,8 @@ struct ProgramWindows {
     ProgramWindows& operator=(const ProgramWindows&) = delete;
 };
 
-// Creates the windows in their order (main window, group editor, input
-// assistant); errors of a creation handler are shown and the program goes on.
+// Creates the windows in their order (main window, group editor, bank code
+// dialog, input assistant); errors of a creation handler are shown and the program goes on.
 std::unique_ptr<ProgramWindows> CreateProgramWindows();
 
 // Runs the program until the main window is closed. Returns the exit code.

@@ -13,6 +13,7 @@ namespace kelbrin {
 
 class TColorBitBtn;
 class TColorSpeedButton;
+class TBankCodeForm;
 class TGroupForm;
 class TInputForm;
 class TLabelEx;
@@ -29,6 +30,8 @@ public:
     // The windows that live as long as the program, created after this one.
     void SetGroupForm(TGroupForm* form) { groupForm_ = form; }
     void SetInputForm(TInputForm* form);
+    void SetBankCodeForm(TBankCodeForm* form) { bankCodeForm_ = form; }
+    TBankCodeForm* BankCodeForm() const { return bankCodeForm_; }
     TGroupForm* GroupForm() const { return groupForm_; }
     TInputForm* InputForm() const { return inputForm_; }
 
@@ -115,6 +118,7 @@ private:
     void NotAvailableYet();
 
     TGroupForm* groupForm_ = nullptr;
+    TBankCodeForm* bankCodeForm_ = nullptr;
     TInputForm* inputForm_ = nullptr;
     TPanelEx* detailPanel_ = nullptr;
     QWidget* central_ = nullptr;
