@@ -1,0 +1,149 @@
+#pragma once
+// The one place for the bank's account-transfer file layout: fixed records of
+// 120 single-byte characters, each followed by CR LF; a header ("1", data
+// type "91", code kind "0"), one data record ("2") per customer, a trailer
+// ("8") and an end record ("9"). The request file is built from a request
+// set here; the result reader takes its fields from here.
+//
+// Positions in the comments are 1-based as the bank counts them; the
+// constants below are 0-based offsets into a record.
+#include "foundation/errors.h"
+#include "workspace/set/outputcheck.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kelbrin {
+
+class TransferDataSet;
+
+inline constexpr std::size_t kRecordLength = 120;
+inline constexpr char kHeaderKind = '1';
+inline constexpr char kDataKind = '2';
+inline constexpr char kTrailerKind = '8';
+inline constexpr char kEndKind = '9';
+
+// A field of a record: 0-based offset and width.
+struct RecordField {
+    std::size_t offset;
+    std::size_t width;
+    std::string_view of(std::string_view record) const { return record.substr(offset, width); }
+};
+
+namespace hdr {
+inline constexpr RecordField Kind{0, 1}, DataType{1, 2}, CodeKind{3, 1}, IraiCode{4, 10}, IraiName{14, 40},
+    Month{54, 2}, Day{56, 2}, BankCode{58, 4}, Bank{62, 15}, ShitenCode{77, 3}, Shiten{80, 15}, Shubetsu{95, 1},
+    Account{96, 7};
+} // namespace hdr
+
+namespace dat {
+inline constexpr RecordField Kind{0, 1}, BankCode{1, 4}, Bank{5, 15}, ShitenCode{20, 3}, Shiten{23, 15},
+    Shubetsu{42, 1}, Account{43, 7}, AccountName{50, 30}, Amount{80, 10}, Shinki{90, 1}, CustomNo{91, 20},
+    Result{111, 1};
+} // namespace dat
+
+namespace trl {
+inline constexpr RecordField Kind{0, 1}, Count{1, 6}, Amount{7, 12}, DoneCount{19, 6}, DoneAmount{25, 12},
+    FailCount{37, 6}, FailAmount{43, 12};
+} // namespace trl
+
+// ---- Account types and result codes -----------------------------------------
+// The account type text (CP932 bytes as the grids hold it) for a code, as the
+// header shows it ("1" 普通, "2" 当座, "9" その他) or as a data record shows it
+// (also "3" 納税準備, "4" 従業員預り). Empty for any other code.
+const std::string& HeaderAccountTypeText(char code);
+const std::string& DataAccountTypeText(char code);
+// The code of an account type text; '\0' when the text has none in that
+// column.
+char HeaderAccountTypeCode(std::string_view text);
+char DataAccountTypeCode(std::string_view text);
+
+// The result text of a result code (CP932): "1" 資金不足, "2" 預金取引無,
+// "3" 預金者都合, "4" 振替依頼書無, "8" 依頼者都合, "9" その他; empty for "0"
+// and for any other character.
+const std::string& ResultCodeText(char code);
+// Only "0" (transferred) keeps a row's normal colour; every other code,
+// a space included, is a failed debit and shows red.
+inline bool IsTransferredCode(char code) { return code == '0'; }
+
+// ---- Writing ------------------------------------------------------------------
+// The set cannot be written: the field check found a problem. Nothing was
+// produced. The problem is the one the check reports, for the window to show.
+class ERequestRefused : public Error {
+public:
+    explicit ERequestRefused(const OutputProblem& problem);
+    const OutputProblem& problem() const { return problem_; }
+
+private:
+    OutputProblem problem_;
+};
+
+struct RequestFileContent {
+    std::string bytes;        // header, data records, trailer, end record; each 120 bytes + CR LF
+    std::int64_t count = 0;   // data records written
+    std::int64_t amount = 0;  // their sum
+};
+
+// The request file for a set: the header from the requester, the date and
+// the company account; one data record per payable detail row in the grid's
+// order; the trailer with the number and the sum of the records written; the
+// end record. Runs the field check again first and throws ERequestRefused when
+// it fails, so no value is ever cut or shifted into its neighbour.
+//
+// Fields the result reader does not read are written as the bank's layout
+// prescribes: fillers are spaces; the new-customer indicator is "0"; the
+// result code of a request is "0"; the trailer's transferred and
+// not-transferred counts and amounts are zeros; the end record is "9" and
+// spaces. Numeric fields are right-aligned with zeros, text fields
+// left-aligned with spaces. A customer number of digits is numeric; one
+// holding anything else stands left-aligned as it is.
+RequestFileContent BuildRequestFile(const TransferDataSet& set);
+
+// ---- Reading ------------------------------------------------------------------
+// The lines of a result file as the reader takes them: a line ends at CR, an
+// LF right after that CR is skipped, a lone LF is part of the line, and 0x1A
+// ends the file wherever it stands. The first line always exists (an empty
+// file has one empty line); a further line exists when any byte follows the
+// previous line's end. Each view points into bytes.
+std::vector<std::string_view> SplitResultLines(std::string_view bytes);
+// Visits the lines one by one, in order, without building a list; stops
+// when the visitor returns false. Returns the offset just after the last
+// line visited (its line end included).
+template <typename Visit>
+std::size_t ForEachResultLine(std::string_view bytes, Visit&& visit);
+
+// A record from a line: its first 120 bytes, a shorter line padded with
+// spaces.
+std::string RecordFromLine(std::string_view line);
+
+// ---- Template body ------------------------------------------------------------
+template <typename Visit>
+std::size_t ForEachResultLine(std::string_view bytes, Visit&& visit)
+{
+    std::size_t end = bytes.find('\x1A');
+    if (end == std::string_view::npos)
+        end = bytes.size();
+    std::size_t pos = 0;
+    bool first = true;
+    while (first || pos < end) {
+        first = false;
+        const std::size_t cr = bytes.substr(0, end).find('\r', pos);
+        const std::size_t lineEnd = cr == std::string_view::npos ? end : cr;
+        std::size_t next = lineEnd;
+        if (cr != std::string_view::npos) {
+            next = cr + 1;
+            if (next < end && bytes[next] == '\n')
+                ++next;
+        }
+        const bool go = visit(bytes.substr(pos, lineEnd - pos));
+        pos = next;
+        if (!go)
+            break;
+    }
+    return pos;
+}
+
+} // namespace kelbrin
