@@ -3,27 +3,24 @@
 // used, from BankCode.dat beside the program. Created once at start and kept
 // until the end; its grid is the table. The editors show it modally to pick
 // a combination, and teach it the combinations they register.
+#include "bank/core/bankcodetable.h"
+#include "controls/gridmodel/strcolgrid.h"
 #include "controls/sizableform.h"
 
+#include <QString>
+
 #include <string>
+
+class QGroupBox;
+class QRadioButton;
 
 namespace kelbrin {
 
 class TColorBitBtn;
 class TEditEx;
+class TLabelEx;
 class TPanelEx;
 class TStrColGridView;
-class QRadioButton;
-
-// One row of the table, CP932 bytes.
-struct BankCodeEntry {
-    std::string Bank;       // bank name, bank characters
-    std::string BankCode;   // 4 digits
-    std::string Shiten;     // branch name, bank characters
-    std::string ShitenCode; // 3 digits
-
-    friend bool operator==(const BankCodeEntry&, const BankCodeEntry&) = default;
-};
 
 class TBankCodeForm : public TSizableForm {
     Q_OBJECT
@@ -32,7 +29,7 @@ public:
     ~TBankCodeForm() override;
 
     // After exec() == mrOk: the row that was current when "選択(&S)" was pressed.
-    BankCodeEntry SelectedEntry() const;
+    BankCodeEntry SelectedEntry() const { return selected_; }
 
     // Learns a combination an editor registered: ignored unless all four
     // values are present, the names are bank characters and the codes digits,
@@ -45,14 +42,54 @@ public:
     // user is shown when the file cannot be written; the old file stays whole.
     void FormDestroy();
 
+    // The table behind the grid (read state, changes since it was read).
+    const BankCodeTable& Table() const { return table_; }
+
+    TLabelEx* TitleLabel = nullptr;
     TStrColGridView* BankCodeStrColGrid = nullptr;
+    TLabelEx* SearchLabel = nullptr;
+    TEditEx* SearchEdit = nullptr;
     TColorBitBtn* SelectBitBtn = nullptr;
     TColorBitBtn* CancelBitBtn = nullptr;
     TColorBitBtn* DeleteBitBtn = nullptr;
     TColorBitBtn* SortBitBtn = nullptr;
+    QGroupBox* SortGroupBox = nullptr;
     QRadioButton* CodeRadioButton = nullptr;
     QRadioButton* NameRadioButton = nullptr;
     TPanelEx* StatusPanel = nullptr;
+
+    void SelectBitBtnClick();
+    void CancelBitBtnClick();
+    void DeleteBitBtnClick();
+    void SortBitBtnClick();
+    void SearchEditChange();
+    void SearchEditKeyDown(QObject* sender, int& key, Qt::KeyboardModifiers shift);
+    void BankCodeStrColGridKeyPress(QObject* sender, QChar& key);
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void FormCreate();
+    // The status line's text when nothing is to be told.
+    QString NormalStatus() const;
+    void ShowStatus(const QString& text);
+    // Makes a row current and scrolls it into view.
+    void GoToRow(int row);
+    // The current row on screen: above the top row it becomes the top row,
+    // below the last whole row it becomes the last one.
+    void ScrollCurrentRowIntoView();
+
+    TStrColGrid grid_; // the table; the grid view shows it
+    BankCodeTable table_{grid_};
+    BankCodeEntry selected_;
+    bool destroyed_ = false;
+    bool searching_ = false;
+    // Distances from the window's bottom edge, taken once the window is scaled.
+    int buttonsFromBottom_ = 0;
+    int frameFromBottom_ = 0;
+    int gridGap_ = 0;
 };
 
 } // namespace kelbrin
