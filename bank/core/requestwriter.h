@@ -1,0 +1,66 @@
+#pragma once
+// Writing the request file onto the medium the bank receives: the floppy's
+// root folder, or the folder that stands for it.
+//
+// The file goes in whole or not at all: the content is built and checked
+// before the medium is touched, then written to a temporary file in the same
+// folder (whose name does not begin with "FD", so the result reader never
+// takes it), every write checked, flushed to the disk, renamed over the
+// target and the folder flushed too. Only the file of that name is replaced;
+// nothing else on the medium is touched, and nothing is left behind after a
+// failure. One file per call: a second copy is made by calling again.
+#include "workspace/set/outputcheck.h"
+
+#include <QString>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kelbrin {
+
+class TransferDataSet;
+
+enum class RequestWrite {
+    Written,      // the file is on the medium
+    BadFileName,  // the set's floppy file name cannot name the file; nothing written
+    Refused,      // a value does not fit its field (problem); nothing written
+    NoMedium,     // no floppy, or the folder standing for it is not there
+    ReadOnly,     // the medium or folder does not let us write
+    Failed,       // any other failure, a full disk included
+};
+
+struct RequestWriteOutcome {
+    RequestWrite result = RequestWrite::Failed;
+    std::string path;                   // the file written, or that would have been
+    std::optional<OutputProblem> problem; // for Refused
+    std::string systemError;            // the system's reason for NoMedium, ReadOnly or Failed
+};
+
+// The floppy file name can name the request file: six to eight printable
+// characters without a meaning in a path, beginning with "FD" (in either
+// case, as a floppy may show it), so that the result reader finds it.
+bool IsRequestFileName(std::string_view name);
+
+// Writes the set's request file into root (nothing: no medium) under the
+// set's floppy file name. Never throws for a failure of the medium.
+RequestWriteOutcome WriteRequestFile(const std::optional<std::string>& root, const TransferDataSet& set);
+
+// What the user is told after a write: an error box for every failure, an
+// information box for success. With a folder in place of the floppy, the
+// texts speak of that folder and name it on a second line.
+struct RequestWriteMessage {
+    bool isError = true;
+    QString text;
+};
+RequestWriteMessage MessageForRequestWrite(const RequestWriteOutcome& outcome, bool isFolder,
+                                           const std::string& folder);
+
+// The texts.
+QString NoFloppyText();        // "フロッピーが入っていないか別のフロッピーです"
+QString FloppyReadOnlyText();  // "フロッピーが書込み禁止になっています"
+QString FloppyWriteFailedText(); // "フロッピーに書込みできませんでした"
+QString FloppyWrittenText();   // "口座振替フロッピーを作成しました"
+QString FloppyFileNameText();  // the two-line floppy file name message
+
+} // namespace kelbrin
