@@ -198,8 +198,21 @@ int FindBankCode(const TStrColGrid& g, std::string_view typed, int from, int ste
 
 // ---------------------------------------------------------------------------
 
+namespace {
+
+// The table without entries: one empty row.
+void EmptyTable(TStrColGrid& g)
+{
+    g.SetRowCount(g.FixedRows() + 1);
+    ClearRow(g, g.FixedRows());
+    g.PlaceCurrentCell(0, g.FixedRows());
+}
+
+} // namespace
+
 void BankCodeTable::Load()
 {
+    changed_ = false;
     const std::string path = DataFilePath(kBankCodeFileName);
     createError_.clear();
     try {
@@ -208,6 +221,7 @@ void BankCodeTable::Load()
         createError_ = e.what();
     }
     if (!createError_.empty() && !FileExists(path)) {
+        EmptyTable(grid_);
         state_ = State::NotCreated;
         return;
     }
@@ -218,9 +232,9 @@ void BankCodeTable::Load()
         // Something is there that cannot be read (a directory, a record over
         // the limit, a read error): the table starts empty and the file is
         // left alone, whatever this run learns.
+        EmptyTable(grid_);
         state_ = State::Unreadable;
     }
-    changed_ = false;
 }
 
 bool BankCodeTable::Learn(const BankCodeEntry& entry)
