@@ -1,0 +1,108 @@
+#pragma once
+// Reading the bank's result file: finding it on the medium, and turning its
+// records into what the result window shows. Nothing is cross-checked (the
+// trailer's counts and sums are shown as the bank wrote them) and nothing is
+// written.
+#include <QString>
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kelbrin {
+
+class TStrColGrid;
+
+// ---- Finding the file ------------------------------------------------------------
+enum class TransferFileSearch {
+    Found,
+    NoMedium, // no floppy, or the folder standing for it cannot be opened
+    NoFile,   // no entry whose name begins with "FD"
+};
+struct TransferFileLocation {
+    TransferFileSearch result = TransferFileSearch::NoMedium;
+    std::string path; // when found: root, "/" and the entry's name
+};
+// The first entry of root, in the folder's own order, whose name begins with
+// "FD" in either case (a floppy may show "fd000001"). Any kind of entry
+// counts; a folder of that name fails only when it is read.
+TransferFileLocation FindTransferFile(const std::optional<std::string>& root);
+
+// "口座振替ファイルがありません"
+QString NoTransferFileText();
+// The no-medium text of the reader: the floppy's, or, with a folder in its
+// place, one naming that folder.
+QString NoResultMediumText(bool isFolder, const std::string& folder);
+
+// ---- The file's content ----------------------------------------------------------
+// Removes leading "0" characters; a text of zeros only becomes "0", the empty
+// text stays empty.
+std::string StripLeadingZeros(std::string_view text);
+
+// The columns of the result window's detail grid.
+enum ResultColumn : int {
+    rcDataNo = 0,   // "#1", "#2", …
+    rcCustomNo = 1,
+    rcAccountName = 2,
+    rcShubetsu = 3, // account type text
+    rcAccount = 4,
+    rcSeikyuu = 5,  // amount, as the record holds it
+    rcResult = 6,   // result text
+    rcBankCode = 7,
+    rcShitenCode = 8,
+    rcBank = 9,
+    rcShiten = 10,
+    kResultColumns = 11,
+};
+
+// The header as shown: field texts exactly as they stand in the record.
+struct ResultHeader {
+    std::string IraiCode, IraiName, Month, Day;
+    std::string Bank, Shiten, Shubetsu /* text */, Account;
+};
+
+struct ResultRow {
+    std::array<std::string, kResultColumns> cells;
+    bool failed = false; // result code other than "0": shown red
+};
+
+enum class ResultProblem {
+    None,
+    NotTransferFile, // the first record is no transfer header: nothing shown
+    Damaged,         // a record of an unknown kind: the rows before it shown
+    ReadError,       // the file could not be opened or read: what came before shown
+};
+
+struct ResultFile {
+    bool headerRead = false;
+    ResultHeader header;
+    std::vector<ResultRow> rows;
+    // Count, amount, transferred count and amount, not transferred count and
+    // amount; the counts without leading zeros. Empty unless a trailer was read.
+    std::optional<std::array<std::string, 6>> totals;
+    ResultProblem problem = ResultProblem::None;
+    std::string readError; // the system's text, for ReadError
+};
+
+// Decodes a result file's bytes: the header, then data records until a
+// trailer (its totals, then the rest is not read), an end record (no
+// totals), a record of another kind (Damaged) or the end of the file.
+ResultFile DecodeResultFile(std::string_view bytes);
+// Reads the file at path and decodes it. When the file cannot be opened or
+// read, the lines read completely before the failure are decoded and the
+// problem is ReadError with the system's text.
+ResultFile ReadResultFile(const std::string& path);
+
+// The text of the box shown for a problem (empty for None).
+QString ResultProblemText(const ResultFile& file);
+
+// Fills the result window's tables: row 1 of the account grid (4 columns),
+// one row of the detail grid per data record (at least one row, as the window
+// has it), its columns 1-10 red for a failed row and the window colour
+// otherwise, and row 1 of the totals grid (6 columns, empty without a
+// trailer). The grids keep their titles.
+void FillResultGrids(const ResultFile& file, TStrColGrid& header, TStrColGrid& data, TStrColGrid& totals);
+
+} // namespace kelbrin
