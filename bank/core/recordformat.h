@@ -2,14 +2,11 @@
 // The one place for the bank's account-transfer file layout: fixed records of
 // 120 single-byte characters, each followed by CR LF; a header ("1", data
 // type "91", code kind "0"), one data record ("2") per customer, a trailer
-// ("8") and an end record ("9"). The request file is built from a request
-// set here; the result reader takes its fields from here.
+// ("8") and an end record ("9"). The request file and the result reader take
+// their fields from here.
 //
 // Positions in the comments are 1-based as the bank counts them; the
 // constants below are 0-based offsets into a record.
-#include "foundation/errors.h"
-#include "workspace/set/outputcheck.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -17,8 +14,6 @@
 #include <vector>
 
 namespace kelbrin {
-
-class TransferDataSet;
 
 inline constexpr std::size_t kRecordLength = 120;
 inline constexpr char kHeaderKind = '1';
@@ -68,39 +63,6 @@ const std::string& ResultCodeText(char code);
 // Only "0" (transferred) keeps a row's normal colour; every other code,
 // a space included, is a failed debit and shows red.
 inline bool IsTransferredCode(char code) { return code == '0'; }
-
-// ---- Writing ------------------------------------------------------------------
-// The set cannot be written: the field check found a problem. Nothing was
-// produced. The problem is the one the check reports, for the window to show.
-class ERequestRefused : public Error {
-public:
-    explicit ERequestRefused(const OutputProblem& problem);
-    const OutputProblem& problem() const { return problem_; }
-
-private:
-    OutputProblem problem_;
-};
-
-struct RequestFileContent {
-    std::string bytes;        // header, data records, trailer, end record; each 120 bytes + CR LF
-    std::int64_t count = 0;   // data records written
-    std::int64_t amount = 0;  // their sum
-};
-
-// The request file for a set: the header from the requester, the date and
-// the company account; one data record per payable detail row in the grid's
-// order; the trailer with the number and the sum of the records written; the
-// end record. Runs the field check again first and throws ERequestRefused when
-// it fails, so no value is ever cut or shifted into its neighbour.
-//
-// Fields the result reader does not read are written as the bank's layout
-// prescribes: fillers are spaces; the new-customer indicator is "0"; the
-// result code of a request is "0"; the trailer's transferred and
-// not-transferred counts and amounts are zeros; the end record is "9" and
-// spaces. Numeric fields are right-aligned with zeros, text fields
-// left-aligned with spaces. A customer number of digits is numeric; one
-// holding anything else stands left-aligned as it is.
-RequestFileContent BuildRequestFile(const TransferDataSet& set);
 
 // ---- Reading ------------------------------------------------------------------
 // The lines of a result file as the reader takes them: a line ends at CR, an

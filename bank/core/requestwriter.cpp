@@ -1,6 +1,6 @@
 #include "bank/core/requestwriter.h"
 
-#include "bank/core/recordformat.h"
+#include "bank/core/requestfile.h"
 #include "workspace/set/transferdataset.h"
 
 #include <cerrno>

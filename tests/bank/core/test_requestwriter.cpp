@@ -1,6 +1,6 @@
 #include "bank/core/requestwriter.h"
 
-#include "bank/core/recordformat.h"
+#include "bank/core/requestfile.h"
 #include "tests/bank/core/test_requestfixture.h"
 #include "tests/support/guards.h"
 #include "tests/support/tempdir.h"

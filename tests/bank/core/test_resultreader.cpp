@@ -1,6 +1,6 @@
 #include "bank/core/resultreader.h"
 
-#include "bank/core/recordformat.h"
+#include "bank/core/requestfile.h"
 #include "bank/core/requestwriter.h"
 #include "controls/gridmodel/strcolgrid.h"
 #include "foundation/format.h"

@@ -1,0 +1,46 @@
+#pragma once
+// The request file built from a request set, in the bank's record layout.
+#include "bank/core/recordformat.h"
+#include "foundation/errors.h"
+#include "workspace/set/outputcheck.h"
+
+#include <cstdint>
+#include <string>
+
+namespace kelbrin {
+
+class TransferDataSet;
+
+// The set cannot be written: the field check found a problem. Nothing was
+// produced. The problem is the one the check reports, for the window to show.
+class ERequestRefused : public Error {
+public:
+    explicit ERequestRefused(const OutputProblem& problem);
+    const OutputProblem& problem() const { return problem_; }
+
+private:
+    OutputProblem problem_;
+};
+
+struct RequestFileContent {
+    std::string bytes;        // header, data records, trailer, end record; each 120 bytes + CR LF
+    std::int64_t count = 0;   // data records written
+    std::int64_t amount = 0;  // their sum
+};
+
+// The request file for a set: the header from the requester, the date and
+// the company account; one data record per payable detail row in the grid's
+// order; the trailer with the number and the sum of the records written; the
+// end record. Runs the field check again first and throws ERequestRefused when
+// it fails, so no value is ever cut or shifted into its neighbour.
+//
+// Fields the result reader does not read are written as the bank's layout
+// prescribes: fillers are spaces; the new-customer indicator is "0"; the
+// result code of a request is "0"; the trailer's transferred and
+// not-transferred counts and amounts are zeros; the end record is "9" and
+// spaces. Numeric fields are right-aligned with zeros, text fields
+// left-aligned with spaces. A customer number of digits is numeric; one
+// holding anything else stands left-aligned as it is.
+RequestFileContent BuildRequestFile(const TransferDataSet& set);
+
+} // namespace kelbrin

@@ -1,0 +1,180 @@
+#include "bank/core/requestfile.h"
+
+#include "tests/bank/core/test_requestfixture.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace kelbrin;
+using kelbrin::test::FillRequestSet;
+using kelbrin::test::sj;
+
+namespace {
+
+// The records of a request file, without their CR LF; fails the test when a
+// record is not 120 bytes followed by CR LF.
+std::vector<std::string> records(const std::string& bytes)
+{
+    std::vector<std::string> out;
+    EXPECT_EQ(bytes.size() % 122, 0u);
+    for (std::size_t p = 0; p + 122 <= bytes.size(); p += 122) {
+        EXPECT_EQ(bytes.substr(p + 120, 2), "\r\n") << "record " << out.size();
+        out.push_back(bytes.substr(p, 120));
+    }
+    return out;
+}
+
+std::string field(const std::string& record, std::size_t from, std::size_t to) // 1-based, inclusive
+{
+    return record.substr(from - 1, to - from + 1);
+}
+
+} // namespace
+
+TEST(RequestFile, ThreeRowsWithOneEmptyAmountByteExact)
+{
+    TransferDataSet set;
+    FillRequestSet(set, {"1000", "", "2500"});
+    const RequestFileContent file = BuildRequestFile(set);
+
+    const std::string expected =
+        sj(u"19101234567890ｶ)ﾃｽﾄｼﾖｳｼﾞ                              04270123ﾃｽﾄｷﾞﾝｺｳ       456ﾎﾝﾃﾝ           17654321                 ") +
+        "\r\n" +
+        sj(u"20001ﾐｽﾞﾎ           001ﾄｳｷﾖｳ              11000001ﾔﾏﾀﾞ ﾀﾛｳ                      00000010000000000000000000000010        ") +
+        "\r\n" +
+        sj(u"20001ﾐｽﾞﾎ           001ﾄｳｷﾖｳ              11000003ﾔﾏﾀﾞ ﾀﾛｳ                      00000025000000000000000000000030        ") +
+        "\r\n" +
+        "8000002000000003500000000000000000000000000000000000000                                                                 "
+        "\r\n"
+        "9                                                                                                                       "
+        "\r\n";
+    EXPECT_EQ(file.bytes, expected);
+    EXPECT_EQ(file.count, 2);
+    EXPECT_EQ(file.amount, 3500);
+    EXPECT_EQ(file.bytes.find('\x1A'), std::string::npos);
+}
+
+TEST(RequestFile, OnlyPayableRowsAreWrittenInGridOrder)
+{
+    TransferDataSet set;
+    FillRequestSet(set, {"0", "700", "", "-5", "abc"});
+    const std::vector<std::string> r = records(BuildRequestFile(set).bytes);
+    ASSERT_EQ(r.size(), 4u);
+    EXPECT_EQ(r[1][0], '2');
+    EXPECT_EQ(field(r[1], 44, 50), "1000002");
+    EXPECT_EQ(field(r[1], 81, 90), "0000000700");
+    EXPECT_EQ(field(r[2], 1, 19), "8000001000000000700");
+}
+
+TEST(RequestFile, FieldsTakeTheirValuesAlignedAsTheBankExpects)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TransferDataSet&)> change;
+        std::size_t record; // 0 header, 1 first data record
+        std::size_t from, to;
+        std::string expected;
+    };
+    const std::string twelve = sj(u"ﾔﾏﾀﾞ ｼﾖｳｶｲ(ｶ");
+    EXPECT_EQ(twelve.size(), 12u);
+    const Case cases[] = {
+        {"company account その他 is 9", [](TransferDataSet& s) { s.HeaderStrColGrid.SetCell(hcShubetsu, 1, sj(u"その他")); },
+         0, 96, 96, "9"},
+        {"company account 当座 is 2", [](TransferDataSet& s) { s.HeaderStrColGrid.SetCell(hcShubetsu, 1, sj(u"当座")); },
+         0, 96, 96, "2"},
+        {"customer 従業員預り is 4", [](TransferDataSet& s) { s.DataStrColGrid.SetCell(dcShubetsu, 1, sj(u"従業員預り")); },
+         1, 43, 43, "4"},
+        {"customer 納税準備 is 3", [](TransferDataSet& s) { s.DataStrColGrid.SetCell(dcShubetsu, 1, sj(u"納税準備")); },
+         1, 43, 43, "3"},
+        {"customer その他 is 9", [](TransferDataSet& s) { s.DataStrColGrid.SetCell(dcShubetsu, 1, sj(u"その他")); },
+         1, 43, 43, "9"},
+        {"requester name of 12 fills 15-26", [&](TransferDataSet& s) { s.IraiName = twelve; }, 0, 15, 26, twelve},
+        {"requester name padded to 54", [&](TransferDataSet& s) { s.IraiName = twelve; }, 0, 27, 55,
+         std::string(28, ' ') + "0"},
+        {"short requester code zero-padded", [](TransferDataSet& s) { s.IraiCode = "42"; }, 0, 5, 14, "0000000042"},
+        {"month and day two digits", [](TransferDataSet& s) { s.MonthText = "1"; s.DayText = "5"; }, 0, 55, 58, "0105"},
+        {"header branch code as it is", [](TransferDataSet& s) { s.HeaderStrColGrid.SetCell(hcShitenCode, 1, "7"); },
+         0, 78, 80, "007"},
+        {"short account zero-padded", [](TransferDataSet& s) { s.DataStrColGrid.SetCell(dcAccount, 1, "123"); }, 1, 44,
+         50, "0000123"},
+        {"customer number of digits right-aligned with zeros",
+         [](TransferDataSet& s) { s.DataStrColGrid.SetCell(dcCustomNo, 1, "12345"); }, 1, 92, 111,
+         "00000000000000012345"},
+        {"customer number with letters left-aligned as it stands",
+         [](TransferDataSet& s) { s.DataStrColGrid.SetCell(dcCustomNo, 1, "AB0012"); }, 1, 92, 111,
+         "AB0012" + std::string(14, ' ')},
+        {"customer number of twenty digits", [](TransferDataSet& s) { s.DataStrColGrid.SetCell(dcCustomNo, 1, "12345678901234567890"); },
+         1, 92, 111, "12345678901234567890"},
+        {"empty customer number stays spaces", [](TransferDataSet& s) { s.DataStrColGrid.SetCell(dcCustomNo, 1, ""); }, 1,
+         92, 111, std::string(20, ' ')},
+        {"new-customer indicator and result code 0", [](TransferDataSet&) {}, 1, 91, 91, "0"},
+        {"request result code 0", [](TransferDataSet&) {}, 1, 112, 112, "0"},
+        {"data filler 39-42", [](TransferDataSet&) {}, 1, 39, 42, "    "},
+        {"amount from the parsed number", [](TransferDataSet& s) { s.DataStrColGrid.SetCell(dcSeikyuu, 1, "0012"); }, 1,
+         81, 90, "0000000012"},
+        {"largest 32-bit amount", [](TransferDataSet& s) { s.DataStrColGrid.SetCell(dcSeikyuu, 1, "2147483647"); }, 1,
+         81, 90, "2147483647"},
+        {"depositor name of 30", [](TransferDataSet& s) { s.DataStrColGrid.SetCell(dcAccountName, 1, std::string(30, 'A')); },
+         1, 51, 80, std::string(30, 'A')},
+    };
+    for (const Case& c : cases) {
+        TransferDataSet set;
+        FillRequestSet(set, {"1000"});
+        c.change(set);
+        const std::vector<std::string> r = records(BuildRequestFile(set).bytes);
+        ASSERT_EQ(r.size(), 4u) << c.name;
+        EXPECT_EQ(field(r[c.record], c.from, c.to), c.expected) << c.name;
+    }
+}
+
+TEST(RequestFile, TrailerCountsWhatWasWrittenEvenWhenTheTotalsAreStale)
+{
+    TransferDataSet set;
+    FillRequestSet(set, {"100", "200"});
+    set.DataStrColGrid.SetCell(dcSeikyuu, 2, "300"); // totals not recomputed
+    const std::vector<std::string> r = records(BuildRequestFile(set).bytes);
+    ASSERT_EQ(r.size(), 5u);
+    EXPECT_EQ(field(r[3], 2, 19), "000002000000000400");
+    EXPECT_EQ(field(r[3], 20, 55), std::string(36, '0'));
+    EXPECT_EQ(field(r[3], 56, 120), std::string(65, ' '));
+}
+
+TEST(RequestFile, AValueThatDoesNotFitRefusesTheWholeFile)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TransferDataSet&)> change;
+        int step;
+    };
+    const Case cases[] = {
+        {"requester name of 41", [](TransferDataSet& s) { s.IraiName = std::string(41, 'A'); }, osCompanyValue},
+        {"requester code of 11", [](TransferDataSet& s) { s.IraiCode = "12345678901"; }, osCompanyValue},
+        {"company account 納税準備", [](TransferDataSet& s) { s.HeaderStrColGrid.SetCell(hcShubetsu, 1, sj(u"納税準備")); },
+         osCompanyValue},
+        {"bad floppy file name", [](TransferDataSet& s) { s.HeaderStrColGrid.SetCell(hcFileName, 1, "FD"); }, osCompanyValue},
+        {"depositor name of 31", [](TransferDataSet& s) { s.DataStrColGrid.SetCell(dcAccountName, 1, std::string(31, 'A')); },
+         osDetailValue},
+        {"lower-case depositor name", [](TransferDataSet& s) { s.DataStrColGrid.SetCell(dcAccountName, 1, "yamada"); },
+         osDetailValue},
+        {"bank code of 5", [](TransferDataSet& s) { s.DataStrColGrid.SetCell(dcBankCode, 1, "12345"); }, osDetailValue},
+        {"unknown account type", [](TransferDataSet& s) { s.DataStrColGrid.SetCell(dcShubetsu, 1, sj(u"貯蓄")); },
+         osDetailValue},
+        {"customer number of 21", [](TransferDataSet& s) { s.DataStrColGrid.SetCell(dcCustomNo, 1, std::string(21, '1')); },
+         osDetailValue},
+        {"month missing", [](TransferDataSet& s) { s.MonthText.clear(); }, osMonth},
+    };
+    for (const Case& c : cases) {
+        TransferDataSet set;
+        FillRequestSet(set, {"1000", "2000"});
+        c.change(set);
+        try {
+            BuildRequestFile(set);
+            ADD_FAILURE() << c.name << ": written";
+        } catch (const ERequestRefused& e) {
+            EXPECT_EQ(e.problem().step, c.step) << c.name;
+            EXPECT_FALSE(e.problem().message.isEmpty()) << c.name;
+        }
+    }
+}
+
