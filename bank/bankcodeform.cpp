@@ -219,10 +219,18 @@ void TBankCodeForm::ScrollCurrentRowIntoView()
     const int row = grid_.Row();
     const int top = BankCodeStrColGrid->TopRow();
     const int visible = std::max(1, BankCodeStrColGrid->VisibleRowCount());
-    if (row < top)
+    if (row < top) {
         BankCodeStrColGrid->setTopRow(row);
-    else if (row >= top + visible)
-        BankCodeStrColGrid->setTopRow(row - visible + 1);
+    } else if (row >= top + visible) {
+        // Rows may differ in height by a pixel: the top row is the first one
+        // from which the row is wholly shown.
+        TStrColGridView* v = BankCodeStrColGrid;
+        for (int t = std::max(grid_.FixedRows(), row - visible - 1); t <= row; ++t) {
+            v->setTopRow(t);
+            if (row < v->TopRow() + v->VisibleRowCount() || v->TopRow() < t)
+                break;
+        }
+    }
 }
 
 void TBankCodeForm::GoToRow(int row)

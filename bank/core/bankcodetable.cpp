@@ -189,7 +189,13 @@ int FindBankCode(const TStrColGrid& g, std::string_view typed, int from, int ste
     step = step > 0 ? 1 : -1;
     const bool digits = IsDigits(typed);
     std::string buffer;
-    for (int row = std::max(from, g.FixedRows()); row >= g.FixedRows() && row < g.RowCount(); row += step) {
+    // A start beyond the data rows begins at the nearest one in the direction
+    // of the search; one behind them finds nothing.
+    if (step > 0)
+        from = std::max(from, g.FixedRows());
+    else
+        from = std::min(from, g.RowCount() - 1);
+    for (int row = from; row >= g.FixedRows() && row < g.RowCount(); row += step) {
         if (digits ? StartsWithDigits(g, row, typed) : StartsWithName(g, row, typed, buffer))
             return row;
     }

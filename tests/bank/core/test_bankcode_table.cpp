@@ -229,6 +229,9 @@ TEST(BankCodeSearch, FindsTheFirstRowByCodesOrByNames)
         {"ﾕｳﾁﾖｾﾞﾛｲﾁｷﾞ", 1, 1, 1},
         {"", 1, 1, -1},
         {"ﾐｽﾞﾎ", 0, 1, 2},      // a start above the data rows starts at the first
+        {"ﾐｽﾞﾎ", 0, -1, -1},    // nothing above the first row
+        {"ﾐｽﾞﾎ", 99, -1, 3},    // upwards from below the last row
+        {"ﾐｽﾞﾎ", 99, 1, -1},
     };
     TStrColGrid g;
     Fill(g, table);
