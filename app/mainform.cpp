@@ -10,7 +10,9 @@
 #include "foundation/format.h"
 #include "foundation/settings.h"
 #include "foundation/sjis.h"
+#include "masters/files/companycheck.h"
 #include "masters/groupform.h"
+#include "masters/registform.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/messages.h"
@@ -482,9 +484,51 @@ bool TMainForm::ValidateForOutput()
     return false;
 }
 void TMainForm::AnswerBitBtnClick() { NotAvailableYet(); }
-void TMainForm::RegistBitBtnClick() { NotAvailableYet(); }
 void TMainForm::CustomerBitBtnClick() { NotAvailableYet(); }
-void TMainForm::ChangeBitBtnClick() { NotAvailableYet(); }
+
+void TMainForm::RegistBitBtnClick()
+{
+    TRegistForm form(bankCodeForm_, this);
+    // A company master that cannot be read was reported; editing from
+    // empty slots would erase it.
+    if (form.Loaded())
+        form.exec();
+}
+
+void TMainForm::ChangeBitBtnClick()
+{
+    const TStrColGrid& h = DataSet.HeaderStrColGrid;
+    CompanyRecord current;
+    current.IraiCode = DataSet.IraiCode;
+    current.IraiName = DataSet.IraiName;
+    current.Bank = h.Cell(hcBank, 1);
+    current.Shiten = h.Cell(hcShiten, 1);
+    current.BankCode = h.Cell(hcBankCode, 1);
+    current.ShitenCode = h.Cell(hcShitenCode, 1);
+    current.Shubetsu = h.Cell(hcShubetsu, 1);
+    current.Account = h.Cell(hcAccount, 1);
+    current.FileName = h.Cell(hcFileName, 1);
+
+    TRegistForm form(bankCodeForm_, this);
+    if (!form.Loaded())
+        return;
+    form.SetSelectMode(current);
+    if (form.exec() != mrOk)
+        return;
+    const CompanyRecord chosen = form.ShownRecord();
+    TStrColGrid& header = DataSet.HeaderStrColGrid;
+    DataSet.IraiCode = chosen.IraiCode;
+    DataSet.IraiName = chosen.IraiName;
+    header.SetCell(hcBank, 1, chosen.Bank);
+    header.SetCell(hcShiten, 1, chosen.Shiten);
+    header.SetCell(hcBankCode, 1, chosen.BankCode);
+    header.SetCell(hcShitenCode, 1, chosen.ShitenCode);
+    header.SetCell(hcShubetsu, 1, chosen.Shubetsu);
+    header.SetCell(hcAccount, 1, chosen.Account);
+    header.SetCell(hcFileName, 1, chosen.FileName);
+    DataSet.HeaderChanged = true;
+    DataSet.SetStatus(DataSet.NamePanel, ChangedText());
+}
 
 void TMainForm::GroupBitBtnClick()
 {

@@ -44,4 +44,16 @@ std::string LongVowelToHyphen(std::string_view text)
     return out;
 }
 
+bool IsFloppyFileName(std::string_view name)
+{
+    if (name.size() < 6 || name.size() > 8)
+        return false;
+    for (const char c : name) {
+        const unsigned char b = static_cast<unsigned char>(c);
+        if (b < 0x20 || b > 0x7E || std::string_view("/\\.:*?\"<>|").find(c) != std::string_view::npos)
+            return false;
+    }
+    return true;
+}
+
 } // namespace kelbrin

@@ -18,5 +18,9 @@ bool IsUpperAlnum(std::string_view text);
 bool IsBankText(std::string_view text);
 // Every byte 0xB0 (half-width long-vowel mark) becomes "-".
 std::string LongVowelToHyphen(std::string_view text);
+// A floppy file name: 6 to 8 printable ASCII characters, none of which has a
+// meaning in a path (/ \ . : * ? " < > |). It becomes a file name on the
+// medium, so nothing else may pass.
+bool IsFloppyFileName(std::string_view name);
 
 } // namespace kelbrin

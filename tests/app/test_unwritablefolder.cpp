@@ -36,6 +36,7 @@ using kelbrin::testing::ModalScript;
 namespace {
 
 const QString kGroupNotCreated = QStringLiteral("Groupが作成できません Code=-1");
+const QString kBankCodeNotCreated = QStringLiteral("BankCodeが作成できません Code=-1");
 
 } // namespace
 
@@ -81,10 +82,12 @@ TEST(UnwritableFolder, AGroupFileThatCannotBeCreatedStopsNoWindow)
     windows->main->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(windows->main.get()));
 
-    // Creating the windows reported the file once and went on.
-    ASSERT_EQ(messages.count(), 1u);
-    EXPECT_EQ(messages.last().kind, MessageKind::Error);
-    EXPECT_EQ(messages.last().text, kGroupNotCreated);
+    // Creating the windows reported each file once and went on.
+    ASSERT_EQ(messages.count(), 2u);
+    EXPECT_EQ(messages.shown()[0].kind, MessageKind::Error);
+    EXPECT_EQ(messages.shown()[0].text, kGroupNotCreated);
+    EXPECT_EQ(messages.shown()[1].kind, MessageKind::Error);
+    EXPECT_EQ(messages.shown()[1].text, kBankCodeNotCreated);
     ASSERT_NE(windows->group, nullptr);
     ASSERT_NE(windows->input, nullptr);
     TGroupForm* group = windows->group.get();
@@ -180,12 +183,14 @@ TEST(TovaneProgram, FromAFolderTheUserCannotWriteItOpensReportsOnceAndEndsNormal
     for (const QString& line : out.split(QLatin1Char('\n')))
         if (line == QStringLiteral("shown") || line.startsWith(QStringLiteral("message: ")))
             said << line;
-    ASSERT_EQ(said.size(), 3) << out.toStdString();
+    ASSERT_EQ(said.size(), 4) << out.toStdString();
     EXPECT_EQ(said[0], QStringLiteral("message: ") + kGroupNotCreated);
-    EXPECT_EQ(said[1], QStringLiteral("shown"));
-    EXPECT_TRUE(said[2].startsWith(QStringLiteral("message: ")));
-    EXPECT_TRUE(said[2].contains(folder.filePath(QStringLiteral("Tovane.ini")))) << said[2].toStdString();
+    EXPECT_EQ(said[1], QStringLiteral("message: ") + kBankCodeNotCreated);
+    EXPECT_EQ(said[2], QStringLiteral("shown"));
+    EXPECT_TRUE(said[3].startsWith(QStringLiteral("message: ")));
+    EXPECT_TRUE(said[3].contains(folder.filePath(QStringLiteral("Tovane.ini")))) << said[3].toStdString();
     // Nothing was created in the folder.
     EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("Group.dat"))));
+    EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("BankCode.dat"))));
     EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("Tovane.ini"))));
 }

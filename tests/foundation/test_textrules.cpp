@@ -60,3 +60,23 @@ TEST(TextRules, LongVowelBecomesHyphenByteByByte)
     EXPECT_EQ(LongVowelToHyphen("\x82\xB0"), "\x82-");
     EXPECT_EQ(LongVowelToHyphen("ABC"), "ABC");
 }
+
+// The floppy file name becomes a file name on the medium: six to eight
+// printable ASCII characters, and none with a meaning in a path.
+TEST(TextRules, FloppyFileNames)
+{
+    struct Case {
+        std::string name;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"FD0001", true},     {"FD000001", true},  {"ABCDEF", true},     {"fd 0001", true},
+        {"FD001", false},     {"FD0000001", false}, {"", false},         {"FD/001", false},
+        {"FD\\001", false},   {"FD.001", false},    {"FD:001", false},   {"FD*001", false},
+        {"FD?001", false},    {"FD\"001", false},   {"FD<001", false},   {"FD>001", false},
+        {"FD|001", false},    {"FD\t0001", false},  {"FD\x7F" "001", false}, {"\xCC\xDB\xAF\xCB\xDF-", false},
+        {std::string("FD\0" "001", 6), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsFloppyFileName(c.name), c.ok) << '"' << c.name << '"';
+}

@@ -4,6 +4,8 @@
 // rules were applied when the masters were registered. The first gap found is
 // the one the user is told about, so the checks run in a fixed order and stop
 // at the first failure.
+#include "foundation/textrules.h" // IsFloppyFileName
+
 #include <QString>
 
 #include <optional>
@@ -39,10 +41,6 @@ struct OutputProblem {
     // (only for osDetailGap); -1 otherwise.
     int row = -1;
 };
-
-// The floppy file name: 6 to 8 printable ASCII characters, none of which
-// has a meaning in a path (/ \ . : * ? " < > |).
-bool IsFloppyFileName(std::string_view name);
 
 // The first problem of the set, or nothing when the set may be written.
 // Changes nothing. Not checked: the bank and branch names of the company and

@@ -1,0 +1,573 @@
+#include "masters/registform.h"
+
+#include "bank/bankcodeform.h"
+#include "controls/buttons.h"
+#include "controls/editex.h"
+#include "controls/labelex.h"
+#include "controls/strcolgridview.h"
+#include "foundation/datafile.h"
+#include "foundation/errors.h"
+#include "foundation/sjis.h"
+#include "foundation/textrules.h"
+#include "masters/files/companycheck.h"
+#include "platform/messages.h"
+
+#include <QApplication>
+
+namespace kelbrin {
+
+namespace {
+
+constexpr int kColumns = 11;
+
+QString editMessage() { return QStringLiteral("変更したら、登録ボタンを押してください"); }
+
+} // namespace
+
+TRegistForm::TRegistForm(TBankCodeForm* bankCodes, QWidget* parent)
+    : TSizableForm(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), bankCodes_(bankCodes)
+{
+    setObjectName(QStringLiteral("RegistForm"));
+    setWindowTitle(QStringLiteral("貴社コード／貴社口座登録"));
+    setDesignClientSize(640, 462);
+
+    auto* title = new TLabelEx(QStringLiteral("★ 貴社コード（依頼人コード）と貴社口座を登録します"), this);
+    title->setObjectName(QStringLiteral("TitleLabel"));
+    title->setAutoSize(false);
+    title->setCtl3DStyle(bvLowered);
+    title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    place(title, 8, 8, 624, 30);
+
+    RegistStrColGrid = new TStrColGridView(this);
+    RegistStrColGrid->setObjectName(QStringLiteral("RegistStrColGrid"));
+    TStrColGrid& g = RegistStrColGrid->model();
+    g.SetColCount(kColumns);
+    g.SetRowCount(kCompanySlotCount + 1);
+    g.SetFixedCols(1);
+    g.SetFixedRows(1);
+    std::vector<std::string> titles;
+    for (const QString& t : {QStringLiteral("ﾃﾞｰﾀ番号"), QStringLiteral("依頼人ｺｰﾄﾞ"), QStringLiteral("銀行名"),
+                             QStringLiteral("支店名"), QStringLiteral("種目"), QStringLiteral("口座番号"),
+                             QStringLiteral("▽")})
+        titles.push_back(sjis::fromUnicode(t));
+    titles.resize(kColumns);
+    g.SetColTitles(titles);
+    std::vector<std::string> rows{""};
+    for (int slot = 1; slot <= kCompanySlotCount; ++slot)
+        rows.push_back("#" + std::to_string(slot));
+    g.SetRowTitles(rows);
+    g.ApplyTitles();
+    g.SetOptions((g.Options() | goRowSelect) & ~(goEditing | goAlwaysShowEditor | goRangeSelect));
+    g.SetDefaultColCount(kColumns);
+    g.SetDefaultRowCount(kCompanySlotCount + 1);
+    RegistStrColGrid->setColWidths({74, 118, 132, 131, 60, 69, 33, 0, 0, 0, 0});
+    RegistStrColGrid->setScrollBars(ssNone);
+    RegistStrColGrid->setAlwaysShowSelection(true);
+    RegistStrColGrid->setAutoAspect(asFull);
+    RegistStrColGrid->setFocusPolicy(Qt::ClickFocus);
+    place(RegistStrColGrid, 8, 46, 624, 158);
+    g.OnSelectCell = [this](TStrColGrid& grid, int, int row, bool&) {
+        if (row != grid.Row())
+            RegistStrColGridSelectCell(row);
+    };
+
+    BuildInputArea();
+    BuildButtons();
+
+    StatusPanel = new TPanelEx(this);
+    StatusPanel->setObjectName(QStringLiteral("StatusPanel"));
+    StatusPanel->setBevelOuter(bvLowered);
+    StatusPanel->setBorderScaled(true);
+    StatusPanel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    StatusPanel->setText(editMessage());
+    place(StatusPanel, 0, 436, 640, 26);
+
+    FormCreate();
+}
+
+TRegistForm::~TRegistForm() = default;
+
+TEditEx* TRegistForm::addEdit(QWidget* parent, const char* name, int column, int maxBytes, const QString& hint)
+{
+    auto* e = new TEditEx(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setMaxLength(maxBytes);
+    e->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    e->setToolTip(hint);
+    connect(e, &QLineEdit::textChanged, this, [this, column](const QString& text) { InputEditChange(column, text); });
+    e->OnReturn = [this](QObject* sender) { InputEditReturn(qobject_cast<QWidget*>(sender)); };
+    return e;
+}
+
+void TRegistForm::BuildInputArea()
+{
+    DataPanel = new TPanelEx(this);
+    DataPanel->setObjectName(QStringLiteral("DataPanel"));
+    DataPanel->setBevelOuter(bvRaised);
+    DataPanel->setBorderScaled(true);
+    place(DataPanel, 8, 212, 624, 176);
+
+    auto label = [this](const QString& text, int x, int y, int w) {
+        auto* l = new TLabelEx(text, DataPanel);
+        place(l, x, y + 4, w, 20);
+        return l;
+    };
+    label(QStringLiteral("《ﾃﾞｰﾀ番号:"), 8, 8, 92);
+    DataNoLabel = new TLabelEx(DataPanel);
+    DataNoLabel->setObjectName(QStringLiteral("DataNoLabel"));
+    DataNoLabel->setAutoSize(false);
+    DataNoLabel->setAlignment(Qt::AlignCenter);
+    place(DataNoLabel, 100, 10, 40, 22);
+    label(QStringLiteral("》"), 142, 8, 20);
+
+    DefaultCheckBox = new TCheckBoxEx(QStringLiteral("優先使用"), DataPanel);
+    DefaultCheckBox->setObjectName(QStringLiteral("DefaultCheckBox"));
+    DefaultCheckBox->setFocusPolicy(Qt::ClickFocus); // not a tab stop
+    place(DefaultCheckBox, 400, 10, 104, 22);
+    connect(DefaultCheckBox, &QAbstractButton::clicked, this, [this] { DefaultCheckBoxClick(); });
+    // Enter on the box toggles it.
+    DefaultCheckBox->OnReturn = [this](QObject*) { DefaultCheckBox->click(); };
+
+    DeleteBitBtn = new TColorBitBtn(QStringLiteral("削除(&D)"), DataPanel);
+    DeleteBitBtn->setObjectName(QStringLiteral("DeleteBitBtn"));
+    DeleteBitBtn->setToolTip(QStringLiteral("選択している貴社データを削除します"));
+    DeleteBitBtn->setFocusPolicy(Qt::ClickFocus); // not a tab stop
+    place(DeleteBitBtn, 516, 6, 100, 30);
+    connect(DeleteBitBtn, &QPushButton::clicked, this, [this] { DeleteBitBtnClick(); });
+
+    label(QStringLiteral("依頼人ｺｰﾄﾞ"), 8, 44, 92);
+    IraiCodeEdit = addEdit(DataPanel, "IraiCodeEdit", ccIraiCode, 10, QStringLiteral("数字１０桁"));
+    IraiCodeEdit->setAttribute(Qt::WA_InputMethodEnabled, false);
+    place(IraiCodeEdit, 100, 42, 112, 26);
+    label(QStringLiteral("依頼人お名前"), 226, 44, 100);
+    IraiNameEdit = addEdit(DataPanel, "IraiNameEdit", ccIraiName, 40, QString());
+    place(IraiNameEdit, 326, 42, 290, 26);
+
+    label(QStringLiteral("銀行名"), 8, 76, 92);
+    BankEdit = addEdit(DataPanel, "BankEdit", ccBank, 15, QString());
+    place(BankEdit, 100, 74, 150, 26);
+    label(QStringLiteral("銀行ｺｰﾄﾞ"), 266, 76, 76);
+    BankCodeEdit = addEdit(DataPanel, "BankCodeEdit", ccBankCode, 4, QStringLiteral("数字４桁"));
+    BankCodeEdit->setAttribute(Qt::WA_InputMethodEnabled, false);
+    place(BankCodeEdit, 342, 74, 56, 26);
+
+    BankCodeBitBtn = new TColorBitBtn(QStringLiteral("一覧(&V)…"), DataPanel);
+    BankCodeBitBtn->setObjectName(QStringLiteral("BankCodeBitBtn"));
+    BankCodeBitBtn->setToolTip(QStringLiteral("登録済みの銀行ｺｰﾄﾞ・支店ｺｰﾄﾞから選択します"));
+    place(BankCodeBitBtn, 516, 74, 100, 30);
+    connect(BankCodeBitBtn, &QPushButton::clicked, this, [this] { BankCodeBitBtnClick(); });
+
+    label(QStringLiteral("支店名"), 8, 108, 92);
+    ShitenEdit = addEdit(DataPanel, "ShitenEdit", ccShiten, 15, QString());
+    place(ShitenEdit, 100, 106, 150, 26);
+    label(QStringLiteral("支店ｺｰﾄﾞ"), 266, 108, 76);
+    ShitenCodeEdit = addEdit(DataPanel, "ShitenCodeEdit", ccShitenCode, 3, QStringLiteral("数字３桁"));
+    ShitenCodeEdit->setAttribute(Qt::WA_InputMethodEnabled, false);
+    place(ShitenCodeEdit, 342, 106, 46, 26);
+
+    label(QStringLiteral("預金種目"), 8, 140, 92);
+    ShubetsuComboBox = new TComboBoxEx(DataPanel);
+    ShubetsuComboBox->setObjectName(QStringLiteral("ShubetsuComboBox"));
+    ShubetsuComboBox->addItems({QStringLiteral("普通"), QStringLiteral("当座"), QStringLiteral("その他")});
+    ShubetsuComboBox->setCurrentIndex(-1);
+    place(ShubetsuComboBox, 100, 138, 90, 26);
+    connect(ShubetsuComboBox, &QComboBox::currentTextChanged, this,
+            [this](const QString& text) { InputEditChange(ccShubetsu, text); });
+    ShubetsuComboBox->OnDataChange = [this](QObject*) { InputEditDataChange(); };
+    // Enter in the list moves on and goes no further.
+    ShubetsuComboBox->OnReturn = [this](QObject*) { InputEditReturn(ShubetsuComboBox); };
+
+    label(QStringLiteral("口座番号"), 202, 140, 70);
+    AccountEdit = addEdit(DataPanel, "AccountEdit", ccAccount, 7, QStringLiteral("数字７桁"));
+    AccountEdit->setAttribute(Qt::WA_InputMethodEnabled, false);
+    place(AccountEdit, 272, 138, 80, 26);
+    label(QStringLiteral("ﾌﾛｯﾋﾟｰﾌｧｲﾙ名"), 366, 140, 112);
+    FileEdit = addEdit(DataPanel, "FileEdit", ccFileName, 8, QStringLiteral("ＦＤ＋数字６桁未満"));
+    FileEdit->setAttribute(Qt::WA_InputMethodEnabled, false);
+    FileEdit->OnReturn = [this](QObject*) { FileEditReturn(); };
+    place(FileEdit, 478, 138, 96, 26);
+
+    // Names take kana and come in as bank characters; the rest is digits.
+    for (TEditEx* e : {IraiNameEdit, BankEdit, ShitenEdit}) {
+        e->setKanaKey(true);
+        e->setBankCharacters(true);
+    }
+    for (TEditEx* e : {IraiCodeEdit, IraiNameEdit, AccountEdit, FileEdit})
+        e->OnDataChange = [this](QObject*) { InputEditDataChange(); };
+    for (TEditEx* e : {BankEdit, BankCodeEdit, ShitenEdit, ShitenCodeEdit})
+        e->OnDataChange = [this](QObject*) { BankEditDataChange(); };
+}
+
+void TRegistForm::BuildButtons()
+{
+    auto button = [this](TColorBitBtn*& b, const char* name, const QString& caption, const QString& hint, int x,
+                         int w) {
+        b = new TColorBitBtn(caption, this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setToolTip(hint);
+        place(b, x, 396, w, 32);
+    };
+    button(FirstBitBtn, "FirstBitBtn", QStringLiteral("先頭(&F)"), QString(), 8, 66);
+    button(PriorBitBtn, "PriorBitBtn", QStringLiteral("前(&B)"), QString(), 76, 66);
+    button(NextBitBtn, "NextBitBtn", QStringLiteral("次(&N)"), QString(), 144, 66);
+    button(LastBitBtn, "LastBitBtn", QStringLiteral("最終(&L)"), QString(), 212, 66);
+    button(RegistBitBtn, "RegistBitBtn", QStringLiteral("登録(&R)"), QStringLiteral("変更した貴社データを一括して更新します"),
+           290, 82);
+    button(CancelBitBtn, "CancelBitBtn", QStringLiteral("取消(&C)"), QStringLiteral("登録以降の入力を取消します"), 374,
+           82);
+    button(CloseBitBtn, "CloseBitBtn", QStringLiteral("入力終了(&E)"), QString(), 462, 88);
+    button(SelectBitBtn, "SelectBitBtn", QStringLiteral("選択(&S)"), QStringLiteral("ハイライトしているデータを設定します"),
+           552, 80);
+    PriorBitBtn->setAllowTimer(true);
+    NextBitBtn->setAllowTimer(true);
+    connect(FirstBitBtn, &QPushButton::clicked, this, [this] { FirstBitBtnClick(); });
+    connect(PriorBitBtn, &QPushButton::clicked, this, [this] { PriorBitBtnClick(); });
+    connect(NextBitBtn, &QPushButton::clicked, this, [this] { NextBitBtnClick(); });
+    connect(LastBitBtn, &QPushButton::clicked, this, [this] { LastBitBtnClick(); });
+    PriorBitBtn->OnRepeatExpired = [this](QObject*) { MoveBitBtnRepeatExpired(); };
+    NextBitBtn->OnRepeatExpired = [this](QObject*) { MoveBitBtnRepeatExpired(); };
+    connect(RegistBitBtn, &QPushButton::clicked, this, [this] { RegistBitBtnClick(); });
+    connect(CancelBitBtn, &QPushButton::clicked, this, [this] { CancelBitBtnClick(); });
+    connect(CloseBitBtn, &QPushButton::clicked, this, [this] { CloseBitBtnClick(); });
+    connect(SelectBitBtn, &QPushButton::clicked, this, [this] { SelectBitBtnClick(); });
+
+    QWidget* order[] = {IraiCodeEdit, IraiNameEdit, BankEdit,     BankCodeEdit, ShitenEdit,   ShitenCodeEdit,
+                        ShubetsuComboBox, AccountEdit, FileEdit,  FirstBitBtn,  PriorBitBtn,  NextBitBtn,
+                        LastBitBtn,   RegistBitBtn, CancelBitBtn, CloseBitBtn,  SelectBitBtn};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+    // The slot list and the bank list button are reached with the mouse and
+    // their shortcuts, not with Tab.
+    BankCodeBitBtn->setFocusPolicy(Qt::ClickFocus);
+}
+
+void TRegistForm::FormCreate()
+{
+    ScaleToScreen();
+    setMaxWidth(width());
+    setMaxHeight(height());
+    TStrColGrid& g = RegistStrColGrid->model();
+    for (const int c : {ccShubetsu, ccAccount, ccDefaultMark})
+        g.SetCellAlignment(c, 0, taCenter);
+    SelectBitBtn->setEnabled(false);
+    // A missing Regist.dat is created empty. When that fails the editor
+    // still opens with five empty slots: registering reports its own failure.
+    path_ = DataFilePath(kCompanyMasterName);
+    try {
+        EnsureDataFile(kCompanyMasterName);
+    } catch (const Error& e) {
+        Messages::error(nullptr, e.message());
+    }
+    g.PlaceCurrentCell(1, 1);
+    loaded_ = LoadMaster();
+    ShowRecord(1);
+    bankChanged_ = false;
+    SetModified(false);
+    FirstBitBtn->setEnabled(false);
+    PriorBitBtn->setEnabled(false);
+}
+
+bool TRegistForm::LoadMaster()
+{
+    CompanyMaster master;
+    try {
+        master = LoadCompanyMaster(path_);
+    } catch (const Error& e) {
+        Messages::error(this, QStringLiteral("貴社マスタデータを読み込めません\r%1").arg(e.message()));
+        return false;
+    }
+    TStrColGrid& g = RegistStrColGrid->model();
+    g.BeginUpdate();
+    for (int slot = 1; slot <= kCompanySlotCount; ++slot)
+        CompanyRecordToGrid(g, slot, master[slot - 1]);
+    g.EndUpdate();
+    return true;
+}
+
+bool TRegistForm::SaveMaster()
+{
+    const TStrColGrid& g = RegistStrColGrid->model();
+    CompanyMaster master;
+    for (int slot = 1; slot <= kCompanySlotCount; ++slot)
+        master[slot - 1] = CompanyRecordFromGrid(g, slot);
+    try {
+        SaveCompanyMaster(path_, master);
+        return true;
+    } catch (const Error& e) {
+        Messages::error(this, QStringLiteral("貴社マスタデータを登録できませんでした\r%1").arg(e.message()));
+        return false;
+    }
+}
+
+int TRegistForm::CurrentSlot() const { return RegistStrColGrid->model().Row(); }
+
+void TRegistForm::ShowRecord(int slot)
+{
+    const TStrColGrid& g = RegistStrColGrid->model();
+    auto text = [&](int c) { return sjis::toUnicode(g.CellText(c, slot)); };
+    loading_ = true;
+    DataNoLabel->setText(text(0));
+    IraiCodeEdit->setText(text(ccIraiCode));
+    BankEdit->setText(text(ccBank));
+    ShitenEdit->setText(text(ccShiten));
+    AccountEdit->setText(text(ccAccount));
+    IraiNameEdit->setText(text(ccIraiName));
+    BankCodeEdit->setText(text(ccBankCode));
+    ShitenCodeEdit->setText(text(ccShitenCode));
+    ShubetsuComboBox->setCurrentIndex(ShubetsuComboBox->findText(text(ccShubetsu), Qt::MatchExactly));
+    DefaultCheckBox->setChecked(!g.CellText(ccDefaultMark, slot).empty());
+    const QString file = text(ccFileName);
+    FileEdit->setText(file.isEmpty() ? QString::fromLatin1(kDefaultFloppyName) : file);
+    // The fields now show this slot: leaving one unchanged is no edit.
+    for (TEditEx* e : {IraiCodeEdit, IraiNameEdit, BankEdit, BankCodeEdit, ShitenEdit, ShitenCodeEdit, AccountEdit,
+                       FileEdit})
+        e->setRememberedText(e->text());
+    ShubetsuComboBox->setRememberedText(ShubetsuComboBox->currentText());
+    loading_ = false;
+}
+
+void TRegistForm::SetModified(bool on)
+{
+    modified_ = on;
+    // In select mode nothing is registered or cancelled.
+    const bool editing = DataPanel->isEnabled();
+    RegistBitBtn->setEnabled(on && editing);
+    CancelBitBtn->setEnabled(on && editing);
+}
+
+void TRegistForm::CommitFields()
+{
+    for (TEditEx* e : {IraiNameEdit, BankEdit, ShitenEdit}) {
+        const QString hyphened = QString(e->text()).replace(QChar(0xFF70), QLatin1Char('-'));
+        if (hyphened != e->text())
+            e->setText(hyphened);
+    }
+    if (bankChanged_) {
+        if (bankCodes_) {
+            auto bytes = [](const TEditEx* e) {
+                std::string out;
+                return sjis::tryFromUnicode(e->text(), out) ? out : std::string();
+            };
+            bankCodes_->AddBankCodeEntry(bytes(BankEdit), bytes(BankCodeEdit), bytes(ShitenEdit), bytes(ShitenCodeEdit));
+        }
+        bankChanged_ = false;
+    }
+}
+
+void TRegistForm::InputEditChange(int column, const QString& text)
+{
+    if (loading_)
+        return;
+    std::string bytes;
+    // A field holds only what CP932 can hold, except text read from a file
+    // whose bytes are not valid CP932: that cell keeps its bytes.
+    if (!sjis::tryFromUnicode(text, bytes))
+        return;
+    RegistStrColGrid->model().SetCell(column, CurrentSlot(), std::move(bytes));
+}
+
+void TRegistForm::InputEditDataChange() { SetModified(true); }
+
+void TRegistForm::BankEditDataChange()
+{
+    SetModified(true);
+    bankChanged_ = true;
+}
+
+void TRegistForm::DefaultCheckBoxClick()
+{
+    if (loading_)
+        return;
+    TStrColGrid& g = RegistStrColGrid->model();
+    const int current = CurrentSlot();
+    for (int slot = 1; slot <= kCompanySlotCount; ++slot) {
+        if (slot != current)
+            g.SetCell(ccDefaultMark, slot, std::string());
+    }
+    g.SetCell(ccDefaultMark, current, DefaultCheckBox->isChecked() ? std::string(kDefaultMark) : std::string());
+    SetModified(true);
+}
+
+void TRegistForm::InputEditReturn(QWidget* sender)
+{
+    if (sender)
+        focusNextChild();
+}
+
+void TRegistForm::FileEditReturn()
+{
+    if (NextBitBtn->isEnabled())
+        NextBitBtn->setFocus(Qt::TabFocusReason);
+    else
+        IraiCodeEdit->setFocus(Qt::TabFocusReason);
+}
+
+void TRegistForm::RegistStrColGridSelectCell(int row)
+{
+    CommitFields();
+    ShowRecord(row);
+    FirstBitBtn->setEnabled(row != 1);
+    PriorBitBtn->setEnabled(row != 1);
+    NextBitBtn->setEnabled(row != kCompanySlotCount);
+    LastBitBtn->setEnabled(row != kCompanySlotCount);
+}
+
+void TRegistForm::MoveToSlot(int slot, bool focusFields)
+{
+    TStrColGrid& g = RegistStrColGrid->model();
+    g.MoveTo(g.Col(), std::clamp(slot, 1, kCompanySlotCount));
+    if (focusFields && DataPanel->isEnabled())
+        IraiCodeEdit->setFocus(Qt::OtherFocusReason);
+}
+
+void TRegistForm::FirstBitBtnClick() { MoveToSlot(1, true); }
+void TRegistForm::LastBitBtnClick() { MoveToSlot(kCompanySlotCount, true); }
+void TRegistForm::PriorBitBtnClick() { MoveToSlot(CurrentSlot() - 1, !PriorBitBtn->repeating()); }
+void TRegistForm::NextBitBtnClick() { MoveToSlot(CurrentSlot() + 1, !NextBitBtn->repeating()); }
+
+void TRegistForm::MoveBitBtnRepeatExpired()
+{
+    if (DataPanel->isEnabled())
+        IraiCodeEdit->setFocus(Qt::OtherFocusReason);
+}
+
+void TRegistForm::BankCodeBitBtnClick()
+{
+    if (!bankCodes_ || bankCodes_->exec() != mrOk)
+        return;
+    const BankCodeEntry entry = bankCodes_->SelectedEntry();
+    BankEdit->setText(sjis::toUnicode(entry.Bank));
+    BankCodeEdit->setText(sjis::toUnicode(entry.BankCode));
+    ShitenEdit->setText(sjis::toUnicode(entry.Shiten));
+    ShitenCodeEdit->setText(sjis::toUnicode(entry.ShitenCode));
+    SetModified(true);
+    ShubetsuComboBox->setFocus(Qt::OtherFocusReason);
+}
+
+QWidget* TRegistForm::FieldOfColumn(int column) const
+{
+    switch (column) {
+    case ccIraiCode: return IraiCodeEdit;
+    case ccBank: return BankEdit;
+    case ccShiten: return ShitenEdit;
+    case ccShubetsu: return ShubetsuComboBox;
+    case ccAccount: return AccountEdit;
+    case ccFileName: return FileEdit;
+    case ccIraiName: return IraiNameEdit;
+    case ccBankCode: return BankCodeEdit;
+    case ccShitenCode: return ShitenCodeEdit;
+    }
+    return IraiCodeEdit;
+}
+
+void TRegistForm::RegistBitBtnClick()
+{
+    CommitFields();
+    TStrColGrid& g = RegistStrColGrid->model();
+    CompanyMaster master;
+    for (int slot = 1; slot <= kCompanySlotCount; ++slot)
+        master[slot - 1] = CompanyRecordFromGrid(g, slot);
+    const auto error = CheckCompanySlots(master);
+    // The names tested so far keep their long-vowel marks turned into "-".
+    for (int slot = 1; slot <= kCompanySlotCount; ++slot)
+        CompanyRecordToGrid(g, slot, master[slot - 1]);
+    if (error) {
+        if (error->slot == CurrentSlot())
+            ShowRecord(error->slot);
+        else
+            g.MoveTo(g.Col(), error->slot);
+        Messages::error(this, CompanyFieldMessage(error->column, error->kind));
+        FieldOfColumn(error->column)->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    ShowRecord(CurrentSlot());
+    if (!Messages::question(this, QStringLiteral("貴社マスタデータを登録します。いいですか？")))
+        return;
+    // A failed write keeps the edits, and Modified with them, so the user can
+    // try again or cancel.
+    if (!SaveMaster())
+        return;
+    bankChanged_ = false;
+    SetModified(false);
+}
+
+void TRegistForm::CancelBitBtnClick()
+{
+    if (modified_ && !Messages::question(this, QStringLiteral("入力した貴社マスタデータを全て取消します。いいですか？")))
+        return;
+    // When the file cannot be read again, the edits stay and still count as
+    // changes: they are not what the file holds.
+    if (!LoadMaster())
+        return;
+    ShowRecord(CurrentSlot());
+    bankChanged_ = false;
+    SetModified(false);
+}
+
+void TRegistForm::DeleteBitBtnClick()
+{
+    if (!Messages::question(this, QStringLiteral("選択している貴社データを削除します。いいですか？")))
+        return;
+    TStrColGrid& g = RegistStrColGrid->model();
+    const int slot = CurrentSlot();
+    for (int c = 1; c < kColumns; ++c)
+        g.SetCell(c, slot, std::string());
+    ShowRecord(slot);
+    SetModified(true);
+}
+
+void TRegistForm::CloseBitBtnClick() { close(); }
+
+void TRegistForm::SelectBitBtnClick()
+{
+    RegistStrColGrid->setFocus(Qt::OtherFocusReason);
+    done(mrOk);
+}
+
+bool TRegistForm::FormCloseQuery()
+{
+    // A field typed into and not yet left counts as a change.
+    if (auto* e = qobject_cast<TEditEx*>(QApplication::focusWidget()); e && e->window() == this &&
+                                                                         e->text() != e->rememberedText()) {
+        e->setRememberedText(e->text());
+        if (e->OnDataChange)
+            e->OnDataChange(e);
+    }
+    if (!modified_)
+        return true;
+    Messages::warning(this, QStringLiteral("貴社マスタデータが変更されています。登録か取消の操作をしてください"));
+    return false;
+}
+
+void TRegistForm::SetSelectMode(const CompanyRecord& current)
+{
+    const TStrColGrid& g = RegistStrColGrid->model();
+    CompanyMaster master;
+    for (int slot = 1; slot <= kCompanySlotCount; ++slot)
+        master[slot - 1] = CompanyRecordFromGrid(g, slot);
+    const int slot = FindCompanySlot(master, current);
+    DataPanel->setEnabled(false);
+    SelectBitBtn->setEnabled(true);
+    RegistBitBtn->setEnabled(false);
+    CancelBitBtn->setEnabled(false);
+    DeleteBitBtn->setEnabled(false);
+    StatusPanel->setText(QStringLiteral("変更したい貴社データを選択して、選択ボタンを押してください"));
+    MoveToSlot(slot > 0 ? slot : 1, false);
+}
+
+CompanyRecord TRegistForm::ShownRecord() const
+{
+    auto bytes = [](const QString& text) {
+        std::string out;
+        sjis::tryFromUnicode(text, out);
+        return out;
+    };
+    const TStrColGrid& g = RegistStrColGrid->model();
+    // The cells hold the stored bytes; the file name shows "FD" for an empty cell.
+    CompanyRecord r = CompanyRecordFromGrid(g, CurrentSlot());
+    if (r.FileName.empty())
+        r.FileName = bytes(FileEdit->text());
+    return r;
+}
+
+} // namespace kelbrin
