@@ -44,10 +44,11 @@ protected:
 
 private:
     void FormCreate();
-    // Reads Save.dat into the list; false (after telling the user) when it
-    // exists and cannot be read: saving and deleting are then refused, since
-    // writing the index would drop the slots the list could not show.
-    bool LoadIndex();
+    // Reads Save.dat into the list; false when it exists and cannot be read
+    // (the user is told when report is set): saving and deleting are then
+    // refused, since writing the index would drop the slots the list could
+    // not show.
+    bool LoadIndex(bool report);
     // Writes the list to Save.dat; false (after telling the user) when it cannot.
     bool SaveIndex();
     // A name typed into the editor and not yet left counts as a change.
