@@ -2,6 +2,7 @@
 // that has the focus, clicks on its buttons, answers to its questions, and
 // what ends up in Regist.dat.
 #include "bank/bankcodeform.h"
+#include "bank/core/bankcodetable.h"
 #include "controls/buttons.h"
 #include "controls/editex.h"
 #include "controls/labelex.h"
@@ -20,6 +21,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -610,4 +612,113 @@ TEST_F(RegistFormTest, SelectClosesWithOkAndShowsTheChosenSlotAsTheFieldsDo)
     CompanyRecord expected = validSlot(2);
     expected.FileName = "FD";
     EXPECT_EQ(f.ShownRecord(), expected);
+}
+
+namespace {
+
+BankCodeEntry bankEntry(const QString& bank, const char* code, const QString& shiten, const char* shitenCode)
+{
+    return {sj(bank), code, sj(shiten), shitenCode};
+}
+
+} // namespace
+
+// "一覧" shows the bank code dialog; the chosen row fills the four bank
+// fields of the slot, counts as a change and puts the focus on the account
+// type.
+TEST_F(RegistFormTest, TheBankListFillsTheFourBankFields)
+{
+    std::string table;
+    for (const BankCodeEntry& e : {bankEntry(QStringLiteral("ﾐｽﾞﾎ"), "0001", QStringLiteral("ﾄｳｷﾖｳ"), "001"),
+                                   bankEntry(QStringLiteral("ﾘｿﾅ"), "0010", QStringLiteral("ｵｵｻｶ"), "101")})
+        table += e.Bank + "\r\n" + e.BankCode + "\r\n" + e.Shiten + "\r\n" + e.ShitenCode + "\r\n" + '\0';
+    WriteBytes(dir.data("BankCode"), table);
+    CompanyMaster m;
+    m[0] = validSlot(1);
+    writeMaster(m);
+    open();
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        // The dialog is modal now; the user searches by name and confirms.
+        QWidget* w = QApplication::activeModalWidget();
+        ASSERT_EQ(w, bank.get());
+        shown = true;
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        bank->SearchEdit->setFocus();
+        kelbrin::testing::typeText(bank->SearchEdit, QStringLiteral("ﾘｿ"));
+        QTest::keyClick(bank->SearchEdit, Qt::Key_Return);
+    });
+    click(form->BankCodeBitBtn);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(form->BankEdit->text(), QStringLiteral("ﾘｿﾅ"));
+    EXPECT_EQ(form->BankCodeEdit->text(), QStringLiteral("0010"));
+    EXPECT_EQ(form->ShitenEdit->text(), QStringLiteral("ｵｵｻｶ"));
+    EXPECT_EQ(form->ShitenCodeEdit->text(), QStringLiteral("101"));
+    EXPECT_EQ(grid().Cell(ccBankCode, 1), "0010");
+    EXPECT_EQ(grid().Cell(ccShitenCode, 1), "101");
+    EXPECT_TRUE(form->Modified());
+    // The editor's focus, which it has again once it is active again.
+    EXPECT_EQ(form->focusWidget(), form->ShubetsuComboBox);
+
+    // Cancelled in the dialog: nothing changes.
+    QTimer::singleShot(0, [&] {
+        QWidget* w = QApplication::activeModalWidget();
+        ASSERT_EQ(w, bank.get());
+        QTest::mouseClick(bank->CancelBitBtn, Qt::LeftButton);
+    });
+    click(form->BankCodeBitBtn);
+    EXPECT_EQ(form->BankCodeEdit->text(), QStringLiteral("0010"));
+}
+
+// A bank combination typed into a slot is learned when the slot is left or
+// registered, even when the edits are then cancelled, and only when it is
+// complete and valid; the table is written at the end of the program.
+TEST_F(RegistFormTest, ABankTypedIntoASlotIsLearnedByTheTable)
+{
+    CompanyMaster m;
+    m[0] = validSlot(1);
+    m[1] = validSlot(2);
+    writeMaster(m);
+    open();
+    ASSERT_EQ(bank->Table().Changed(), false);
+    retype(form->BankEdit, QStringLiteral("ｱｵｿﾞﾗ"));
+    retype(form->BankCodeEdit, QStringLiteral("0398"));
+    key(Qt::Key_Return);
+    // Leaving the slot teaches the table.
+    click(form->NextBitBtn);
+    const TStrColGrid& table = bank->BankCodeStrColGrid->model();
+    ASSERT_EQ(table.RowCount(), 2);
+    EXPECT_EQ(BankCodeEntryAt(table, 1),
+              bankEntry(QStringLiteral("ｱｵｿﾞﾗ"), "0398", QStringLiteral("ｼﾝｼﾞﾕｸ"), "121"));
+
+    // A combination without a branch name is not learned; registering runs
+    // the learning step too.
+    retype(form->ShitenEdit, QString());
+    retype(form->ShitenCodeEdit, QStringLiteral("555"));
+    messages.queueAnswer(false);
+    click(form->RegistBitBtn);
+    EXPECT_EQ(messages.last().text, kRegisterQuestion);
+    EXPECT_EQ(table.RowCount(), 2);
+
+    // A complete one is, although the edits are then cancelled.
+    retype(form->ShitenEdit, QStringLiteral("ﾎﾝﾃﾝ"));
+    key(Qt::Key_Return);
+    messages.queueAnswer(false);
+    click(form->RegistBitBtn);
+    messages.queueAnswer(true);
+    click(form->CancelBitBtn);
+    EXPECT_EQ(form->ShitenEdit->text(), QStringLiteral("ｼﾝｼﾞﾕｸ"));
+    ASSERT_EQ(table.RowCount(), 3);
+    EXPECT_EQ(BankCodeEntryAt(table, 2), bankEntry(QStringLiteral("ﾐﾂﾋﾞｼ"), "0005", QStringLiteral("ﾎﾝﾃﾝ"), "555"));
+    // The same combination again adds nothing.
+    retype(form->ShitenEdit, QStringLiteral("ﾎﾝﾃﾝ"));
+    retype(form->ShitenCodeEdit, QStringLiteral("555"));
+    click(form->PriorBitBtn);
+    EXPECT_EQ(table.RowCount(), 3);
+
+    form.reset();
+    bank->FormDestroy();
+    EXPECT_EQ(ReadBytes(dir.data("BankCode")),
+              sj(QStringLiteral("ｱｵｿﾞﾗ\r\n0398\r\nｼﾝｼﾞﾕｸ\r\n121\r\n")) + '\0' +
+                  sj(QStringLiteral("ﾐﾂﾋﾞｼ\r\n0005\r\nﾎﾝﾃﾝ\r\n555\r\n")) + '\0');
 }
