@@ -15,6 +15,7 @@
 #include "platform/screen.h"
 #include "guards.h"
 #include "testdir.h"
+#include "tests/app/modalscript.h"
 #include "typetext.h"
 
 #include <QApplication>
@@ -558,4 +559,63 @@ TEST_F(BankCodeFormTest, AFileThatCannotBeCreatedIsReportedAtCreation)
     EXPECT_EQ(messages.last().text, QStringLiteral("BankCodeが作成できません Code=-1"));
     EXPECT_EQ(Rows(), std::vector<BankCodeEntry>{BankCodeEntry{}});
     EXPECT_NO_THROW(form->FormDestroy()) << "nothing changed, nothing to write";
+}
+
+TEST_F(BankCodeFormTest, DeletingKeepsTheTopRowWithoutSpaceBelowTheLastRow)
+{
+    std::vector<BankCodeEntry> many;
+    for (int i = 0; i < 60; ++i)
+        many.push_back({kMizuho.Bank, "0001", kMizuho.Shiten, std::to_string(100 + i)});
+    WriteTable(many);
+    Open();
+    TStrColGridView* v = form->BankCodeStrColGrid;
+    // In the middle: the top row stays.
+    v->model().SetRow(20);
+    v->setTopRow(15);
+    messages.queueAnswer(true);
+    Click(form->DeleteBitBtn);
+    EXPECT_EQ(v->TopRow(), 15);
+    EXPECT_EQ(CurrentRow(), 20);
+    EXPECT_EQ(CurrentEntry().ShitenCode, "120");
+    // At the end: the top row moves up just enough to fill the space.
+    QTest::keyClick(focused(), Qt::Key_End, Qt::ControlModifier);
+    ASSERT_EQ(CurrentRow(), 59);
+    const int top = v->TopRow();
+    ASSERT_EQ(top + v->VisibleRowCount() - 1, 59);
+    messages.queueAnswer(true);
+    Click(form->DeleteBitBtn);
+    EXPECT_EQ(CurrentRow(), 58) << "the new last row is current";
+    EXPECT_EQ(v->TopRow(), top - 1);
+    EXPECT_EQ(v->TopRow() + v->VisibleRowCount() - 1, 58);
+}
+
+TEST_F(BankCodeFormTest, AnEditorShowsItModallyAndReadsTheChoice)
+{
+    WriteTable({kYucho, kMizuho, kMitsui});
+    Create();
+    struct Case {
+        const char* name;
+        std::vector<Qt::Key> keys;
+        int result;
+        BankCodeEntry selected;
+    } cases[] = {
+        {"Down, Enter", {Qt::Key_Down, Qt::Key_Return}, mrOk, kMizuho},
+        {"Down, Esc", {Qt::Key_Down, Qt::Key_Escape}, mrCancel, kMizuho},
+        {"Enter at once: the row kept from before", {Qt::Key_Return}, mrOk, kMitsui},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int result = -1;
+        {
+            kelbrin::testing::ModalScript user([&](QWidget* w) {
+                ASSERT_EQ(w, form.get());
+                ASSERT_EQ(focused(), form->BankCodeStrColGrid);
+                for (Qt::Key k : c.keys)
+                    Key(k);
+            });
+            result = form->exec();
+        }
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(form->SelectedEntry(), c.selected);
+    }
 }
