@@ -619,3 +619,51 @@ TEST_F(BankCodeFormTest, AnEditorShowsItModallyAndReadsTheChoice)
         EXPECT_EQ(form->SelectedEntry(), c.selected);
     }
 }
+
+TEST_F(BankCodeFormTest, ScreenshotWithRows)
+{
+    const char* banks[][2] = {{"ﾐｽﾞﾎ", "0001"}, {"ﾐﾂﾋﾞｼUFJ", "0005"}, {"ﾐﾂｲｽﾐﾄﾓ", "0009"}, {"ﾘｿﾅ", "0010"},
+                              {"ﾖｺﾊﾏ", "0138"}, {"ｼｽﾞｵｶ", "0149"}, {"ﾕｳﾁﾖ", "9900"}};
+    const char* branches[][2] = {{"ﾎﾝﾃﾝ", "100"}, {"ﾄｳｷﾖｳ", "001"}, {"ｼﾝｼﾞﾕｸ", "220"}};
+    std::vector<BankCodeEntry> rows;
+    for (auto& b : banks)
+        for (auto& s : branches)
+            rows.push_back({sj(QString::fromUtf8(b[0])), b[1], sj(QString::fromUtf8(s[0])), s[1]});
+    WriteTable(rows);
+    Open();
+    Key(Qt::Key_Tab);
+    Type(QStringLiteral("ﾘｿﾅｼ"));
+    ASSERT_EQ(CurrentEntry().Shiten, sj(QStringLiteral("ｼﾝｼﾞﾕｸ")));
+    QApplication::processEvents();
+    const QString dirPath = QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots");
+    ASSERT_TRUE(QDir().mkpath(dirPath));
+    EXPECT_TRUE(form->grab().save(dirPath + QStringLiteral("/bankcodeform.png")));
+    // Nothing is cut: every text fits its control.
+    for (QAbstractButton* b : {static_cast<QAbstractButton*>(form->SelectBitBtn),
+                               static_cast<QAbstractButton*>(form->CancelBitBtn),
+                               static_cast<QAbstractButton*>(form->DeleteBitBtn),
+                               static_cast<QAbstractButton*>(form->SortBitBtn),
+                               static_cast<QAbstractButton*>(form->CodeRadioButton),
+                               static_cast<QAbstractButton*>(form->NameRadioButton)})
+        EXPECT_LE(b->sizeHint().width(), b->width()) << b->objectName().toStdString();
+    for (int c = 0; c < 4; ++c)
+        EXPECT_EQ(form->BankCodeStrColGrid->DrawnText(c, 0), form->BankCodeStrColGrid->DisplayText(c, 0)) << c;
+    for (int r = 1; r <= int(rows.size()); ++r)
+        for (int c = 0; c < 4; ++c)
+            EXPECT_EQ(form->BankCodeStrColGrid->DrawnText(c, r), form->BankCodeStrColGrid->DisplayText(c, r));
+}
+
+TEST_F(BankCodeFormTest, ASettingThatCannotBeWrittenIsReportedAfterTheSort)
+{
+    WriteTable({kYucho, kMizuho});
+    // The settings file is a directory: it can be neither read nor written.
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(SettingsPath())));
+    Open();
+    Click(form->SortBitBtn);
+    EXPECT_EQ(Rows(), (std::vector<BankCodeEntry>{kMizuho, kYucho}));
+    ASSERT_EQ(messages.count(), 1u);
+    EXPECT_EQ(messages.last().kind, MessageKind::Error);
+    EXPECT_TRUE(messages.last().text.contains(QStringLiteral("Tovane.ini"))) << messages.last().text.toStdString();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(form->isVisible());
+}
