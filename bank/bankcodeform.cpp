@@ -134,7 +134,11 @@ TBankCodeForm::TBankCodeForm(QWidget* parent)
     FormCreate();
 }
 
-TBankCodeForm::~TBankCodeForm() = default;
+TBankCodeForm::~TBankCodeForm()
+{
+    // The grid view watches grid_, a member that goes before the children do.
+    delete BankCodeStrColGrid;
+}
 
 void TBankCodeForm::FormCreate()
 {
