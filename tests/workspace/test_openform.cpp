@@ -309,3 +309,25 @@ TEST_F(OpenFormTest, SaveThenOpenThroughTheDialogsGivesTheSameSet)
     EXPECT_EQ(ReadBytes(dir.data("Save")),
               indexWith({{3, {sj(QStringLiteral("年末")), "26/12/15 09:30", "03/25", "INUSE"}}}));
 }
+
+// The dialog with a few used slots, grabbed for a look; nothing is cut.
+TEST_F(OpenFormTest, ScreenshotWithUsedSlots)
+{
+    WriteBytes(dir.data("Save"),
+               indexWith({{1, {sj(QStringLiteral("１月分　東京グループ")), "26/01/20 10:15", "01/27", "INUSE"}},
+                          {2, {sj(QStringLiteral("２月分")), "26/02/18 16:40", "02/27", "INUSE"}},
+                          {3, {"SLOT3", "97/03/15 14:05", "/27", "INUSE"}}}));
+    Open();
+    GoToSlot(2);
+    QApplication::processEvents();
+    const QString dirPath = QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots");
+    ASSERT_TRUE(QDir().mkpath(dirPath));
+    EXPECT_TRUE(form->grab().save(dirPath + QStringLiteral("/openform.png")));
+    for (QAbstractButton* b : {static_cast<QAbstractButton*>(form->OpenBitBtn),
+                               static_cast<QAbstractButton*>(form->CancelBitBtn)})
+        EXPECT_LE(b->sizeHint().width(), b->width()) << b->objectName().toStdString();
+    for (int r = 0; r <= kSlotCount; ++r)
+        for (int c = 0; c < scInUse; ++c)
+            EXPECT_EQ(form->OpenStrColGrid->DrawnText(c, r), form->OpenStrColGrid->DisplayText(c, r))
+                << "col " << c << " row " << r;
+}

@@ -368,3 +368,27 @@ TEST_F(SaveFormTest, CancelledSaveCommandChangesNothing)
     EXPECT_EQ(set.ChangePanel, QStringLiteral("変更"));
     EXPECT_EQ(set.NamePanel, QString());
 }
+
+// The dialog with a few used slots, grabbed for a look; nothing is cut.
+TEST_F(SaveFormTest, ScreenshotWithUsedSlots)
+{
+    WriteBytes(dir.data("Save"),
+               indexWith({{1, {sj(QStringLiteral("１月分　東京グループ")), "26/01/20 10:15", "01/27", "INUSE"}},
+                          {2, {sj(QStringLiteral("２月分")), "26/02/18 16:40", "02/27", "INUSE"}},
+                          {5, {sj(QStringLiteral("予備")), "", "", ""}}}));
+    Open();
+    GoToSlot(3);
+    Type(QStringLiteral("３月分　横浜"));
+    QApplication::processEvents();
+    const QString dirPath = QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots");
+    ASSERT_TRUE(QDir().mkpath(dirPath));
+    EXPECT_TRUE(form->grab().save(dirPath + QStringLiteral("/saveform.png")));
+    for (QAbstractButton* b : {static_cast<QAbstractButton*>(form->SaveBitBtn),
+                               static_cast<QAbstractButton*>(form->CancelBitBtn),
+                               static_cast<QAbstractButton*>(form->DeleteBitBtn)})
+        EXPECT_LE(b->sizeHint().width(), b->width()) << b->objectName().toStdString();
+    for (int r = 0; r <= kSlotCount; ++r)
+        for (int c = 0; c < scInUse; ++c)
+            EXPECT_EQ(form->SaveStrColGrid->DrawnText(c, r), form->SaveStrColGrid->DisplayText(c, r))
+                << "col " << c << " row " << r;
+}
