@@ -667,3 +667,21 @@ TEST_F(BankCodeFormTest, ASettingThatCannotBeWrittenIsReportedAfterTheSort)
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_TRUE(form->isVisible());
 }
+
+TEST_F(BankCodeFormTest, DownAndUpInAnEmptySearchFieldMoveInTheList)
+{
+    WriteTable({kYucho, kMizuho, kMitsui});
+    Open();
+    Key(Qt::Key_Tab);
+    ASSERT_EQ(focused(), form->SearchEdit);
+    const struct {
+        Qt::Key key;
+        int row;
+    } steps[] = {{Qt::Key_Down, 2}, {Qt::Key_Down, 3}, {Qt::Key_Down, 3}, {Qt::Key_Up, 2}, {Qt::Key_Up, 1}, {Qt::Key_Up, 1}};
+    for (const auto& s : steps) {
+        Key(s.key);
+        EXPECT_EQ(CurrentRow(), s.row);
+        EXPECT_EQ(focused(), form->SearchEdit);
+    }
+    EXPECT_EQ(beeps.count(), 0);
+}
