@@ -7,8 +7,10 @@
 // same result; bytes after the point where reading stopped change nothing.
 #include "bank/core/recordformat.h"
 #include "bank/core/resultreader.h"
+#include "controls/gridmodel/strcolgrid.h"
 #include "fuzzsupport.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -20,16 +22,16 @@ namespace {
 bool same(const ResultFile& a, const ResultFile& b)
 {
     if (a.headerRead != b.headerRead || a.problem != b.problem || a.totals != b.totals ||
-        a.rows.size() != b.rows.size())
+        a.RowCount() != b.RowCount())
         return false;
+    for (std::size_t i = 0; i < a.RowCount(); ++i)
+        if (a.Record(i) != b.Record(i))
+            return false;
     const ResultHeader& x = a.header;
     const ResultHeader& y = b.header;
     if (x.IraiCode != y.IraiCode || x.IraiName != y.IraiName || x.Month != y.Month || x.Day != y.Day ||
         x.Bank != y.Bank || x.Shiten != y.Shiten || x.Shubetsu != y.Shubetsu || x.Account != y.Account)
         return false;
-    for (std::size_t i = 0; i < a.rows.size(); ++i)
-        if (a.rows[i].cells != b.rows[i].cells || a.rows[i].failed != b.rows[i].failed)
-            return false;
     return true;
 }
 
@@ -38,37 +40,49 @@ bool same(const ResultFile& a, const ResultFile& b)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    const ResultFile f = DecodeResultFile(bytes);
+    const ResultFile f = DecodeResultFile(std::string(bytes));
     const std::vector<std::string_view> lines = SplitResultLines(bytes);
     KELBRIN_FUZZ_CHECK(!lines.empty());
 
     // What was read is what the lines hold.
     const std::string first = RecordFromLine(lines[0]);
     KELBRIN_FUZZ_CHECK(f.headerRead == (first.compare(0, 4, "1910") == 0));
-    KELBRIN_FUZZ_CHECK(f.headerRead || (f.rows.empty() && !f.totals && f.problem == ResultProblem::NotTransferFile));
+    KELBRIN_FUZZ_CHECK(f.headerRead || (f.RowCount() == 0 && !f.totals && f.problem == ResultProblem::NotTransferFile));
     if (f.headerRead) {
         KELBRIN_FUZZ_CHECK(f.header.IraiCode == hdr::IraiCode.of(first));
         KELBRIN_FUZZ_CHECK(f.header.Shubetsu == HeaderAccountTypeText(first[hdr::Shubetsu.offset]));
-        KELBRIN_FUZZ_CHECK(f.rows.size() + 1 <= lines.size());
-        for (std::size_t i = 0; i < f.rows.size(); ++i) {
+        KELBRIN_FUZZ_CHECK(f.RowCount() + 1 <= lines.size());
+        for (std::size_t i = 0; i < f.RowCount(); ++i) {
             const std::string r = RecordFromLine(lines[i + 1]);
-            const ResultRow& row = f.rows[i];
             KELBRIN_FUZZ_CHECK(r[0] == kDataKind);
-            KELBRIN_FUZZ_CHECK(row.cells[rcDataNo] == "#" + std::to_string(i + 1));
-            KELBRIN_FUZZ_CHECK(row.cells[rcCustomNo] == dat::CustomNo.of(r));
-            KELBRIN_FUZZ_CHECK(row.cells[rcSeikyuu] == dat::Amount.of(r));
-            KELBRIN_FUZZ_CHECK(row.cells[rcResult] == ResultCodeText(r[dat::Result.offset]));
-            KELBRIN_FUZZ_CHECK(row.failed == (r[dat::Result.offset] != '0'));
+            KELBRIN_FUZZ_CHECK(f.Record(i) == r);
+            KELBRIN_FUZZ_CHECK(f.Cell(i, rcDataNo) == "#" + std::to_string(i + 1));
+            KELBRIN_FUZZ_CHECK(f.Cell(i, rcCustomNo) == dat::CustomNo.of(r));
+            KELBRIN_FUZZ_CHECK(f.Cell(i, rcSeikyuu) == dat::Amount.of(r));
+            KELBRIN_FUZZ_CHECK(f.Cell(i, rcResult) == ResultCodeText(r[dat::Result.offset]));
+            KELBRIN_FUZZ_CHECK(f.Failed(i) == (r[dat::Result.offset] != '0'));
         }
         if (f.totals) {
             KELBRIN_FUZZ_CHECK(f.problem == ResultProblem::None);
-            const std::string t = RecordFromLine(lines[f.rows.size() + 1]);
+            const std::string t = RecordFromLine(lines[f.RowCount() + 1]);
             KELBRIN_FUZZ_CHECK(t[0] == kTrailerKind);
             KELBRIN_FUZZ_CHECK((*f.totals)[0] == StripLeadingZeros(trl::Count.of(t)));
             KELBRIN_FUZZ_CHECK((*f.totals)[1] == trl::Amount.of(t));
             KELBRIN_FUZZ_CHECK(!(*f.totals)[0].empty() && ((*f.totals)[0] == "0" || (*f.totals)[0][0] != '0'));
         }
     }
+
+    // The window's tables hold exactly the cells decoded.
+    TStrColGrid header(4, 2, 0, 1), grid(kResultColumns, 2, 1, 1), totals(6, 2, 0, 1);
+    FillResultGrids(f, header, grid, totals);
+    KELBRIN_FUZZ_CHECK(grid.RowCount() == static_cast<int>(std::max<std::size_t>(1, f.RowCount())) + 1);
+    for (std::size_t i = 0; i < f.RowCount(); ++i) {
+        const int r = static_cast<int>(i) + 1;
+        for (int c = 0; c < kResultColumns; ++c)
+            KELBRIN_FUZZ_CHECK(grid.Cell(c, r) == f.Cell(i, c));
+        KELBRIN_FUZZ_CHECK(grid.CellBackColor(rcResult, r) == (f.Failed(i) ? clRed : clWindow));
+    }
+    KELBRIN_FUZZ_CHECK(totals.Cell(0, 1) == (f.totals ? (*f.totals)[0] : std::string()));
 
     // The same lines as clean records decode the same.
     std::string clean;
@@ -78,10 +92,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Reading stops where it stops: a tail after the consumed lines changes nothing.
     const bool stopped = f.totals || f.problem != ResultProblem::None ||
-                         (f.headerRead && f.rows.size() + 1 < lines.size());
+                         (f.headerRead && f.RowCount() + 1 < lines.size());
     if (stopped) {
         std::size_t used = 0;
-        const std::size_t consumed = f.headerRead ? f.rows.size() + 2 : 1;
+        const std::size_t consumed = f.headerRead ? f.RowCount() + 2 : 1;
         const std::size_t end = ForEachResultLine(bytes, [&](std::string_view) { return ++used < consumed; });
         std::string longer(bytes.substr(0, end));
         const bool ended = end > 0 && (bytes[end - 1] == '\r' || (end > 1 && bytes[end - 1] == '\n' && bytes[end - 2] == '\r'));

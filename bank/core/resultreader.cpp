@@ -3,10 +3,13 @@
 #include "bank/core/recordformat.h"
 #include "controls/gridmodel/strcolgrid.h"
 
+#include <charconv>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kelbrin {
@@ -31,20 +34,22 @@ void readHeader(std::string_view r, ResultHeader& h)
     h.Account = text(hdr::Account, r);
 }
 
-void readData(std::string_view r, std::size_t n, ResultRow& row)
+// A data cell as a view: into the record, or into the code tables.
+std::string_view cellView(std::string_view r, int col)
 {
-    row.cells[rcDataNo] = "#" + std::to_string(n);
-    row.cells[rcCustomNo] = text(dat::CustomNo, r);
-    row.cells[rcAccountName] = text(dat::AccountName, r);
-    row.cells[rcShubetsu] = DataAccountTypeText(r[dat::Shubetsu.offset]);
-    row.cells[rcAccount] = text(dat::Account, r);
-    row.cells[rcSeikyuu] = text(dat::Amount, r);
-    row.cells[rcResult] = ResultCodeText(r[dat::Result.offset]);
-    row.cells[rcBankCode] = text(dat::BankCode, r);
-    row.cells[rcShitenCode] = text(dat::ShitenCode, r);
-    row.cells[rcBank] = text(dat::Bank, r);
-    row.cells[rcShiten] = text(dat::Shiten, r);
-    row.failed = !IsTransferredCode(r[dat::Result.offset]);
+    switch (col) {
+    case rcCustomNo: return dat::CustomNo.of(r);
+    case rcAccountName: return dat::AccountName.of(r);
+    case rcShubetsu: return DataAccountTypeText(r[dat::Shubetsu.offset]);
+    case rcAccount: return dat::Account.of(r);
+    case rcSeikyuu: return dat::Amount.of(r);
+    case rcResult: return ResultCodeText(r[dat::Result.offset]);
+    case rcBankCode: return dat::BankCode.of(r);
+    case rcShitenCode: return dat::ShitenCode.of(r);
+    case rcBank: return dat::Bank.of(r);
+    case rcShiten: return dat::Shiten.of(r);
+    default: return {};
+    }
 }
 
 std::array<std::string, 6> readTrailer(std::string_view r)
@@ -65,10 +70,13 @@ public:
         // A line shorter than a record is padded with spaces, so that no
         // field reads past its end.
         char buf[kRecordLength];
-        const std::size_t n = std::min(line.size(), kRecordLength);
-        std::memcpy(buf, line.data(), n);
-        std::memset(buf + n, ' ', kRecordLength - n);
-        const std::string_view r(buf, kRecordLength);
+        std::string_view r = line.substr(0, kRecordLength);
+        const bool isShort = r.size() < kRecordLength;
+        if (isShort) {
+            std::memcpy(buf, r.data(), r.size());
+            std::memset(buf + r.size(), ' ', kRecordLength - r.size());
+            r = std::string_view(buf, kRecordLength);
+        }
         if (!out_.headerRead) {
             if (r.substr(0, 4) != "1910") {
                 out_.problem = ResultProblem::NotTransferFile;
@@ -85,10 +93,12 @@ public:
         case kEndKind:
             return false;
         case kDataKind:
-        {
-            ResultRow& row = out_.rows.emplace_back();
-            readData(r, out_.rows.size(), row);
-        }
+            if (isShort) {
+                out_.records.push_back(ResultFile::kPaddedRecord | out_.padded.size());
+                out_.padded.append(r);
+            } else {
+                out_.records.push_back(static_cast<std::size_t>(line.data() - out_.bytes.data()));
+            }
             return true;
         default:
             out_.problem = ResultProblem::Damaged;
@@ -102,12 +112,21 @@ private:
 
 // Decodes into out; true when reading stopped on its own (trailer, end
 // record, a header that is none, damage) before the bytes ran out.
-bool decodeInto(std::string_view bytes, ResultFile& out)
+bool decodeInto(ResultFile& out)
 {
     Decoder d(out);
     bool stopped = false;
-    ForEachResultLine(bytes, [&](std::string_view l) { return !(stopped = !d.line(l)); });
+    ForEachResultLine(out.bytes, [&](std::string_view l) { return !(stopped = !d.line(l)); });
     return stopped;
+}
+
+// The data-file format holds the text as a field: no CR, LF or NUL in it.
+bool fitsDataFile(std::string_view v)
+{
+    for (const char ch : v)
+        if (ch == '\r' || ch == '\n' || ch == '\0')
+            return false;
+    return true;
 }
 
 } // namespace
@@ -149,10 +168,11 @@ std::string StripLeadingZeros(std::string_view t)
     return std::string(t.substr(first));
 }
 
-ResultFile DecodeResultFile(std::string_view bytes)
+ResultFile DecodeResultFile(std::string bytes)
 {
     ResultFile out;
-    decodeInto(bytes, out);
+    out.bytes = std::move(bytes);
+    decodeInto(out);
     return out;
 }
 
@@ -164,9 +184,14 @@ ResultFile ReadResultFile(const std::string& path)
     if (fd < 0) {
         err = errno;
     } else {
-        char buf[65536];
+        // Read straight into the text, grown as the file turns out larger.
+        struct stat st {};
+        std::size_t want = ::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) + 1 : 65536;
+        std::size_t have = 0;
         for (;;) {
-            const ssize_t n = ::read(fd, buf, sizeof buf);
+            if (bytes.size() < have + 1)
+                bytes.resize(std::max(want, 2 * bytes.size()));
+            const ssize_t n = ::read(fd, bytes.data() + have, bytes.size() - have);
             if (n < 0) {
                 if (errno == EINTR)
                     continue;
@@ -175,12 +200,13 @@ ResultFile ReadResultFile(const std::string& path)
             }
             if (n == 0)
                 break;
-            bytes.append(buf, static_cast<std::size_t>(n));
+            have += static_cast<std::size_t>(n);
         }
+        bytes.resize(have);
         ::close(fd);
     }
     if (err == 0)
-        return DecodeResultFile(bytes);
+        return DecodeResultFile(std::move(bytes));
 
     // Only the lines that were read whole count: cut after the last line end.
     // A reader going line by line stops at a trailer or an end record before
@@ -189,7 +215,8 @@ ResultFile ReadResultFile(const std::string& path)
     bool stopped = false;
     if (const std::size_t cr = bytes.rfind('\r'); cr != std::string::npos) {
         bytes.resize(cr + 1);
-        stopped = decodeInto(bytes, out);
+        out.bytes = std::move(bytes);
+        stopped = decodeInto(out);
     }
     if (!stopped) {
         out.problem = ResultProblem::ReadError;
@@ -213,6 +240,13 @@ QString ResultProblemText(const ResultFile& file)
     return QString::fromStdString(file.readError);
 }
 
+std::string ResultFile::Cell(std::size_t row, int col) const
+{
+    if (col == rcDataNo)
+        return "#" + std::to_string(row + 1);
+    return std::string(cellView(Record(row), col));
+}
+
 void FillResultGrids(const ResultFile& file, TStrColGrid& header, TStrColGrid& data, TStrColGrid& totals)
 {
     const ResultHeader& h = file.header;
@@ -222,22 +256,70 @@ void FillResultGrids(const ResultFile& file, TStrColGrid& header, TStrColGrid& d
     header.SetCell(3, 1, h.Account);
 
     data.BeginUpdate();
-    const int rows = std::max<int>(1, static_cast<int>(file.rows.size()));
-    data.SetRowCount(rows + 1);
-    for (int r = 1; r <= rows; ++r) {
-        const std::size_t i = static_cast<std::size_t>(r - 1);
-        if (i >= file.rows.size()) {
-            data.SetCell(rcDataNo, r, "#" + std::to_string(r));
-            for (int c = rcCustomNo; c < kResultColumns; ++c)
-                data.SetCell(c, r, std::string());
-            continue;
-        }
-        const ResultRow& row = file.rows[i];
-        for (int c = 0; c < kResultColumns; ++c)
-            data.SetCell(c, r, row.cells[static_cast<std::size_t>(c)]);
+    const int stylable = data.RowCount(); // rows that may carry colours of an earlier fill
+    const std::size_t rows = file.RowCount();
+    if (rows == 0) {
+        // The window keeps its one empty row.
+        data.SetRowCount(data.FixedRows() + 1);
+        data.SetCell(rcDataNo, 1, "#1");
         for (int c = rcCustomNo; c < kResultColumns; ++c)
-            data.SetCellColor(c, r, row.failed ? clRed : clWindow);
+            data.SetCell(c, 1, std::string());
+    } else {
+        // The rows go in as one block in the data-file format, which the
+        // grid keeps unsplit until a cell is used. A field holding a byte
+        // that format cannot hold (CR, LF, NUL: a lone LF is no line end in
+        // the bank's file) goes in empty and is set afterwards.
+        struct Later {
+            int col, row;
+            std::string_view text;
+        };
+        std::vector<Later> later;
+        // Per row: "#n", the ten fields, each followed by CR LF, then NUL.
+        const std::size_t room = rows * (kRecordLength + 2 * kResultColumns + 24);
+        const std::unique_ptr<char[]> bytes(new char[room]); // every byte used is written below
+        char* out = bytes.get();
+        const auto put = [&out](std::string_view v) {
+            std::memcpy(out, v.data(), v.size());
+            out += v.size();
+            *out++ = '\r';
+            *out++ = '\n';
+        };
+        for (std::size_t i = 0; i < rows; ++i) {
+            const std::string_view r = file.Record(i);
+            // A record holds no CR (a line ends there); LF and NUL are rare.
+            const bool plain = !std::memchr(r.data(), '\n', r.size()) && !std::memchr(r.data(), '\0', r.size());
+            char number[24] = {'#'};
+            const auto conv = std::to_chars(number + 1, number + sizeof number, i + 1);
+            put(std::string_view(number, static_cast<std::size_t>(conv.ptr - number)));
+            for (int c = rcCustomNo; c < kResultColumns; ++c) {
+                const std::string_view v = cellView(r, c);
+                if (plain || fitsDataFile(v))
+                    put(v);
+                else {
+                    later.push_back({c, static_cast<int>(i) + data.FixedRows(), v});
+                    put({});
+                }
+            }
+            *out++ = '\0';
+        }
+
+        data.LoadFromBytes(std::string_view(bytes.get(), static_cast<std::size_t>(out - bytes.get())), true);
+        for (const Later& l : later)
+            data.SetCell(l.col, l.row, std::string(l.text));
     }
+    for (std::size_t i = 0; i < rows; ++i) {
+        const int r = static_cast<int>(i) + data.FixedRows();
+        const bool failed = file.Failed(i);
+        // The window colour is what a cell without a colour of its own shows.
+        if (failed || r < stylable)
+            for (int c = rcCustomNo; c < kResultColumns; ++c)
+                if (failed || data.HasCellStyle(c, r))
+                    data.SetCellColor(c, r, failed ? clRed : clWindow);
+    }
+    if (rows == 0)
+        for (int c = rcCustomNo; c < kResultColumns; ++c)
+            if (data.HasCellStyle(c, 1))
+                data.SetCellColor(c, 1, clWindow);
     data.EndUpdate();
 
     for (int c = 0; c < 6; ++c)

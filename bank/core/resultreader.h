@@ -3,6 +3,8 @@
 // records into what the result window shows. Nothing is cross-checked (the
 // trailer's counts and sums are shown as the bank wrote them) and nothing is
 // written.
+#include "bank/core/recordformat.h"
+
 #include <QString>
 
 #include <array>
@@ -63,11 +65,6 @@ struct ResultHeader {
     std::string Bank, Shiten, Shubetsu /* text */, Account;
 };
 
-struct ResultRow {
-    std::array<std::string, kResultColumns> cells;
-    bool failed = false; // result code other than "0": shown red
-};
-
 enum class ResultProblem {
     None,
     NotTransferFile, // the first record is no transfer header: nothing shown
@@ -78,18 +75,41 @@ enum class ResultProblem {
 struct ResultFile {
     bool headerRead = false;
     ResultHeader header;
-    std::vector<ResultRow> rows;
+    // The file's bytes, and where each data record read starts in them: the
+    // rows are made from the records when shown. A line shorter than a record
+    // is kept padded with spaces in `padded` instead (its offset carries
+    // kPaddedRecord).
+    std::string bytes;
+    std::string padded;
+    std::vector<std::size_t> records;
+    static constexpr std::size_t kPaddedRecord = std::size_t(1) << (sizeof(std::size_t) * 8 - 1);
+
     // Count, amount, transferred count and amount, not transferred count and
     // amount; the counts without leading zeros. Empty unless a trailer was read.
     std::optional<std::array<std::string, 6>> totals;
     ResultProblem problem = ResultProblem::None;
     std::string readError; // the system's text, for ReadError
+
+    std::size_t RowCount() const { return records.size(); }
+    // The 120 bytes of data row `row` (from 0).
+    std::string_view Record(std::size_t row) const
+    {
+        const std::size_t at = records[row];
+        return (at & kPaddedRecord) ? std::string_view(padded).substr(at & ~kPaddedRecord, kRecordLength)
+                                    : std::string_view(bytes).substr(at, kRecordLength);
+    }
+    // A cell of data row `row` (from 0) as the window shows it: column 0 "#"
+    // and the row's number from 1, the fields as they stand, the account type
+    // and result as their texts.
+    std::string Cell(std::size_t row, int col) const;
+    // The result code is other than "0": the row is shown red.
+    bool Failed(std::size_t row) const { return !IsTransferredCode(Record(row)[dat::Result.offset]); }
 };
 
 // Decodes a result file's bytes: the header, then data records until a
 // trailer (its totals, then the rest is not read), an end record (no
 // totals), a record of another kind (Damaged) or the end of the file.
-ResultFile DecodeResultFile(std::string_view bytes);
+ResultFile DecodeResultFile(std::string bytes);
 // Reads the file at path and decodes it. When the file cannot be opened or
 // read, the lines read completely before the failure are decoded and the
 // problem is ReadError with the system's text.

@@ -59,8 +59,8 @@ std::string file(std::initializer_list<std::string> records, const char* eol = "
 std::vector<std::string> resultColumn(const ResultFile& f, int col)
 {
     std::vector<std::string> out;
-    for (const ResultRow& r : f.rows)
-        out.push_back(r.cells[static_cast<std::size_t>(col)]);
+    for (std::size_t i = 0; i < f.RowCount(); ++i)
+        out.push_back(f.Cell(i, col));
     return out;
 }
 
@@ -98,17 +98,17 @@ TEST(ResultReader, AWrittenRequestWithResultCodesReadsBack)
     EXPECT_EQ(f.header.Bank, sj(u"ﾃｽﾄｷﾞﾝｺｳ") + std::string(7, ' '));
     EXPECT_EQ(f.header.Shubetsu, sj(u"普通"));
     EXPECT_EQ(f.header.Account, "7654321");
-    ASSERT_EQ(f.rows.size(), 3u);
+    ASSERT_EQ(f.RowCount(), 3u);
     EXPECT_EQ(resultColumn(f, rcDataNo), (std::vector<std::string>{"#1", "#2", "#3"}));
     EXPECT_EQ(resultColumn(f, rcResult), (std::vector<std::string>{"", sj(u"資金不足"), ""}));
     EXPECT_EQ(resultColumn(f, rcSeikyuu), (std::vector<std::string>{"0000001000", "0000002000", "0000003000"}));
     EXPECT_EQ(resultColumn(f, rcCustomNo),
               (std::vector<std::string>{"00000000000000000001", "AB12" + std::string(16, ' '), "00000000000000000003"}));
-    EXPECT_EQ(f.rows[1].cells[rcAccount], "1000002");
-    EXPECT_EQ(f.rows[1].cells[rcBankCode], "0001");
-    EXPECT_EQ(f.rows[1].cells[rcShitenCode], "001");
-    EXPECT_EQ(f.rows[1].cells[rcShubetsu], sj(u"普通"));
-    EXPECT_EQ(f.rows[1].cells[rcAccountName], sj(u"ﾔﾏﾀﾞ ﾀﾛｳ") + std::string(22, ' '));
+    EXPECT_EQ(f.Cell(1, rcAccount), "1000002");
+    EXPECT_EQ(f.Cell(1, rcBankCode), "0001");
+    EXPECT_EQ(f.Cell(1, rcShitenCode), "001");
+    EXPECT_EQ(f.Cell(1, rcShubetsu), sj(u"普通"));
+    EXPECT_EQ(f.Cell(1, rcAccountName), sj(u"ﾔﾏﾀﾞ ﾀﾛｳ") + std::string(22, ' '));
     ASSERT_TRUE(f.totals.has_value());
     EXPECT_EQ(*f.totals, (std::array<std::string, 6>{"3", "000000006000", "2", "000000004000", "1", "000000002000"}));
 
@@ -180,8 +180,8 @@ TEST(ResultReader, EdgeCasesOfTheFile)
         EXPECT_EQ(f.headerRead, c.header) << c.name;
         EXPECT_EQ(resultColumn(f, rcResult), c.results) << c.name;
         std::vector<bool> failed;
-        for (const ResultRow& r : f.rows)
-            failed.push_back(r.failed);
+        for (std::size_t i = 0; i < f.RowCount(); ++i)
+            failed.push_back(f.Failed(i));
         EXPECT_EQ(failed, c.failed) << c.name;
         ASSERT_EQ(f.totals.has_value(), c.totals.has_value()) << c.name;
         if (c.totals) {
@@ -299,6 +299,28 @@ TEST(ResultReader, AFileThatCannotBeReadGivesTheSystemsText)
     writeBytes(medium.file("FD000002"), file({kHeader, data('1'), trailer("000001", "000000001000"), kEnd}));
     const ResultFile ok = ReadResultFile(medium.file("FD000002"));
     EXPECT_EQ(ok.problem, ResultProblem::None);
-    EXPECT_EQ(ok.rows.size(), 1u);
+    EXPECT_EQ(ok.RowCount(), 1u);
     EXPECT_TRUE(ok.totals.has_value());
+}
+
+TEST(ResultReader, TheWindowsTablesHoldEveryFieldEvenBytesADataFileCannotHold)
+{
+    std::string odd = data('1');
+    odd.replace(91, 5, std::string("A\nB\0C", 5)); // customer number with a lone LF and a NUL
+    odd[50] = '\0';                                // depositor name
+    const ResultFile f = DecodeResultFile(file({kHeader, data('0'), odd, data('0', "0000000000", '4')}));
+    ASSERT_EQ(f.RowCount(), 3u);
+    EXPECT_EQ(f.Cell(1, rcCustomNo).substr(0, 5), std::string("A\nB\0C", 5));
+
+    TStrColGrid header(4, 2, 0, 1), grid(kResultColumns, 2, 1, 1), totals(6, 2, 0, 1);
+    grid.SetCellColor(rcBank, 1, clRed); // left from an earlier fill
+    FillResultGrids(f, header, grid, totals);
+    ASSERT_EQ(grid.RowCount(), 4);
+    for (std::size_t i = 0; i < 3; ++i)
+        for (int c = 0; c < kResultColumns; ++c)
+            EXPECT_EQ(grid.Cell(c, static_cast<int>(i) + 1), f.Cell(i, c)) << i << "," << c;
+    EXPECT_EQ(grid.Cell(rcShubetsu, 3), sj(u"従業員預り"));
+    EXPECT_EQ(grid.CellBackColor(rcBank, 1), clWindow);
+    EXPECT_EQ(grid.CellBackColor(rcBank, 2), clRed);
+    EXPECT_EQ(grid.CellBackColor(rcBank, 3), clWindow);
 }

@@ -1,0 +1,205 @@
+// The bank's files at 100,000 customers: writing the request file onto a
+// folder against one durable write of the same bytes, and reading a result
+// file into the result window's tables against reading the file and
+// splitting its lines.
+#include "bank/core/requestfile.h"
+#include "bank/core/requestwriter.h"
+#include "bank/core/resultreader.h"
+#include "controls/gridmodel/strcolgrid.h"
+#include "foundation/datafile.h"
+#include "foundation/sjis.h"
+#include "workspace/set/transferdataset.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <map>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kRows = 100000;
+
+void fillSet(kelbrin::TransferDataSet& set)
+{
+    using namespace kelbrin;
+    set.IraiCode = "1234567890";
+    set.IraiName = "\xb6)\xc3\xbd\xc4";
+    set.MonthText = "4";
+    set.DayText = "27";
+    TStrColGrid& h = set.HeaderStrColGrid;
+    h.SetCell(hcBank, 1, "\xc3\xbd\xc4");
+    h.SetCell(hcShiten, 1, "\xce\xdd\xc3\xdd");
+    h.SetCell(hcBankCode, 1, "0123");
+    h.SetCell(hcShitenCode, 1, "456");
+    h.SetCell(hcShubetsu, 1, sjis::fromUnicode(QStringLiteral("普通")));
+    h.SetCell(hcAccount, 1, "7654321");
+    h.SetCell(hcFileName, 1, "FD000001");
+    TStrColGrid& d = set.DataStrColGrid;
+    d.SetRowCount(kRows + 1);
+    const std::string type = sjis::fromUnicode(QStringLiteral("普通"));
+    const std::string other = sjis::fromUnicode(QStringLiteral("その他"));
+    for (int r = 1; r <= kRows; ++r) {
+        d.SetCell(dcDataNo, r, "#" + std::to_string(r));
+        d.SetCell(dcCustomNo, r, std::to_string(100000 + r));
+        d.SetCell(dcAccountName, r, "\xd4\xcf\xc0\xde \xc0\xdb\xb3");
+        d.SetCell(dcShubetsu, r, type);
+        d.SetCell(dcAccount, r, std::to_string(1000000 + r % 9000000));
+        d.SetCell(dcSeikyuu, r, std::to_string(1000 + r % 5000));
+        d.SetCell(dcBankCode, r, "0001");
+        d.SetCell(dcShitenCode, r, "001");
+        d.SetCell(dcBank, r, "\xd0\xbd\xde\xce");
+        d.SetCell(dcShiten, r, "\xce\xdd\xc3\xdd");
+        d.SetCell(dcShinki, r, other);
+    }
+    set.RecalcTotals();
+}
+
+struct Fixture {
+    std::string dir;
+    kelbrin::TransferDataSet set;
+    std::string request; // the request file's bytes
+    std::string resultPath;
+    Fixture()
+    {
+        char tmpl[] = "/tmp/kelbrin-bench-XXXXXX";
+        dir = ::mkdtemp(tmpl);
+        fillSet(set);
+        request = kelbrin::BuildRequestFile(set).bytes;
+        // The bank's answer: every seventh debit failed.
+        std::string result = request;
+        for (std::size_t i = 1; i <= static_cast<std::size_t>(kRows); ++i)
+            result[122 * i + 111] = i % 7 == 0 ? '1' : '0';
+        resultPath = dir + "/FD000009";
+        kelbrin::ReplaceFileAtomically(resultPath, result);
+    }
+    ~Fixture()
+    {
+        for (const char* name : {"/FD000001", "/FD000009", "/floor"})
+            std::remove((dir + name).c_str());
+        ::rmdir(dir.c_str());
+    }
+};
+
+Fixture& fixture()
+{
+    static Fixture f;
+    return f;
+}
+
+void BM_WriteFloor(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    const std::string path = f.dir + "/floor";
+    for (auto _ : state) {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const ssize_t n = ::write(fd, f.request.data(), f.request.size());
+        ::fsync(fd);
+        ::close(fd);
+        benchmark::DoNotOptimize(n);
+    }
+}
+
+void BM_WriteRequestFile(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    for (auto _ : state) {
+        const kelbrin::RequestWriteOutcome out = kelbrin::WriteRequestFile(f.dir, f.set);
+        if (out.result != kelbrin::RequestWrite::Written)
+            state.SkipWithError("write failed");
+    }
+}
+
+void BM_ReadFloor(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    for (auto _ : state) {
+        const std::string bytes = kelbrin::ReadWholeFile(f.resultPath);
+        std::size_t lines = 0;
+        for (const char* p = bytes.data(), *end = p + bytes.size();
+             (p = static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(end - p)))) != nullptr; ++p)
+            ++lines;
+        benchmark::DoNotOptimize(lines);
+    }
+}
+
+void BM_ReadResultFile(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    for (auto _ : state) {
+        kelbrin::TStrColGrid header(4, 2, 0, 1), data(kelbrin::kResultColumns, 2, 1, 1), totals(6, 2, 0, 1);
+        const kelbrin::ResultFile file = kelbrin::ReadResultFile(f.resultPath);
+        kelbrin::FillResultGrids(file, header, data, totals);
+        if (data.RowCount() != kRows + 1)
+            state.SkipWithError("rows missing");
+    }
+}
+
+// The two steps of the read on their own, to see where its time goes.
+void BM_StepDecode(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(kelbrin::ReadResultFile(f.resultPath).RowCount());
+}
+
+void BM_StepFillTables(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    const kelbrin::ResultFile file = kelbrin::ReadResultFile(f.resultPath);
+    for (auto _ : state) {
+        kelbrin::TStrColGrid header(4, 2, 0, 1), data(kelbrin::kResultColumns, 2, 1, 1), totals(6, 2, 0, 1);
+        kelbrin::FillResultGrids(file, header, data, totals);
+        benchmark::DoNotOptimize(data.RowCount());
+    }
+}
+
+BENCHMARK(BM_WriteFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteRequestFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadResultFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StepDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StepFillTables)->Unit(benchmark::kMillisecond);
+
+// Prints each subject against its floor: the write and the read.
+class PairReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs)
+            times_[r.benchmark_name()] = r.GetAdjustedRealTime();
+    }
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        line("writing a request file of 100,000 rows", "BM_WriteRequestFile", "one write of the same bytes",
+             "BM_WriteFloor", 3);
+        line("reading a result file of 100,000 records into the window's tables", "BM_ReadResultFile",
+             "reading the file and splitting its lines", "BM_ReadFloor", 5);
+    }
+
+private:
+    void line(const char* label, const char* subject, const char* floorLabel, const char* floor, double goal)
+    {
+        const double s = times_[subject], f = times_[floor];
+        if (s > 0 && f > 0)
+            std::printf("%s: %.2f ms, %s: %.2f ms, ratio %.2f (goal <= %g)\n", label, s, floorLabel, f, s / f, goal);
+    }
+    std::map<std::string, double> times_;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    PairReporter reporter;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
