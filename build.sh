@@ -20,6 +20,7 @@ PACKAGES=(
   libbenchmark-dev
   clang
   util-linux
+  poppler-utils
 )
 
 install_packages() {
