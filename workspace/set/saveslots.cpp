@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <cstdlib>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -40,23 +42,56 @@ void forEachRecord(std::string_view bytes, F&& f)
 }
 
 // What a slot file held before a save overwrote it, to put it back when a
-// later step fails.
+// later step fails. The old file is kept under a second name (a hard link,
+// so nothing is copied); where the file system gives no link, its bytes are
+// read instead.
 class FileBackup {
 public:
-    // Throws EInOutError when the file exists and cannot be read: without
-    // its old content, a failed save could not give it back.
-    explicit FileBackup(std::string path) : path_(std::move(path))
+    // Throws EInOutError when the file exists and can be neither linked nor
+    // read: without its old content, a failed save could not give it back.
+    explicit FileBackup(const std::string& path) : path_(path)
     {
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0)
+            return; // no old file: putting it back removes the new one
+        if (S_ISLNK(st.st_mode)) {
+            // The file the link points to is replaced, and put back.
+            char* real = ::realpath(path.c_str(), nullptr);
+            if (real) {
+                path_ = real;
+                std::free(real);
+            }
+        }
+        const std::size_t slash = path_.rfind('/');
+        keep_ = path_.substr(0, slash + 1) + "." + path_.substr(slash + 1) + ".old";
+        ::unlink(keep_.c_str()); // left by a save that never finished
+        if (::link(path_.c_str(), keep_.c_str()) == 0) {
+            linked_ = true;
+            return;
+        }
+        keep_.clear();
         if (FileExists(path_))
             content_ = ReadWholeFile(path_);
     }
-    void restore() const noexcept
+    ~FileBackup()
+    {
+        if (linked_)
+            ::unlink(keep_.c_str());
+    }
+    FileBackup(const FileBackup&) = delete;
+    FileBackup& operator=(const FileBackup&) = delete;
+
+    void restore() noexcept
     {
         try {
-            if (content_)
+            if (linked_) {
+                if (::rename(keep_.c_str(), path_.c_str()) == 0)
+                    linked_ = false;
+            } else if (content_) {
                 ReplaceFileAtomically(path_, *content_);
-            else
+            } else {
                 ::unlink(path_.c_str());
+            }
         } catch (const Error&) {
             // Nothing more can be done; the step's own error is reported.
         }
@@ -64,6 +99,8 @@ public:
 
 private:
     std::string path_;
+    std::string keep_;
+    bool linked_ = false;
     std::optional<std::string> content_;
 };
 

@@ -141,6 +141,18 @@ std::vector<std::string> slotRow(const TStrColGrid& g, int slot)
 
 void makeDirectory(const std::string& path) { ASSERT_TRUE(QDir().mkpath(QString::fromStdString(path))); }
 
+// Every name in the program directory, hidden ones included (a save keeps
+// nothing of its own behind).
+std::vector<std::string> entries(const ProgramDir& dir)
+{
+    std::vector<std::string> out;
+    const QDir d(QString::fromStdString(dir.root()));
+    for (const QString& name : d.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                           QDir::Name))
+        out.push_back(name.toStdString());
+    return out;
+}
+
 } // namespace
 
 TEST(SaveSlots, NamesTitlesAndMark)
@@ -298,6 +310,10 @@ TEST(SaveSlots, SaveWritesTheThreeFilesByteForByte)
     EXPECT_EQ(set.HeaderStrColGrid.Cell(hcIraiCode, 1), "1234567890");
     EXPECT_EQ(set.HeaderStrColGrid.Cell(hcMonth, 1), "03");
     EXPECT_EQ(set.HeaderStrColGrid.Cell(hcTotalAmount, 1), "1500");
+
+    // Saved again over the used slot: the same files, nothing else left behind.
+    SaveSetToSlot(set, g, 2, kMarch15);
+    EXPECT_EQ(entries(dir), (std::vector<std::string>{"Detail02.dat", "Header02.dat", "Save.dat"}));
 }
 
 TEST(SaveSlots, EmptyMonthIsSavedEmpty)
@@ -374,6 +390,8 @@ TEST(SaveSlots, FailedSaveLosesNothing)
         expectFile("Save", oldIndex);
         expectFile("Header02", oldHeader);
         expectFile("Detail02", oldDetail);
+        for (const std::string& name : entries(dir))
+            EXPECT_NE(name[0], '.') << c.name << ": " << name << " left behind";
     }
 }
 
