@@ -57,9 +57,8 @@ void TransferDataSet::ClearWorkspace()
     ClearRow(HeaderStrColGrid, 1);
     ClearRow(DataStrColGrid, 1);
     DataStrColGrid.BeginUpdate();
-    for (int r = 2; r < DataStrColGrid.RowCount(); ++r)
-        for (int c = 0; c < DataStrColGrid.ColCount(); ++c)
-            DataStrColGrid.SetCell(c, r, std::string());
+    // Cutting the grid drops the other rows with their texts and styles
+    // (without splitting rows read from a file into cells first).
     DataStrColGrid.SetRowCount(2);
     DataStrColGrid.SetCell(dcDataNo, 1, "#1");
     DataStrColGrid.EndUpdate();
@@ -80,8 +79,13 @@ void TransferDataSet::ClearWorkspace()
 void TransferDataSet::ColorRow(int row, bool payable)
 {
     const TColor color = payable ? clWindow : clAqua;
-    for (int c = dcCustomNo; c < kDetailColumns; ++c)
+    for (int c = dcCustomNo; c < kDetailColumns; ++c) {
+        // A cell without a style of its own already shows the grid's colour:
+        // a large set read from a file keeps its rows without style records.
+        if (color == DataStrColGrid.Color() && !DataStrColGrid.HasCellStyle(c, row))
+            continue;
         DataStrColGrid.SetCellColor(c, row, color);
+    }
 }
 
 void TransferDataSet::RecalcTotals()
@@ -90,7 +94,8 @@ void TransferDataSet::RecalcTotals()
     std::int64_t sum = 0;
     DataStrColGrid.BeginUpdate();
     for (int r = DataStrColGrid.FixedRows(); r < DataStrColGrid.RowCount(); ++r) {
-        const std::int32_t amount = ReadAmount(DataStrColGrid.Cell(dcSeikyuu, r));
+        // Read without splitting a row read from a file into its cells.
+        const std::int32_t amount = ReadAmount(DataStrColGrid.CellText(dcSeikyuu, r));
         const bool payable = amount > 0;
         ColorRow(r, payable);
         if (payable) {
