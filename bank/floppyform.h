@@ -1,0 +1,51 @@
+#pragma once
+// The confirmation before the request file is made ("フロッピー作成の確認"),
+// and the command that shows it, writes the file and marks the set as no
+// longer unsaved.
+#include "controls/sizableform.h"
+
+namespace kelbrin {
+
+class TColorBitBtn;
+class TLabelEx;
+class TPanelEx;
+class TransferDataSet;
+
+class TFloppyForm : public TSizableForm {
+    Q_OBJECT
+public:
+    // set: the request set on display, written by "はい(&Y)".
+    explicit TFloppyForm(TransferDataSet& set, QWidget* parent = nullptr);
+
+    TLabelEx* TitleLabel = nullptr;
+    TLabelEx* InsertLabel = nullptr;
+    TLabelEx* ReadyLabel = nullptr;
+    TPanelEx* NotePanel = nullptr;
+    TLabelEx* TwoDisksLabel = nullptr;
+    TLabelEx* OverwriteLabel = nullptr;
+    TColorBitBtn* StartBitBtn = nullptr;
+    TColorBitBtn* StopBitBtn = nullptr;
+
+    // Writes the request file onto the floppy (or the folder standing for
+    // it). Success closes the dialog with mrYes. No medium, a read-only
+    // medium or a failed write shows its error box and keeps the dialog open,
+    // so the user can put in another disk and press "はい" again; a set that
+    // cannot be written at all (file name, a value that does not fit) shows
+    // its box and closes the dialog with mrAbort.
+    void StartBitBtnClick();
+
+    // The information text shown after a successful write.
+    QString WrittenText() const { return writtenText_; }
+
+private:
+    TransferDataSet& set_;
+    QString writtenText_;
+};
+
+// The floppy command after the set was brought up to date and validated:
+// the confirmation, the write, the information box, and then the set counts
+// as saved (both change flags false, "変更" gone; where it came from stays).
+// True when the file was written; a declined or failed write changes nothing.
+bool RunFloppyCommand(QWidget* parent, TransferDataSet& set);
+
+} // namespace kelbrin

@@ -1,0 +1,244 @@
+#include "bank/floppyform.h"
+
+#include "bank/core/requestfile.h"
+#include "controls/buttons.h"
+#include "platform/messages.h"
+#include "platform/removablemedia.h"
+#include "tests/app/modalscript.h"
+#include "tests/bank/core/test_requestfixture.h"
+#include "tests/support/guards.h"
+#include "tests/support/tempdir.h"
+#include "tests/support/testdir.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+using namespace kelbrin;
+using kelbrin::testing::ModalScript;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A set the user extracted and changed, not saved yet.
+void unsavedSet(TransferDataSet& set)
+{
+    test::FillRequestSet(set, {"1000", "", "2500"});
+    set.HeaderChanged = true;
+    set.DetailsChanged = true;
+    set.SetStatus(ExtractedDataText(), ChangedText());
+}
+
+// Presses a key on whatever has the focus, as the user's keyboard would.
+void pressOnFocus(Qt::Key key)
+{
+    QWidget* f = QApplication::focusWidget();
+    ASSERT_NE(f, nullptr);
+    QTest::keyClick(f, key);
+}
+
+TFloppyForm* floppyForm(QWidget* w)
+{
+    auto* form = qobject_cast<TFloppyForm*>(w);
+    EXPECT_NE(form, nullptr);
+    return form;
+}
+
+} // namespace
+
+TEST(FloppyForm, YesWritesTheFileAndTheSetCountsAsSaved)
+{
+    test::ProgramDir program;
+    test::TempDir floppy;
+    FakeRemovableMedia media(floppy.path());
+    ScriptedMessages messages;
+    TransferDataSet set;
+    unsavedSet(set);
+
+    bool written = false;
+    {
+        ModalScript dialog([&](QWidget* w) {
+            TFloppyForm* form = floppyForm(w);
+            ASSERT_NE(form, nullptr);
+            EXPECT_EQ(QApplication::focusWidget(), form->StartBitBtn);
+            pressOnFocus(Qt::Key_Return);
+        });
+        written = RunFloppyCommand(nullptr, set);
+    }
+    EXPECT_TRUE(written);
+    EXPECT_EQ(test::readBytes(floppy.file("FD000001")), BuildRequestFile(set).bytes);
+    ASSERT_EQ(messages.count(), 1u);
+    EXPECT_EQ(messages.last().kind, MessageKind::Information);
+    EXPECT_EQ(messages.last().text, QStringLiteral("口座振替フロッピーを作成しました"));
+    EXPECT_FALSE(set.HeaderChanged);
+    EXPECT_FALSE(set.DetailsChanged);
+    EXPECT_EQ(set.ChangePanel, QString());
+    EXPECT_EQ(set.NamePanel, ExtractedDataText());
+}
+
+TEST(FloppyForm, NoKeepsEverythingAsItWas)
+{
+    test::ProgramDir program;
+    test::TempDir floppy;
+    FakeRemovableMedia media(floppy.path());
+    ScriptedMessages messages;
+    TransferDataSet set;
+    unsavedSet(set);
+    bool written = true;
+    {
+        ModalScript dialog([&](QWidget* w) {
+            TFloppyForm* form = floppyForm(w);
+            ASSERT_NE(form, nullptr);
+            form->StopBitBtn->setFocus();
+            pressOnFocus(Qt::Key_Space);
+        });
+        written = RunFloppyCommand(nullptr, set);
+    }
+    EXPECT_FALSE(written);
+    EXPECT_TRUE(fs::is_empty(floppy.path()));
+    EXPECT_EQ(messages.count(), 0u);
+    EXPECT_TRUE(set.HeaderChanged);
+    EXPECT_TRUE(set.DetailsChanged);
+    EXPECT_EQ(set.ChangePanel, ChangedText());
+}
+
+TEST(FloppyForm, AFailedWriteKeepsTheDialogOpenForAnotherTry)
+{
+    struct Case {
+        const char* name;
+        // Makes the medium fail; returns what then lets the write succeed.
+        std::function<std::function<void()>(FakeRemovableMedia&, test::TempDir&)> fail;
+        const char16_t* message;
+    };
+    const Case cases[] = {
+        {"no floppy, then one is put in",
+         [](FakeRemovableMedia& m, test::TempDir& d) {
+             m.root.reset();
+             return std::function<void()>([&m, &d] { m.root = d.path(); });
+         },
+         u"フロッピーが入っていないか別のフロッピーです"},
+        {"a folder of the file's name on the disk, then another disk",
+         [](FakeRemovableMedia& m, test::TempDir& d) {
+             fs::create_directory(d.file("other"));
+             fs::create_directory(d.file("other/FD000001"));
+             m.root = d.file("other");
+             return std::function<void()>([&m, &d] { m.root = d.path(); });
+         },
+         u"フロッピーに書込みできませんでした"},
+    };
+    for (const Case& c : cases) {
+        test::ProgramDir program;
+        test::TempDir floppy;
+        FakeRemovableMedia media(floppy.path());
+        const std::function<void()> fix = c.fail(media, floppy);
+        ScriptedMessages messages;
+        TransferDataSet set;
+        unsavedSet(set);
+        bool written = false;
+        {
+            ModalScript dialog([&](QWidget* w) {
+                TFloppyForm* form = floppyForm(w);
+                ASSERT_NE(form, nullptr);
+                pressOnFocus(Qt::Key_Return);
+                ASSERT_EQ(messages.count(), 1u) << c.name;
+                EXPECT_EQ(messages.last().kind, MessageKind::Error) << c.name;
+                EXPECT_EQ(messages.last().text, QString::fromUtf16(c.message)) << c.name;
+                EXPECT_TRUE(form->isVisible()) << c.name;
+                EXPECT_TRUE(set.DetailsChanged) << c.name;
+                fix();
+                form->StartBitBtn->setFocus();
+                pressOnFocus(Qt::Key_Return);
+            });
+            written = RunFloppyCommand(nullptr, set);
+        }
+        EXPECT_TRUE(written) << c.name;
+        EXPECT_EQ(messages.last().text, QStringLiteral("口座振替フロッピーを作成しました")) << c.name;
+        EXPECT_TRUE(fs::is_regular_file(floppy.file("FD000001"))) << c.name;
+        EXPECT_FALSE(set.DetailsChanged) << c.name;
+    }
+}
+
+TEST(FloppyForm, AFullDiskTellsTheUserAndTheSetStaysUnsaved)
+{
+    test::ProgramDir program;
+    test::TempDir floppy;
+    FakeRemovableMedia media(floppy.path());
+    ScriptedMessages messages;
+    TransferDataSet set;
+    unsavedSet(set);
+    bool written = true;
+    {
+        ModalScript dialog([&](QWidget* w) {
+            TFloppyForm* form = floppyForm(w);
+            ASSERT_NE(form, nullptr);
+            {
+                test::FileSizeLimitGuard full(200);
+                pressOnFocus(Qt::Key_Return);
+            }
+            EXPECT_EQ(messages.last().text, QStringLiteral("フロッピーに書込みできませんでした"));
+            form->StopBitBtn->setFocus();
+            pressOnFocus(Qt::Key_Space);
+        });
+        written = RunFloppyCommand(nullptr, set);
+    }
+    EXPECT_FALSE(written);
+    EXPECT_TRUE(fs::is_empty(floppy.path())); // no temporary file left
+    EXPECT_TRUE(set.HeaderChanged);
+    EXPECT_TRUE(set.DetailsChanged);
+    EXPECT_EQ(set.ChangePanel, ChangedText());
+}
+
+TEST(FloppyForm, AFolderInPlaceOfTheFloppyIsNamedInTheMessages)
+{
+    test::ProgramDir program;
+    test::TempDir upload;
+    FakeRemovableMedia media; // no floppy anywhere
+    SetFloppyFolder(upload.path());
+    ScriptedMessages messages;
+    TransferDataSet set;
+    unsavedSet(set);
+    {
+        ModalScript dialog([&](QWidget*) { pressOnFocus(Qt::Key_Return); });
+        EXPECT_TRUE(RunFloppyCommand(nullptr, set));
+    }
+    EXPECT_EQ(messages.last().text,
+              QStringLiteral("口座振替ファイルを作成しました\r") + QString::fromStdString(upload.file("FD000001")));
+    EXPECT_EQ(test::readBytes(upload.file("FD000001")), BuildRequestFile(set).bytes);
+    EXPECT_EQ(media.asked, 0);
+}
+
+TEST(FloppyForm, ASetWithAFileNameThatCannotNameTheFileWritesNothing)
+{
+    test::ProgramDir program;
+    test::TempDir floppy;
+    FakeRemovableMedia media(floppy.path());
+    ScriptedMessages messages;
+    TransferDataSet set;
+    unsavedSet(set);
+    set.HeaderStrColGrid.SetCell(hcFileName, 1, "AB0001");
+    {
+        ModalScript dialog([&](QWidget*) { pressOnFocus(Qt::Key_Return); });
+        EXPECT_FALSE(RunFloppyCommand(nullptr, set));
+    }
+    ASSERT_EQ(messages.count(), 1u);
+    EXPECT_EQ(messages.last().lines(),
+              (QStringList{QStringLiteral("ﾌﾛｯﾋﾟｰﾌｧｲﾙ名を入力してください。"), QStringLiteral("ﾌﾛｯﾋﾟｰﾌｧｲﾙ名はFDxxxxxxの形式です")}));
+    EXPECT_TRUE(fs::is_empty(floppy.path()));
+    EXPECT_TRUE(set.DetailsChanged);
+}
+
+TEST(FloppyForm, LayoutAndScreenshot)
+{
+    TransferDataSet set;
+    TFloppyForm form(set);
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("フロッピー作成の確認"));
+    EXPECT_EQ(form.StartBitBtn->text(), QStringLiteral("はい(&Y)"));
+    EXPECT_TRUE(form.StartBitBtn->isDefault());
+    EXPECT_EQ(form.StopBitBtn->text(), QStringLiteral("いいえ(&N)"));
+    form.show();
+    QApplication::processEvents();
+    fs::create_directories("build/screenshots");
+    form.grab().save(QStringLiteral("build/screenshots/floppyform.png"));
+}
