@@ -13,7 +13,7 @@ class QRadioButton;
 namespace kelbrin {
 
 class TColorBitBtn;
-class TPanelEx;
+class TLabelEx;
 class TStrColGrid;
 
 class TCustomPri : public TSizableForm {
@@ -27,7 +27,7 @@ public:
     std::array<QRadioButton*, kGroupCount> GroupRadioButton{};
     TColorBitBtn* PreviewBitBtn = nullptr;
     TColorBitBtn* StopBitBtn = nullptr;
-    TPanelEx* StatusPanel = nullptr;
+    TLabelEx* StatusPanel = nullptr;
 
     // The chosen group: 0 for "全て", n for "#n".
     int SelectedGroup() const;

@@ -6,12 +6,10 @@
 // written to the set.
 #include "controls/sizableform.h"
 
-class QLabel;
-
 namespace kelbrin {
 
 class TColorBitBtn;
-class TPanelEx;
+class TLabelEx;
 class TransferDataSet;
 
 class TPrintForm : public TSizableForm {
@@ -22,7 +20,7 @@ public:
 
     TColorBitBtn* PreviewBitBtn = nullptr;
     TColorBitBtn* StopBitBtn = nullptr;
-    TPanelEx* StatusPanel = nullptr;
+    TLabelEx* StatusPanel = nullptr;
 
     // Builds the report and shows the preview (modal); the dialog stays open.
     void PreviewBitBtnClick();

@@ -1,0 +1,79 @@
+#pragma once
+// The preview window of a report: the pages as they will print, page
+// navigation, zoom, printer set-up, printing with a progress window, and
+// saving the report as a PDF file. The report is generated anew for every
+// showing and every output, for the paper of the printer in use.
+#include "controls/sizableform.h"
+#include "reports/engine/pagemodel.h"
+
+#include <QPrinter>
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QPrintPreviewWidget;
+class QProgressDialog;
+
+namespace kelbrin {
+
+class TColorBitBtn;
+
+class TReportPreview : public TSizableForm {
+    Q_OBJECT
+public:
+    // DialogFirst: Print shows the print dialog first. DefaultPrinter: Print
+    // goes to the default printer (or the one chosen in the set-up) and shows
+    // the print dialog only when there is none.
+    enum class PrintMode { DialogFirst, DefaultPrinter };
+    struct Setup {
+        std::function<PageModel(QSizeF printable)> build;
+        QString caption;         // the window's caption
+        QString progressCaption; // the progress window's caption while printing
+        PrintMode printMode = PrintMode::DialogFirst;
+        QString pdfName;         // suggested file name for "PDF保存"
+    };
+    explicit TReportPreview(Setup setup, QWidget* parent = nullptr);
+    ~TReportPreview() override;
+
+    QPrintPreviewWidget* PreviewWidget = nullptr;
+    TColorBitBtn* FirstBitBtn = nullptr;
+    TColorBitBtn* PriorBitBtn = nullptr;
+    TColorBitBtn* NextBitBtn = nullptr;
+    TColorBitBtn* LastBitBtn = nullptr;
+    QLabel* PageLabel = nullptr;
+    TColorBitBtn* ZoomInBitBtn = nullptr;
+    TColorBitBtn* ZoomOutBitBtn = nullptr;
+    TColorBitBtn* FitPageBitBtn = nullptr;
+    TColorBitBtn* FitWidthBitBtn = nullptr;
+    TColorBitBtn* SetupBitBtn = nullptr;
+    TColorBitBtn* PrintBitBtn = nullptr;
+    TColorBitBtn* PdfBitBtn = nullptr;
+    TColorBitBtn* CloseBitBtn = nullptr;
+
+    // The printer the preview shows and prints on.
+    QPrinter& Printer() { return printer_; }
+    // The report as last generated for the preview.
+    const PageModel& Model() const { return model_; }
+    int CurrentPage() const;
+    int PageCount() const;
+
+    void PrintBitBtnClick();
+    void SetupBitBtnClick();
+    void PdfBitBtnClick();
+
+    // Called before each page is printed, with the progress window showing.
+    std::function<void(QProgressDialog& progress, int page, int count)> OnPrintProgress;
+
+private:
+    void paintRequested(QPrinter* printer);
+    void showPageNumber();
+    // Prints the report on printer_; the user is told when it failed.
+    void printReport();
+
+    Setup setup_;
+    QPrinter printer_{QPrinter::HighResolution};
+    PageModel model_;
+    bool printerChosen_ = false;
+};
+
+} // namespace kelbrin
