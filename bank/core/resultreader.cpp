@@ -275,12 +275,18 @@ void FillResultGrids(const ResultFile& file, TStrColGrid& header, TStrColGrid& d
         };
         std::vector<Later> later;
         // Per row: "#n", the ten fields, each followed by CR LF, then NUL.
-        const std::size_t room = rows * (kRecordLength + 2 * kResultColumns + 24);
+        // At most: "#" and 20 digits, the record's fields (all but 11 of its
+        // 120 bytes, as codes and fillers are not shown), the two longest
+        // texts of the tables, a CR LF after each of the 11 fields, the NUL.
+        constexpr std::size_t kMaxRow = 21 + kRecordLength + 16 + 16 + 2 * kResultColumns + 1;
+        const std::size_t room = rows * kMaxRow;
         const std::unique_ptr<char[]> bytes(new char[room]); // every byte used is written below
         char* out = bytes.get();
         const auto put = [&out](std::string_view v) {
-            std::memcpy(out, v.data(), v.size());
-            out += v.size();
+            if (!v.empty()) {
+                std::memcpy(out, v.data(), v.size());
+                out += v.size();
+            }
             *out++ = '\r';
             *out++ = '\n';
         };

@@ -324,3 +324,18 @@ TEST(ResultReader, TheWindowsTablesHoldEveryFieldEvenBytesADataFileCannotHold)
     EXPECT_EQ(grid.CellBackColor(rcBank, 2), clRed);
     EXPECT_EQ(grid.CellBackColor(rcBank, 3), clWindow);
 }
+
+TEST(ResultReader, AnEmptyFieldBesideALoneLfGoesInAsEmpty)
+{
+    // Found by the fuzz target: a short data line holding a lone LF, whose
+    // empty fields went through a copy from no text at all.
+    const std::string bytes("1910\xcf\xcd\xcc\r\n2\xb2" "67 \r\n2\xff\xff\x13\r\n2\n", 24);
+    const ResultFile f = DecodeResultFile(bytes);
+    ASSERT_EQ(f.RowCount(), 3u);
+    TStrColGrid header(4, 2, 0, 1), grid(kResultColumns, 2, 1, 1), totals(6, 2, 0, 1);
+    FillResultGrids(f, header, grid, totals);
+    for (std::size_t i = 0; i < f.RowCount(); ++i)
+        for (int c = 0; c < kResultColumns; ++c)
+            EXPECT_EQ(grid.Cell(c, static_cast<int>(i) + 1), f.Cell(i, c)) << i << "," << c;
+    EXPECT_EQ(grid.Cell(rcBankCode, 3), std::string("\n   ", 4));
+}
