@@ -171,8 +171,14 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            times_[r.benchmark_name()] = r.GetAdjustedRealTime();
+        // One figure per benchmark: the median when repeated, else the run.
+        for (const Run& r : runs) {
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median")
+                continue;
+            if (r.run_type == Run::RT_Iteration && r.repetitions > 1)
+                continue;
+            times_[r.run_name.function_name] = r.GetAdjustedRealTime();
+        }
     }
     void Finalize() override
     {
