@@ -11,6 +11,8 @@
 #include <functional>
 #include <set>
 #include <grp.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -50,7 +52,47 @@ RequestWrite writeAsNobody(const std::string& root, const TransferDataSet& set)
     return static_cast<RequestWrite>(WEXITSTATUS(status));
 }
 
+// Runs the write in a child process that has its own view of the mounts,
+// onto a small file system mounted read-only at `dir`, as a write-protected
+// floppy is. Holds an older file of the name. -1 when the system lets the
+// child make no such mount.
+int writeOntoReadOnlyMount(const std::string& dir, const TransferDataSet& set)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::unshare(CLONE_NEWNS) != 0 && ::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+            ::_exit(100);
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("floppy", dir.c_str(), "tmpfs", 0, "size=1457664") != 0)
+            ::_exit(100);
+        writeBytes(dir + "/FD000001", "old");
+        if (::mount(nullptr, dir.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+            ::_exit(100);
+        const RequestWriteOutcome out = WriteRequestFile(dir, set);
+        const bool kept = readBytes(dir + "/FD000001") == "old" && entries(dir).size() == 1;
+        ::_exit(kept ? static_cast<int>(out.result) : 99);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) == 100)
+        return -1;
+    return WEXITSTATUS(status);
+}
+
 } // namespace
+
+TEST(RequestWriter, AWriteProtectedMediumIsReadOnly)
+{
+    TempDir mountPoint;
+    TransferDataSet set;
+    FillRequestSet(set, {"1000"});
+    const int result = writeOntoReadOnlyMount(mountPoint.path(), set);
+    if (result < 0)
+        GTEST_SKIP() << "no mount of our own here";
+    EXPECT_NE(result, 99) << "the medium was changed";
+    EXPECT_EQ(result, static_cast<int>(RequestWrite::ReadOnly));
+    EXPECT_TRUE(entries(mountPoint.path()).empty()); // the mount was the child's alone
+}
 
 TEST(RequestWriter, WritesTheRecordsUnderTheFloppyFileNameAndNothingElse)
 {
