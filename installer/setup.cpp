@@ -1,0 +1,31 @@
+#include "installer/setup.h"
+
+#include "installer/setupform.h"
+#include "installer/setupservices.h"
+#include "installer/startdlg.h"
+#include "installer/welcomedlg.h"
+#include "platform/messages.h"
+
+#include <QApplication>
+#include <QFont>
+
+namespace kelbrin {
+
+int RunSetup(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(setup::ApplicationTitle());
+    QApplication::setApplicationDisplayName(setup::ApplicationTitle());
+    QApplication::setFont(QFont(QStringLiteral("IPAGothic"), 10));
+    Messages::setDefaultCaption(setup::ApplicationTitle());
+
+    TSetupForm backdrop;
+    TStartDlg start(&backdrop); // reads the recorded installation now
+    TWelcomeDlg welcome(&backdrop);
+    backdrop.show();
+    if (welcome.exec() == mrOk)
+        start.exec();
+    return 0;
+}
+
+} // namespace kelbrin
