@@ -1,0 +1,143 @@
+// The setup's windows: the welcome dialog's keys, the directory chooser
+// reached through "参照", and screenshots of the backdrop with the welcome
+// dialog and of the directory dialogs.
+#include "installer/selectdirdlg.h"
+#include "installer/setupform.h"
+#include "installer/welcomedlg.h"
+#include "setupfixture.h"
+
+#include "controls/labelex.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QListView>
+#include <QPainter>
+#include <QTimer>
+#include <QTreeView>
+
+using namespace kelbrin;
+using namespace kelbrin::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Runs `drive` on the chooser once it is open and active (it is modal: the
+// click that opens it returns only when it closes).
+void WhenChooserOpens(std::function<void(TSelectDirDlg&)> drive, bool& ran)
+{
+    QTimer::singleShot(0, [drive, &ran] {
+        auto* chooser = qobject_cast<TSelectDirDlg*>(QApplication::activeModalWidget());
+        if (!chooser)
+            return;
+        QApplication::setActiveWindow(chooser);
+        if (!QTest::qWaitForWindowActive(chooser))
+            return;
+        ran = true;
+        drive(*chooser);
+    });
+}
+
+void saveScreenshot(const QPixmap& pixmap, const QString& name)
+{
+    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots");
+    QDir().mkpath(dir);
+    ASSERT_TRUE(pixmap.save(dir + QLatin1Char('/') + name)) << name.toStdString();
+}
+
+} // namespace
+
+TEST(WelcomeDlg, NextHasTheFocusAndEnterOrEscCloseIt)
+{
+    struct Case {
+        const char* name;
+        Qt::Key key;
+        int result;
+    } cases[] = {
+        {"Enter on 次へ", Qt::Key_Return, mrOk},
+        {"Esc", Qt::Key_Escape, mrCancel},
+    };
+    for (const Case& c : cases) {
+        TWelcomeDlg dlg;
+        int result = -1;
+        QTimer::singleShot(0, [&] {
+            QApplication::setActiveWindow(&dlg);
+            if (!QTest::qWaitForWindowActive(&dlg))
+                return;
+            EXPECT_EQ(focused(), dlg.OKBtn) << c.name;
+            QTest::keyClick(focused(), c.key);
+        });
+        result = dlg.exec();
+        EXPECT_EQ(result, c.result) << c.name;
+        EXPECT_EQ(dlg.windowTitle(), QStringLiteral("ようこそ"));
+    }
+}
+
+TEST(SelectDirDlg, ReferenceSetsTheEditOnOkOnly)
+{
+    SetupMachine machine;
+    fs::create_directories(machine.path("/opt/apps"));
+    const QString newFolder = QString::fromStdString(machine.path("/opt/apps/新しいフォルダ"));
+    struct Case {
+        const char* name;
+        QString start;       // in InstallEdit before "参照"
+        QString expectShown; // the chooser's folder name when it opens
+        QString typed;       // typed into the chooser ("" types nothing)
+        Qt::Key key;         // how the chooser is left
+        QString result;      // InstallEdit afterwards
+    } cases[] = {
+        {"an existing folder, a new name typed, OK", QString::fromStdString(machine.path("/opt/apps")),
+         QString::fromStdString(machine.path("/opt/apps")), newFolder, Qt::Key_Return, newFolder},
+        {"typed then cancelled", QString::fromStdString(machine.path("/opt/apps")),
+         QString::fromStdString(machine.path("/opt/apps")), newFolder, Qt::Key_Escape,
+         QString::fromStdString(machine.path("/opt/apps"))},
+        {"a missing start opens at the current folder", QString::fromStdString(machine.path("/nowhere")),
+         QDir::currentPath(), QString(), Qt::Key_Return, QDir::currentPath()},
+    };
+    for (const Case& c : cases) {
+        auto dlg = OpenStartDlg();
+        TypeTarget(*dlg, c.start);
+        bool ran = false;
+        WhenChooserOpens(
+            [&](TSelectDirDlg& chooser) {
+                EXPECT_EQ(chooser.DirectoryEdit->text(), c.expectShown) << c.name;
+                EXPECT_FALSE(chooser.FileListView->isEnabled()) << c.name;
+                EXPECT_EQ(focused(), chooser.DirectoryEdit) << c.name;
+                if (!c.typed.isEmpty()) {
+                    QTest::keyClick(focused(), Qt::Key_A, Qt::ControlModifier);
+                    kelbrin::testing::typeText(focused(), c.typed);
+                }
+                QTest::keyClick(focused(), c.key);
+            },
+            ran);
+        QTest::mouseClick(dlg->ReferenceBitBtn, Qt::LeftButton);
+        EXPECT_TRUE(ran) << c.name;
+        EXPECT_EQ(dlg->InstallEdit->text(), c.result) << c.name;
+        EXPECT_TRUE(dlg->isVisible()) << c.name;
+        EXPECT_EQ(machine.messages.count(), 0u) << c.name;
+    }
+    EXPECT_FALSE(fs::exists(newFolder.toStdString())) << "the chooser creates no folder";
+}
+
+TEST(SetupScreenshots, BackdropWithWelcomeAndTheDirectoryDialogs)
+{
+    SetupMachine machine;
+    TSetupForm backdrop;
+    backdrop.resize(1024, 768);
+    TWelcomeDlg welcome;
+    QPixmap shot = backdrop.grab();
+    {
+        QPainter p(&shot);
+        const QPixmap dialog = welcome.grab();
+        p.drawPixmap((shot.width() - dialog.width()) / 2, (shot.height() - dialog.height()) / 2, dialog);
+    }
+    EXPECT_EQ(backdrop.TitleLabel->text(), QStringLiteral("Kelbrin\u3000セットアップ"));
+    EXPECT_EQ(backdrop.TitleLabel->geometry(), QRect(0, 0, 1024, 145));
+    EXPECT_EQ(backdrop.NoticeLabel1->geometry().bottom() + 1, backdrop.NoticeLabel2->geometry().top());
+    EXPECT_EQ(backdrop.BottomLabel->geometry().bottom(), 767);
+    saveScreenshot(shot, QStringLiteral("setup_welcome.png"));
+
+    TStartDlg start;
+    saveScreenshot(start.grab(), QStringLiteral("setup_startdlg.png"));
+    TSelectDirDlg chooser(QString::fromStdString(machine.path("/home/u")));
+    saveScreenshot(chooser.grab(), QStringLiteral("setup_selectdir.png"));
+}
