@@ -10,6 +10,7 @@
 #include "foundation/format.h"
 #include "foundation/settings.h"
 #include "foundation/sjis.h"
+#include "masters/customform.h"
 #include "masters/files/companycheck.h"
 #include "masters/groupform.h"
 #include "masters/registform.h"
@@ -484,7 +485,15 @@ bool TMainForm::ValidateForOutput()
     return false;
 }
 void TMainForm::AnswerBitBtnClick() { NotAvailableYet(); }
-void TMainForm::CustomerBitBtnClick() { NotAvailableYet(); }
+void TMainForm::CustomerBitBtnClick()
+{
+    const GroupTable groups = groupForm_ ? groupForm_->Groups() : GroupTable{};
+    TCustomForm form(bankCodeForm_, groups, this);
+    // A customer master that cannot be read was reported; registering from
+    // an empty list would replace it.
+    if (form.Loaded())
+        form.exec();
+}
 
 void TMainForm::RegistBitBtnClick()
 {

@@ -1,6 +1,5 @@
 #include "masters/registform.h"
 
-#include "bank/bankcodeform.h"
 #include "controls/buttons.h"
 #include "controls/editex.h"
 #include "controls/labelex.h"
@@ -9,10 +8,10 @@
 #include "foundation/errors.h"
 #include "foundation/sjis.h"
 #include "foundation/textrules.h"
+#include "masters/editorfields.h"
 #include "masters/files/companycheck.h"
 #include "platform/messages.h"
 
-#include <QApplication>
 
 namespace kelbrin {
 
@@ -337,19 +336,9 @@ void TRegistForm::SetModified(bool on)
 
 void TRegistForm::CommitFields()
 {
-    for (TEditEx* e : {IraiNameEdit, BankEdit, ShitenEdit}) {
-        const QString hyphened = QString(e->text()).replace(QChar(0xFF70), QLatin1Char('-'));
-        if (hyphened != e->text())
-            e->setText(hyphened);
-    }
+    LongVowelsToHyphens({IraiNameEdit, BankEdit, ShitenEdit});
     if (bankChanged_) {
-        if (bankCodes_) {
-            auto bytes = [](const TEditEx* e) {
-                std::string out;
-                return sjis::tryFromUnicode(e->text(), out) ? out : std::string();
-            };
-            bankCodes_->AddBankCodeEntry(bytes(BankEdit), bytes(BankCodeEdit), bytes(ShitenEdit), bytes(ShitenCodeEdit));
-        }
+        LearnBankCode(bankCodes_, bankFields());
         bankChanged_ = false;
     }
 }
@@ -433,16 +422,13 @@ void TRegistForm::MoveBitBtnRepeatExpired()
 
 void TRegistForm::BankCodeBitBtnClick()
 {
-    if (!bankCodes_ || bankCodes_->exec() != mrOk)
+    if (!PickBankCode(bankCodes_, bankFields()))
         return;
-    const BankCodeEntry entry = bankCodes_->SelectedEntry();
-    BankEdit->setText(sjis::toUnicode(entry.Bank));
-    BankCodeEdit->setText(sjis::toUnicode(entry.BankCode));
-    ShitenEdit->setText(sjis::toUnicode(entry.Shiten));
-    ShitenCodeEdit->setText(sjis::toUnicode(entry.ShitenCode));
     SetModified(true);
     ShubetsuComboBox->setFocus(Qt::OtherFocusReason);
 }
+
+BankFields TRegistForm::bankFields() const { return {BankEdit, BankCodeEdit, ShitenEdit, ShitenCodeEdit}; }
 
 QWidget* TRegistForm::FieldOfColumn(int column) const
 {
@@ -527,12 +513,7 @@ void TRegistForm::SelectBitBtnClick()
 bool TRegistForm::FormCloseQuery()
 {
     // A field typed into and not yet left counts as a change.
-    if (auto* e = qobject_cast<TEditEx*>(QApplication::focusWidget()); e && e->window() == this &&
-                                                                         e->text() != e->rememberedText()) {
-        e->setRememberedText(e->text());
-        if (e->OnDataChange)
-            e->OnDataChange(e);
-    }
+    CommitFocusedEntry(this);
     if (!modified_)
         return true;
     Messages::warning(this, QStringLiteral("貴社マスタデータが変更されています。登録か取消の操作をしてください"));

@@ -12,6 +12,7 @@
 // false: the caller does not show the window (registering five empty slots
 // would erase the company's data).
 #include "controls/sizableform.h"
+#include "masters/editorfields.h"
 #include "masters/files/masterfiles.h"
 
 #include <string>
@@ -113,6 +114,7 @@ private:
     void MoveToSlot(int slot, bool focusFields);
     int CurrentSlot() const;
     QWidget* FieldOfColumn(int column) const;
+    BankFields bankFields() const;
 
     TBankCodeForm* bankCodes_ = nullptr;
     std::string path_;

@@ -204,8 +204,7 @@ TEST_F(MainWindowTest, TheClockIsEmptyUntilItsFirstTickAndThenShowsTheTime)
 TEST_F(MainWindowTest, CommandsOfLaterWorkSayTheyAreNotAvailable)
 {
     // The floppy command checks the set first (its own tests below).
-    for (TColorBitBtn* b : {main()->OpenBitBtn, main()->SaveBitBtn, main()->PrintBitBtn, main()->AnswerBitBtn,
-                            main()->CustomerBitBtn}) {
+    for (TColorBitBtn* b : {main()->OpenBitBtn, main()->SaveBitBtn, main()->PrintBitBtn, main()->AnswerBitBtn}) {
         messages.clear();
         QTest::mouseClick(b, Qt::LeftButton);
         ASSERT_EQ(messages.count(), 1u) << b->objectName().toStdString();

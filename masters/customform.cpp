@@ -1,0 +1,682 @@
+#include "masters/customform.h"
+
+#include "controls/buttons.h"
+#include "controls/editex.h"
+#include "controls/labelex.h"
+#include "controls/strcolgridview.h"
+#include "foundation/datafile.h"
+#include "foundation/errors.h"
+#include "foundation/sjis.h"
+#include "masters/files/companycheck.h"
+#include "masters/files/customercheck.h"
+#include "masters/sortform.h"
+#include "platform/messages.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QResizeEvent>
+
+namespace kelbrin {
+
+namespace {
+
+constexpr int kColumns = CustomerRecord::kFieldCount;
+
+// The hourglass for the length of a scope.
+class BusyCursor {
+public:
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+// "#1  name1" CR ... "#10 name10": every group with its name.
+QString GroupHint(const GroupTable& groups)
+{
+    QStringList lines;
+    for (int n = 1; n <= kGroupCount; ++n)
+        lines << QStringLiteral("#%1%2%3")
+                     .arg(n)
+                     .arg(n < 10 ? QStringLiteral("  ") : QStringLiteral(" "))
+                     .arg(sjis::toUnicode(groups[std::size_t(n - 1)]));
+    return lines.join(QLatin1Char('\r'));
+}
+
+std::string dataNumber(int row) { return "#" + std::to_string(row); }
+
+} // namespace
+
+TCustomForm::TCustomForm(TBankCodeForm* bankCodes, const GroupTable& groups, QWidget* parent)
+    : TSizableForm(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint |
+                               Qt::WindowCloseButtonHint),
+      bankCodes_(bankCodes), groups_(groups)
+{
+    setObjectName(QStringLiteral("CustomForm"));
+    setWindowTitle(QStringLiteral("請求先マスタ登録"));
+    setDesignClientSize(660, 620);
+
+    auto* title = new TLabelEx(QStringLiteral("★ 請求先の情報を登録します"), this);
+    title->setObjectName(QStringLiteral("TitleLabel"));
+    title->setAutoSize(false);
+    title->setCtl3DStyle(bvLowered);
+    title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    place(title, 8, 8, 644, 30);
+
+    CustomStrColGrid = new TStrColGridView(this);
+    CustomStrColGrid->setObjectName(QStringLiteral("CustomStrColGrid"));
+    TStrColGrid& g = CustomStrColGrid->model();
+    g.SetColCount(kColumns);
+    g.SetRowCount(2);
+    g.SetFixedCols(1);
+    g.SetFixedRows(1);
+    std::vector<std::string> titles;
+    for (const QString& t : {QStringLiteral("ﾃﾞｰﾀ番号"), QStringLiteral("顧客番号"), QStringLiteral("預金者名"),
+                             QStringLiteral("預金種目"), QStringLiteral("口座番号"), QStringLiteral("ご請求額")})
+        titles.push_back(sjis::fromUnicode(t));
+    titles.resize(kColumns);
+    g.SetColTitles(titles);
+    g.ApplyTitles();
+    g.SetCell(0, 1, dataNumber(1));
+    g.SetOptions((g.Options() | goRowSelect) & ~(goEditing | goAlwaysShowEditor | goRangeSelect));
+    g.SetDefaultColCount(6);
+    g.SetDefaultRowCount(11);
+    g.AutoNewRow = true;
+    std::vector<int> widths{70, 106, 157, 90, 76, 97};
+    widths.resize(kColumns, 0);
+    CustomStrColGrid->setColWidths(widths);
+    // The vertical bar is always there, disabled while every row fits.
+    CustomStrColGrid->setScrollBars(ssVertical);
+    CustomStrColGrid->setTag(-1);
+    CustomStrColGrid->setAlwaysShowSelection(true);
+    CustomStrColGrid->setAutoAspect(asScroll);
+    CustomStrColGrid->setFocusPolicy(Qt::ClickFocus);
+    place(CustomStrColGrid, 8, 46, 644, 254);
+    g.OnSelectCell = [this](TStrColGrid& grid, int, int row, bool&) {
+        if (row != grid.Row())
+            CustomStrColGridSelectCell(row);
+    };
+    g.OnNewRow = [this](TStrColGrid&, int row) { CustomStrColGridNewRow(row); };
+
+    BuildInputArea();
+    BuildButtons();
+
+    StatusPanel = new TPanelEx(this);
+    StatusPanel->setObjectName(QStringLiteral("StatusPanel"));
+    StatusPanel->setBevelOuter(bvLowered);
+    StatusPanel->setBorderScaled(true);
+    StatusPanel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    StatusPanel->setText(QStringLiteral("変更したら、登録ボタンを押してください"));
+    place(StatusPanel, 0, 594, 660, 26);
+
+    FormCreate(groups);
+}
+
+TCustomForm::~TCustomForm() = default;
+
+TStrColGrid& TCustomForm::Grid() const { return CustomStrColGrid->model(); }
+
+TEditEx* TCustomForm::addEdit(const char* name, int column, int maxBytes, const QString& hint)
+{
+    auto* e = new TEditEx(DataPanel);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setMaxLength(maxBytes);
+    e->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    e->setToolTip(hint);
+    connect(e, &QLineEdit::textChanged, this, [this, column](const QString& text) { InputEditChange(column, text); });
+    e->OnReturn = [this](QObject*) { InputEditReturn(); };
+    return e;
+}
+
+void TCustomForm::BuildInputArea()
+{
+    DataPanel = new TPanelEx(this);
+    DataPanel->setObjectName(QStringLiteral("DataPanel"));
+    DataPanel->setBevelOuter(bvRaised);
+    DataPanel->setBorderScaled(true);
+    place(DataPanel, 8, 308, 644, 212);
+
+    auto label = [this](const QString& text, int x, int y, int w) {
+        auto* l = new TLabelEx(text, DataPanel);
+        place(l, x, y + 4, w, 20);
+        return l;
+    };
+    label(QStringLiteral("《ﾃﾞｰﾀ番号:"), 8, 8, 92);
+    DataNoLabel = new TLabelEx(DataPanel);
+    DataNoLabel->setObjectName(QStringLiteral("DataNoLabel"));
+    DataNoLabel->setAutoSize(false);
+    DataNoLabel->setAlignment(Qt::AlignCenter);
+    place(DataNoLabel, 100, 10, 60, 22);
+    label(QStringLiteral("》"), 162, 8, 20);
+
+    label(QStringLiteral("顧客番号"), 8, 40, 92);
+    CustomNoEdit = addEdit("CustomNoEdit", ufCustomNo, 20, QString());
+    CustomNoEdit->setAttribute(Qt::WA_InputMethodEnabled, false);
+    // Upper-case letters and digits: what is typed comes in that way.
+    CustomNoEdit->setBankCharacters(true);
+    place(CustomNoEdit, 100, 38, 170, 26);
+    label(QStringLiteral("預金者名"), 290, 40, 70);
+    AccountNameEdit = addEdit("AccountNameEdit", ufAccountName, 30, QString());
+    place(AccountNameEdit, 360, 38, 270, 26);
+
+    label(QStringLiteral("銀行名"), 8, 72, 92);
+    BankEdit = addEdit("BankEdit", ufBank, 15, QString());
+    place(BankEdit, 100, 70, 150, 26);
+    label(QStringLiteral("銀行ｺｰﾄﾞ"), 266, 72, 76);
+    BankCodeEdit = addEdit("BankCodeEdit", ufBankCode, 4, QStringLiteral("数字４桁"));
+    BankCodeEdit->setAttribute(Qt::WA_InputMethodEnabled, false);
+    place(BankCodeEdit, 342, 70, 56, 26);
+    BankCodeBitBtn = new TColorBitBtn(QStringLiteral("一覧(&V)…"), DataPanel);
+    BankCodeBitBtn->setObjectName(QStringLiteral("BankCodeBitBtn"));
+    BankCodeBitBtn->setToolTip(QStringLiteral("登録済みの銀行ｺｰﾄﾞ・支店ｺｰﾄﾞから選択します"));
+    BankCodeBitBtn->setFocusPolicy(Qt::ClickFocus);
+    place(BankCodeBitBtn, 416, 68, 100, 30);
+    connect(BankCodeBitBtn, &QPushButton::clicked, this, [this] { BankCodeBitBtnClick(); });
+
+    label(QStringLiteral("支店名"), 8, 104, 92);
+    ShitenEdit = addEdit("ShitenEdit", ufShiten, 15, QString());
+    place(ShitenEdit, 100, 102, 150, 26);
+    label(QStringLiteral("支店ｺｰﾄﾞ"), 266, 104, 76);
+    ShitenCodeEdit = addEdit("ShitenCodeEdit", ufShitenCode, 3, QStringLiteral("数字３桁"));
+    ShitenCodeEdit->setAttribute(Qt::WA_InputMethodEnabled, false);
+    place(ShitenCodeEdit, 342, 102, 46, 26);
+
+    label(QStringLiteral("預金種目"), 8, 136, 92);
+    ShubetsuComboBox = new TComboBoxEx(DataPanel);
+    ShubetsuComboBox->setObjectName(QStringLiteral("ShubetsuComboBox"));
+    ShubetsuComboBox->addItems({QStringLiteral("普通"), QStringLiteral("当座"), QStringLiteral("納税準備"),
+                                QStringLiteral("従業員預り"), QStringLiteral("その他")});
+    ShubetsuComboBox->setCurrentIndex(-1);
+    place(ShubetsuComboBox, 100, 134, 110, 26);
+    connect(ShubetsuComboBox, &QComboBox::currentTextChanged, this,
+            [this](const QString& text) { InputEditChange(ufShubetsu, text); });
+    ShubetsuComboBox->OnDataChange = [this](QObject*) { InputEditDataChange(); };
+    ShubetsuComboBox->OnReturn = [this](QObject*) { InputEditReturn(); };
+    label(QStringLiteral("口座番号"), 222, 136, 70);
+    AccountEdit = addEdit("AccountEdit", ufAccount, 7, QStringLiteral("数字７桁"));
+    AccountEdit->setAttribute(Qt::WA_InputMethodEnabled, false);
+    place(AccountEdit, 292, 134, 80, 26);
+    label(QStringLiteral("ご請求金額"), 388, 136, 84);
+    SeikyuuEdit = addEdit("SeikyuuEdit", ufSeikyuu, 10, QString());
+    SeikyuuEdit->setAttribute(Qt::WA_InputMethodEnabled, false);
+    SeikyuuEdit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    SeikyuuEdit->OnReturn = [this](QObject*) { NextBitBtnReturn(); };
+    place(SeikyuuEdit, 472, 134, 130, 26);
+    label(QStringLiteral("円"), 606, 136, 24);
+
+    auto* box = new QGroupBox(QStringLiteral("所属ｸﾞﾙｰﾌﾟ"), DataPanel);
+    box->setObjectName(QStringLiteral("GroupGroupBox"));
+    place(box, 8, 166, 628, 40);
+    for (int n = 1; n <= kGroupCount; ++n) {
+        auto* b = new TCheckBoxEx(QStringLiteral("#%1").arg(n), box);
+        b->setObjectName(QStringLiteral("CheckBoxEx%1").arg(n));
+        b->setFocusPolicy(Qt::ClickFocus); // not a tab stop
+        const int column = ufGroup1 + n - 1;
+        connect(b, &QAbstractButton::clicked, this, [this, column] { CheckBoxExClick(column); });
+        // Enter on a box toggles it.
+        b->OnReturn = [b](QObject*) { b->click(); };
+        place(b, 10 + (n - 1) * 61, 16, 58, 20);
+        CheckBoxEx[std::size_t(n - 1)] = b;
+    }
+
+    // Names take kana and come in as bank characters.
+    for (TEditEx* e : {AccountNameEdit, BankEdit, ShitenEdit}) {
+        e->setKanaKey(true);
+        e->setBankCharacters(true);
+    }
+    for (TEditEx* e : {CustomNoEdit, AccountNameEdit, AccountEdit, SeikyuuEdit})
+        e->OnDataChange = [this](QObject*) { InputEditDataChange(); };
+    for (TEditEx* e : {BankEdit, BankCodeEdit, ShitenEdit, ShitenCodeEdit})
+        e->OnDataChange = [this](QObject*) { BankEditDataChange(); };
+}
+
+void TCustomForm::BuildButtons()
+{
+    auto button = [this](TColorBitBtn*& b, const char* name, const QString& caption, const QString& hint, int x,
+                         int y, int w) {
+        b = new TColorBitBtn(caption, this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setToolTip(hint);
+        place(b, x, y, w, 32);
+    };
+    button(FirstBitBtn, "FirstBitBtn", QStringLiteral("先頭(&F)"), QString(), 8, 526, 70);
+    button(PriorBitBtn, "PriorBitBtn", QStringLiteral("前(&B)"), QString(), 80, 526, 70);
+    button(NextBitBtn, "NextBitBtn", QStringLiteral("次(&N)"), QString(), 152, 526, 70);
+    button(LastBitBtn, "LastBitBtn", QStringLiteral("最終(&L)"), QString(), 224, 526, 70);
+    button(SortBitBtn, "SortBitBtn", QStringLiteral("並替(&T)…"), QStringLiteral("請求先マスタを並替えします"), 460,
+           526, 94);
+    button(PrintBitBtn, "PrintBitBtn", QStringLiteral("印刷(&P)…"), QStringLiteral("請求先マスタを印刷します"), 558, 526,
+           94);
+    button(RegistBitBtn, "RegistBitBtn", QStringLiteral("登録(&R)"),
+           QStringLiteral("変更した請求先マスタを一括して更新します"), 8, 560, 90);
+    button(CancelBitBtn, "CancelBitBtn", QStringLiteral("取消(&C)"), QStringLiteral("登録以降の入力を取消します"), 100,
+           560, 90);
+    button(DeleteBitBtn, "DeleteBitBtn", QStringLiteral("削除(&D)"), QStringLiteral("選択している請求先データを削除します"),
+           192, 560, 90);
+    button(CloseBitBtn, "CloseBitBtn", QStringLiteral("入力終了(&E)"), QString(), 558, 560, 94);
+    PriorBitBtn->setAllowTimer(true);
+    NextBitBtn->setAllowTimer(true);
+    connect(FirstBitBtn, &QPushButton::clicked, this, [this] { FirstBitBtnClick(); });
+    connect(PriorBitBtn, &QPushButton::clicked, this, [this] { PriorBitBtnClick(); });
+    connect(NextBitBtn, &QPushButton::clicked, this, [this] { NextBitBtnClick(); });
+    connect(LastBitBtn, &QPushButton::clicked, this, [this] { LastBitBtnClick(); });
+    PriorBitBtn->OnRepeatExpired = [this](QObject*) { MoveBitBtnRepeatExpired(); };
+    NextBitBtn->OnRepeatExpired = [this](QObject*) { MoveBitBtnRepeatExpired(); };
+    connect(SortBitBtn, &QPushButton::clicked, this, [this] { SortBitBtnClick(); });
+    connect(PrintBitBtn, &QPushButton::clicked, this, [this] { PrintBitBtnClick(); });
+    connect(RegistBitBtn, &QPushButton::clicked, this, [this] { RegistBitBtnClick(); });
+    connect(CancelBitBtn, &QPushButton::clicked, this, [this] { CancelBitBtnClick(); });
+    connect(DeleteBitBtn, &QPushButton::clicked, this, [this] { DeleteBitBtnClick(); });
+    connect(CloseBitBtn, &QPushButton::clicked, this, [this] { CloseBitBtnClick(); });
+
+    QWidget* order[] = {CustomNoEdit, AccountNameEdit, BankEdit,     BankCodeEdit, ShitenEdit,  ShitenCodeEdit,
+                        ShubetsuComboBox, AccountEdit, SeikyuuEdit, RegistBitBtn, CancelBitBtn, DeleteBitBtn,
+                        CloseBitBtn,  FirstBitBtn,  PriorBitBtn,  NextBitBtn,   LastBitBtn,  SortBitBtn,
+                        PrintBitBtn};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+}
+
+void TCustomForm::FormCreate(const GroupTable& groups)
+{
+    ScaleToScreen();
+    setMaxWidth(width());
+    // Taller, yes: the list grows with the window.
+    panelFromBottom_ = height() - DataPanel->y();
+    gridGap_ = DataPanel->y() - CustomStrColGrid->geometry().bottom();
+
+    TStrColGrid& g = Grid();
+    g.SetCellAlignment(ufShubetsu, 0, taCenter);
+    g.SetCellAlignment(ufAccount, 0, taCenter);
+    g.SetCellAlignment(ufSeikyuu, 0, taRightJustify);
+    g.SetCellFormat(ufSeikyuu, 0, 1);
+
+    const QString hint = GroupHint(groups);
+    for (TCheckBoxEx* b : CheckBoxEx)
+        b->setToolTip(hint);
+
+    // A missing Custom.dat is created empty. When that fails the editor
+    // still opens with one empty row: registering reports its own failure.
+    path_ = DataFilePath(kCustomerMasterName);
+    try {
+        EnsureDataFile(kCustomerMasterName);
+    } catch (const Error& e) {
+        Messages::error(nullptr, e.message());
+    }
+    {
+        BusyCursor busy;
+        loaded_ = LoadMaster();
+    }
+    ShowRecord(CurrentRow());
+    bankChanged_ = false;
+    SetModified(false);
+    savedRowCount_ = g.RowCount();
+    UpdateNavigation(CurrentRow());
+}
+
+bool TCustomForm::LoadMaster()
+{
+    std::string bytes;
+    try {
+        if (FileExists(path_))
+            bytes = ReadWholeFile(path_);
+        // Checked in full before the list changes.
+        TStrColGrid check(kColumns, 2, 1, 1);
+        check.LoadFromBytes(bytes, true);
+    } catch (const Error& e) {
+        Messages::error(this, QStringLiteral("請求先マスタデータを読み込めません\r%1").arg(e.message()));
+        return false;
+    }
+    TStrColGrid& g = Grid();
+    g.LoadFromBytes(bytes, true);
+    if (g.RowCount() == g.FixedRows() + 1 && g.CellText(0, 1).empty())
+        g.SetCell(0, 1, dataNumber(1));
+    return true;
+}
+
+bool TCustomForm::SaveMaster()
+{
+    try {
+        EnsureDataFile(kCustomerMasterName);
+        Grid().SaveToFile(path_, true);
+        return true;
+    } catch (const Error& e) {
+        Messages::error(this, QStringLiteral("請求先マスタデータを登録できませんでした\r%1").arg(e.message()));
+        return false;
+    }
+}
+
+int TCustomForm::CurrentRow() const { return Grid().Row(); }
+int TCustomForm::LastRow() const { return Grid().RowCount() - 1; }
+
+void TCustomForm::ShowRecord(int row)
+{
+    const TStrColGrid& g = Grid();
+    auto text = [&](int c) { return sjis::toUnicode(g.CellText(c, row)); };
+    loading_ = true;
+    DataNoLabel->setText(text(0));
+    const std::pair<TEditEx*, int> edits[] = {{CustomNoEdit, ufCustomNo}, {AccountNameEdit, ufAccountName},
+                                              {AccountEdit, ufAccount},   {SeikyuuEdit, ufSeikyuu},
+                                              {BankEdit, ufBank},         {BankCodeEdit, ufBankCode},
+                                              {ShitenEdit, ufShiten},     {ShitenCodeEdit, ufShitenCode}};
+    // Showing a record is no edit: each field remembers its new text.
+    for (const auto& [e, c] : edits) {
+        e->setText(text(c));
+        e->setRememberedText(e->text());
+    }
+    ShubetsuComboBox->setCurrentIndex(ShubetsuComboBox->findText(text(ufShubetsu), Qt::MatchExactly));
+    ShubetsuComboBox->setRememberedText(ShubetsuComboBox->currentText());
+    for (int n = 1; n <= kGroupCount; ++n)
+        CheckBoxEx[std::size_t(n - 1)]->setChecked(!g.CellText(ufGroup1 + n - 1, row).empty());
+    loading_ = false;
+}
+
+void TCustomForm::SetModified(bool on)
+{
+    modified_ = on;
+    RegistBitBtn->setEnabled(on);
+    CancelBitBtn->setEnabled(on);
+    // What is printed is what is registered.
+    PrintBitBtn->setEnabled(!on);
+}
+
+void TCustomForm::ListReordered()
+{
+    ShowRecord(CurrentRow());
+    UpdateNavigation(CurrentRow());
+    modified_ = true;
+    RegistBitBtn->setEnabled(true);
+    CancelBitBtn->setEnabled(true);
+}
+
+void TCustomForm::CommitFields()
+{
+    LongVowelsToHyphens({AccountNameEdit, BankEdit, ShitenEdit});
+    if (bankChanged_) {
+        LearnBankCode(bankCodes_, bankFields());
+        bankChanged_ = false;
+    }
+}
+
+BankFields TCustomForm::bankFields() const { return {BankEdit, BankCodeEdit, ShitenEdit, ShitenCodeEdit}; }
+
+void TCustomForm::InputEditChange(int column, const QString& text)
+{
+    if (loading_)
+        return;
+    std::string bytes;
+    // A field holds only what CP932 can hold, except text read from a file
+    // whose bytes are not valid CP932: that cell keeps its bytes.
+    if (!sjis::tryFromUnicode(text, bytes))
+        return;
+    Grid().SetCell(column, CurrentRow(), std::move(bytes));
+}
+
+void TCustomForm::InputEditDataChange()
+{
+    SetModified(true);
+    if (!NextBitBtn->isEnabled())
+        NextBitBtn->setEnabled(true);
+}
+
+void TCustomForm::BankEditDataChange()
+{
+    bankChanged_ = true;
+    InputEditDataChange();
+}
+
+void TCustomForm::CheckBoxExClick(int column)
+{
+    if (loading_)
+        return;
+    const bool member = CheckBoxEx[std::size_t(column - ufGroup1)]->isChecked();
+    Grid().SetCell(column, CurrentRow(), member ? "1" : "");
+    SetModified(true);
+}
+
+void TCustomForm::InputEditReturn() { focusNextChild(); }
+
+void TCustomForm::NextBitBtnReturn()
+{
+    if (NextBitBtn->isEnabled())
+        NextBitBtn->setFocus(Qt::TabFocusReason);
+    else
+        CustomNoEdit->setFocus(Qt::TabFocusReason);
+}
+
+void TCustomForm::UpdateNavigation(int row)
+{
+    const int first = Grid().FixedRows();
+    FirstBitBtn->setEnabled(row != first);
+    PriorBitBtn->setEnabled(row != first);
+    if (row != LastRow()) {
+        NextBitBtn->setEnabled(true);
+        LastBitBtn->setEnabled(true);
+    } else {
+        LastBitBtn->setEnabled(false);
+        NextBitBtn->setEnabled(!Grid().IsRowEmpty(row));
+    }
+}
+
+void TCustomForm::CustomStrColGridSelectCell(int row)
+{
+    CommitFields();
+    ShowRecord(row);
+    UpdateNavigation(row);
+}
+
+void TCustomForm::CustomStrColGridNewRow(int row)
+{
+    Grid().SetCell(0, row, dataNumber(row));
+    ShowRecord(row);
+    UpdateNavigation(row);
+}
+
+void TCustomForm::DropEmptyLastRow()
+{
+    TStrColGrid& g = Grid();
+    if (g.RowCount() > g.FixedRows() + 1 && g.IsRowEmpty(LastRow()))
+        g.DeleteRow(LastRow());
+}
+
+void TCustomForm::MoveToRow(int row, bool focusFields)
+{
+    TStrColGrid& g = Grid();
+    g.MoveTo(g.Col(), std::clamp(row, g.FixedRows(), LastRow()));
+    UpdateNavigation(CurrentRow());
+    if (focusFields)
+        CustomNoEdit->setFocus(Qt::OtherFocusReason);
+}
+
+void TCustomForm::FirstBitBtnClick()
+{
+    if (CurrentRow() == LastRow())
+        DropEmptyLastRow();
+    MoveToRow(Grid().FixedRows(), true);
+}
+
+void TCustomForm::PriorBitBtnClick() { MoveToRow(CurrentRow() - 1, !PriorBitBtn->repeating()); }
+
+void TCustomForm::NextBitBtnClick()
+{
+    TStrColGrid& g = Grid();
+    if (CurrentRow() < LastRow()) {
+        MoveToRow(CurrentRow() + 1, !NextBitBtn->repeating());
+        return;
+    }
+    if (!g.IsRowEmpty(LastRow()))
+        g.AddRow(); // shows the new row through its event
+    // The new row is empty: the button is disabled and a repetition stops.
+    UpdateNavigation(CurrentRow());
+    if (!NextBitBtn->repeating())
+        CustomNoEdit->setFocus(Qt::OtherFocusReason);
+}
+
+void TCustomForm::LastBitBtnClick() { MoveToRow(LastRow(), true); }
+
+void TCustomForm::MoveBitBtnRepeatExpired() { CustomNoEdit->setFocus(Qt::OtherFocusReason); }
+
+void TCustomForm::BankCodeBitBtnClick()
+{
+    if (!PickBankCode(bankCodes_, bankFields()))
+        return;
+    SetModified(true);
+    ShubetsuComboBox->setFocus(Qt::OtherFocusReason);
+}
+
+QWidget* TCustomForm::FieldOfColumn(int column) const
+{
+    switch (column) {
+    case ufCustomNo: return CustomNoEdit;
+    case ufAccountName: return AccountNameEdit;
+    case ufShubetsu: return ShubetsuComboBox;
+    case ufAccount: return AccountEdit;
+    case ufSeikyuu: return SeikyuuEdit;
+    case ufBank: return BankEdit;
+    case ufBankCode: return BankCodeEdit;
+    case ufShiten: return ShitenEdit;
+    case ufShitenCode: return ShitenCodeEdit;
+    }
+    return CustomNoEdit;
+}
+
+void TCustomForm::RegistBitBtnClick()
+{
+    std::optional<CustomerFieldError> error;
+    {
+        BusyCursor busy;
+        CommitFields();
+        DropEmptyLastRow();
+        const TStrColGrid& g = Grid();
+        std::vector<CustomerRecord> customers;
+        customers.reserve(std::size_t(g.RowCount()));
+        for (int r = g.FixedRows(); r < g.RowCount(); ++r)
+            customers.push_back(CustomerRecordFromGrid(g, r));
+        error = CheckCustomers(customers);
+    }
+    if (error) {
+        const int row = Grid().FixedRows() + error->row - 1;
+        if (row == CurrentRow())
+            ShowRecord(row);
+        else
+            MoveToRow(row, false);
+        Messages::error(this, CustomerFieldMessage(error->column, error->kind));
+        FieldOfColumn(error->column)->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    UpdateNavigation(CurrentRow());
+    if (!Messages::question(this, QStringLiteral("請求先マスタデータを登録します。いいですか？")))
+        return;
+    bool saved = false;
+    {
+        BusyCursor busy;
+        saved = SaveMaster();
+    }
+    // A failed write keeps the edits, the change state and the saved row
+    // count, so the user can try again or cancel.
+    if (!saved)
+        return;
+    bankChanged_ = false;
+    SetModified(false);
+    savedRowCount_ = Grid().RowCount();
+}
+
+void TCustomForm::CancelBitBtnClick()
+{
+    if (modified_ && !Messages::question(this, QStringLiteral("入力した請求先マスタデータを全て取消します。いいですか？")))
+        return;
+    TStrColGrid& g = Grid();
+    {
+        BusyCursor busy;
+        // The file is read and checked before anything is dropped: when it
+        // cannot be read, the edits stay and still count as changes.
+        std::string bytes;
+        try {
+            bytes = FileExists(path_) ? ReadWholeFile(path_) : std::string();
+            TStrColGrid check(kColumns, 2, 1, 1);
+            check.LoadFromBytes(bytes, true);
+        } catch (const Error& e) {
+            Messages::error(this, QStringLiteral("請求先マスタデータを読み込めません\r%1").arg(e.message()));
+            return;
+        }
+        g.BeginUpdate();
+        for (int r = savedRowCount_; r < g.RowCount(); ++r)
+            for (int c = 0; c < g.ColCount(); ++c)
+                g.SetCell(c, r, std::string());
+        g.SetRowCount(savedRowCount_);
+        g.LoadFromBytes(bytes, true);
+        if (g.RowCount() == g.FixedRows() + 1 && g.CellText(0, 1).empty())
+            g.SetCell(0, 1, dataNumber(1));
+        g.EndUpdate();
+    }
+    ShowRecord(CurrentRow());
+    UpdateNavigation(CurrentRow());
+    bankChanged_ = false;
+    SetModified(false);
+}
+
+void TCustomForm::DeleteBitBtnClick()
+{
+    CustomStrColGrid->setFocus(Qt::OtherFocusReason);
+    if (!Messages::question(this, QStringLiteral("選択している請求先データを削除します。いいですか？")))
+        return;
+    TStrColGrid& g = Grid();
+    if (g.RowCount() - g.FixedRows() > 1) {
+        g.DeleteDataRow(CurrentRow());
+    } else {
+        for (int c = 1; c < kColumns; ++c)
+            g.SetCell(c, CurrentRow(), std::string());
+    }
+    ShowRecord(CurrentRow());
+    UpdateNavigation(CurrentRow());
+    SetModified(true);
+}
+
+void TCustomForm::CloseBitBtnClick() { close(); }
+
+void TCustomForm::SortBitBtnClick()
+{
+    // The record being edited is committed first, as leaving it would: the
+    // sort moves it to another row.
+    CommitFocusedEntry(this);
+    CommitFields();
+    DropEmptyLastRow();
+    UpdateNavigation(CurrentRow());
+    TSortForm sort(*this, groups_, this);
+    sort.exec();
+}
+
+void TCustomForm::PrintBitBtnClick() { Messages::information(this, QStringLiteral("この機能はまだ使用できません。")); }
+
+bool TCustomForm::FormCloseQuery()
+{
+    // A field typed into and not yet left counts as a change.
+    CommitFocusedEntry(this);
+    if (!modified_)
+        return true;
+    Messages::warning(this, QStringLiteral("請求先データが変更されています。登録か取消の操作をしてください"));
+    return false;
+}
+
+void TCustomForm::resizeEvent(QResizeEvent* e)
+{
+    TSizableForm::resizeEvent(e);
+    if (panelFromBottom_ == 0)
+        return;
+    // The list takes the height; the input area and the buttons keep their
+    // distance from the bottom edge.
+    const int dy = height() - panelFromBottom_ - DataPanel->y();
+    if (dy == 0)
+        return;
+    for (QWidget* w : {static_cast<QWidget*>(DataPanel), static_cast<QWidget*>(FirstBitBtn),
+                       static_cast<QWidget*>(PriorBitBtn), static_cast<QWidget*>(NextBitBtn),
+                       static_cast<QWidget*>(LastBitBtn), static_cast<QWidget*>(SortBitBtn),
+                       static_cast<QWidget*>(PrintBitBtn), static_cast<QWidget*>(RegistBitBtn),
+                       static_cast<QWidget*>(CancelBitBtn), static_cast<QWidget*>(DeleteBitBtn),
+                       static_cast<QWidget*>(CloseBitBtn), static_cast<QWidget*>(StatusPanel)})
+        w->move(w->x(), w->y() + dy);
+    const QRect g = CustomStrColGrid->geometry();
+    CustomStrColGrid->setGeometry(g.x(), g.y(), g.width(), std::max(40, DataPanel->y() - gridGap_ - g.y()));
+}
+
+} // namespace kelbrin

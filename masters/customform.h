@@ -1,0 +1,136 @@
+#pragma once
+// The customer master editor: the whole of Custom.dat in a list, one
+// customer per row, edited one record at a time in the fields below it and
+// written back whole when the user registers. It refuses to close while
+// changes are neither registered nor cancelled.
+//
+// The window is created for one use and destroyed after it. When Custom.dat
+// exists but cannot be read, the user is told at creation and Loaded() is
+// false: the caller does not show the window (registering from an empty list
+// would replace the whole master).
+#include "controls/sizableform.h"
+#include "masters/editorfields.h"
+#include "masters/files/masterfiles.h"
+
+#include <array>
+#include <string>
+
+namespace kelbrin {
+
+class TBankCodeForm;
+class TCheckBoxEx;
+class TColorBitBtn;
+class TComboBoxEx;
+class TEditEx;
+class TLabelEx;
+class TPanelEx;
+class TStrColGrid;
+class TStrColGridView;
+
+class TCustomForm : public TSizableForm {
+    Q_OBJECT
+public:
+    // bankCodes: the bank code dialog for "一覧" and the learning of banks
+    // (none: neither). groups: the names shown as the group boxes' hint.
+    TCustomForm(TBankCodeForm* bankCodes, const GroupTable& groups, QWidget* parent = nullptr);
+    ~TCustomForm() override;
+
+    bool Loaded() const { return loaded_; }
+    bool Modified() const { return modified_; }
+    int SavedRowCount() const { return savedRowCount_; }
+    TStrColGrid& Grid() const;
+
+    // After the list was reordered from outside (the sort): the current row
+    // is shown again, and the list counts as changed; the print button is
+    // left as it is.
+    void ListReordered();
+
+    TStrColGridView* CustomStrColGrid = nullptr;
+    TPanelEx* DataPanel = nullptr;
+    TLabelEx* DataNoLabel = nullptr;
+    TEditEx* CustomNoEdit = nullptr;
+    TEditEx* AccountNameEdit = nullptr;
+    TEditEx* BankEdit = nullptr;
+    TEditEx* BankCodeEdit = nullptr;
+    TEditEx* ShitenEdit = nullptr;
+    TEditEx* ShitenCodeEdit = nullptr;
+    TComboBoxEx* ShubetsuComboBox = nullptr;
+    TEditEx* AccountEdit = nullptr;
+    TEditEx* SeikyuuEdit = nullptr;
+    std::array<TCheckBoxEx*, kGroupCount> CheckBoxEx{}; // CheckBoxEx1 .. CheckBoxEx10
+    TColorBitBtn* BankCodeBitBtn = nullptr;
+    TColorBitBtn* RegistBitBtn = nullptr;
+    TColorBitBtn* CancelBitBtn = nullptr;
+    TColorBitBtn* DeleteBitBtn = nullptr;
+    TColorBitBtn* CloseBitBtn = nullptr;
+    TColorBitBtn* FirstBitBtn = nullptr;
+    TColorBitBtn* PriorBitBtn = nullptr;
+    TColorBitBtn* NextBitBtn = nullptr;
+    TColorBitBtn* LastBitBtn = nullptr;
+    TColorBitBtn* SortBitBtn = nullptr;
+    TColorBitBtn* PrintBitBtn = nullptr;
+    TPanelEx* StatusPanel = nullptr;
+
+    // Handlers.
+    void CustomStrColGridSelectCell(int row);
+    void CustomStrColGridNewRow(int row);
+    void InputEditChange(int column, const QString& text);
+    void InputEditDataChange();
+    void BankEditDataChange();
+    void CheckBoxExClick(int column);
+    void InputEditReturn();
+    void NextBitBtnReturn();
+    void FirstBitBtnClick();
+    void PriorBitBtnClick();
+    void NextBitBtnClick();
+    void LastBitBtnClick();
+    void MoveBitBtnRepeatExpired();
+    void BankCodeBitBtnClick();
+    void RegistBitBtnClick();
+    void CancelBitBtnClick();
+    void DeleteBitBtnClick();
+    void CloseBitBtnClick();
+    void SortBitBtnClick();
+    void PrintBitBtnClick();
+
+protected:
+    bool FormCloseQuery() override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void FormCreate(const GroupTable& groups);
+    void BuildInputArea();
+    void BuildButtons();
+    TEditEx* addEdit(const char* name, int column, int maxBytes, const QString& hint);
+    // Reads Custom.dat into the list; false (after telling the user) when it
+    // exists but cannot be read, the list then as it was.
+    bool LoadMaster();
+    // Writes the list; false (after telling the user) when that fails.
+    bool SaveMaster();
+    void ShowRecord(int row);
+    void SetModified(bool on);
+    void CommitFields();
+    void UpdateNavigation(int row);
+    // Drops the empty row for a new entry at the end, unless it is the only row.
+    void DropEmptyLastRow();
+    void MoveToRow(int row, bool focusFields);
+    int CurrentRow() const;
+    int LastRow() const;
+    QWidget* FieldOfColumn(int column) const;
+    BankFields bankFields() const;
+
+    TBankCodeForm* bankCodes_ = nullptr;
+    GroupTable groups_;
+    std::string path_;
+    bool loaded_ = false;
+    bool modified_ = false;
+    bool loading_ = false;
+    bool bankChanged_ = false;
+    int savedRowCount_ = 2;
+    // The distance of the input area and the buttons from the window's
+    // bottom edge, and of the grid's bottom edge from the input area.
+    int panelFromBottom_ = 0;
+    int gridGap_ = 0;
+};
+
+} // namespace kelbrin

@@ -1,0 +1,86 @@
+#include "masters/files/customercheck.h"
+
+#include "foundation/textrules.h"
+
+namespace kelbrin {
+
+namespace {
+
+enum class Rule { BankText, Digits, Present, NamePresent, OptionalDigits, OptionalUpperAlnum };
+
+struct FieldRule {
+    int column;
+    Rule rule;
+};
+
+constexpr FieldRule kRules[] = {
+    {ufBank, Rule::BankText},      {ufBankCode, Rule::Digits},         {ufShiten, Rule::BankText},
+    {ufShitenCode, Rule::Digits},  {ufShubetsu, Rule::Present},        {ufAccount, Rule::Digits},
+    {ufAccountName, Rule::NamePresent}, {ufSeikyuu, Rule::OptionalDigits}, {ufCustomNo, Rule::OptionalUpperAlnum},
+};
+
+std::optional<int> checkField(std::string_view value, Rule rule)
+{
+    auto invalidUnless = [](bool ok) { return ok ? std::nullopt : std::optional<int>(ceInvalid); };
+    switch (rule) {
+    case Rule::BankText:
+        return invalidUnless(IsBankText(value));
+    case Rule::Digits:
+        if (value.empty())
+            return ceMissing;
+        return invalidUnless(IsDigits(value));
+    case Rule::Present:
+        return value.empty() ? std::optional<int>(ceMissing) : std::nullopt;
+    case Rule::NamePresent:
+        if (value.empty())
+            return ceMissing;
+        return invalidUnless(IsBankText(value));
+    case Rule::OptionalDigits:
+        return invalidUnless(IsDigits(value));
+    case Rule::OptionalUpperAlnum:
+        return invalidUnless(IsUpperAlnum(value));
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<CustomerFieldError> CheckCustomers(const std::vector<CustomerRecord>& customers)
+{
+    for (std::size_t i = 0; i < customers.size(); ++i) {
+        for (const FieldRule& f : kRules) {
+            if (const auto kind = checkField(customers[i].Field(f.column), f.rule))
+                return CustomerFieldError{int(i) + 1, f.column, *kind};
+        }
+    }
+    return std::nullopt;
+}
+
+QString CustomerFieldMessage(int column, int kind)
+{
+    const bool missing = kind == ceMissing;
+    switch (column) {
+    case ufCustomNo:
+        return QStringLiteral("顧客番号は半角大文字（英数字）で入力してください");
+    case ufAccountName:
+        return missing ? QStringLiteral("預金者名を入力してください")
+                       : QStringLiteral("預金者名は半角大文字（英数字・カタカナ）で入力してください");
+    case ufShubetsu:
+        return QStringLiteral("預金種目を入力してください");
+    case ufAccount:
+        return missing ? QStringLiteral("口座番号を入力してください") : QStringLiteral("口座番号は数字で入力してください");
+    case ufSeikyuu:
+        return QStringLiteral("金額は数字で入力してください");
+    case ufBank:
+        return QStringLiteral("銀行名は半角大文字（英数字・カタカナ）で入力してください");
+    case ufBankCode:
+        return missing ? QStringLiteral("銀行ｺｰﾄﾞを入力してください") : QStringLiteral("銀行ｺｰﾄﾞは数字で入力してください");
+    case ufShiten:
+        return QStringLiteral("支店名は半角大文字（英数字・カタカナ）で入力してください");
+    case ufShitenCode:
+        return missing ? QStringLiteral("支店ｺｰﾄﾞを入力してください") : QStringLiteral("支店ｺｰﾄﾞは数字で入力してください");
+    }
+    return {};
+}
+
+} // namespace kelbrin

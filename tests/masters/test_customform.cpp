@@ -1,0 +1,550 @@
+// The customer master editor driven as a clerk drives it: keys to the field
+// that has the focus, clicks on its buttons, answers to its questions, and
+// what ends up in Custom.dat.
+#include "bank/bankcodeform.h"
+#include "bank/core/bankcodetable.h"
+#include "controls/buttons.h"
+#include "controls/editex.h"
+#include "controls/labelex.h"
+#include "controls/strcolgridview.h"
+#include "foundation/sjis.h"
+#include "masters/customform.h"
+#include "masters/files/masterfiles.h"
+#include "masters/sortform.h"
+#include "platform/messages.h"
+#include "platform/screen.h"
+#include "guards.h"
+#include "testdir.h"
+#include "typetext.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+using namespace kelbrin;
+using kelbrin::test::FileSizeLimitGuard;
+using kelbrin::test::ProgramDir;
+using kelbrin::test::ReadBytes;
+using kelbrin::test::WriteBytes;
+
+namespace {
+
+std::string sj(const QString& s) { return sjis::fromUnicode(s); }
+
+QWidget* focused() { return QApplication::focusWidget(); }
+
+// A customer that passes every check; n makes its values its own.
+CustomerRecord customer(int n, const char* amount = "1000")
+{
+    CustomerRecord r;
+    r.CustomNo = "C" + std::to_string(n);
+    r.AccountName = sj(QStringLiteral("ﾔﾏﾀﾞ ﾀﾛｳ")) + std::to_string(n);
+    r.Shubetsu = sj(QStringLiteral("普通"));
+    r.Account = "100000" + std::to_string(n);
+    r.Seikyuu = amount;
+    r.Bank = sj(QStringLiteral("ﾐｽﾞﾎ"));
+    r.BankCode = "0001";
+    r.Shiten = sj(QStringLiteral("ﾄｳｷﾖｳ"));
+    r.ShitenCode = "00" + std::to_string(n);
+    return r;
+}
+
+const QString kRegisterQuestion = QStringLiteral("請求先マスタデータを登録します。いいですか？");
+const QString kCancelQuestion = QStringLiteral("入力した請求先マスタデータを全て取消します。いいですか？");
+
+class CustomFormTest : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        form.reset();
+        bank.reset();
+    }
+
+    void writeMaster(const std::vector<CustomerRecord>& c) { SaveCustomerMaster(dir.data("Custom"), c); }
+    std::vector<CustomerRecord> readMaster() const { return LoadCustomerMaster(dir.data("Custom")); }
+
+    // Created as the customer command creates it, then shown.
+    void open()
+    {
+        if (!bank)
+            bank = std::make_unique<TBankCodeForm>();
+        GroupTable groups;
+        groups[0] = sj(QStringLiteral("毎月払い"));
+        groups[9] = sj(QStringLiteral("年払い"));
+        form = std::make_unique<TCustomForm>(bank.get(), groups);
+        ASSERT_TRUE(form->Loaded());
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+    TStrColGrid& grid() const { return form->Grid(); }
+    int row() const { return grid().Row(); }
+    int rows() const { return grid().RowCount() - 1; }
+    void type(const QString& text) { kelbrin::testing::typeText(focused(), text); }
+    void key(Qt::Key k) { QTest::keyClick(focused(), k); }
+    void click(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
+    void focusField(QWidget* w)
+    {
+        // A click into a drop-down list would open it: the list takes the
+        // focus as a Tab gives it.
+        if (w == form->ShubetsuComboBox)
+            w->setFocus(Qt::TabFocusReason);
+        else
+            QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(4, w->height() / 2));
+        ASSERT_EQ(focused(), w);
+    }
+    // Types over the whole text of a field and leaves it with Enter.
+    void retype(QWidget* w, const QString& text)
+    {
+        focusField(w);
+        QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+        if (text.isEmpty())
+            QTest::keyClick(w, Qt::Key_Delete);
+        else
+            type(text);
+        QTest::keyClick(w, Qt::Key_Return);
+    }
+    void clickBox(int n)
+    {
+        QWidget* b = form->CheckBoxEx[std::size_t(n - 1)];
+        QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2));
+    }
+
+    ScreenOverride screen{QSize(1024, 768)};
+    ProgramDir dir;
+    ScriptedMessages messages;
+    std::unique_ptr<TBankCodeForm> bank;
+    std::unique_ptr<TCustomForm> form;
+};
+
+} // namespace
+
+TEST_F(CustomFormTest, ANewMasterShowsOneRowAndTheGroupNamesAsHints)
+{
+    open();
+    EXPECT_EQ(rows(), 1);
+    EXPECT_EQ(grid().Cell(0, 1), "#1");
+    EXPECT_EQ(form->DataNoLabel->text(), QStringLiteral("#1"));
+    EXPECT_FALSE(form->Modified());
+    EXPECT_FALSE(form->RegistBitBtn->isEnabled());
+    EXPECT_FALSE(form->CancelBitBtn->isEnabled());
+    EXPECT_TRUE(form->PrintBitBtn->isEnabled());
+    EXPECT_FALSE(form->FirstBitBtn->isEnabled());
+    EXPECT_FALSE(form->NextBitBtn->isEnabled()); // the only row is empty
+    EXPECT_EQ(focused(), form->CustomNoEdit);
+    EXPECT_EQ(form->CheckBoxEx[4]->toolTip(),
+              QStringLiteral("#1  毎月払い\r#2  \r#3  \r#4  \r#5  \r#6  \r#7  \r#8  \r#9  \r#10 年払い"));
+    EXPECT_EQ(form->StatusPanel->text(), QStringLiteral("変更したら、登録ボタンを押してください"));
+    EXPECT_TRUE(std::filesystem::exists(dir.data("Custom")));
+}
+
+// A clerk adds two customers from the keyboard alone: Enter moves through
+// the fields in their order, kana typed through the input method comes in as
+// bank characters, lower-case customer numbers as upper case; Next appends
+// the row for the next customer; registering writes the master.
+TEST_F(CustomFormTest, CustomersTypedWithEnterAreRegisteredIntoTheFile)
+{
+    open();
+    ASSERT_EQ(focused(), form->CustomNoEdit);
+    type(QStringLiteral("a001"));
+    key(Qt::Key_Return);
+    ASSERT_EQ(focused(), form->AccountNameEdit);
+    type(QStringLiteral("ヤマダ　タロー"));
+    key(Qt::Key_Return);
+    ASSERT_EQ(focused(), form->BankEdit);
+    type(QStringLiteral("みずほ"));
+    key(Qt::Key_Return);
+    ASSERT_EQ(focused(), form->BankCodeEdit);
+    type(QStringLiteral("0001"));
+    key(Qt::Key_Return);
+    ASSERT_EQ(focused(), form->ShitenEdit);
+    type(QStringLiteral("ﾄｳｷﾖｳ"));
+    key(Qt::Key_Return);
+    ASSERT_EQ(focused(), form->ShitenCodeEdit);
+    type(QStringLiteral("001"));
+    key(Qt::Key_Return);
+    ASSERT_EQ(focused(), form->ShubetsuComboBox);
+    key(Qt::Key_Down);
+    key(Qt::Key_Return);
+    ASSERT_EQ(focused(), form->AccountEdit);
+    type(QStringLiteral("1234567"));
+    key(Qt::Key_Return);
+    ASSERT_EQ(focused(), form->SeikyuuEdit);
+    type(QStringLiteral("12345"));
+    key(Qt::Key_Return);
+    // Enter in the amount goes to Next, which appends row #2.
+    ASSERT_EQ(focused(), form->NextBitBtn);
+    EXPECT_EQ(form->CustomStrColGrid->DisplayText(ufSeikyuu, 1), QStringLiteral("12,345"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(rows(), 2);
+    EXPECT_EQ(row(), 2);
+    EXPECT_EQ(form->DataNoLabel->text(), QStringLiteral("#2"));
+    EXPECT_EQ(form->CustomNoEdit->text(), QString());
+    EXPECT_FALSE(form->NextBitBtn->isEnabled());
+    EXPECT_EQ(focused(), form->CustomNoEdit);
+
+    // The second customer: the minimum a record needs.
+    focusField(form->AccountNameEdit);
+    type(QStringLiteral("ｽｽﾞｷ"));
+    retype(form->BankCodeEdit, QStringLiteral("0005"));
+    retype(form->ShitenCodeEdit, QStringLiteral("123"));
+    focusField(form->ShubetsuComboBox);
+    key(Qt::Key_Down);
+    key(Qt::Key_Down);
+    retype(form->AccountEdit, QStringLiteral("7654321"));
+    clickBox(3);
+    EXPECT_EQ(grid().Cell(ufGroup1 + 2, 2), "1");
+
+    messages.queueAnswer(true);
+    click(form->RegistBitBtn);
+    ASSERT_EQ(messages.count(), 1u) << messages.last().text.toStdString();
+    EXPECT_EQ(messages.last().text, kRegisterQuestion);
+    EXPECT_FALSE(form->Modified());
+    EXPECT_TRUE(form->PrintBitBtn->isEnabled());
+    EXPECT_EQ(form->SavedRowCount(), 3);
+
+    const auto saved = readMaster();
+    ASSERT_EQ(saved.size(), 2u);
+    EXPECT_EQ(saved[0].DataNo, "#1");
+    EXPECT_EQ(saved[0].CustomNo, "A001");
+    EXPECT_EQ(saved[0].AccountName, sj(QStringLiteral("ﾔﾏﾀﾞ ﾀﾛ-")));
+    EXPECT_EQ(saved[0].Bank, sj(QStringLiteral("ﾐｽﾞﾎ")));
+    EXPECT_EQ(saved[0].Shubetsu, sj(QStringLiteral("普通")));
+    EXPECT_EQ(saved[0].Seikyuu, "12345");
+    EXPECT_EQ(saved[1].DataNo, "#2");
+    EXPECT_EQ(saved[1].CustomNo, "");
+    EXPECT_EQ(saved[1].Shubetsu, sj(QStringLiteral("当座")));
+    EXPECT_EQ(saved[1].Seikyuu, "");
+    EXPECT_EQ(saved[1].Group[2], "1");
+    std::filesystem::create_directories(QCoreApplication::applicationDirPath().toStdString() + "/screenshots");
+    form->grab().save(QCoreApplication::applicationDirPath() + "/screenshots/customform.png");
+}
+
+// Each field check in its order, on row 2 of three: the row is shown, the
+// message is the field's and the focus is in its field. Nothing is written.
+TEST_F(CustomFormTest, RegisteringStopsAtTheFirstFieldThatFailsOnTheRowThatHoldsIt)
+{
+    struct Case {
+        const char* what;
+        void (*spoil)(CustomerRecord&);
+        const char* message;
+        const char* field;
+    };
+    const Case cases[] = {
+        {"bank name in lower case", [](CustomerRecord& r) { r.Bank = "abc"; },
+         "銀行名は半角大文字（英数字・カタカナ）で入力してください", "BankEdit"},
+        {"no bank code", [](CustomerRecord& r) { r.BankCode.clear(); }, "銀行ｺｰﾄﾞを入力してください", "BankCodeEdit"},
+        {"bank code with a letter", [](CustomerRecord& r) { r.BankCode = "00A1"; }, "銀行ｺｰﾄﾞは数字で入力してください",
+         "BankCodeEdit"},
+        {"branch name in kanji", [](CustomerRecord& r) { r.Shiten = sjis::fromUnicode(QStringLiteral("本店")); },
+         "支店名は半角大文字（英数字・カタカナ）で入力してください", "ShitenEdit"},
+        {"no branch code", [](CustomerRecord& r) { r.ShitenCode.clear(); }, "支店ｺｰﾄﾞを入力してください",
+         "ShitenCodeEdit"},
+        {"branch code with a space", [](CustomerRecord& r) { r.ShitenCode = "1 2"; }, "支店ｺｰﾄﾞは数字で入力してください",
+         "ShitenCodeEdit"},
+        {"no account type", [](CustomerRecord& r) { r.Shubetsu.clear(); }, "預金種目を入力してください",
+         "ShubetsuComboBox"},
+        {"no account number", [](CustomerRecord& r) { r.Account.clear(); }, "口座番号を入力してください",
+         "AccountEdit"},
+        {"account number with a hyphen", [](CustomerRecord& r) { r.Account = "12-345"; },
+         "口座番号は数字で入力してください", "AccountEdit"},
+        {"no depositor name", [](CustomerRecord& r) { r.AccountName.clear(); }, "預金者名を入力してください",
+         "AccountNameEdit"},
+        {"depositor name in lower case", [](CustomerRecord& r) { r.AccountName = "yamada"; },
+         "預金者名は半角大文字（英数字・カタカナ）で入力してください", "AccountNameEdit"},
+        {"depositor name with a long-vowel mark from a file",
+         [](CustomerRecord& r) { r.AccountName = sjis::fromUnicode(QStringLiteral("ﾀﾛｰ")); },
+         "預金者名は半角大文字（英数字・カタカナ）で入力してください", "AccountNameEdit"},
+        {"amount with a separator", [](CustomerRecord& r) { r.Seikyuu = "1,000"; }, "金額は数字で入力してください",
+         "SeikyuuEdit"},
+        {"customer number in lower case", [](CustomerRecord& r) { r.CustomNo = "a1"; },
+         "顧客番号は半角大文字（英数字）で入力してください", "CustomNoEdit"},
+        {"bad name and no bank code", [](CustomerRecord& r) { r.AccountName = "x", r.BankCode.clear(); },
+         "銀行ｺｰﾄﾞを入力してください", "BankCodeEdit"},
+    };
+    for (const Case& c : cases) {
+        std::vector<CustomerRecord> m{customer(1), customer(2), customer(3)};
+        c.spoil(m[1]);
+        writeMaster(m);
+        const std::string before = ReadBytes(dir.data("Custom"));
+        messages.clear();
+        open();
+        // Some change on row 3, so that registering is possible.
+        click(form->LastBitBtn);
+        retype(form->SeikyuuEdit, QStringLiteral("999"));
+        ASSERT_TRUE(form->RegistBitBtn->isEnabled()) << c.what;
+
+        click(form->RegistBitBtn);
+        ASSERT_EQ(messages.count(), 1u) << c.what;
+        EXPECT_EQ(messages.last().kind, MessageKind::Error) << c.what;
+        EXPECT_EQ(messages.last().text, QString::fromUtf8(c.message)) << c.what;
+        EXPECT_EQ(row(), 2) << c.what;
+        EXPECT_EQ(form->DataNoLabel->text(), QStringLiteral("#2")) << c.what;
+        ASSERT_NE(focused(), nullptr) << c.what;
+        EXPECT_EQ(focused()->objectName(), QString::fromLatin1(c.field)) << c.what;
+        EXPECT_EQ(ReadBytes(dir.data("Custom")), before) << c.what;
+        EXPECT_TRUE(form->Modified()) << c.what;
+        form.reset();
+    }
+}
+
+TEST_F(CustomFormTest, TheOnlyRowEmptyCannotBeRegistered)
+{
+    writeMaster({customer(1)});
+    open();
+    messages.queueAnswer(true);
+    click(form->DeleteBitBtn);
+    EXPECT_EQ(messages.last().text, QStringLiteral("選択している請求先データを削除します。いいですか？"));
+    EXPECT_EQ(rows(), 1);
+    EXPECT_TRUE(grid().IsRowEmpty(1));
+    EXPECT_EQ(grid().Cell(0, 1), "#1");
+    messages.clear();
+    click(form->RegistBitBtn);
+    ASSERT_EQ(messages.count(), 1u);
+    EXPECT_EQ(messages.last().text, QStringLiteral("銀行ｺｰﾄﾞを入力してください"));
+    EXPECT_EQ(readMaster().size(), 1u);
+}
+
+// Next on a filled last row appends one empty row and is then disabled;
+// First drops that row again; Prior off an empty last row drops it too.
+TEST_F(CustomFormTest, NavigationAppendsAndDropsTheRowForANewEntry)
+{
+    writeMaster({customer(1), customer(2)});
+    open();
+    click(form->NextBitBtn);
+    EXPECT_EQ(row(), 2);
+    EXPECT_TRUE(form->NextBitBtn->isEnabled());
+    EXPECT_FALSE(form->LastBitBtn->isEnabled());
+    click(form->NextBitBtn);
+    EXPECT_EQ(rows(), 3);
+    EXPECT_EQ(grid().Cell(0, 3), "#3");
+    EXPECT_FALSE(form->NextBitBtn->isEnabled());
+    EXPECT_EQ(focused(), form->CustomNoEdit);
+    click(form->FirstBitBtn);
+    EXPECT_EQ(rows(), 2);
+    EXPECT_EQ(row(), 1);
+    click(form->LastBitBtn);
+    click(form->NextBitBtn);
+    EXPECT_EQ(rows(), 3);
+    click(form->PriorBitBtn);
+    EXPECT_EQ(rows(), 2);
+    EXPECT_EQ(row(), 2);
+    EXPECT_FALSE(form->Modified());
+}
+
+TEST_F(CustomFormTest, DeletingRowTwoOfThreeRenumbersTheRowsInTheFile)
+{
+    writeMaster({customer(1), customer(2), customer(3)});
+    open();
+    click(form->NextBitBtn);
+    messages.queueAnswer(false);
+    click(form->DeleteBitBtn);
+    EXPECT_EQ(rows(), 3);
+    messages.queueAnswer(true);
+    click(form->DeleteBitBtn);
+    EXPECT_EQ(rows(), 2);
+    EXPECT_EQ(form->DataNoLabel->text(), QStringLiteral("#2"));
+    EXPECT_EQ(form->CustomNoEdit->text(), QStringLiteral("C3"));
+    EXPECT_FALSE(form->PrintBitBtn->isEnabled());
+    messages.queueAnswer(true);
+    click(form->RegistBitBtn);
+    const auto saved = readMaster();
+    ASSERT_EQ(saved.size(), 2u);
+    EXPECT_EQ(saved[0].DataNo, "#1");
+    EXPECT_EQ(saved[1].DataNo, "#2");
+    EXPECT_EQ(saved[1].CustomNo, "C3");
+}
+
+// Cancel after appending two rows and editing a third gives back exactly
+// the file's rows; closing is refused while anything is unregistered.
+TEST_F(CustomFormTest, CancelRestoresTheFileAndClosingWaitsForRegisterOrCancel)
+{
+    const std::vector<CustomerRecord> m{customer(1), customer(2), customer(3)};
+    writeMaster(m);
+    open();
+    retype(form->SeikyuuEdit, QStringLiteral("5"));
+    click(form->LastBitBtn);
+    click(form->NextBitBtn);
+    retype(form->AccountEdit, QStringLiteral("1111111"));
+    click(form->NextBitBtn);
+    retype(form->AccountEdit, QStringLiteral("2222222"));
+    ASSERT_EQ(rows(), 5);
+    EXPECT_FALSE(form->PrintBitBtn->isEnabled());
+
+    messages.clear();
+    click(form->CloseBitBtn);
+    ASSERT_EQ(messages.count(), 1u);
+    EXPECT_EQ(messages.last().kind, MessageKind::Warning);
+    EXPECT_EQ(messages.last().text, QStringLiteral("請求先データが変更されています。登録か取消の操作をしてください"));
+    EXPECT_TRUE(form->isVisible());
+
+    messages.queueAnswer(false);
+    click(form->CancelBitBtn);
+    EXPECT_EQ(messages.last().text, kCancelQuestion);
+    EXPECT_EQ(rows(), 5);
+    messages.queueAnswer(true);
+    click(form->CancelBitBtn);
+    EXPECT_EQ(rows(), 3);
+    for (int r = 1; r <= 3; ++r) {
+        CustomerRecord expected = m[std::size_t(r - 1)];
+        expected.DataNo = "#" + std::to_string(r);
+        EXPECT_EQ(CustomerRecordFromGrid(grid(), r), expected) << r;
+    }
+    EXPECT_FALSE(form->Modified());
+    EXPECT_TRUE(form->PrintBitBtn->isEnabled());
+    messages.clear();
+    click(form->CloseBitBtn);
+    EXPECT_EQ(messages.count(), 0u);
+    EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(CustomFormTest, GroupBoxesShowAndSetMembership)
+{
+    CustomerRecord c = customer(1);
+    c.SetMember(2, true);
+    c.SetMember(5, true);
+    writeMaster({c});
+    open();
+    for (int n = 1; n <= kGroupCount; ++n)
+        EXPECT_EQ(form->CheckBoxEx[std::size_t(n - 1)]->isChecked(), n == 2 || n == 5) << n;
+    clickBox(2);
+    EXPECT_EQ(grid().Cell(11, 1), "");
+    EXPECT_TRUE(form->Modified());
+    // Enter on a box toggles it.
+    form->CheckBoxEx[6]->setFocus();
+    key(Qt::Key_Return);
+    EXPECT_EQ(grid().Cell(16, 1), "1");
+}
+
+// A Custom.dat that exists but cannot be read is not replaced from an empty
+// list: the editor says so and does not open.
+TEST_F(CustomFormTest, AnUnreadableFileIsReportedAndTheEditorDoesNotOpen)
+{
+    struct Case {
+        const char* what;
+        void (*make)(const std::string& path);
+    };
+    const Case cases[] = {
+        {"a directory", [](const std::string& p) { std::filesystem::create_directory(p); }},
+        {"a record too long", [](const std::string& p) { WriteBytes(p, std::string(20000, 'A') + '\0'); }},
+    };
+    for (const Case& c : cases) {
+        const std::string path = dir.data("Custom");
+        std::filesystem::remove_all(path);
+        c.make(path);
+        messages.clear();
+        TCustomForm f(nullptr, GroupTable{});
+        EXPECT_FALSE(f.Loaded()) << c.what;
+        ASSERT_GE(messages.count(), 1u) << c.what;
+        EXPECT_EQ(messages.last().kind, MessageKind::Error) << c.what;
+        EXPECT_EQ(messages.last().lines().value(0), QStringLiteral("請求先マスタデータを読み込めません")) << c.what;
+    }
+}
+
+// A write that fails keeps the edits, the change state and the saved row
+// count; the old file stays whole. A file that cannot be read again at
+// Cancel keeps the edits as changes.
+TEST_F(CustomFormTest, FailedWritesAndReadsKeepTheEdits)
+{
+    writeMaster({customer(1)});
+    const std::string before = ReadBytes(dir.data("Custom"));
+    open();
+    click(form->NextBitBtn);
+    retype(form->AccountNameEdit, QStringLiteral("ｽｽﾞｷ"));
+    retype(form->BankCodeEdit, QStringLiteral("0005"));
+    retype(form->ShitenCodeEdit, QStringLiteral("123"));
+    focusField(form->ShubetsuComboBox);
+    key(Qt::Key_Down);
+    retype(form->AccountEdit, QStringLiteral("7654321"));
+    ASSERT_EQ(rows(), 2);
+    {
+        FileSizeLimitGuard limit(16);
+        messages.queueAnswer(true);
+        click(form->RegistBitBtn);
+    }
+    ASSERT_EQ(messages.count(), 2u);
+    EXPECT_EQ(messages.last().kind, MessageKind::Error);
+    EXPECT_EQ(messages.last().lines().value(0), QStringLiteral("請求先マスタデータを登録できませんでした"));
+    EXPECT_EQ(ReadBytes(dir.data("Custom")), before);
+    EXPECT_TRUE(form->Modified());
+    EXPECT_EQ(form->SavedRowCount(), 2);
+
+    // The file becomes unreadable: Cancel says so and keeps everything.
+    std::filesystem::remove(dir.data("Custom"));
+    std::filesystem::create_directory(dir.data("Custom"));
+    messages.clear();
+    messages.queueAnswer(true);
+    click(form->CancelBitBtn);
+    ASSERT_EQ(messages.count(), 2u);
+    EXPECT_EQ(messages.last().lines().value(0), QStringLiteral("請求先マスタデータを読み込めません"));
+    EXPECT_TRUE(form->Modified());
+    EXPECT_EQ(rows(), 2);
+    EXPECT_EQ(grid().Cell(ufAccount, 2), "7654321");
+
+    // Once the file can be written, the same edits are registered.
+    std::filesystem::remove(dir.data("Custom"));
+    WriteBytes(dir.data("Custom"), before);
+    messages.queueAnswer(true);
+    click(form->RegistBitBtn);
+    EXPECT_FALSE(form->Modified());
+    ASSERT_EQ(readMaster().size(), 2u);
+    EXPECT_EQ(readMaster()[1].Account, "7654321");
+}
+
+// The sort works on the list, so the record being edited is committed first
+// (names normalised, its bank learned) and the empty entry row dropped.
+TEST_F(CustomFormTest, TheSortCommitsTheRecordBeingEditedFirst)
+{
+    writeMaster({customer(1), customer(2)});
+    open();
+    click(form->NextBitBtn);
+    click(form->NextBitBtn);
+    ASSERT_EQ(rows(), 3);
+    click(form->PriorBitBtn);
+    ASSERT_EQ(rows(), 2);
+    click(form->NextBitBtn);
+    ASSERT_EQ(rows(), 3); // the row for a new entry, empty
+    click(form->PriorBitBtn);
+    retype(form->BankEdit, QStringLiteral("ｱｵｿﾞﾗ"));
+    focusField(form->AccountNameEdit);
+    QTest::keyClick(focused(), Qt::Key_A, Qt::ControlModifier);
+    type(QStringLiteral("ﾀﾛｰ")); // still being typed when the sort opens
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        auto* sort = qobject_cast<TSortForm*>(QApplication::activeModalWidget());
+        ASSERT_NE(sort, nullptr);
+        shown = true;
+        EXPECT_EQ(grid().Cell(ufAccountName, 2), sj(QStringLiteral("ﾀﾛ-")));
+        EXPECT_EQ(grid().Cell(ufBank, 2), sj(QStringLiteral("ｱｵｿﾞﾗ")));
+        QTest::mouseClick(sort->StopBitBtn, Qt::LeftButton);
+    });
+    click(form->SortBitBtn);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(rows(), 2);
+    const TStrColGrid& table = bank->BankCodeStrColGrid->model();
+    EXPECT_EQ(BankCodeEntryAt(table, 1).Bank, sj(QStringLiteral("ｱｵｿﾞﾗ")));
+}
+
+TEST_F(CustomFormTest, TheBankListFillsTheFourBankFields)
+{
+    WriteBytes(dir.data("BankCode"), sj(QStringLiteral("ﾘｿﾅ\r\n0010\r\nｵｵｻｶ\r\n101\r\n")) + '\0');
+    writeMaster({customer(1)});
+    open();
+    QTimer::singleShot(0, [&] {
+        ASSERT_EQ(QApplication::activeModalWidget(), bank.get());
+        QTest::mouseClick(bank->SelectBitBtn, Qt::LeftButton);
+    });
+    click(form->BankCodeBitBtn);
+    EXPECT_EQ(grid().Cell(ufBank, 1), sj(QStringLiteral("ﾘｿﾅ")));
+    EXPECT_EQ(grid().Cell(ufBankCode, 1), "0010");
+    EXPECT_EQ(grid().Cell(ufShiten, 1), sj(QStringLiteral("ｵｵｻｶ")));
+    EXPECT_EQ(grid().Cell(ufShitenCode, 1), "101");
+    EXPECT_TRUE(form->Modified());
+    EXPECT_EQ(form->focusWidget(), form->ShubetsuComboBox);
+}

@@ -1,0 +1,165 @@
+// The sort of the customer list: the orders as tables of cases, and the
+// dialog driven on a real customer editor.
+#include "controls/buttons.h"
+#include "controls/editex.h"
+#include "controls/strcolgridview.h"
+#include "foundation/sjis.h"
+#include "masters/customform.h"
+#include "masters/files/masterfiles.h"
+#include "masters/sortform.h"
+#include "platform/messages.h"
+#include "platform/screen.h"
+#include "testdir.h"
+
+#include <QApplication>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace kelbrin;
+using kelbrin::test::ProgramDir;
+
+namespace {
+
+// A customer list in a grid, as the editor holds it; `no` names each row.
+struct Row {
+    const char* no;
+    const char* bankCode;
+    const char* shitenCode;
+    std::vector<int> groups;
+};
+
+void fill(TStrColGrid& g, const std::vector<Row>& rows)
+{
+    g.SetRowCount(int(rows.size()) + 1);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        CustomerRecord r;
+        r.DataNo = "#" + std::to_string(i + 1);
+        r.CustomNo = rows[i].no;
+        r.BankCode = rows[i].bankCode;
+        r.ShitenCode = rows[i].shitenCode;
+        for (int n : rows[i].groups)
+            r.SetMember(n, true);
+        CustomerRecordToGrid(g, int(i) + 1, r);
+    }
+}
+
+std::string order(const TStrColGrid& g)
+{
+    std::string out;
+    for (int r = 1; r < g.RowCount(); ++r)
+        out += (r > 1 ? " " : "") + g.Cell(ufCustomNo, r);
+    return out;
+}
+
+} // namespace
+
+TEST(CustomerSort, EachOrderIsStableAndKeepsTheRowNumbers)
+{
+    struct Case {
+        const char* what;
+        std::vector<Row> rows;
+        CustomerOrder order;
+        std::vector<int> groups;
+        const char* expected;
+    };
+    const std::vector<Row> codes{{"A", "0005", "200", {}}, {"B", "", "", {}}, {"C", "0005", "100", {}},
+                                 {"D", "0001", "", {}},    {"E", "0001", "300", {}}};
+    const std::vector<Row> groups{{"A", "", "", {5}},     {"B", "", "", {2}}, {"C", "", "", {2, 5}},
+                                  {"D", "", "", {}},      {"E", "", "", {2, 5}}, {"F", "", "", {5}},
+                                  {"G", "", "", {1}}};
+    const Case cases[] = {
+        {"customer numbers as text, empty first", {{"2", "", "", {}}, {"10", "", "", {}}, {"", "", "", {}}},
+         CustomerOrder::CustomNo, {}, " 10 2"},
+        {"letters ignore case", {{"b", "", "", {}}, {"A", "", "", {}}, {"a", "", "", {}}}, CustomerOrder::CustomNo, {},
+         "A a b"},
+        {"bank codes, an empty one as nines", codes, CustomerOrder::BankCode, {}, "E D C A B"},
+        {"groups 2 then 5", groups, CustomerOrder::Group, {2, 5}, "C E B A F D G"},
+        {"no group ticked: all ten in order", groups, CustomerOrder::Group, {}, "G C E B A F D"},
+    };
+    for (const Case& c : cases) {
+        TStrColGrid g(CustomerRecord::kFieldCount, 2, 1, 1);
+        fill(g, c.rows);
+        SortCustomers(g, c.order, c.groups);
+        EXPECT_EQ(order(g), c.expected) << c.what;
+        for (int r = 1; r < g.RowCount(); ++r)
+            EXPECT_EQ(g.Cell(0, r), "#" + std::to_string(r)) << c.what;
+        // Sorting again changes nothing.
+        SortCustomers(g, c.order, c.groups);
+        EXPECT_EQ(order(g), c.expected) << c.what << " (again)";
+    }
+}
+
+namespace {
+
+CustomerRecord customer(const char* no, const char* name)
+{
+    CustomerRecord r;
+    r.CustomNo = no;
+    r.AccountName = sjis::fromUnicode(QString::fromUtf8(name));
+    r.Shubetsu = sjis::fromUnicode(QStringLiteral("普通"));
+    r.Account = "1234567";
+    r.BankCode = "0001";
+    r.ShitenCode = "001";
+    return r;
+}
+
+} // namespace
+
+// The dialog on a real editor: a click on a group box chooses the group
+// order; Start sorts the editor's list and leaves the dialog open; the
+// editor counts the new order as a change, which its Cancel undoes.
+TEST(SortForm, SortsTheEditorsListWhichCancelRestores)
+{
+    ScreenOverride screen{QSize(1024, 768)};
+    ProgramDir dir;
+    ScriptedMessages messages;
+    std::vector<CustomerRecord> master{customer("3", "ｳｴﾀﾞ"), customer("1", "ｱｵｷ"), customer("2", "ｲﾄｳ")};
+    master[2].SetMember(7, true);
+    SaveCustomerMaster(dir.data("Custom"), master);
+    GroupTable groups;
+    groups[6] = sjis::fromUnicode(QStringLiteral("七月"));
+    TCustomForm editor(nullptr, groups);
+    ASSERT_TRUE(editor.Loaded());
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+        auto* sort = qobject_cast<TSortForm*>(QApplication::activeModalWidget());
+        ASSERT_NE(sort, nullptr);
+        ran = true;
+        EXPECT_TRUE(sort->CustomRadioButton->isChecked());
+        EXPECT_EQ(sort->CheckBoxEx[6]->toolTip(), QStringLiteral("七月"));
+        std::filesystem::create_directories(QCoreApplication::applicationDirPath().toStdString() + "/screenshots");
+        sort->grab().save(QCoreApplication::applicationDirPath() + "/screenshots/sortform.png");
+        QTest::mouseClick(sort->StartBitBtn, Qt::LeftButton);
+        EXPECT_TRUE(sort->isVisible());
+        EXPECT_EQ(order(editor.Grid()), "1 2 3");
+        EXPECT_EQ(editor.CustomNoEdit->text(), QStringLiteral("1"));
+        EXPECT_TRUE(editor.Modified());
+        EXPECT_TRUE(editor.RegistBitBtn->isEnabled());
+        EXPECT_TRUE(editor.CancelBitBtn->isEnabled());
+        EXPECT_TRUE(editor.PrintBitBtn->isEnabled()); // left as it was
+
+        QWidget* box = sort->CheckBoxEx[6];
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+        EXPECT_TRUE(sort->GroupRadioButton->isChecked());
+        QTest::keyClick(sort->StartBitBtn, Qt::Key_Return);
+        EXPECT_EQ(order(editor.Grid()), "2 1 3");
+        QTest::mouseClick(sort->StopBitBtn, Qt::LeftButton);
+    });
+    QTest::mouseClick(editor.SortBitBtn, Qt::LeftButton);
+    ASSERT_TRUE(ran);
+
+    messages.queueAnswer(true);
+    QTest::mouseClick(editor.CancelBitBtn, Qt::LeftButton);
+    EXPECT_EQ(order(editor.Grid()), "3 1 2"); // the file's order
+    EXPECT_FALSE(editor.Modified());
+    messages.clear();
+    EXPECT_TRUE(editor.close());
+}
