@@ -138,6 +138,14 @@ TAnswerForm::TAnswerForm(QWidget* parent)
     centerOnScreen();
 }
 
+TAnswerForm::~TAnswerForm()
+{
+    // The grid views watch the tables, members that go before the children do.
+    delete HeaderStrColGrid;
+    delete TotalStrColGrid;
+    delete DataStrColGrid;
+}
+
 void TAnswerForm::showEvent(QShowEvent* e)
 {
     TSizableForm::showEvent(e);

@@ -19,6 +19,7 @@ class TAnswerForm : public TSizableForm {
     Q_OBJECT
 public:
     explicit TAnswerForm(QWidget* parent = nullptr);
+    ~TAnswerForm() override;
 
     // The result file, set before the window is shown; the show handler reads it.
     std::string FilePath;
