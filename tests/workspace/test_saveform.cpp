@@ -392,3 +392,20 @@ TEST_F(SaveFormTest, ScreenshotWithUsedSlots)
             EXPECT_EQ(form->SaveStrColGrid->DrawnText(c, r), form->SaveStrColGrid->DisplayText(c, r))
                 << "col " << c << " row " << r;
 }
+
+// Only the name can be selected: a click on another column of a slot's row
+// selects that slot's name.
+TEST_F(SaveFormTest, ClickOnASlotsDateSelectsItsName)
+{
+    Open();
+    const QRect cell = form->SaveStrColGrid->cellRect(scSavedAt, 4);
+    ASSERT_FALSE(cell.isEmpty());
+    QTest::mouseClick(form->SaveStrColGrid->viewport(), Qt::LeftButton, {}, cell.center());
+    QApplication::processEvents();
+    EXPECT_EQ(list().Row(), 4);
+    EXPECT_EQ(list().Col(), scName);
+    Type(QStringLiteral("X"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(list().Cell(scName, 4), "X");
+    EXPECT_EQ(list().Cell(scSavedAt, 4), "");
+}

@@ -4,6 +4,7 @@
 #include "foundation/sjis.h"
 #include "testdir.h"
 #include "guards.h"
+#include "workspace/set/outputcheck.h"
 #include "workspace/set/saveslots.h"
 #include "workspace/set/transferdataset.h"
 
@@ -568,4 +569,25 @@ TEST(SaveSlots, FailedOpenLeavesTheSetAsItWas)
         }
         EXPECT_TRUE(imageOf(set) == before) << c.name;
     }
+}
+
+// A slot saved without a month opens without one, so the check before the
+// request file is written asks for it.
+TEST(SaveSlots, SlotWithoutMonthOpensWithTheMonthMissing)
+{
+    ProgramDir dir;
+    TransferDataSet saved;
+    fillSmallSet(saved);
+    saved.MonthText = "";
+    TStrColGrid g;
+    SetUpSlotGrid(g);
+    SaveSetToSlot(saved, g, 9, kMarch15);
+
+    TransferDataSet opened;
+    OpenSlot(opened, 9);
+    EXPECT_EQ(opened.MonthText, QString());
+    EXPECT_EQ(opened.DayText, QStringLiteral("25"));
+    const std::optional<OutputProblem> problem = CheckForOutput(opened);
+    ASSERT_TRUE(problem.has_value());
+    EXPECT_EQ(problem->step, osMonth);
 }
