@@ -157,6 +157,8 @@ std::optional<std::string> FakeRemovableMedia::floppyRoot()
 
 // ---------------------------------------------------------------------------
 
+std::optional<std::string> FindFloppyDrive() { return CurrentRemovableMedia().floppyRoot(); }
+
 std::string FloppyFolder()
 {
     return ini::ReadString(SettingsPath(), kFloppySection, kFolderKey).value_or(std::string());
@@ -178,7 +180,7 @@ BankMedium CurrentBankMedium()
         m.root = folder;
         return m;
     }
-    m.root = CurrentRemovableMedia().floppyRoot();
+    m.root = FindFloppyDrive();
     return m;
 }
 

@@ -85,6 +85,9 @@ private:
     RemovableMediaService* previous_ = nullptr;
 };
 
+// The floppy's root through the service in use; nothing when there is no floppy.
+std::optional<std::string> FindFloppyDrive();
+
 // ---- The folder in place of the floppy ------------------------------------------
 // Kept in the settings file, section "FLOPPY", key "Folder"; empty means the
 // floppy. Reading never fails; writing throws EInOutError naming the settings

@@ -196,7 +196,7 @@ TEST(RemovableMedia, FakeInstallsItselfForItsScope)
     {
         FakeRemovableMedia fake(std::string("/media/fd"));
         EXPECT_EQ(&CurrentRemovableMedia(), &fake);
-        EXPECT_EQ(CurrentRemovableMedia().floppyRoot(), std::string("/media/fd"));
+        EXPECT_EQ(FindFloppyDrive(), std::string("/media/fd"));
         EXPECT_EQ(fake.asked, 1);
     }
     EXPECT_EQ(&CurrentRemovableMedia(), before);
