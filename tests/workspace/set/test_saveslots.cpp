@@ -11,7 +11,10 @@
 #include <QDir>
 #include <QLocale>
 #include <gtest/gtest.h>
+#include <cstdlib>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace kelbrin;
 using kelbrin::test::ProgramDir;
@@ -590,4 +593,74 @@ TEST(SaveSlots, SlotWithoutMonthOpensWithTheMonthMissing)
     const std::optional<OutputProblem> problem = CheckForOutput(opened);
     ASSERT_TRUE(problem.has_value());
     EXPECT_EQ(problem->step, osMonth);
+}
+
+// A folder the user may read and not write (the program installed by root,
+// used by another user): saving and deleting fail with nothing lost, and the
+// saved set can still be opened. The test runs itself again as an
+// unprivileged user, for whom the folder's mode bits count.
+TEST(SaveSlots, ReadOnlyFolderLosesNothing)
+{
+    static const char* const kChildVariable = "KELBRIN_READONLY_SLOT_FOLDER";
+    if (const char* folder = std::getenv(kChildVariable)) {
+        // The unprivileged side.
+        kelbrin::test::ExecutablePathGuard program(std::string(folder) + "/Tovane");
+        TStrColGrid g;
+        SetUpSlotGrid(g);
+        LoadSlotIndex(g);
+        ASSERT_TRUE(IsInUseMark(g.Cell(scInUse, 2)));
+        TransferDataSet set;
+        fillSmallSet(set);
+        try {
+            SaveSetToSlot(set, g, 2, kMarch15);
+            ADD_FAILURE() << "save: no error";
+        } catch (const ESlotError& e) {
+            EXPECT_EQ(e.step(), SlotStep::Detail);
+        }
+        EXPECT_EQ(g.Cell(scSavedAt, 2), "96/01/01 09:00");
+        try {
+            DeleteSlot(g, 2);
+            ADD_FAILURE() << "delete: no error";
+        } catch (const ESlotError& e) {
+            EXPECT_EQ(e.step(), SlotStep::IndexWrite);
+        }
+        TransferDataSet opened;
+        OpenSlot(opened, 2);
+        EXPECT_EQ(opened.DataStrColGrid.Cell(dcCustomNo, 1), "OLD");
+        return;
+    }
+
+    ProgramDir dir;
+    const std::string index = indexWith({{2, {"OLD", "96/01/01 09:00", "01/05", "INUSE"}}});
+    const std::string header = record({"B", "S", "1", "2", "T", "A", "C", "N", "01", "05", "1", "7", "F"});
+    const std::string detail = record({"#1", "OLD", "N", "T", "A", "7", "", "", "", "", ""});
+    WriteBytes(dir.data("Save"), index);
+    WriteBytes(dir.data("Header02"), header);
+    WriteBytes(dir.data("Detail02"), detail);
+    ASSERT_EQ(::chmod(dir.root().c_str(), 0555), 0);
+    for (const char* name : {"Save", "Header02", "Detail02"})
+        ASSERT_EQ(::chmod(dir.data(name).c_str(), 0644), 0);
+
+    char self[4096];
+    const ssize_t len = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    ASSERT_GT(len, 0);
+    self[len] = '\0';
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::setenv(kChildVariable, dir.root().c_str(), 1);
+        const char* argv[] = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", self,
+                              "--gtest_filter=SaveSlots.ReadOnlyFolderLosesNothing", nullptr};
+        ::execvp("setpriv", const_cast<char* const*>(argv));
+        ::_exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ::chmod(dir.root().c_str(), 0700);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the unprivileged run failed";
+    EXPECT_EQ(ReadBytes(dir.data("Save")), index);
+    EXPECT_EQ(ReadBytes(dir.data("Header02")), header);
+    EXPECT_EQ(ReadBytes(dir.data("Detail02")), detail);
+    EXPECT_EQ(entries(dir), (std::vector<std::string>{"Detail02.dat", "Header02.dat", "Save.dat"}));
 }
