@@ -4,6 +4,9 @@
 #   ./build.sh test   install what is missing, build, run every test (plain and sanitized builds)
 #   ./build.sh build  install what is missing and build only
 #   ./build.sh bench  build and run the benchmarks
+#   ./build.sh dist   build in Release and make dist/: the installer Setup,
+#                     Tovane.ex_ (the program, compressed) and BankCode.da_
+#                     (the first bank code table, compressed)
 #   ./build.sh fuzz [seconds]
 #                     build the fuzz targets (clang, libFuzzer, ASan+UBSan) in
 #                     build-fuzz/ and run each for the given time (default 60)
@@ -72,6 +75,26 @@ case "$cmd" in
     build_tree build -DCMAKE_BUILD_TYPE=Release
     for b in build/bin/bench_*; do echo "== $b"; QT_QPA_PLATFORM=offscreen "$b"; done
     ;;
+  dist)
+    install_packages
+    cmake -S "$ROOT" -B build-rel -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+    cmake --build build-rel -j "$JOBS" --target Tovane Setup szddpack
+    rm -rf dist
+    mkdir -p dist
+    cp build-rel/bin/Setup dist/Setup
+    build-rel/bin/szddpack build-rel/bin/Tovane dist/Tovane.ex_
+    # The first bank code table ships beside the sources once there is one;
+    # until then the installer puts an empty table in place.
+    table="$ROOT/bank/data/BankCode.dat"
+    if [ -f "$table" ]; then
+      build-rel/bin/szddpack "$table" dist/BankCode.da_
+    else
+      empty=$(mktemp)
+      build-rel/bin/szddpack "$empty" dist/BankCode.da_
+      rm -f "$empty"
+    fi
+    ls -l dist
+    ;;
   fuzz)
     install_packages
     seconds=${2:-60}
@@ -93,7 +116,7 @@ case "$cmd" in
     done
     ;;
   *)
-    echo "usage: $0 run|test|build|bench|fuzz [seconds]" >&2
+    echo "usage: $0 run|test|build|bench|dist|fuzz [seconds]" >&2
     exit 2
     ;;
 esac
