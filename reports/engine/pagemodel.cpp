@@ -9,6 +9,9 @@
 #include <QPdfWriter>
 #include <QPen>
 
+#include <algorithm>
+#include <vector>
+
 namespace kelbrin {
 
 QString ReportFontFamily() { return QStringLiteral("IPAGothic"); }
@@ -26,16 +29,6 @@ QFont reportFont(int height, bool bold)
     f.setHintingPreference(QFont::PreferNoHinting);
     f.setStyleStrategy(QFont::PreferOutline);
     return f;
-}
-
-int flagsOf(TextAlign a)
-{
-    switch (a) {
-    case TextAlign::Center: return Qt::AlignHCenter | Qt::AlignTop;
-    case TextAlign::Right: return Qt::AlignRight | Qt::AlignTop;
-    case TextAlign::Left: break;
-    }
-    return Qt::AlignLeft | Qt::AlignTop;
 }
 
 } // namespace
@@ -71,21 +64,51 @@ void PaintPage(QPainter& painter, const ReportPage& page)
         painter.drawLine(l.from, l.to);
     }
     painter.setPen(Qt::black);
+    // A page uses two or three fonts: each is made and measured once, and
+    // set on the painter only when the next text needs another.
+    struct Face {
+        int height;
+        bool bold;
+        QFont font;
+        QFontMetricsF metrics;
+    };
+    std::vector<Face> faces;
+    const Face* current = nullptr;
     for (const ReportText& t : page.texts) {
         if (t.text.isEmpty())
             continue;
-        const QFont font = reportFont(t.fontHeight, t.bold);
-        painter.setFont(font);
-        const double width = QFontMetricsF(font).horizontalAdvance(t.text);
+        if (!current || current->height != t.fontHeight || current->bold != t.bold) {
+            auto it = std::find_if(faces.begin(), faces.end(),
+                                   [&](const Face& f) { return f.height == t.fontHeight && f.bold == t.bold; });
+            if (it == faces.end()) {
+                const QFont font = reportFont(t.fontHeight, t.bold);
+                faces.push_back({t.fontHeight, t.bold, font, QFontMetricsF(font)});
+                it = faces.end() - 1;
+            }
+            current = &*it;
+            painter.setFont(current->font);
+        }
+        const double baseline = t.rect.top() + current->metrics.ascent();
+        // No character of the font is wider than its height: a left-aligned
+        // text that fits even so needs no measuring.
+        if (t.align == TextAlign::Left && !t.bold && t.text.size() * t.fontHeight <= t.rect.width()) {
+            painter.drawText(QPointF(t.rect.left(), baseline), t.text);
+            continue;
+        }
+        const double width = current->metrics.horizontalAdvance(t.text);
         if (width <= t.rect.width() + 0.01) {
-            painter.drawText(t.rect, flagsOf(t.align) | Qt::TextSingleLine, t.text);
+            double x = t.rect.left();
+            if (t.align == TextAlign::Center)
+                x += (t.rect.width() - width) / 2;
+            else if (t.align == TextAlign::Right)
+                x = t.rect.right() - width;
+            painter.drawText(QPointF(x, baseline), t.text);
             continue;
         }
         painter.save();
         painter.translate(t.rect.left(), 0);
         painter.scale(t.rect.width() / width, 1.0);
-        painter.drawText(QRectF(0, t.rect.top(), width, t.rect.height()),
-                         Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, t.text);
+        painter.drawText(QPointF(0, baseline), t.text);
         painter.restore();
     }
     painter.restore();
