@@ -1,6 +1,8 @@
 #include "app/mainform.h"
 
 #include "app/aboutbox.h"
+#include "bank/answerform.h"
+#include "bank/floppyform.h"
 #include "controls/buttons.h"
 #include "controls/editex.h"
 #include "controls/labelex.h"
@@ -16,8 +18,12 @@
 #include "masters/registform.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
+#include "platform/removablemedia.h"
 #include "platform/messages.h"
+#include "reports/printform.h"
 #include "workspace/inputform.h"
+#include "workspace/openform.h"
+#include "workspace/saveform.h"
 #include "workspace/selectform.h"
 #include "workspace/set/outputcheck.h"
 
@@ -25,6 +31,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QDir>
+#include <QFileDialog>
 #include <QMenuBar>
 #include <QResizeEvent>
 #include <QTimer>
@@ -167,6 +175,11 @@ void TMainForm::BuildMenus()
     QMenu* option = menuBar()->addMenu(QStringLiteral("オプション(&W)"));
     KanaMenu = add(option, "KanaMenu", QStringLiteral("ｶﾀｶﾅ入力(&K)"), &TMainForm::KanaMenuClick);
     KanaMenu->setCheckable(true);
+    // Few machines have a floppy drive now: a folder may stand for it.
+    FolderMenu = add(option, "FolderMenu", QStringLiteral("フロッピーの代わりに使うフォルダ(&D)..."),
+                     &TMainForm::FolderMenuClick);
+    FolderMenu->setCheckable(true);
+    FolderMenu->setChecked(!FloppyFolder().empty());
     QMenu* help = menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
     VersionMenu = add(help, "VersionMenu", QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&V)..."), &TMainForm::VersionMenuClick);
 }
@@ -413,10 +426,6 @@ void TMainForm::RefreshState()
     refreshing_ = false;
 }
 
-void TMainForm::NotAvailableYet()
-{
-    Messages::information(this, QStringLiteral("この機能はまだ使用できません。"));
-}
 
 // ---- Commands ---------------------------------------------------------------
 
@@ -445,19 +454,21 @@ void TMainForm::SelectBitBtnClick()
 void TMainForm::OpenBitBtnClick()
 {
     DataSet.CommitPendingEdit();
-    NotAvailableYet();
+    RunOpenCommand(this, DataSet, DataStrColGrid);
 }
 
 void TMainForm::SaveBitBtnClick()
 {
     DataSet.CommitPendingEdit();
-    NotAvailableYet();
+    RunSaveCommand(this, DataSet);
 }
 
 void TMainForm::PrintBitBtnClick()
 {
     DataSet.CommitPendingEdit();
-    NotAvailableYet();
+    if (DataSet.DetailsChanged)
+        DataSet.RecalcTotals();
+    RunTransferReport(this, DataSet);
 }
 
 void TMainForm::FloppyBitBtnClick()
@@ -467,7 +478,7 @@ void TMainForm::FloppyBitBtnClick()
         DataSet.RecalcTotals();
     if (!ValidateForOutput())
         return;
-    NotAvailableYet(); // writing the request file comes with the bank exchange
+    RunFloppyCommand(this, DataSet);
 }
 
 bool TMainForm::ValidateForOutput()
@@ -484,7 +495,7 @@ bool TMainForm::ValidateForOutput()
     Messages::error(this, problem->message);
     return false;
 }
-void TMainForm::AnswerBitBtnClick() { NotAvailableYet(); }
+void TMainForm::AnswerBitBtnClick() { RunAnswerCommand(this); }
 void TMainForm::CustomerBitBtnClick()
 {
     const GroupTable groups = groupForm_ ? groupForm_->Groups() : GroupTable{};
@@ -548,6 +559,34 @@ void TMainForm::GroupBitBtnClick()
 void TMainForm::ExitBitBtnClick() { close(); }
 
 void TMainForm::KanaMenuClick() { KanaMode = KanaMenu->isChecked(); }
+
+void TMainForm::FolderMenuClick()
+{
+    auto storeFolder = [this](const std::string& folder) {
+        try {
+            SetFloppyFolder(folder);
+        } catch (const std::exception& e) {
+            Messages::error(this, QString::fromUtf8(e.what()));
+        }
+        FolderMenu->setChecked(!FloppyFolder().empty());
+    };
+    const QString current = QString::fromStdString(FloppyFolder());
+    FolderMenu->setChecked(!current.isEmpty());
+    if (!current.isEmpty() &&
+        Messages::question(this, QStringLiteral("フロッピーの代わりに %1 を使っています。\rフロッピーを使うように戻しますか？")
+                                     .arg(QDir::toNativeSeparators(current)))) {
+        storeFolder(std::string());
+        return;
+    }
+    QFileDialog dialog(this, QStringLiteral("フロッピーの代わりに使うフォルダ"), current.isEmpty() ? QDir::homePath() : current);
+    dialog.setObjectName(QStringLiteral("FolderDialog"));
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    storeFolder(dialog.selectedFiles().constFirst().toStdString());
+}
 
 void TMainForm::VersionMenuClick()
 {

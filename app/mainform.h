@@ -64,6 +64,7 @@ public:
     TPanelEx* NamePanel = nullptr;
     TPanelEx* TimePanel = nullptr;
     QAction* KanaMenu = nullptr;
+    QAction* FolderMenu = nullptr;
     QAction* VersionMenu = nullptr;
     QTimer* MainTimer = nullptr;
 
@@ -79,6 +80,8 @@ public:
     void CustomerBitBtnClick();
     void ExitBitBtnClick();
     void KanaMenuClick();
+    // The folder that stands for the floppy, or the floppy again.
+    void FolderMenuClick();
     void VersionMenuClick();
     void ChangeBitBtnClick();
     void InputBitBtnClick();
@@ -115,7 +118,6 @@ private:
     void BuildRequestSet();
     void BuildStatusLine();
     void RefreshState();
-    void NotAvailableYet();
 
     TGroupForm* groupForm_ = nullptr;
     TBankCodeForm* bankCodeForm_ = nullptr;

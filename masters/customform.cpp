@@ -11,6 +11,7 @@
 #include "masters/files/customercheck.h"
 #include "masters/sortform.h"
 #include "platform/messages.h"
+#include "reports/custprintform.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -646,7 +647,7 @@ void TCustomForm::SortBitBtnClick()
     sort.exec();
 }
 
-void TCustomForm::PrintBitBtnClick() { Messages::information(this, QStringLiteral("この機能はまだ使用できません。")); }
+void TCustomForm::PrintBitBtnClick() { RunCustomerReport(this, Grid(), groups_); }
 
 bool TCustomForm::FormCloseQuery()
 {

@@ -58,7 +58,7 @@ RequestWriteOutcome fail(RequestWriteOutcome out, RequestWrite result, int err)
 
 bool IsRequestFileName(std::string_view name)
 {
-    return IsFloppyFileName(name) && (name[0] == 'F' || name[0] == 'f') && (name[1] == 'D' || name[1] == 'd');
+    return IsFloppyFileName(name);
 }
 
 RequestWriteOutcome WriteRequestFile(const std::optional<std::string>& root, const TransferDataSet& set)

@@ -38,8 +38,9 @@ struct RequestWriteOutcome {
 };
 
 // The floppy file name can name the request file: six to eight printable
-// characters without a meaning in a path, beginning with "FD" (in either
-// case, as a floppy may show it), so that the result reader finds it.
+// characters without a meaning in a path. It is checked again here because a
+// save slot or a master written elsewhere may hold anything. The "FD" prefix
+// is usual but not required: stored masters may hold other names.
 bool IsRequestFileName(std::string_view name);
 
 // Writes the set's request file into root (nothing: no medium) under the

@@ -280,8 +280,8 @@ void FillResultGrids(const ResultFile& file, TStrColGrid& header, TStrColGrid& d
         // texts of the tables, a CR LF after each of the 11 fields, the NUL.
         constexpr std::size_t kMaxRow = 21 + kRecordLength + 16 + 16 + 2 * kResultColumns + 1;
         const std::size_t room = rows * kMaxRow;
-        const std::unique_ptr<char[]> bytes(new char[room]); // every byte used is written below
-        char* out = bytes.get();
+        std::string bytes(room, '\0');
+        char* out = bytes.data();
         const auto put = [&out](std::string_view v) {
             if (!v.empty()) {
                 std::memcpy(out, v.data(), v.size());
@@ -309,7 +309,9 @@ void FillResultGrids(const ResultFile& file, TStrColGrid& header, TStrColGrid& d
             *out++ = '\0';
         }
 
-        data.LoadFromBytes(std::string_view(bytes.get(), static_cast<std::size_t>(out - bytes.get())), true);
+        bytes.resize(static_cast<std::size_t>(out - bytes.data()));
+        // The grid keeps this buffer as the rows' text: no copy of it.
+        data.LoadFromOwnedBytes(std::move(bytes), true);
         for (const Later& l : later)
             data.SetCell(l.col, l.row, std::string(l.text));
     }

@@ -983,6 +983,11 @@ void TStrColGrid::LoadFromFile(const std::string& path, bool includeFixedCols)
     }
 }
 
+void TStrColGrid::LoadFromOwnedBytes(std::string&& bytes, bool includeFixedCols)
+{
+    loadOwned(std::move(bytes), includeFixedCols);
+}
+
 void TStrColGrid::LoadFromBytes(std::string_view bytes, bool includeFixedCols)
 {
     loadOwned(std::string(bytes), includeFixedCols);

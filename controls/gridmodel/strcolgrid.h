@@ -287,6 +287,8 @@ public:
     // As LoadFromFile, from bytes in memory (EInOutError for a record over the
     // limit, grid unchanged).
     void LoadFromBytes(std::string_view bytes, bool includeFixedCols);
+    // The same, keeping the given buffer as the rows' text instead of a copy.
+    void LoadFromOwnedBytes(std::string&& bytes, bool includeFixedCols);
 
     // Longest record LoadFromFile takes, in bytes before its NUL.
     static constexpr std::size_t kMaxRecordLength = 16384;

@@ -3,6 +3,7 @@
 // before a request file is made, each through the real windows.
 #include "app/application.h"
 #include "app/mainform.h"
+#include "bank/floppyform.h"
 #include "controls/buttons.h"
 #include "controls/editex.h"
 #include "controls/labelex.h"
@@ -268,13 +269,20 @@ TEST_F(CompanyAccountTest, TheFloppyCommandReportsTheFirstGapOfTheSet)
             ASSERT_EQ(field->text(), QString()) << c.what;
         }
         messages.clear();
-        QTest::mouseClick(main()->FloppyBitBtn, Qt::LeftButton);
-        ASSERT_EQ(messages.count(), 1u) << c.what;
         if (c.message) {
+            QTest::mouseClick(main()->FloppyBitBtn, Qt::LeftButton);
+            ASSERT_EQ(messages.count(), 1u) << c.what;
             EXPECT_EQ(messages.last().kind, MessageKind::Error) << c.what;
             EXPECT_EQ(messages.last().text, QString::fromUtf8(c.message)) << c.what;
         } else {
-            EXPECT_NE(messages.last().kind, MessageKind::Error) << c.what << ": " << messages.last().text.toStdString();
+            // The set passes: the confirmation of the request file opens.
+            ModalScript confirm([&c](QWidget* w) {
+                auto* form = qobject_cast<TFloppyForm*>(w);
+                ASSERT_NE(form, nullptr) << c.what;
+                QTest::mouseClick(form->StopBitBtn, Qt::LeftButton);
+            });
+            QTest::mouseClick(main()->FloppyBitBtn, Qt::LeftButton);
+            EXPECT_EQ(messages.count(), 0u) << c.what;
         }
     }
 }

@@ -2,6 +2,7 @@
 // main window, the extraction dialog, the input assistant and the group editor.
 #include "app/application.h"
 #include "app/mainform.h"
+#include "bank/floppyform.h"
 #include "controls/buttons.h"
 #include "controls/editex.h"
 #include "controls/labelex.h"
@@ -151,6 +152,18 @@ protected:
         EXPECT_FALSE(closed) << what;
     }
 
+    // The floppy command on a set that passes its check: the confirmation
+    // opens and is closed without writing.
+    void expectFloppyConfirmation()
+    {
+        ModalScript confirm([](QWidget* w) {
+            auto* form = qobject_cast<TFloppyForm*>(w);
+            ASSERT_NE(form, nullptr) << w->objectName().toStdString();
+            QTest::mouseClick(form->StopBitBtn, Qt::LeftButton);
+        });
+        QTest::mouseClick(main()->FloppyBitBtn, Qt::LeftButton);
+    }
+
     void clickCell(int col, int row)
     {
         const QRect r = grid()->cellRect(col, row);
@@ -199,17 +212,6 @@ TEST_F(MainWindowTest, TheClockIsEmptyUntilItsFirstTickAndThenShowsTheTime)
     clock.set(QDateTime(QDate(1997, 4, 5), QTime(23, 59)));
     tick(main()->MainTimer);
     EXPECT_EQ(main()->TimePanel->text(), QStringLiteral("4月5日(土) 23:59"));
-}
-
-TEST_F(MainWindowTest, CommandsOfLaterWorkSayTheyAreNotAvailable)
-{
-    // The floppy command checks the set first (its own tests below).
-    for (TColorBitBtn* b : {main()->OpenBitBtn, main()->SaveBitBtn, main()->PrintBitBtn, main()->AnswerBitBtn}) {
-        messages.clear();
-        QTest::mouseClick(b, Qt::LeftButton);
-        ASSERT_EQ(messages.count(), 1u) << b->objectName().toStdString();
-        EXPECT_EQ(messages.last().kind, MessageKind::Information);
-    }
 }
 
 TEST_F(MainWindowTest, ExtractingGroupThreeFillsTheSet)
@@ -569,10 +571,8 @@ TEST_F(MainWindowTest, FloppyReportsTheFirstGapAndShowsTheRowThatLacksAValue)
     main()->DataSet.HeaderChanged = main()->DataSet.DetailsChanged = false; // no question before extracting
     extract(0);
     messages.clear();
-    QTest::mouseClick(main()->FloppyBitBtn, Qt::LeftButton);
-    ASSERT_EQ(messages.count(), 1u);
-    EXPECT_EQ(messages.last().kind, MessageKind::Information);
-    EXPECT_EQ(messages.last().text, QStringLiteral("この機能はまだ使用できません。"));
+    expectFloppyConfirmation();
+    EXPECT_EQ(messages.count(), 0u);
 }
 
 // An amount typed and not yet left counts before the check: the only payable
@@ -589,9 +589,8 @@ TEST_F(MainWindowTest, FloppyCountsTheAmountBeingTyped)
 
     QTest::keyClicks(focusAmount(1), "1,500");
     messages.clear();
-    QTest::mouseClick(main()->FloppyBitBtn, Qt::LeftButton);
-    ASSERT_EQ(messages.count(), 1u);
-    EXPECT_EQ(messages.last().kind, MessageKind::Information);
+    expectFloppyConfirmation();
+    EXPECT_EQ(messages.count(), 0u);
     EXPECT_EQ(data().Cell(5, 1), "1500");
     EXPECT_EQ(total(0), "1");
     EXPECT_EQ(total(1), "1500");

@@ -217,7 +217,7 @@ TEST(FloppyForm, ASetWithAFileNameThatCannotNameTheFileWritesNothing)
     ScriptedMessages messages;
     TransferDataSet set;
     unsavedSet(set);
-    set.HeaderStrColGrid.SetCell(hcFileName, 1, "AB0001");
+    set.HeaderStrColGrid.SetCell(hcFileName, 1, "FD:0001"); // a colon names no file on the medium
     {
         ModalScript dialog([&](QWidget*) { pressOnFocus(Qt::Key_Return); });
         EXPECT_FALSE(RunFloppyCommand(nullptr, set));

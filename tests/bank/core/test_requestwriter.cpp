@@ -124,7 +124,7 @@ TEST(RequestWriter, TheFileNameIsCheckedAgainBeforeAnythingIsWritten)
     };
     const Case cases[] = {
         {"FD000001", true}, {"FD0001", true},   {"fd1234", true},   {"FDABCDEF", true},
-        {"FD", false},      {"FD00001", true},  {"FD0000001", false}, {"AB000001", false},
+        {"FD", false},      {"FD00001", true},  {"FD0000001", false}, {"AB000001", true},
         {"FD00/001", false}, {"FD..0001", false}, {"", false},       {"FD0000\x01", false},
     };
     for (const Case& c : cases) {
