@@ -100,6 +100,17 @@ void BM_Save(benchmark::State& state)
         kelbrin::WriteSlot(f.set, f.slotList, 1, "03", "25");
 }
 
+// The same save of a set that was opened from a slot: its rows are still as
+// read from the file, so writing them needs no check of each cell.
+void BM_SaveAfterOpen(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    kelbrin::TransferDataSet opened;
+    kelbrin::OpenSlot(opened, 1);
+    for (auto _ : state)
+        kelbrin::WriteSlot(opened, f.slotList, 1, "03", "25");
+}
+
 void BM_OpenFloor(benchmark::State& state)
 {
     fixture();
@@ -131,6 +142,7 @@ void BM_Open(benchmark::State& state)
 
 BENCHMARK(BM_SaveFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveAfterOpen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond);
 
@@ -147,6 +159,8 @@ public:
     {
         ConsoleReporter::Finalize();
         print("save of 100,000 rows", "BM_Save", "one write of the same bytes", "BM_SaveFloor");
+        print("save of 100,000 rows opened from a slot", "BM_SaveAfterOpen", "one write of the same bytes",
+              "BM_SaveFloor");
         print("open of 100,000 rows", "BM_Open", "record reader", "BM_OpenFloor");
     }
 
