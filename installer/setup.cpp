@@ -15,17 +15,20 @@ int RunSetup(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(setup::ApplicationTitle());
-    QApplication::setApplicationDisplayName(setup::ApplicationTitle());
     QApplication::setFont(QFont(QStringLiteral("IPAGothic"), 10));
     Messages::setDefaultCaption(setup::ApplicationTitle());
+    ShowSetupWindows();
+    return 0;
+}
 
+void ShowSetupWindows()
+{
     TSetupForm backdrop;
     TStartDlg start(&backdrop); // reads the recorded installation now
     TWelcomeDlg welcome(&backdrop);
     backdrop.show();
     if (welcome.exec() == mrOk)
         start.exec();
-    return 0;
 }
 
 } // namespace kelbrin

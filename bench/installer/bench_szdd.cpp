@@ -139,10 +139,10 @@ public:
         ConsoleReporter::Finalize();
         Fixture& f = fixture();
         const double ours = ms_["BM_ExpandOurs"], tool = ms_["BM_ExpandMsexpand"];
-        std::printf("expansion of 20 MB: ours %.0f ms, msexpand %.0f ms, ratio %.2f (goal <= 1.5)\n", ours, tool,
+        std::printf("expansion of 20 MB: ours %.0f ms, msexpand %.0f ms, ratio %.3f (goal <= 1.5)\n", ours, tool,
                     ours / tool);
         const double cOurs = ms_["BM_CompressOurs"], cTool = ms_["BM_CompressMscompress"];
-        std::printf("compression of 20 MB: ours %.0f ms, mscompress %.0f ms, ratio %.2f (goal <= 2)\n", cOurs, cTool,
+        std::printf("compression of 20 MB: ours %.0f ms, mscompress %.0f ms, ratio %.3f (goal <= 2)\n", cOurs, cTool,
                     cOurs / cTool);
         const double sizeOurs = double(kelbrin::ReadWholeFile(f.packedByUs).size());
         const double sizeTool = double(kelbrin::ReadWholeFile(f.packedByTool).size());

@@ -2,6 +2,7 @@
 // reached through "参照", and screenshots of the backdrop with the welcome
 // dialog and of the directory dialogs.
 #include "installer/selectdirdlg.h"
+#include "installer/setup.h"
 #include "installer/setupform.h"
 #include "installer/welcomedlg.h"
 #include "setupfixture.h"
@@ -140,4 +141,73 @@ TEST(SetupScreenshots, BackdropWithWelcomeAndTheDirectoryDialogs)
     saveScreenshot(start.grab(), QStringLiteral("setup_startdlg.png"));
     TSelectDirDlg chooser(QString::fromStdString(machine.path("/home/u")));
     saveScreenshot(chooser.grab(), QStringLiteral("setup_selectdir.png"));
+}
+
+namespace {
+
+// Answers each dialog of the setup as it opens with the next key, sent to
+// the widget that has the focus; records the dialogs in the order they came
+// and whether the backdrop stood behind them.
+class DialogScript : public QObject {
+public:
+    explicit DialogScript(std::vector<Qt::Key> keys) : keys_(std::move(keys))
+    {
+        poll_.setInterval(0);
+        connect(&poll_, &QTimer::timeout, this, [this] { step(); });
+        poll_.start();
+    }
+    std::vector<QString> seen;
+    bool backdropBehind = true;
+
+private:
+    void step()
+    {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog || dialog == last_ || keys_.empty())
+            return;
+        last_ = dialog;
+        seen.push_back(dialog->objectName());
+        auto* backdrop = qobject_cast<TSetupForm*>(dialog->parentWidget());
+        backdropBehind = backdropBehind && backdrop && backdrop->isVisible() &&
+                         (backdrop->windowState() & Qt::WindowMaximized);
+        QApplication::setActiveWindow(dialog);
+        if (!QTest::qWaitForWindowActive(dialog))
+            return;
+        const Qt::Key key = keys_.front();
+        keys_.erase(keys_.begin());
+        QTest::keyClick(QApplication::focusWidget(), key);
+    }
+
+    std::vector<Qt::Key> keys_;
+    QWidget* last_ = nullptr;
+    QTimer poll_;
+};
+
+} // namespace
+
+TEST(SetupWindows, WelcomeThenDirectoryDialogOverTheBackdrop)
+{
+    struct Case {
+        const char* name;
+        std::vector<Qt::Key> keys;
+        std::vector<QString> seen;
+        bool installed;
+    } cases[] = {
+        {"中止 on the welcome dialog", {Qt::Key_Escape}, {QStringLiteral("WelcomeDlg")}, false},
+        {"次へ, then 中止", {Qt::Key_Return, Qt::Key_Escape},
+         {QStringLiteral("WelcomeDlg"), QStringLiteral("StartDlg")}, false},
+        {"次へ, then ｲﾝｽﾄｰﾙ", {Qt::Key_Return, Qt::Key_Return},
+         {QStringLiteral("WelcomeDlg"), QStringLiteral("StartDlg")}, true},
+    };
+    for (const Case& c : cases) {
+        SetupMachine m;
+        m.messages.queueAnswer(true);
+        DialogScript script(c.keys);
+        ShowSetupWindows();
+        EXPECT_EQ(script.seen, c.seen) << c.name;
+        EXPECT_TRUE(script.backdropBehind) << c.name;
+        EXPECT_EQ(fs::exists(m.path("/home/u/Tovane/Tovane")), c.installed) << c.name;
+        EXPECT_EQ(fs::exists(m.path("/home/u/.config/Kelbrin/win.ini")), c.installed) << c.name;
+        EXPECT_EQ(m.messages.count(), c.installed ? 2u : 0u) << c.name;
+    }
 }
