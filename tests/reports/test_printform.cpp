@@ -148,6 +148,9 @@ TEST(PrintForm, PrintingShowsThePrintDialogFirstThenPrintsWithProgress)
     rows[0].amount = "1234567";
     rows[1].amount = "abc";
     const auto set = test::makeSet(rows, "04", "7");
+    // A depositor name as long as the field holds is narrowed into its column.
+    const QString longName = QString(30, QChar(0xFF75)); // ｵ
+    set->DataStrColGrid.SetCell(dcAccountName, 3, test::cp932(longName));
     TPrintForm form(*set);
     form.show();
     QStringList captions;
@@ -200,6 +203,16 @@ TEST(PrintForm, PrintingShowsThePrintDialogFirstThenPrintsWithProgress)
         ++amounts;
     }
     EXPECT_EQ(amounts, 59);
+    // The long name stays between the customer number and the bank columns
+    // (127 + 173 = 300 units, a quarter inch in: 243 pt).
+    bool longNameSeen = false;
+    for (const test::PdfWord& w : test::pdfWords(pdf))
+        if (w.text == longName) {
+            longNameSeen = true;
+            EXPECT_GE(w.xMin, 18 + 127 * 0.75 - 0.5);
+            EXPECT_LE(w.xMax, 18 + 300 * 0.75 + 0.5);
+        }
+    EXPECT_TRUE(longNameSeen);
     // 729 units = 546.75 pt from the printable area's left edge (a quarter inch in).
     EXPECT_NEAR(right, 18 + 546.75, 1.0);
 
