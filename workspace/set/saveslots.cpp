@@ -7,9 +7,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
-#include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -358,7 +358,7 @@ void OpenSlot(TransferDataSet& set, int slot)
         return !tooLong;
     });
     if (tooLong)
-        throw ESlotError(SlotStep::Detail, SlotDetailName(slot) + ": record too long");
+        throw ESlotError(SlotStep::Detail, DataFilePath(SlotDetailName(slot)) + ": レコードが長すぎます");
 
     set.ClearWorkspace();
     TStrColGrid& h = set.HeaderStrColGrid;
