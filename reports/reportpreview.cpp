@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <exception>
+#include <filesystem>
 #include <stdexcept>
 
 namespace kelbrin {
@@ -152,6 +153,16 @@ void TReportPreview::PrintBitBtnClick()
 void TReportPreview::printReport()
 {
     const PageModel model = setup_.build(PrintableSizeOf(printer_));
+    // Printed to a file, the list goes to a file beside it first and takes
+    // the file's name only when every page is in: a print stopped or failed
+    // half-way leaves no shortened list, and a file of that name stays as it
+    // was.
+    const QString target = printer_.outputFileName();
+    const bool toFile = printer_.outputFormat() == QPrinter::PdfFormat && !target.isEmpty();
+    const QString partial = target + QStringLiteral(".~printing");
+    if (toFile)
+        printer_.setOutputFileName(partial);
+
     QProgressDialog progress(this);
     progress.setObjectName(QStringLiteral("ProgressDialog"));
     progress.setWindowTitle(setup_.progressCaption);
@@ -162,7 +173,7 @@ void TReportPreview::printReport()
     progress.setAutoClose(false);
     progress.show();
     bool cancelled = false;
-    const bool ok = RenderPages(printer_, model, [&](int page, int count) {
+    bool ok = RenderPages(printer_, model, [&](int page, int count) {
         progress.setLabelText(QStringLiteral("%1 / %2 ページを印刷しています").arg(page + 1).arg(count));
         progress.setValue(page);
         if (OnPrintProgress)
@@ -175,6 +186,16 @@ void TReportPreview::printReport()
         return true;
     });
     progress.close();
+    if (toFile) {
+        printer_.setOutputFileName(target);
+        std::error_code ec;
+        if (ok)
+            std::filesystem::rename(partial.toStdString(), target.toStdString(), ec);
+        if (!ok || ec) {
+            ok = false;
+            std::filesystem::remove(partial.toStdString(), ec);
+        }
+    }
     if (!ok && !cancelled)
         Messages::error(this, QStringLiteral("印刷できませんでした。"));
 }

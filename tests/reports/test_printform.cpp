@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QPrintPreviewWidget>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QTest>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -333,6 +334,54 @@ TEST(PrintForm, CancellingTheFileChooserSavesNothing)
     withPreview(form, [&](TReportPreview& preview) { QTest::mouseClick(preview.PdfBitBtn, Qt::LeftButton); });
     EXPECT_EQ(dialogs.pdfCalls, 1);
     EXPECT_EQ(messages.count(), 0u);
+}
+
+} // namespace
+} // namespace kelbrin
+
+namespace kelbrin {
+namespace {
+
+TEST(PrintForm, PrintingToAFileStoppedHalfWayLeavesTheFileAsItWas)
+{
+    test::TempDir dir;
+    test::FakeReportDialogs dialogs;
+    dialogs.printTo = QString::fromStdString(dir.file("printed.pdf"));
+    struct Case {
+        const char* name;
+        bool fileBefore;
+    };
+    const Case cases[] = {{"no file before", false}, {"an older file", true}};
+    const auto set = test::makeSet(test::payableRows(150));
+    for (const Case& c : cases) {
+        if (c.fileBefore)
+            test::writeBytes(dir.file("printed.pdf"), "older list");
+        ScriptedMessages messages;
+        TPrintForm form(*set);
+        form.show();
+        std::vector<int> pages;
+        withPreview(form, [&](TReportPreview& preview) {
+            preview.OnPrintProgress = [&](QProgressDialog& progress, int page, int) {
+                pages.push_back(page);
+                if (page == 1) // the user presses 中止 while page 2 prints
+                    QTest::mouseClick(progress.findChild<QPushButton*>(), Qt::LeftButton);
+            };
+            QTest::mouseClick(preview.PrintBitBtn, Qt::LeftButton);
+            EXPECT_TRUE(preview.isVisible()) << c.name;
+        });
+        EXPECT_EQ(pages, std::vector<int>({0, 1})) << c.name;
+        EXPECT_EQ(messages.count(), 0u) << c.name;
+        EXPECT_EQ(fs::exists(dir.file("printed.pdf")), c.fileBefore) << c.name;
+        if (c.fileBefore)
+            EXPECT_EQ(test::readBytes(dir.file("printed.pdf")), "older list") << c.name;
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), c.fileBefore ? 1 : 0)
+            << c.name;
+    }
+    // Printed to the end, the list replaces the older file.
+    TPrintForm form(*set);
+    form.show();
+    withPreview(form, [&](TReportPreview& preview) { QTest::mouseClick(preview.PrintBitBtn, Qt::LeftButton); });
+    EXPECT_EQ(test::pdfPageCount(dialogs.printTo), 4);
 }
 
 } // namespace
