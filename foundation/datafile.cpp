@@ -216,7 +216,11 @@ void SplitFields(std::string_view record, std::vector<std::string>& fields)
 
 bool IsWritableField(std::string_view field)
 {
-    return field.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
+    // One pass over the bytes: every byte of a large file goes through here.
+    for (const char c : field)
+        if (c == '\r' || c == '\n' || c == '\0')
+            return false;
+    return true;
 }
 
 std::string UnwritableFieldText(std::size_t record, std::size_t field)

@@ -548,12 +548,17 @@ void TCustomForm::RegistBitBtnClick()
         BusyCursor busy;
         CommitFields();
         DropEmptyLastRow();
+        // Read in place, each row once: a large list is not copied.
         const TStrColGrid& g = Grid();
-        std::vector<CustomerRecord> customers;
-        customers.reserve(std::size_t(g.RowCount()));
-        for (int r = g.FixedRows(); r < g.RowCount(); ++r)
-            customers.push_back(CustomerRecordFromGrid(g, r));
-        error = CheckCustomers(customers);
+        std::vector<std::string_view> texts;
+        int textsOf = -1;
+        error = CheckCustomers(g.RowCount() - g.FixedRows(), [&](int row, int field) {
+            if (row != textsOf) {
+                g.RowTexts(g.FixedRows() + row - 1, texts);
+                textsOf = row;
+            }
+            return texts[std::size_t(field)];
+        });
     }
     if (error) {
         const int row = Grid().FixedRows() + error->row - 1;

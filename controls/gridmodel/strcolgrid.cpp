@@ -5,6 +5,7 @@
 #include "foundation/errors.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -217,6 +218,25 @@ std::string_view TStrColGrid::cellView(int col, int row) const
         return f;
     }
     return {};
+}
+
+void TStrColGrid::RowTexts(int row, std::vector<std::string_view>& out) const
+{
+    out.assign(static_cast<std::size_t>(colCount_), std::string_view());
+    if (row < 0 || row >= rowCount_)
+        return;
+    for (int c = 0; c < fixedCols_; ++c)
+        out[static_cast<std::size_t>(c)] = fixed_[static_cast<std::size_t>(row) * fixedCols_ + c];
+    const DataRow& d = data_[row];
+    if (d.cells) {
+        for (int c = fixedCols_; c < colCount_; ++c)
+            out[static_cast<std::size_t>(c)] = d.cells[c - fixedCols_];
+    } else if (d.packed) {
+        FieldCursor cur{d.packed, d.packed + d.packedLen};
+        std::string_view f;
+        for (int c = fixedCols_; c < colCount_ && cur.next(f); ++c)
+            out[static_cast<std::size_t>(c)] = f;
+    }
 }
 
 // The cell's text for writing; null for a cell of an empty row (which gets
@@ -1088,8 +1108,16 @@ void TStrColGrid::sortByKeys(std::vector<std::string>& keys)
         // order; everything else goes through the collation keys.
         const bool plain = std::all_of(keys.begin(), keys.end(), [](const std::string& k) { return isPlainKey(k); });
         if (!plain) {
-            for (auto& k : keys)
-                k = CollationKey(k);
+            // Lists repeat their texts (account types, banks, branches):
+            // each distinct text is collated once.
+            std::unordered_map<std::string, std::string> collated;
+            collated.reserve(keys.size() / 4);
+            for (auto& k : keys) {
+                auto [it, added] = collated.try_emplace(k);
+                if (added)
+                    it->second = CollationKey(k);
+                k = it->second;
+            }
         }
         std::vector<std::pair<std::string_view, int>> order(n);
         for (int i = 0; i < n; ++i)
@@ -1122,10 +1150,13 @@ void TStrColGrid::SortRows(const std::vector<int>& keyCols)
     }
     const int n = rowCount_ - fixedRows_;
     std::vector<std::string> keys(n);
+    std::vector<std::string_view> texts;
     for (int i = 0; i < n; ++i) {
         std::string& key = keys[i];
+        // A loaded row is read through once for all its key cells.
+        RowTexts(fixedRows_ + i, texts);
         for (int c : cols) {
-            const std::string_view t = cellView(c, fixedRows_ + i);
+            const std::string_view t = texts[static_cast<std::size_t>(c)];
             if (t.empty())
                 key += '9';
             else

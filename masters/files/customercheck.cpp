@@ -45,12 +45,13 @@ std::optional<int> checkField(std::string_view value, Rule rule)
 
 } // namespace
 
-std::optional<CustomerFieldError> CheckCustomers(const std::vector<CustomerRecord>& customers)
+std::optional<CustomerFieldError> CheckCustomers(int count,
+                                                 const std::function<std::string_view(int row, int field)>& cell)
 {
-    for (std::size_t i = 0; i < customers.size(); ++i) {
+    for (int row = 1; row <= count; ++row) {
         for (const FieldRule& f : kRules) {
-            if (const auto kind = checkField(customers[i].Field(f.column), f.rule))
-                return CustomerFieldError{int(i) + 1, f.column, *kind};
+            if (const auto kind = checkField(cell(row, f.column), f.rule))
+                return CustomerFieldError{row, f.column, *kind};
         }
     }
     return std::nullopt;

@@ -6,7 +6,9 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace kelbrin {
@@ -22,7 +24,10 @@ struct CustomerFieldError {
 // account type, account number, depositor name, amount, customer number.
 // Bank and branch names, amount and customer number may be empty. Nothing
 // is changed.
-std::optional<CustomerFieldError> CheckCustomers(const std::vector<CustomerRecord>& customers);
+// The list is read where it is held: `count` customers, field f of customer
+// i (1-based) through cell(i, f).
+std::optional<CustomerFieldError> CheckCustomers(int count,
+                                                 const std::function<std::string_view(int row, int field)>& cell);
 
 // The message for a failed field.
 QString CustomerFieldMessage(int column, int kind);
