@@ -57,13 +57,15 @@ public:
     int setupCalls = 0;
     int pdfCalls = 0;
     QString suggestedPdfName;
+    // The paper the user picks in either dialog.
+    QPageLayout layout = DefaultPageLayout();
 
 private:
     void choose(QPrinter& printer)
     {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(printTo);
-        printer.setPageLayout(DefaultPageLayout());
+        printer.setPageLayout(layout);
     }
     ReportDialogService* previous_;
 };

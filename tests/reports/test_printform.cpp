@@ -342,6 +342,34 @@ TEST(PrintForm, CancellingTheFileChooserSavesNothing)
 namespace kelbrin {
 namespace {
 
+TEST(PrintForm, PaperChosenInTheSetUpLaysTheListOutAgain)
+{
+    test::TempDir dir;
+    test::FakeReportDialogs dialogs;
+    dialogs.printTo = QString::fromStdString(dir.file("printed.pdf"));
+    const double mm = 6.35;
+    dialogs.layout = QPageLayout(QPageSize(QPageSize::A5), QPageLayout::Portrait, QMarginsF(mm, mm, mm, mm),
+                                 QPageLayout::Millimeter);
+    const auto set = test::makeSet(test::payableRows(70));
+    TPrintForm form(*set);
+    form.show();
+    withPreview(form, [&](TReportPreview& preview) {
+        EXPECT_EQ(preview.PageCount(), 2); // A4: 45 + 25 lines
+        EXPECT_NEAR(preview.Model().printableSize.height(), DefaultPrintableSize().height(), 0.5);
+        QTest::mouseClick(preview.SetupBitBtn, Qt::LeftButton);
+        EXPECT_EQ(dialogs.setupCalls, 1);
+        EXPECT_EQ(dialogs.printCalls, 0);
+        EXPECT_FALSE(QFileInfo::exists(dialogs.printTo)); // the set-up prints nothing
+        // A5: 28 lines under the title, then 33 a page.
+        EXPECT_EQ(preview.PageCount(), 3);
+        EXPECT_EQ(preview.PageLabel->text(), QStringLiteral("1 / 3 ページ"));
+        EXPECT_NEAR(preview.Model().printableSize.height(), (210 - 2 * mm) / 25.4 * 96, 0.5);
+        const LinesPerPage per = DetailLinesPerPage(TransferReport(*set, kNow), preview.Model().printableSize);
+        EXPECT_EQ(test::customerNumbers(preview.Model().pages[0]).size(), per.first);
+        EXPECT_EQ(test::customerNumbers(preview.Model().pages[1]).size(), per.later);
+    });
+}
+
 TEST(PrintForm, PrintingToAFileStoppedHalfWayLeavesTheFileAsItWas)
 {
     test::TempDir dir;
