@@ -28,21 +28,32 @@ icu::Collator& collator()
 
 } // namespace
 
-std::string CollationKey(std::string_view cp932)
+void AppendCollationKey(std::string& out, std::string_view cp932)
 {
-    const QString text = sjis::toUnicode(cp932);
-    const auto* u = reinterpret_cast<const UChar*>(text.utf16());
-    std::string key(text.size() * 4 + 16, '\0');
-    int32_t n = collator().getSortKey(u, int32_t(text.size()), reinterpret_cast<uint8_t*>(key.data()),
-                                      int32_t(key.size()));
-    if (n > int32_t(key.size())) {
-        key.resize(size_t(n));
-        n = collator().getSortKey(u, int32_t(text.size()), reinterpret_cast<uint8_t*>(key.data()),
-                                  int32_t(key.size()));
+    // Buffers kept between calls: a sort builds many keys one after another.
+    thread_local std::u16string text;
+    if (text.size() < cp932.size())
+        text.resize(cp932.size());
+    const auto units = int32_t(sjis::toUtf16(cp932, text.data()));
+    const auto* u = reinterpret_cast<const UChar*>(text.data());
+    const std::size_t start = out.size();
+    std::size_t room = std::size_t(units) * 4 + 16;
+    out.resize(start + room);
+    int32_t n = collator().getSortKey(u, units, reinterpret_cast<uint8_t*>(out.data() + start), int32_t(room));
+    if (n > int32_t(room)) {
+        room = std::size_t(n);
+        out.resize(start + room);
+        n = collator().getSortKey(u, units, reinterpret_cast<uint8_t*>(out.data() + start), int32_t(room));
     }
     // The key ends with a 0 byte that getSortKey counts; keep it out so keys of
     // prefixes still order before longer texts under plain byte comparison.
-    key.resize(n > 0 ? size_t(n - 1) : 0);
+    out.resize(start + (n > 0 ? std::size_t(n - 1) : 0));
+}
+
+std::string CollationKey(std::string_view cp932)
+{
+    std::string key;
+    AppendCollationKey(key, cp932);
     return key;
 }
 

@@ -130,13 +130,10 @@ const Tables& tables()
 
 } // namespace
 
-QString toUnicode(std::string_view bytes)
+std::size_t toUtf16(std::string_view bytes, char16_t* dst)
 {
     const Tables& t = tables();
-    QString out;
-    out.resize(qsizetype(bytes.size()));
-    char16_t* dst = reinterpret_cast<char16_t*>(out.data());
-    qsizetype n = 0;
+    std::size_t n = 0;
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const size_t len = bytes.size();
     for (size_t i = 0; i < len;) {
@@ -152,7 +149,14 @@ QString toUnicode(std::string_view bytes)
             ++i;
         }
     }
-    out.truncate(n);
+    return n;
+}
+
+QString toUnicode(std::string_view bytes)
+{
+    QString out;
+    out.resize(qsizetype(bytes.size()));
+    out.truncate(qsizetype(toUtf16(bytes, reinterpret_cast<char16_t*>(out.data()))));
     return out;
 }
 

@@ -14,6 +14,9 @@ constexpr bool isLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || 
 // CP932 bytes to Unicode. Never fails: a byte (or pair) that CP932 does not
 // define shows as U+FFFD.
 QString toUnicode(std::string_view bytes);
+// The same into a buffer of at least bytes.size() units; returns the number
+// of UTF-16 units written (for callers that convert many short texts).
+std::size_t toUtf16(std::string_view bytes, char16_t* out);
 
 // Unicode to CP932 bytes. Throws EConvertError naming the first character that
 // CP932 cannot hold; never substitutes a replacement character.

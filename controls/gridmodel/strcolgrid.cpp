@@ -1104,35 +1104,65 @@ void TStrColGrid::sortByKeys(std::vector<std::string>& keys)
 {
     const int n = static_cast<int>(keys.size());
     if (n > 1) {
-        // Texts made only of digits and upper-case letters collate in byte
-        // order; everything else goes through the collation keys.
+        // The keys go into one block, each as a span of it. Texts made only
+        // of digits and upper-case letters collate in byte order; everything
+        // else goes in as its collation key.
+        std::string block;
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> spans(static_cast<std::size_t>(n));
         const bool plain = std::all_of(keys.begin(), keys.end(), [](const std::string& k) { return isPlainKey(k); });
-        if (!plain) {
-            // Lists repeat their texts (account types, banks, branches):
-            // each distinct text is collated once.
-            std::unordered_map<std::string, std::string> collated;
-            collated.reserve(keys.size() / 4);
-            for (auto& k : keys) {
-                auto [it, added] = collated.try_emplace(k);
-                if (added)
-                    it->second = CollationKey(k);
-                k = it->second;
+        auto append = [&block](std::string_view key) {
+            const auto span = std::make_pair(static_cast<std::uint32_t>(block.size()), static_cast<std::uint32_t>(key.size()));
+            block += key;
+            return span;
+        };
+        if (plain) {
+            for (int i = 0; i < n; ++i)
+                spans[static_cast<std::size_t>(i)] = append(keys[static_cast<std::size_t>(i)]);
+        } else {
+            // Lists often repeat their texts (account types, banks,
+            // branches): each distinct text is collated once, as long as
+            // repeats are common enough to pay for remembering them.
+            std::unordered_map<std::string_view, std::pair<std::uint32_t, std::uint32_t>> seen;
+            bool remember = true;
+            for (int i = 0; i < n; ++i) {
+                const std::string& k = keys[static_cast<std::size_t>(i)];
+                auto& span = spans[static_cast<std::size_t>(i)];
+                if (remember) {
+                    if (const auto it = seen.find(k); it != seen.end()) {
+                        span = it->second;
+                        continue;
+                    }
+                }
+                const auto at = static_cast<std::uint32_t>(block.size());
+                AppendCollationKey(block, k);
+                span = {at, static_cast<std::uint32_t>(block.size()) - at};
+                if (remember) {
+                    seen.emplace(k, span);
+                    if (seen.size() > 1024 && seen.size() * 4 > static_cast<std::size_t>(i + 1) * 3) {
+                        remember = false;
+                        seen = {};
+                    }
+                }
             }
         }
-        std::vector<std::pair<std::string_view, int>> order(n);
-        for (int i = 0; i < n; ++i)
-            order[i] = {keys[i], i};
-        std::stable_sort(order.begin(), order.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::vector<int> order(static_cast<std::size_t>(n));
+        std::iota(order.begin(), order.end(), 0);
+        const char* const base = block.data();
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            const auto& x = spans[static_cast<std::size_t>(a)];
+            const auto& y = spans[static_cast<std::size_t>(b)];
+            const int r = std::memcmp(base + x.first, base + y.first, std::min(x.second, y.second));
+            return r != 0 ? r < 0 : x.second < y.second;
+        });
 
         // Only the non-fixed texts move: the fixed columns (row titles) and
         // the styles stay where they are.
         const int fr = fixedRows_;
-        std::vector<DataRow> sorted(n);
+        std::vector<DataRow> sorted(static_cast<std::size_t>(n));
         for (int i = 0; i < n; ++i)
-            sorted[i] = std::move(data_[fr + order[i].second]);
+            sorted[static_cast<std::size_t>(i)] = std::move(data_[fr + order[static_cast<std::size_t>(i)]]);
         for (int i = 0; i < n; ++i)
-            data_[fr + i] = std::move(sorted[i]);
+            data_[fr + i] = std::move(sorted[static_cast<std::size_t>(i)]);
     }
     refreshEnteredText();
     notifyStructure();
