@@ -260,6 +260,16 @@ void WriteSlot(TransferDataSet& set, const TStrColGrid& grid, int slot, const st
     }
     const std::string detailPath = DataFilePath(SlotDetailName(slot));
     const std::string headerPath = DataFilePath(SlotHeaderName(slot));
+    // A row the open would refuse is not saved: a slot that cannot be opened
+    // again would hold nothing of the set. (A row read with lone line ends
+    // grows by their CR when it is written.)
+    bool tooLong = false;
+    forEachRecord(detail, [&](std::string_view record) {
+        tooLong = record.size() > TStrColGrid::kMaxRecordLength;
+        return !tooLong;
+    });
+    if (tooLong)
+        throw ESlotError(SlotStep::Detail, detailPath + ": レコードが長すぎます");
 
     std::optional<FileBackup> oldDetail, oldHeader;
     try {

@@ -574,6 +574,72 @@ TEST(SaveSlots, FailedOpenLeavesTheSetAsItWas)
     }
 }
 
+// A detail row read with lone line ends grows by a CR per field when it is
+// written: at the longest record the open takes, it would make a slot that
+// cannot be opened again. That save is refused and changes nothing; the same
+// row read with CR LF is written as it was and opens again.
+TEST(SaveSlots, RowTooLongToOpenAgainIsNotSaved)
+{
+    const std::string header = record({"B", "S", "1", "2", "T", "A", "C", "N", "05", "10", "1", "1", "F"});
+    // One detail record of exactly the longest length, its fields closed by eol.
+    auto longestRecord = [](const std::string& eol) {
+        std::vector<std::string> fields = {"#1", "C001", "", "T", "A", "1500", "0001", "002", "BK", "SH", "X"};
+        std::size_t used = 0;
+        for (const std::string& f : fields)
+            used += f.size() + eol.size();
+        fields[2] = std::string(TStrColGrid::kMaxRecordLength - used, 'N');
+        std::string out;
+        for (const std::string& f : fields)
+            out += f + eol;
+        return out + '\0';
+    };
+    const std::string oldIndex = indexWith({{4, {"OLD", "96/01/01 09:00", "01/05", "INUSE"}}});
+    struct Case {
+        const char* name;
+        std::string eol;
+        bool refused;
+    } cases[] = {
+        {"lone LF", "\n", true},
+        {"lone CR", "\r", true},
+        {"CR LF", "\r\n", false},
+    };
+    for (const Case& c : cases) {
+        ProgramDir dir;
+        const std::string detail = longestRecord(c.eol);
+        WriteBytes(dir.data("Save"), oldIndex);
+        WriteBytes(dir.data("Header04"), header);
+        WriteBytes(dir.data("Detail04"), detail);
+        TransferDataSet set;
+        ASSERT_NO_THROW(OpenSlot(set, 4)) << c.name;
+        TStrColGrid g;
+        SetUpSlotGrid(g);
+        LoadSlotIndex(g);
+        const SetImage opened = imageOf(set);
+        if (c.refused) {
+            try {
+                SaveSetToSlot(set, g, 4, kMarch15);
+                ADD_FAILURE() << c.name << ": saved a slot that cannot be opened again";
+            } catch (const ESlotError& e) {
+                EXPECT_EQ(e.step(), SlotStep::Detail) << c.name;
+            }
+            EXPECT_EQ(ReadBytes(dir.data("Save")), oldIndex) << c.name;
+            EXPECT_EQ(ReadBytes(dir.data("Header04")), header) << c.name;
+            EXPECT_TRUE(ReadBytes(dir.data("Detail04")) == detail) << c.name << ": detail file changed";
+            EXPECT_EQ(slotRow(g, 4), (std::vector<std::string>{"OLD", "96/01/01 09:00", "01/05", "INUSE"}))
+                << c.name;
+            EXPECT_EQ(entries(dir), (std::vector<std::string>{"Detail04.dat", "Header04.dat", "Save.dat"}))
+                << c.name;
+            EXPECT_TRUE(imageOf(set) == opened) << c.name;
+        } else {
+            ASSERT_NO_THROW(SaveSetToSlot(set, g, 4, kMarch15)) << c.name;
+            EXPECT_TRUE(ReadBytes(dir.data("Detail04")) == detail) << c.name << ": written otherwise";
+            TransferDataSet again;
+            ASSERT_NO_THROW(OpenSlot(again, 4)) << c.name;
+            EXPECT_TRUE(imageOf(again) == imageOf(set)) << c.name;
+        }
+    }
+}
+
 // A slot saved without a month opens without one, so the check before the
 // request file is written asks for it.
 TEST(SaveSlots, SlotWithoutMonthOpensWithTheMonthMissing)
