@@ -279,16 +279,11 @@ void FillResultGrids(const ResultFile& file, TStrColGrid& header, TStrColGrid& d
         // 120 bytes, as codes and fillers are not shown), the two longest
         // texts of the tables, a CR LF after each of the 11 fields, the NUL.
         constexpr std::size_t kMaxRow = 21 + kRecordLength + 16 + 16 + 2 * kResultColumns + 1;
-        const std::size_t room = rows * kMaxRow;
-        std::string bytes(room, '\0');
-        char* out = bytes.data();
-        const auto put = [&out](std::string_view v) {
-            if (!v.empty()) {
-                std::memcpy(out, v.data(), v.size());
-                out += v.size();
-            }
-            *out++ = '\r';
-            *out++ = '\n';
+        std::string bytes;
+        bytes.reserve(rows * kMaxRow);
+        const auto put = [&bytes](std::string_view v) {
+            bytes.append(v.data(), v.size());
+            bytes.append("\r\n", 2);
         };
         for (std::size_t i = 0; i < rows; ++i) {
             const std::string_view r = file.Record(i);
@@ -306,10 +301,9 @@ void FillResultGrids(const ResultFile& file, TStrColGrid& header, TStrColGrid& d
                     put({});
                 }
             }
-            *out++ = '\0';
+            bytes.push_back('\0');
         }
 
-        bytes.resize(static_cast<std::size_t>(out - bytes.data()));
         // The grid keeps this buffer as the rows' text: no copy of it.
         data.LoadFromOwnedBytes(std::move(bytes), true);
         for (const Later& l : later)
