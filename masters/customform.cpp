@@ -119,11 +119,7 @@ TStrColGrid& TCustomForm::Grid() const { return CustomStrColGrid->model(); }
 
 TEditEx* TCustomForm::addEdit(const char* name, int column, int maxBytes, const QString& hint)
 {
-    auto* e = new TEditEx(DataPanel);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setMaxLength(maxBytes);
-    e->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    e->setToolTip(hint);
+    TEditEx* e = NewInputEdit(DataPanel, name, maxBytes, hint);
     connect(e, &QLineEdit::textChanged, this, [this, column](const QString& text) { InputEditChange(column, text); });
     e->OnReturn = [this](QObject*) { InputEditReturn(); };
     return e;
@@ -131,24 +127,9 @@ TEditEx* TCustomForm::addEdit(const char* name, int column, int maxBytes, const 
 
 void TCustomForm::BuildInputArea()
 {
-    DataPanel = new TPanelEx(this);
-    DataPanel->setObjectName(QStringLiteral("DataPanel"));
-    DataPanel->setBevelOuter(bvRaised);
-    DataPanel->setBorderScaled(true);
-    place(DataPanel, 8, 308, 644, 212);
-
-    auto label = [this](const QString& text, int x, int y, int w) {
-        auto* l = new TLabelEx(text, DataPanel);
-        place(l, x, y + 4, w, 20);
-        return l;
-    };
-    label(QStringLiteral("《ﾃﾞｰﾀ番号:"), 8, 8, 92);
-    DataNoLabel = new TLabelEx(DataPanel);
-    DataNoLabel->setObjectName(QStringLiteral("DataNoLabel"));
-    DataNoLabel->setAutoSize(false);
-    DataNoLabel->setAlignment(Qt::AlignCenter);
-    place(DataNoLabel, 100, 10, 60, 22);
-    label(QStringLiteral("》"), 162, 8, 20);
+    DataPanel = NewInputPanel(this, 8, 308, 644, 212);
+    auto label = [this](const QString& text, int x, int y, int w) { return PlaceCaption(DataPanel, text, x, y, w); };
+    DataNoLabel = PlaceDataNumber(DataPanel, 60);
 
     label(QStringLiteral("顧客番号"), 8, 40, 92);
     CustomNoEdit = addEdit("CustomNoEdit", ufCustomNo, 20, QString());

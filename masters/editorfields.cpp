@@ -2,6 +2,7 @@
 
 #include "bank/bankcodeform.h"
 #include "controls/editex.h"
+#include "controls/labelex.h"
 #include "controls/sizableform.h"
 #include "foundation/sjis.h"
 
@@ -20,6 +21,45 @@ std::string bytesOf(const TEditEx* e)
 }
 
 } // namespace
+
+TPanelEx* NewInputPanel(QWidget* parent, int x, int y, int width, int height)
+{
+    auto* panel = new TPanelEx(parent);
+    panel->setObjectName(QStringLiteral("DataPanel"));
+    panel->setBevelOuter(bvRaised);
+    panel->setBorderScaled(true);
+    place(panel, x, y, width, height);
+    return panel;
+}
+
+TLabelEx* PlaceCaption(QWidget* panel, const QString& text, int x, int y, int width)
+{
+    auto* l = new TLabelEx(text, panel);
+    place(l, x, y + 4, width, 20);
+    return l;
+}
+
+TLabelEx* PlaceDataNumber(QWidget* panel, int numberWidth)
+{
+    PlaceCaption(panel, QStringLiteral("《ﾃﾞｰﾀ番号:"), 8, 8, 92);
+    auto* number = new TLabelEx(panel);
+    number->setObjectName(QStringLiteral("DataNoLabel"));
+    number->setAutoSize(false);
+    number->setAlignment(Qt::AlignCenter);
+    place(number, 100, 10, numberWidth, 22);
+    PlaceCaption(panel, QStringLiteral("》"), 102 + numberWidth, 8, 20);
+    return number;
+}
+
+TEditEx* NewInputEdit(QWidget* panel, const char* name, int maxBytes, const QString& hint)
+{
+    auto* e = new TEditEx(panel);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setMaxLength(maxBytes);
+    e->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    e->setToolTip(hint);
+    return e;
+}
 
 bool PickBankCode(TBankCodeForm* bankCodes, const BankFields& fields)
 {

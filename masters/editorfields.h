@@ -2,6 +2,8 @@
 // What the company and customer editors share about their input fields: the
 // four bank fields with the bank code table, the long-vowel mark of the
 // names, and an entry still being typed when the window is asked to close.
+#include <QString>
+
 #include <initializer_list>
 
 class QWidget;
@@ -10,6 +12,18 @@ namespace kelbrin {
 
 class TBankCodeForm;
 class TEditEx;
+class TLabelEx;
+class TPanelEx;
+
+// ---- The input area's layout ------------------------------------------------
+// The raised panel that holds the input fields, at design coordinates.
+TPanelEx* NewInputPanel(QWidget* parent, int x, int y, int width, int height);
+// A caption in the input area, beside the field at (x, y).
+TLabelEx* PlaceCaption(QWidget* panel, const QString& text, int x, int y, int width);
+// "《ﾃﾞｰﾀ番号:" with the record's number after it and "》": the number's label.
+TLabelEx* PlaceDataNumber(QWidget* panel, int numberWidth);
+// An entry field of the input area: left-aligned, at most maxBytes, its hint.
+TEditEx* NewInputEdit(QWidget* panel, const char* name, int maxBytes, const QString& hint);
 
 struct BankFields {
     TEditEx* Bank = nullptr;

@@ -88,11 +88,7 @@ TRegistForm::~TRegistForm() = default;
 
 TEditEx* TRegistForm::addEdit(QWidget* parent, const char* name, int column, int maxBytes, const QString& hint)
 {
-    auto* e = new TEditEx(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setMaxLength(maxBytes);
-    e->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    e->setToolTip(hint);
+    TEditEx* e = NewInputEdit(parent, name, maxBytes, hint);
     connect(e, &QLineEdit::textChanged, this, [this, column](const QString& text) { InputEditChange(column, text); });
     e->OnReturn = [this](QObject* sender) { InputEditReturn(qobject_cast<QWidget*>(sender)); };
     return e;
@@ -100,24 +96,9 @@ TEditEx* TRegistForm::addEdit(QWidget* parent, const char* name, int column, int
 
 void TRegistForm::BuildInputArea()
 {
-    DataPanel = new TPanelEx(this);
-    DataPanel->setObjectName(QStringLiteral("DataPanel"));
-    DataPanel->setBevelOuter(bvRaised);
-    DataPanel->setBorderScaled(true);
-    place(DataPanel, 8, 212, 624, 176);
-
-    auto label = [this](const QString& text, int x, int y, int w) {
-        auto* l = new TLabelEx(text, DataPanel);
-        place(l, x, y + 4, w, 20);
-        return l;
-    };
-    label(QStringLiteral("《ﾃﾞｰﾀ番号:"), 8, 8, 92);
-    DataNoLabel = new TLabelEx(DataPanel);
-    DataNoLabel->setObjectName(QStringLiteral("DataNoLabel"));
-    DataNoLabel->setAutoSize(false);
-    DataNoLabel->setAlignment(Qt::AlignCenter);
-    place(DataNoLabel, 100, 10, 40, 22);
-    label(QStringLiteral("》"), 142, 8, 20);
+    DataPanel = NewInputPanel(this, 8, 212, 624, 176);
+    auto label = [this](const QString& text, int x, int y, int w) { return PlaceCaption(DataPanel, text, x, y, w); };
+    DataNoLabel = PlaceDataNumber(DataPanel, 40);
 
     DefaultCheckBox = new TCheckBoxEx(QStringLiteral("優先使用"), DataPanel);
     DefaultCheckBox->setObjectName(QStringLiteral("DefaultCheckBox"));
