@@ -44,12 +44,7 @@ TBankCodeForm::TBankCodeForm(QWidget* parent)
     setWindowTitle(QStringLiteral("銀行ｺｰﾄﾞ選択"));
     setDesignClientSize(551, 435);
 
-    TitleLabel = new TLabelEx(QStringLiteral("★ 銀行ｺｰﾄﾞ・支店ｺｰﾄﾞの入力を補助します"), this);
-    TitleLabel->setObjectName(QStringLiteral("TitleLabel"));
-    TitleLabel->setAutoSize(false);
-    TitleLabel->setCtl3DStyle(bvLowered);
-    TitleLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    place(TitleLabel, 8, 8, 535, 28);
+    TitleLabel = NewTitleLabel(this, QStringLiteral("★ 銀行ｺｰﾄﾞ・支店ｺｰﾄﾞの入力を補助します"), 8, 8, 535, 28);
 
     BankCodeStrColGrid = new TStrColGridView(&grid_, this);
     BankCodeStrColGrid->setObjectName(QStringLiteral("BankCodeStrColGrid"));

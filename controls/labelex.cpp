@@ -1,5 +1,7 @@
 #include "controls/labelex.h"
 
+#include "controls/sizableform.h" // place
+
 #include <QEvent>
 #include <QFontMetrics>
 #include <QPaintEvent>
@@ -426,6 +428,17 @@ void TPanelEx::paintEvent(QPaintEvent*)
                                  QPalette::WindowText));
         p.drawText(r, int(alignment_) | Qt::AlignVCenter, displayCaption(caption_));
     }
+}
+
+TLabelEx* NewTitleLabel(QWidget* parent, const QString& text, int x, int y, int width, int height)
+{
+    auto* title = new TLabelEx(text, parent);
+    title->setObjectName(QStringLiteral("TitleLabel"));
+    title->setAutoSize(false);
+    title->setCtl3DStyle(bvLowered);
+    title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    place(title, x, y, width, height);
+    return title;
 }
 
 } // namespace kelbrin

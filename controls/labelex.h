@@ -187,4 +187,8 @@ private:
     QColor color_;
 };
 
+// The title band at the top of a window: a sunken label named "TitleLabel"
+// with the text at the left, placed at design coordinates.
+TLabelEx* NewTitleLabel(QWidget* parent, const QString& text, int x, int y, int width, int height);
+
 } // namespace kelbrin

@@ -57,12 +57,7 @@ TCustomForm::TCustomForm(TBankCodeForm* bankCodes, const GroupTable& groups, QWi
     setWindowTitle(QStringLiteral("請求先マスタ登録"));
     setDesignClientSize(660, 620);
 
-    auto* title = new TLabelEx(QStringLiteral("★ 請求先の情報を登録します"), this);
-    title->setObjectName(QStringLiteral("TitleLabel"));
-    title->setAutoSize(false);
-    title->setCtl3DStyle(bvLowered);
-    title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    place(title, 8, 8, 644, 30);
+    NewTitleLabel(this, QStringLiteral("★ 請求先の情報を登録します"), 8, 8, 644, 30);
 
     CustomStrColGrid = new TStrColGridView(this);
     CustomStrColGrid->setObjectName(QStringLiteral("CustomStrColGrid"));

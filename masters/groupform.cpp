@@ -20,12 +20,7 @@ TGroupForm::TGroupForm(QWidget* parent)
     setWindowTitle(QStringLiteral("グループ登録"));
     setDesignClientSize(480, 420);
 
-    auto* title = new TLabelEx(QStringLiteral("★ 請求先を分類するグループ名称を登録します"), this);
-    title->setObjectName(QStringLiteral("TitleLabel"));
-    title->setAutoSize(false);
-    title->setCtl3DStyle(bvLowered);
-    title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    place(title, 8, 8, 464, 30);
+    NewTitleLabel(this, QStringLiteral("★ 請求先を分類するグループ名称を登録します"), 8, 8, 464, 30);
 
     GroupStrColGrid = new TStrColGridView(this);
     GroupStrColGrid->setObjectName(QStringLiteral("GroupStrColGrid"));

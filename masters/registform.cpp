@@ -30,12 +30,7 @@ TRegistForm::TRegistForm(TBankCodeForm* bankCodes, QWidget* parent)
     setWindowTitle(QStringLiteral("貴社コード／貴社口座登録"));
     setDesignClientSize(640, 462);
 
-    auto* title = new TLabelEx(QStringLiteral("★ 貴社コード（依頼人コード）と貴社口座を登録します"), this);
-    title->setObjectName(QStringLiteral("TitleLabel"));
-    title->setAutoSize(false);
-    title->setCtl3DStyle(bvLowered);
-    title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    place(title, 8, 8, 624, 30);
+    NewTitleLabel(this, QStringLiteral("★ 貴社コード（依頼人コード）と貴社口座を登録します"), 8, 8, 624, 30);
 
     RegistStrColGrid = new TStrColGridView(this);
     RegistStrColGrid->setObjectName(QStringLiteral("RegistStrColGrid"));

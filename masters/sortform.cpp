@@ -51,12 +51,7 @@ TSortForm::TSortForm(TCustomForm& editor, const GroupTable& groups, QWidget* par
     setWindowTitle(QStringLiteral("請求先マスタの並べ替え"));
     setDesignClientSize(420, 454);
 
-    auto* title = new TLabelEx(QStringLiteral("★ 請求先マスタを並べ替えます"), this);
-    title->setObjectName(QStringLiteral("TitleLabel"));
-    title->setAutoSize(false);
-    title->setCtl3DStyle(bvLowered);
-    title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    place(title, 8, 8, 404, 30);
+    NewTitleLabel(this, QStringLiteral("★ 請求先マスタを並べ替えます"), 8, 8, 404, 30);
 
     auto* frame = new QGroupBox(QStringLiteral("並べ替え方法"), this);
     frame->setObjectName(QStringLiteral("SortGroupBox"));

@@ -20,12 +20,7 @@ TCustomPri::TCustomPri(const TStrColGrid& customers, const GroupTable& groups, Q
     setWindowTitle(QStringLiteral("請求先マスタの印刷"));
     setDesignClientSize(427, 292);
 
-    auto* top = new TLabelEx(QStringLiteral("★ グループを指定して請求先マスタを印刷します"), this);
-    top->setObjectName(QStringLiteral("TitleLabel"));
-    top->setAutoSize(false);
-    top->setCtl3DStyle(bvLowered);
-    top->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    place(top, 8, 8, 411, 32);
+    NewTitleLabel(this, QStringLiteral("★ グループを指定して請求先マスタを印刷します"), 8, 8, 411, 32);
 
     auto* frame = new QGroupBox(QStringLiteral("所属ｸﾞﾙｰﾌﾟ"), this);
     frame->setObjectName(QStringLiteral("GroupBox"));

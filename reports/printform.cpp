@@ -16,12 +16,7 @@ TPrintForm::TPrintForm(TransferDataSet& set, QWidget* parent)
     setWindowTitle(QStringLiteral("印刷開始の確認"));
     setDesignClientSize(403, 201);
 
-    auto* top = new TLabelEx(QStringLiteral("★ 表示している口座振替データを印刷します"), this);
-    top->setObjectName(QStringLiteral("TitleLabel"));
-    top->setAutoSize(false);
-    top->setCtl3DStyle(bvLowered);
-    top->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    place(top, 8, 8, 387, 32);
+    NewTitleLabel(this, QStringLiteral("★ 表示している口座振替データを印刷します"), 8, 8, 387, 32);
 
     StatusPanel = new TLabelEx(QStringLiteral(" \"ﾌﾟﾚﾋﾞｭｰ\" を押してください\nﾌﾟﾚﾋﾞｭｰ画面で印刷とプリンタの設定ができます"),
                                this);

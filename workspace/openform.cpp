@@ -34,12 +34,7 @@ TOpenForm::TOpenForm(TransferDataSet& set, QWidget* parent)
     setWindowTitle(QStringLiteral("口座振替データ表示"));
     setDesignClientSize(560, 452);
 
-    auto* top = new TLabelEx(QStringLiteral("★ 保存ＮＯの口座振替データを取出します"), this);
-    top->setObjectName(QStringLiteral("TitleLabel"));
-    top->setAutoSize(false);
-    top->setCtl3DStyle(bvLowered);
-    top->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    place(top, 8, 8, 544, 30);
+    NewTitleLabel(this, QStringLiteral("★ 保存ＮＯの口座振替データを取出します"), 8, 8, 544, 30);
 
     SetUpSlotGrid(slots_);
     slots_.SetOptions(slots_.Options() & ~TGridOptions(goEditing));

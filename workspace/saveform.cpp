@@ -55,12 +55,7 @@ TSaveForm::TSaveForm(TransferDataSet& set, QWidget* parent)
     setWindowTitle(QStringLiteral("口座振替データ保存"));
     setDesignClientSize(560, 470);
 
-    auto* top = new TLabelEx(QStringLiteral("★ 保存ＮＯに口座振替データを保存します"), this);
-    top->setObjectName(QStringLiteral("TitleLabel"));
-    top->setAutoSize(false);
-    top->setCtl3DStyle(bvLowered);
-    top->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    place(top, 8, 8, 544, 30);
+    NewTitleLabel(this, QStringLiteral("★ 保存ＮＯに口座振替データを保存します"), 8, 8, 544, 30);
 
     SetUpSlotGrid(slots_);
     slots_.SetOptions(slots_.Options() | goEditing | goAlwaysShowEditor);

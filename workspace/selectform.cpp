@@ -27,12 +27,7 @@ TSelectForm::TSelectForm(TransferDataSet& set, QWidget* parent)
     setWindowTitle(QStringLiteral("抽出の確認"));
     setDesignClientSize(470, 500);
 
-    auto* top = new TLabelEx(QStringLiteral("★ グループに登録されている請求先を抽出します"), this);
-    top->setObjectName(QStringLiteral("TitleLabel"));
-    top->setAutoSize(false);
-    top->setCtl3DStyle(bvLowered);
-    top->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    place(top, 8, 8, 454, 30);
+    NewTitleLabel(this, QStringLiteral("★ グループに登録されている請求先を抽出します"), 8, 8, 454, 30);
 
     groupBox_ = new QGroupBox(QStringLiteral("抽出ｸﾞﾙｰﾌﾟ"), this);
     groupBox_->setObjectName(QStringLiteral("GroupBox"));

@@ -400,8 +400,9 @@ TEST(PrintForm, PrintingToAFileStoppedHalfWayLeavesTheFileAsItWas)
         EXPECT_EQ(pages, std::vector<int>({0, 1})) << c.name;
         EXPECT_EQ(messages.count(), 0u) << c.name;
         EXPECT_EQ(fs::exists(dir.file("printed.pdf")), c.fileBefore) << c.name;
-        if (c.fileBefore)
+        if (c.fileBefore) {
             EXPECT_EQ(test::readBytes(dir.file("printed.pdf")), "older list") << c.name;
+        }
         EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), c.fileBefore ? 1 : 0)
             << c.name;
     }
