@@ -524,16 +524,11 @@ void TCustomForm::RegistBitBtnClick()
         BusyCursor busy;
         CommitFields();
         DropEmptyLastRow();
-        // Read in place, each row once: a large list is not copied.
+        // Read in place, each row once and only as far as the checked
+        // fields: a large list is not copied.
         const TStrColGrid& g = Grid();
-        std::vector<std::string_view> texts;
-        int textsOf = -1;
-        error = CheckCustomers(g.RowCount() - g.FixedRows(), [&](int row, int field) {
-            if (row != textsOf) {
-                g.RowTexts(g.FixedRows() + row - 1, texts);
-                textsOf = row;
-            }
-            return texts[std::size_t(field)];
+        error = CheckCustomers(g.RowCount() - g.FixedRows(), [&g](int row, std::vector<std::string_view>& fields) {
+            g.RowTexts(g.FixedRows() + row - 1, fields, ufShitenCode + 1);
         });
     }
     if (error) {

@@ -220,21 +220,22 @@ std::string_view TStrColGrid::cellView(int col, int row) const
     return {};
 }
 
-void TStrColGrid::RowTexts(int row, std::vector<std::string_view>& out) const
+void TStrColGrid::RowTexts(int row, std::vector<std::string_view>& out, int colLimit) const
 {
     out.assign(static_cast<std::size_t>(colCount_), std::string_view());
     if (row < 0 || row >= rowCount_)
         return;
-    for (int c = 0; c < fixedCols_; ++c)
+    const int end = colLimit < 0 ? colCount_ : std::min(colLimit, colCount_);
+    for (int c = 0; c < std::min(fixedCols_, end); ++c)
         out[static_cast<std::size_t>(c)] = fixed_[static_cast<std::size_t>(row) * fixedCols_ + c];
     const DataRow& d = data_[row];
     if (d.cells) {
-        for (int c = fixedCols_; c < colCount_; ++c)
+        for (int c = fixedCols_; c < end; ++c)
             out[static_cast<std::size_t>(c)] = d.cells[c - fixedCols_];
     } else if (d.packed) {
         FieldCursor cur{d.packed, d.packed + d.packedLen};
         std::string_view f;
-        for (int c = fixedCols_; c < colCount_ && cur.next(f); ++c)
+        for (int c = fixedCols_; c < end && cur.next(f); ++c)
             out[static_cast<std::size_t>(c)] = f;
     }
 }
@@ -1181,10 +1182,11 @@ void TStrColGrid::SortRows(const std::vector<int>& keyCols)
     const int n = rowCount_ - fixedRows_;
     std::vector<std::string> keys(n);
     std::vector<std::string_view> texts;
+    const int limit = cols.empty() ? 0 : *std::max_element(cols.begin(), cols.end()) + 1;
     for (int i = 0; i < n; ++i) {
         std::string& key = keys[i];
-        // A loaded row is read through once for all its key cells.
-        RowTexts(fixedRows_ + i, texts);
+        // A loaded row is read through once, as far as its last key cell.
+        RowTexts(fixedRows_ + i, texts, limit);
         for (int c : cols) {
             const std::string_view t = texts[static_cast<std::size_t>(c)];
             if (t.empty())

@@ -117,8 +117,9 @@ public:
     std::string_view CellText(int col, int row) const;
     // The texts of every column of a row at once (ColCount entries), as
     // CellText gives them: a loaded row is read through once, not once per
-    // cell. Valid until the grid next changes.
-    void RowTexts(int row, std::vector<std::string_view>& out) const;
+    // cell. With a column limit only the columns before it are read (the
+    // others come out empty). Valid until the grid next changes.
+    void RowTexts(int row, std::vector<std::string_view>& out, int colLimit = -1) const;
     void SetCell(int col, int row, std::string text);
     bool IsFixedCell(int col, int row) const { return col < fixedCols_ || row < fixedRows_; }
     bool IsInGrid(int col, int row) const { return col >= 0 && row >= 0 && col < colCount_ && row < rowCount_; }

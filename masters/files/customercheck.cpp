@@ -45,12 +45,16 @@ std::optional<int> checkField(std::string_view value, Rule rule)
 
 } // namespace
 
-std::optional<CustomerFieldError> CheckCustomers(int count,
-                                                 const std::function<std::string_view(int row, int field)>& cell)
+std::optional<CustomerFieldError>
+CheckCustomers(int count, const std::function<void(int row, std::vector<std::string_view>& fields)>& rowFields)
 {
+    std::vector<std::string_view> fields;
     for (int row = 1; row <= count; ++row) {
+        rowFields(row, fields);
         for (const FieldRule& f : kRules) {
-            if (const auto kind = checkField(cell(row, f.column), f.rule))
+            const std::string_view value =
+                std::size_t(f.column) < fields.size() ? fields[std::size_t(f.column)] : std::string_view();
+            if (const auto kind = checkField(value, f.rule))
                 return CustomerFieldError{row, f.column, *kind};
         }
     }

@@ -24,10 +24,11 @@ struct CustomerFieldError {
 // account type, account number, depositor name, amount, customer number.
 // Bank and branch names, amount and customer number may be empty. Nothing
 // is changed.
-// The list is read where it is held: `count` customers, field f of customer
-// i (1-based) through cell(i, f).
-std::optional<CustomerFieldError> CheckCustomers(int count,
-                                                 const std::function<std::string_view(int row, int field)>& cell);
+// The list is read where it is held: `count` customers; rowFields(i, f)
+// puts the fields of customer i (1-based) into f, indexed by CustomerField
+// (at least the fields up to the branch code).
+std::optional<CustomerFieldError>
+CheckCustomers(int count, const std::function<void(int row, std::vector<std::string_view>& fields)>& rowFields);
 
 // The message for a failed field.
 QString CustomerFieldMessage(int column, int kind);
