@@ -24,6 +24,7 @@ PACKAGES=(
   clang
   util-linux
   poppler-utils
+  mscompress desktop-file-utils
 )
 
 install_packages() {
