@@ -194,9 +194,7 @@ void TMainForm::BuildCommandPanel()
     };
     auto button = [&](TColorBitBtn*& b, const char* name, const QString& caption, const QString& hint, int y,
                       void (TMainForm::*handler)()) {
-        b = new TColorBitBtn(caption, ButtonPanel);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setToolTip(hint);
+        b = NewColorBitBtn(ButtonPanel, name, caption, hint);
         place(b, 8, y, 129, 42);
         connect(b, &QPushButton::clicked, this, [this, handler] { (this->*handler)(); });
     };

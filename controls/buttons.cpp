@@ -265,4 +265,12 @@ bool TColorSpeedButton::event(QEvent* e)
     return QToolButton::event(e);
 }
 
+TColorBitBtn* NewColorBitBtn(QWidget* parent, const char* name, const QString& caption, const QString& hint)
+{
+    auto* b = new TColorBitBtn(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setToolTip(hint);
+    return b;
+}
+
 } // namespace kelbrin

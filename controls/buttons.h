@@ -121,4 +121,7 @@ protected:
     bool event(QEvent* e) override;
 };
 
+// A push button for a window's button bar: named (objectName) and with its hint.
+TColorBitBtn* NewColorBitBtn(QWidget* parent, const char* name, const QString& caption, const QString& hint = {});
+
 } // namespace kelbrin

@@ -103,4 +103,14 @@ bool GoesToDialogButton(QWidget* field, QChar typed)
            (typed == QChar(27) && FindCancelButton(field->window()));
 }
 
+void SetTabChain(std::initializer_list<QWidget*> widgets)
+{
+    QWidget* previous = nullptr;
+    for (QWidget* w : widgets) {
+        if (previous)
+            QWidget::setTabOrder(previous, w);
+        previous = w;
+    }
+}
+
 } // namespace kelbrin

@@ -6,6 +6,7 @@
 #include <QFlags>
 #include <QRect>
 #include <functional>
+#include <initializer_list>
 
 class QAbstractButton;
 class QKeyEvent;
@@ -51,6 +52,9 @@ QPushButton* FindDefaultButton(QWidget* window);
 QAbstractButton* FindCancelButton(QWidget* window);
 void SetCancelButton(QAbstractButton* button, bool cancel = true);
 bool IsCancelButton(const QAbstractButton* button);
+
+// Tab goes from each widget to the next in the list.
+void SetTabChain(std::initializer_list<QWidget*> widgets);
 // Enter and Esc typed in a field keep their meaning for the window's default
 // and cancel buttons: true when the key belongs to such a button.
 bool GoesToDialogButton(QWidget* field, QChar typed);

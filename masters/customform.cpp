@@ -211,9 +211,7 @@ void TCustomForm::BuildButtons()
 {
     auto button = [this](TColorBitBtn*& b, const char* name, const QString& caption, const QString& hint, int x,
                          int y, int w) {
-        b = new TColorBitBtn(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setToolTip(hint);
+        b = NewColorBitBtn(this, name, caption, hint);
         place(b, x, y, w, 32);
     };
     button(FirstBitBtn, "FirstBitBtn", QStringLiteral("先頭(&F)"), QString(), 8, 526, 70);
@@ -246,12 +244,9 @@ void TCustomForm::BuildButtons()
     connect(DeleteBitBtn, &QPushButton::clicked, this, [this] { DeleteBitBtnClick(); });
     connect(CloseBitBtn, &QPushButton::clicked, this, [this] { CloseBitBtnClick(); });
 
-    QWidget* order[] = {CustomNoEdit, AccountNameEdit, BankEdit,     BankCodeEdit, ShitenEdit,  ShitenCodeEdit,
-                        ShubetsuComboBox, AccountEdit, SeikyuuEdit, RegistBitBtn, CancelBitBtn, DeleteBitBtn,
-                        CloseBitBtn,  FirstBitBtn,  PriorBitBtn,  NextBitBtn,   LastBitBtn,  SortBitBtn,
-                        PrintBitBtn};
-    for (std::size_t i = 1; i < std::size(order); ++i)
-        setTabOrder(order[i - 1], order[i]);
+    SetTabChain({CustomNoEdit, AccountNameEdit, BankEdit, BankCodeEdit, ShitenEdit, ShitenCodeEdit, ShubetsuComboBox,
+                 AccountEdit, SeikyuuEdit, RegistBitBtn, CancelBitBtn, DeleteBitBtn, CloseBitBtn, FirstBitBtn,
+                 PriorBitBtn, NextBitBtn, LastBitBtn, SortBitBtn, PrintBitBtn});
 }
 
 void TCustomForm::FormCreate(const GroupTable& groups)

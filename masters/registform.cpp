@@ -177,9 +177,7 @@ void TRegistForm::BuildButtons()
 {
     auto button = [this](TColorBitBtn*& b, const char* name, const QString& caption, const QString& hint, int x,
                          int w) {
-        b = new TColorBitBtn(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setToolTip(hint);
+        b = NewColorBitBtn(this, name, caption, hint);
         place(b, x, 396, w, 32);
     };
     button(FirstBitBtn, "FirstBitBtn", QStringLiteral("先頭(&F)"), QString(), 8, 66);
@@ -206,11 +204,9 @@ void TRegistForm::BuildButtons()
     connect(CloseBitBtn, &QPushButton::clicked, this, [this] { CloseBitBtnClick(); });
     connect(SelectBitBtn, &QPushButton::clicked, this, [this] { SelectBitBtnClick(); });
 
-    QWidget* order[] = {IraiCodeEdit, IraiNameEdit, BankEdit,     BankCodeEdit, ShitenEdit,   ShitenCodeEdit,
-                        ShubetsuComboBox, AccountEdit, FileEdit,  FirstBitBtn,  PriorBitBtn,  NextBitBtn,
-                        LastBitBtn,   RegistBitBtn, CancelBitBtn, CloseBitBtn,  SelectBitBtn};
-    for (std::size_t i = 1; i < std::size(order); ++i)
-        setTabOrder(order[i - 1], order[i]);
+    SetTabChain({IraiCodeEdit, IraiNameEdit, BankEdit, BankCodeEdit, ShitenEdit, ShitenCodeEdit, ShubetsuComboBox,
+                 AccountEdit, FileEdit, FirstBitBtn, PriorBitBtn, NextBitBtn, LastBitBtn, RegistBitBtn, CancelBitBtn,
+                 CloseBitBtn, SelectBitBtn});
     // The slot list and the bank list button are reached with the mouse and
     // their shortcuts, not with Tab.
     BankCodeBitBtn->setFocusPolicy(Qt::ClickFocus);

@@ -17,9 +17,7 @@ QString slotTitle(int slot) { return QString::fromStdString(SlotTitle(slot)); }
 
 TColorBitBtn* makeButton(QWidget* parent, const QString& caption, const char* name, const QString& hint)
 {
-    auto* b = new TColorBitBtn(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setToolTip(hint);
+    TColorBitBtn* b = NewColorBitBtn(parent, name, caption, hint);
     b->setFocusPolicy(Qt::ClickFocus);
     b->setAutoDefault(false);
     return b;

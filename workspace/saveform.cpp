@@ -37,9 +37,7 @@ QString saveFailureText(SlotStep step)
 
 TColorBitBtn* makeButton(QWidget* parent, const QString& caption, const char* name, const QString& hint)
 {
-    auto* b = new TColorBitBtn(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setToolTip(hint);
+    TColorBitBtn* b = NewColorBitBtn(parent, name, caption, hint);
     // No button takes the focus by Tab, and Enter belongs to the list.
     b->setFocusPolicy(Qt::ClickFocus);
     b->setAutoDefault(false);
