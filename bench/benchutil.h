@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -75,5 +76,49 @@ inline int RunWithRatio(int argc, char** argv, FloorRatioReporter& reporter)
     benchmark::Shutdown();
     return 0;
 }
+
+// One measurement against its floor, both named as Google Benchmark names
+// them without repetition suffixes ("BM_Sort/4").
+struct RatioLine {
+    std::string label;      // what is measured
+    std::string subject;    // its benchmark
+    std::string floorLabel; // what the floor is
+    std::string floor;      // the floor's benchmark
+    double goal;            // the largest ratio that meets the goal
+};
+
+// Prints each line's time against its floor after the usual table: the
+// median of repeated runs, else the single run.
+class RatioTableReporter : public benchmark::ConsoleReporter {
+public:
+    explicit RatioTableReporter(std::vector<RatioLine> lines) : lines_(std::move(lines)) {}
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            if (r.error_occurred || (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") ||
+                (r.run_type == Run::RT_Iteration && r.repetitions > 1))
+                continue;
+            const std::string& args = r.run_name.args;
+            times_[r.run_name.function_name + (args.empty() ? "" : "/" + args)] = r.GetAdjustedRealTime();
+        }
+    }
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        for (const RatioLine& l : lines_) {
+            const auto s = times_.find(l.subject), f = times_.find(l.floor);
+            if (s == times_.end() || f == times_.end() || f->second <= 0)
+                continue;
+            const double ratio = s->second / f->second;
+            std::printf("%s: %.2f ms, %s: %.2f ms, ratio %.2f (goal <= %g)%s\n", l.label.c_str(), s->second,
+                        l.floorLabel.c_str(), f->second, ratio, l.goal, ratio <= l.goal ? "" : "  OVER");
+        }
+    }
+
+private:
+    std::vector<RatioLine> lines_;
+    std::map<std::string, double> times_;
+};
 
 } // namespace kelbrin::bench

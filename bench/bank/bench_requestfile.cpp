@@ -2,6 +2,7 @@
 // folder against one durable write of the same bytes, and reading a result
 // file into the result window's tables against reading the file and
 // splitting its lines.
+#include "benchutil.h"
 #include "bank/core/requestfile.h"
 #include "bank/core/requestwriter.h"
 #include "bank/core/resultreader.h"
@@ -16,7 +17,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <map>
 #include <string>
 #include <unistd.h>
 
@@ -165,45 +165,15 @@ BENCHMARK(BM_ReadResultFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StepDecode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StepFillTables)->Unit(benchmark::kMillisecond);
 
-// Prints each subject against its floor: the write and the read.
-class PairReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        // One figure per benchmark: the median when repeated, else the run.
-        for (const Run& r : runs) {
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median")
-                continue;
-            if (r.run_type == Run::RT_Iteration && r.repetitions > 1)
-                continue;
-            times_[r.run_name.function_name] = r.GetAdjustedRealTime();
-        }
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        line("writing a request file of 100,000 rows", "BM_WriteRequestFile", "one write of the same bytes",
-             "BM_WriteFloor", 3);
-        line("reading a result file of 100,000 records into the window's tables", "BM_ReadResultFile",
-             "reading the file and splitting its lines", "BM_ReadFloor", 5);
-    }
-
-private:
-    void line(const char* label, const char* subject, const char* floorLabel, const char* floor, double goal)
-    {
-        const double s = times_[subject], f = times_[floor];
-        if (s > 0 && f > 0)
-            std::printf("%s: %.2f ms, %s: %.2f ms, ratio %.2f (goal <= %g)\n", label, s, floorLabel, f, s / f, goal);
-    }
-    std::map<std::string, double> times_;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    PairReporter reporter;
+    kelbrin::bench::RatioTableReporter reporter({
+        {"writing a request file of 100,000 rows", "BM_WriteRequestFile", "one write of the same bytes", "BM_WriteFloor", 3},
+        {"reading a result file of 100,000 records into the window's tables", "BM_ReadResultFile",
+         "reading the file and splitting its lines", "BM_ReadFloor", 5},
+    });
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

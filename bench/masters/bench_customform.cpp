@@ -18,7 +18,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <map>
 #include <memory>
 #include <numeric>
 #include <unistd.h>
@@ -182,41 +181,6 @@ BENCHMARK(BM_Register)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortFloor)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Sort)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
-                times_[r.benchmark_name()] = r.GetAdjustedRealTime();
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        std::printf("\n%-34s %10s %10s %8s %6s\n", "measurement", "ms", "floor ms", "ratio", "goal");
-        line("open the editor", "BM_Open", "BM_OpenFloor", 4);
-        line("register", "BM_Register", "BM_RegisterFloor", 4);
-        line("register (fsync floor)", "BM_Register", "BM_RegisterFloorFsync", 4);
-        const char* names[] = {"sort 顧客番号", "sort 預金者名", "sort 銀行名・支店名", "sort 銀行ｺｰﾄﾞ・支店ｺｰﾄﾞ",
-                               "sort 預金種目・口座番号", "sort ｸﾞﾙｰﾌﾟ番号"};
-        for (int i = 0; i < 6; ++i)
-            line(names[i], "BM_Sort/" + std::to_string(i), "BM_SortFloor/" + std::to_string(i), 10);
-    }
-
-private:
-    void line(const std::string& what, const std::string& m, const std::string& f, double goal)
-    {
-        const auto a = times_.find(m), b = times_.find(f);
-        if (a == times_.end() || b == times_.end() || b->second <= 0)
-            return;
-        const double ratio = a->second / b->second;
-        std::printf("%-34s %10.2f %10.2f %8.2f %6s%s\n", what.c_str(), a->second, b->second, ratio,
-                    goal == 4 ? "<= 4" : "<= 10", ratio <= goal ? "" : "  OVER");
-    }
-    std::map<std::string, double> times_;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -229,7 +193,17 @@ int main(int argc, char** argv)
     g_path = DataFilePath(kCustomerMasterName);
     ReplaceFileAtomically(EnsureDataFile(kCustomerMasterName), g_bytes);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    std::vector<bench::RatioLine> lines = {
+        {"open the editor", "BM_Open", "record reader", "BM_OpenFloor", 4},
+        {"register", "BM_Register", "one write", "BM_RegisterFloor", 4},
+        {"register", "BM_Register", "one write + fsync", "BM_RegisterFloorFsync", 4},
+    };
+    const char* sorts[] = {"顧客番号", "預金者名", "銀行名・支店名", "銀行ｺｰﾄﾞ・支店ｺｰﾄﾞ", "預金種目・口座番号",
+                           "ｸﾞﾙｰﾌﾟ番号"};
+    for (int i = 0; i < 6; ++i)
+        lines.push_back({std::string("sort ") + sorts[i], "BM_Sort/" + std::to_string(i), "stable sort of raw keys",
+                         "BM_SortFloor/" + std::to_string(i), 10});
+    bench::RatioTableReporter reporter(std::move(lines));
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -2,6 +2,7 @@
 // writing it as a PDF, against the floor of drawing the same texts, lines and
 // box at the same places with QPainter onto the same kind of PDF writer,
 // without the report engine.
+#include "benchutil.h"
 #include "foundation/sjis.h"
 #include "reports/engine/pagemodel.h"
 #include "reports/engine/transferreport.h"
@@ -195,33 +196,6 @@ BENCHMARK(BM_PdfFloor)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_ReportToPdf)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_StepPageModel)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median")
-                continue;
-            if (r.run_type == Run::RT_Iteration && r.repetitions > 1)
-                continue;
-            times_[r.run_name.function_name] = r.GetAdjustedRealTime();
-        }
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        const double s = times_["BM_ReportToPdf"], f = times_["BM_PdfFloor"];
-        if (s > 0 && f > 0)
-            std::printf("request list of 10,000 payable rows, page model and PDF: %.2f ms, "
-                        "the same texts drawn with QPainter on the PDF writer: %.2f ms, ratio %.2f (goal <= 2)\n",
-                        s, f, s / f);
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -230,7 +204,10 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    kelbrin::bench::RatioTableReporter reporter({
+        {"request list of 10,000 payable rows, page model and PDF", "BM_ReportToPdf",
+         "the same texts drawn with QPainter on the PDF writer", "BM_PdfFloor", 2},
+    });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
