@@ -288,19 +288,21 @@ void TCustomForm::FormCreate(const GroupTable& groups)
 
 bool TCustomForm::LoadMaster()
 {
-    std::string bytes;
+    TStrColGrid& g = Grid();
+    bool hasRecords = false;
     try {
-        if (FileExists(path_))
-            bytes = ReadWholeFile(path_);
-        // Checked in full before the list changes.
-        TStrColGrid check(kColumns, 2, 1, 1);
-        check.LoadFromBytes(bytes, true);
+        std::string bytes = FileExists(path_) ? ReadWholeFile(path_) : std::string();
+        hasRecords = bytes.find('\0') != std::string::npos;
+        // The list takes the file's bytes, checked in full before it changes.
+        g.LoadFromOwnedBytes(std::move(bytes), true);
     } catch (const Error& e) {
         Messages::error(this, QStringLiteral("請求先マスタデータを読み込めません\r%1").arg(e.message()));
         return false;
     }
-    TStrColGrid& g = Grid();
-    g.LoadFromBytes(bytes, true);
+    // A file without records empties the rows and keeps their count: the
+    // list goes back to the rows it had when it was last read or registered.
+    if (!hasRecords)
+        g.SetRowCount(savedRowCount_);
     if (g.RowCount() == g.FixedRows() + 1 && g.CellText(0, 1).empty())
         g.SetCell(0, 1, dataNumber(1));
     return true;
@@ -557,29 +559,12 @@ void TCustomForm::CancelBitBtnClick()
 {
     if (modified_ && !Messages::question(this, QStringLiteral("入力した請求先マスタデータを全て取消します。いいですか？")))
         return;
-    TStrColGrid& g = Grid();
     {
         BusyCursor busy;
-        // The file is read and checked before anything is dropped: when it
-        // cannot be read, the edits stay and still count as changes.
-        std::string bytes;
-        try {
-            bytes = FileExists(path_) ? ReadWholeFile(path_) : std::string();
-            TStrColGrid check(kColumns, 2, 1, 1);
-            check.LoadFromBytes(bytes, true);
-        } catch (const Error& e) {
-            Messages::error(this, QStringLiteral("請求先マスタデータを読み込めません\r%1").arg(e.message()));
+        // When the file cannot be read, the edits stay and still count as
+        // changes: they are not what the file holds.
+        if (!LoadMaster())
             return;
-        }
-        g.BeginUpdate();
-        for (int r = savedRowCount_; r < g.RowCount(); ++r)
-            for (int c = 0; c < g.ColCount(); ++c)
-                g.SetCell(c, r, std::string());
-        g.SetRowCount(savedRowCount_);
-        g.LoadFromBytes(bytes, true);
-        if (g.RowCount() == g.FixedRows() + 1 && g.CellText(0, 1).empty())
-            g.SetCell(0, 1, dataNumber(1));
-        g.EndUpdate();
     }
     ShowRecord(CurrentRow());
     UpdateNavigation(CurrentRow());
