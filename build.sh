@@ -56,6 +56,13 @@ case "$cmd" in
   run)
     install_packages
     build_tree build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    # The first bank code table goes beside the program once; a table that
+    # is there already holds what the user added and is never replaced.
+    if [ ! -e build/bin/BankCode.dat ] && [ ! -L build/bin/BankCode.dat ]; then
+      cp data/BankCode.dat build/bin/BankCode.dat.tmp
+      mv -n build/bin/BankCode.dat.tmp build/bin/BankCode.dat
+      rm -f build/bin/BankCode.dat.tmp
+    fi
     exec ./build/bin/Tovane
     ;;
   test)
@@ -84,16 +91,8 @@ case "$cmd" in
     mkdir -p dist
     cp build-rel/bin/Setup dist/Setup
     build-rel/bin/szddpack build-rel/bin/Tovane dist/Tovane.ex_
-    # The first bank code table ships beside the sources once there is one;
-    # until then the installer puts an empty table in place.
-    table="$ROOT/bank/data/BankCode.dat"
-    if [ -f "$table" ]; then
-      build-rel/bin/szddpack "$table" dist/BankCode.da_
-    else
-      empty=$(mktemp)
-      build-rel/bin/szddpack "$empty" dist/BankCode.da_
-      rm -f "$empty"
-    fi
+    # The first bank code table: every bank and branch (data/README).
+    build-rel/bin/szddpack "$ROOT/data/BankCode.dat" dist/BankCode.da_
     ls -l dist
     ;;
   fuzz)
