@@ -59,6 +59,20 @@ public:
     virtual void displayChanged() {}
 };
 
+// Rows a grid shows without holding their texts: the grid asks for a cell's
+// text when it is read, and keeps texts of its own only for the cells that
+// are written. For a large table made from another store (the bank's result
+// file), so that showing it costs no copy of every cell.
+class TGridRowSource {
+public:
+    virtual ~TGridRowSource() = default;
+    // The text of a non-fixed column of source row `index`. The text must
+    // stay valid, unchanged, as long as the source lives.
+    virtual std::string_view Cell(std::size_t index, int col) const = 0;
+    // The text of a fixed column (the grid keeps a copy of it).
+    virtual void FixedCell(std::size_t index, int col, std::string& out) const = 0;
+};
+
 class TStrColGrid {
 public:
     // Defaults as a fresh grid in a window layout: 5 x 5 cells with one
@@ -294,6 +308,11 @@ public:
     void LoadFromBytes(std::string_view bytes, bool includeFixedCols);
     // The same, keeping the given buffer as the rows' text instead of a copy.
     void LoadFromOwnedBytes(std::string&& bytes, bool includeFixedCols);
+    // Replaces the data rows with rows 0 .. count-1 of the source, all columns
+    // (as LoadFromOwnedBytes with includeFixedCols): RowCount = FixedRows +
+    // count, or, for none, the data cells emptied and RowCount kept. The grid
+    // keeps the source until every one of these rows is gone or written.
+    void LoadFromSource(std::shared_ptr<const TGridRowSource> source, std::size_t count);
 
     // Longest record LoadFromFile takes, in bytes before its NUL.
     static constexpr std::size_t kMaxRecordLength = 16384;
@@ -317,11 +336,18 @@ private:
     // packed (its record text in packedBuffer_, not yet split) until one of
     // its cells is read or written; a row with neither cells nor packed text
     // is empty.
+    // A row of the row source is unsplit as well: `sourced`, with its index
+    // in packedLen.
     struct DataRow {
         std::unique_ptr<std::string[]> cells; // colCount_ - fixedCols_ texts, or null
         const char* packed = nullptr;
         std::uint32_t packedLen = 0;
+        bool sourced = false;
     };
+    static bool isPacked(const DataRow& d) { return d.packed || d.sourced; }
+    // The first `limit` texts of an unsplit row into out; returns how many
+    // it has (a record may hold fewer fields than the grid has columns).
+    int packedFields(const DataRow& d, int limit, std::string_view* out) const;
 
     void checkStylePosition(int col, int row) const;
     void notifyCell(int col, int row);
@@ -345,6 +371,7 @@ private:
     void clampCurrent();
     void refreshEnteredText();
     void loadOwned(std::string&& bytes, bool includeFixedCols);
+    void afterLoad(int oldCol, int oldRow);
     void sortByKeys(std::vector<std::string>& keys);
     void removeRowAt(int row);
 
@@ -361,6 +388,7 @@ private:
     mutable std::vector<DataRow> data_;      // rowCount_ rows
     mutable std::string packedBuffer_;       // the bytes of the last file loaded
     mutable std::size_t packedCount_ = 0;    // rows still packed
+    mutable std::shared_ptr<const TGridRowSource> rowSource_; // of the rows sourced
     std::vector<std::unique_ptr<StyleRow>> styles_; // rowCount_ entries, null when unstyled
     std::vector<std::string> colTitles_;
     std::vector<std::string> rowTitles_;
