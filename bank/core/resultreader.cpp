@@ -120,15 +120,6 @@ bool decodeInto(ResultFile& out)
     return stopped;
 }
 
-// The data-file format holds the text as a field: no CR, LF or NUL in it.
-bool fitsDataFile(std::string_view v)
-{
-    for (const char ch : v)
-        if (ch == '\r' || ch == '\n' || ch == '\0')
-            return false;
-    return true;
-}
-
 } // namespace
 
 TransferFileLocation FindTransferFile(const std::optional<std::string>& root)
@@ -247,8 +238,37 @@ std::string ResultFile::Cell(std::size_t row, int col) const
     return std::string(cellView(Record(row), col));
 }
 
+namespace {
+
+// The detail rows straight from the file's records: the grid reads a cell
+// from its record when it shows it.
+class ResultRows final : public TGridRowSource {
+public:
+    explicit ResultRows(std::shared_ptr<const ResultFile> file) : file_(std::move(file)) {}
+    std::string_view Cell(std::size_t index, int col) const override { return cellView(file_->Record(index), col); }
+    void FixedCell(std::size_t index, int col, std::string& out) const override
+    {
+        (void)col; // the one fixed column: "#" and the row's number from 1
+        char number[24] = {'#'};
+        const auto conv = std::to_chars(number + 1, number + sizeof number, index + 1);
+        out.assign(number, static_cast<std::size_t>(conv.ptr - number));
+    }
+
+private:
+    std::shared_ptr<const ResultFile> file_;
+};
+
+} // namespace
+
 void FillResultGrids(const ResultFile& file, TStrColGrid& header, TStrColGrid& data, TStrColGrid& totals)
 {
+    FillResultGrids(std::make_shared<const ResultFile>(file), header, data, totals);
+}
+
+void FillResultGrids(std::shared_ptr<const ResultFile> shared, TStrColGrid& header, TStrColGrid& data,
+                     TStrColGrid& totals)
+{
+    const ResultFile& file = *shared;
     const ResultHeader& h = file.header;
     header.SetCell(0, 1, h.Bank);
     header.SetCell(1, 1, h.Shiten);
@@ -265,49 +285,7 @@ void FillResultGrids(const ResultFile& file, TStrColGrid& header, TStrColGrid& d
         for (int c = rcCustomNo; c < kResultColumns; ++c)
             data.SetCell(c, 1, std::string());
     } else {
-        // The rows go in as one block in the data-file format, which the
-        // grid keeps unsplit until a cell is used. A field holding a byte
-        // that format cannot hold (CR, LF, NUL: a lone LF is no line end in
-        // the bank's file) goes in empty and is set afterwards.
-        struct Later {
-            int col, row;
-            std::string_view text;
-        };
-        std::vector<Later> later;
-        // Per row: "#n", the ten fields, each followed by CR LF, then NUL.
-        // At most: "#" and 20 digits, the record's fields (all but 11 of its
-        // 120 bytes, as codes and fillers are not shown), the two longest
-        // texts of the tables, a CR LF after each of the 11 fields, the NUL.
-        constexpr std::size_t kMaxRow = 21 + kRecordLength + 16 + 16 + 2 * kResultColumns + 1;
-        std::string bytes;
-        bytes.reserve(rows * kMaxRow);
-        const auto put = [&bytes](std::string_view v) {
-            bytes.append(v.data(), v.size());
-            bytes.append("\r\n", 2);
-        };
-        for (std::size_t i = 0; i < rows; ++i) {
-            const std::string_view r = file.Record(i);
-            // A record holds no CR (a line ends there); LF and NUL are rare.
-            const bool plain = !std::memchr(r.data(), '\n', r.size()) && !std::memchr(r.data(), '\0', r.size());
-            char number[24] = {'#'};
-            const auto conv = std::to_chars(number + 1, number + sizeof number, i + 1);
-            put(std::string_view(number, static_cast<std::size_t>(conv.ptr - number)));
-            for (int c = rcCustomNo; c < kResultColumns; ++c) {
-                const std::string_view v = cellView(r, c);
-                if (plain || fitsDataFile(v))
-                    put(v);
-                else {
-                    later.push_back({c, static_cast<int>(i) + data.FixedRows(), v});
-                    put({});
-                }
-            }
-            bytes.push_back('\0');
-        }
-
-        // The grid keeps this buffer as the rows' text: no copy of it.
-        data.LoadFromOwnedBytes(std::move(bytes), true);
-        for (const Later& l : later)
-            data.SetCell(l.col, l.row, std::string(l.text));
+        data.LoadFromSource(std::make_shared<ResultRows>(std::move(shared)), rows);
     }
     for (std::size_t i = 0; i < rows; ++i) {
         const int r = static_cast<int>(i) + data.FixedRows();

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -123,6 +124,10 @@ QString ResultProblemText(const ResultFile& file);
 // has it), its columns 1-10 red for a failed row and the window colour
 // otherwise, and row 1 of the totals grid (6 columns, empty without a
 // trailer). The grids keep their titles.
+// The detail grid reads its rows from the file, which it keeps while it
+// shows them: the first form copies the file, the second shares it.
 void FillResultGrids(const ResultFile& file, TStrColGrid& header, TStrColGrid& data, TStrColGrid& totals);
+void FillResultGrids(std::shared_ptr<const ResultFile> file, TStrColGrid& header, TStrColGrid& data,
+                     TStrColGrid& totals);
 
 } // namespace kelbrin

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <fcntl.h>
 #include <string>
 #include <unistd.h>
@@ -132,8 +133,8 @@ void BM_ReadResultFile(benchmark::State& state)
     Fixture& f = fixture();
     for (auto _ : state) {
         kelbrin::TStrColGrid header(4, 2, 0, 1), data(kelbrin::kResultColumns, 2, 1, 1), totals(6, 2, 0, 1);
-        const kelbrin::ResultFile file = kelbrin::ReadResultFile(f.resultPath);
-        kelbrin::FillResultGrids(file, header, data, totals);
+        auto file = std::make_shared<const kelbrin::ResultFile>(kelbrin::ReadResultFile(f.resultPath));
+        kelbrin::FillResultGrids(std::move(file), header, data, totals);
         if (data.RowCount() != kRows + 1)
             state.SkipWithError("rows missing");
     }
@@ -150,7 +151,7 @@ void BM_StepDecode(benchmark::State& state)
 void BM_StepFillTables(benchmark::State& state)
 {
     Fixture& f = fixture();
-    const kelbrin::ResultFile file = kelbrin::ReadResultFile(f.resultPath);
+    const auto file = std::make_shared<const kelbrin::ResultFile>(kelbrin::ReadResultFile(f.resultPath));
     for (auto _ : state) {
         kelbrin::TStrColGrid header(4, 2, 0, 1), data(kelbrin::kResultColumns, 2, 1, 1), totals(6, 2, 0, 1);
         kelbrin::FillResultGrids(file, header, data, totals);
