@@ -1,0 +1,231 @@
+#include "masters/files/customercsv.h"
+
+#include "foundation/bankchars.h"
+#include "foundation/datafile.h"
+#include "foundation/format.h"
+#include "foundation/sjis.h"
+#include "foundation/textrules.h"
+#include "masters/files/customercheck.h"
+#include "masters/files/masterfiles.h"
+
+#include <QStringList>
+
+#include <algorithm>
+#include <array>
+#include <optional>
+
+namespace kelbrin {
+namespace {
+
+constexpr int kColumns = CustomerRecord::kFieldCount;
+
+const std::array<QString, kColumns>& TitleTexts()
+{
+    static const std::array<QString, kColumns> titles = [] {
+        std::array<QString, kColumns> t{QStringLiteral("ﾃﾞｰﾀ番号"), QStringLiteral("顧客番号"),
+                                        QStringLiteral("預金者名"), QStringLiteral("預金種目"),
+                                        QStringLiteral("口座番号"), QStringLiteral("ご請求額"),
+                                        QStringLiteral("銀行名"),   QStringLiteral("銀行ｺｰﾄﾞ"),
+                                        QStringLiteral("支店名"),   QStringLiteral("支店ｺｰﾄﾞ")};
+        for (int n = 1; n <= kGroupCount; ++n)
+            t[std::size_t(ufGroup1 + n - 1)] = QStringLiteral("ｸﾞﾙｰﾌﾟ#%1").arg(n);
+        return t;
+    }();
+    return titles;
+}
+
+// The longest text each entry field takes, in bytes (0: a list or no field).
+constexpr std::array<std::size_t, kColumns> kMaxBytes = {0, 20, 30, 0, 7, 10, 15, 4, 15, 3};
+
+// The account types of the editor's list, CP932.
+const std::vector<std::string>& AccountTypes()
+{
+    static const std::vector<std::string> types = [] {
+        std::vector<std::string> t;
+        for (const QString& s : {QStringLiteral("普通"), QStringLiteral("当座"), QStringLiteral("納税準備"),
+                                 QStringLiteral("従業員預り"), QStringLiteral("その他")})
+            t.push_back(sjis::fromUnicode(s));
+        return t;
+    }();
+    return types;
+}
+
+// What the entry fields make of a typed name or customer number.
+void ToEnteredForm(std::string& value)
+{
+    if (IsBankText(value))
+        return;
+    std::string converted;
+    if (sjis::tryFromUnicode(ToBankCharacters(sjis::toUnicode(value)), converted))
+        value = LongVowelToHyphen(converted);
+}
+
+// The register check's message without its subject ("預金者名は…" -> "…"):
+// the column title goes before it in the list.
+QString WithoutSubject(const QString& message)
+{
+    qsizetype cut = -1;
+    for (QChar particle : {QChar(u'は'), QChar(u'を')}) {
+        const qsizetype at = message.indexOf(particle);
+        if (at >= 0 && (cut < 0 || at < cut))
+            cut = at;
+    }
+    return cut < 0 ? message : message.mid(cut + 1);
+}
+
+// The checks the entry fields stand for: the first failing field of the row.
+std::optional<CustomerCsvProblem> CheckEntryLimits(const std::vector<std::string>& fields)
+{
+    const auto& types = AccountTypes();
+    if (std::find(types.begin(), types.end(), fields[ufShubetsu]) == types.end())
+        return CustomerCsvProblem{0, ufShubetsu,
+                                  QStringLiteral("「普通」「当座」「納税準備」「従業員預り」「その他」のどれかを入力してください")};
+    for (int c = 1; c < kColumns; ++c) {
+        const std::size_t max = kMaxBytes[std::size_t(c)];
+        if (max != 0 && fields[std::size_t(c)].size() > max)
+            return CustomerCsvProblem{0, c, QStringLiteral("%1文字以内で入力してください").arg(max)};
+    }
+    for (int c = ufGroup1; c <= ufGroup10; ++c) {
+        const std::string& flag = fields[std::size_t(c)];
+        if (!flag.empty() && flag != "1")
+            return CustomerCsvProblem{0, c, QStringLiteral("「1」か空欄にしてください")};
+    }
+    return std::nullopt;
+}
+
+QString Thousands(std::size_t n) { return QString::fromStdString(FormatThousands(std::int64_t(n))); }
+
+bool AllEmpty(const std::vector<std::string>& fields, std::size_t from)
+{
+    for (std::size_t i = from; i < fields.size(); ++i) {
+        if (!fields[i].empty())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+const std::vector<std::string>& CustomerCsvTitles()
+{
+    static const std::vector<std::string> titles = [] {
+        std::vector<std::string> t;
+        for (const QString& s : TitleTexts())
+            t.push_back(sjis::fromUnicode(s));
+        return t;
+    }();
+    return titles;
+}
+
+std::string CustomerCsvText(std::size_t count,
+                            const std::function<void(std::size_t row, std::vector<std::string_view>& fields)>& rowFields)
+{
+    std::string out;
+    const auto& titles = CustomerCsvTitles();
+    AppendCsvRecord(out, std::vector<std::string_view>(titles.begin(), titles.end()));
+    std::vector<std::string_view> fields;
+    for (std::size_t row = 1; row <= count; ++row) {
+        fields.clear();
+        rowFields(row, fields);
+        fields.resize(kColumns);
+        AppendCsvRecord(out, fields);
+    }
+    return out;
+}
+
+QString CustomerCsvProblemText(const CustomerCsvProblem& problem)
+{
+    if (problem.column < 0 || problem.column >= kColumns)
+        return QStringLiteral("%1行目: %2").arg(problem.line).arg(problem.message);
+    return QStringLiteral("%1行目 %2: %3").arg(problem.line).arg(TitleTexts()[std::size_t(problem.column)], problem.message);
+}
+
+CustomerCsvImport ReadCustomerCsv(std::string_view bytes, CsvEncoding encoding, std::size_t firstNumber,
+                                  std::size_t maxRows)
+{
+    CustomerCsvImport result;
+    bool titlesSeen = false;
+    std::vector<std::string> fields;
+    std::vector<std::string_view> views;
+    auto problem = [&](CustomerCsvProblem p) {
+        ++result.problemCount;
+        if (result.problems.size() < kMaxCustomerCsvProblems)
+            result.problems.push_back(std::move(p));
+    };
+    ReadCsv(bytes, encoding, [&](const CsvRecord& record) {
+        if (!titlesSeen) {
+            const auto& titles = CustomerCsvTitles();
+            for (std::size_t c = 0; c < titles.size(); ++c) {
+                const std::string got = c < record.fields.size() ? record.fields[c] : std::string();
+                if (got != titles[c])
+                    throw ECustomerCsvError(
+                        QStringLiteral("CSVファイルの1行目に請求先マスタの項目名がありません（%1列目が「%2」で、「%3」ではありません）。\r"
+                                       "「CSV出力」で書き出したファイルと同じ項目名の行を1行目に置いてください。")
+                            .arg(c + 1)
+                            .arg(sjis::toUnicode(got), TitleTexts()[c]));
+            }
+            if (record.fields.size() != titles.size())
+                throw ECustomerCsvError(
+                    QStringLiteral("CSVファイルの1行目の項目名が%1個あります。請求先マスタの項目は%2個です。")
+                        .arg(record.fields.size())
+                        .arg(titles.size()));
+            titlesSeen = true;
+            return;
+        }
+        if (AllEmpty(record.fields, record.fields.size() == std::size_t(kColumns) ? 1 : 0))
+            return; // a blank row, or one with nothing but its number
+        if (result.count + result.problemCount >= maxRows)
+            throw ECustomerCsvError(QStringLiteral("CSVファイルの請求先が多すぎます。一度に扱えるのは%1件までです。")
+                                        .arg(Thousands(maxRows)));
+        if (record.fields.size() != std::size_t(kColumns)) {
+            problem({record.line, -1,
+                     QStringLiteral("項目が%1個あります。請求先の行には%2個の項目が必要です")
+                         .arg(record.fields.size())
+                         .arg(kColumns)});
+            return;
+        }
+        fields = record.fields;
+        for (int c : {ufCustomNo, ufAccountName, ufBank, ufShiten})
+            ToEnteredForm(fields[std::size_t(c)]);
+        const auto failed = CheckCustomers(1, [&](int, std::vector<std::string_view>& out) {
+            out.assign(fields.begin(), fields.end());
+        });
+        if (failed) {
+            problem({record.line, failed->column, WithoutSubject(CustomerFieldMessage(failed->column, failed->kind))});
+            return;
+        }
+        if (auto limit = CheckEntryLimits(fields)) {
+            limit->line = record.line;
+            problem(*limit);
+            return;
+        }
+        if (result.problemCount != 0) {
+            ++result.count;
+            return; // the file is refused anyway: only its errors are gathered
+        }
+        fields[ufDataNo] = "#" + std::to_string(firstNumber + result.count);
+        ++result.count;
+        AppendRecord(result.records, fields, result.count);
+    });
+    if (!titlesSeen)
+        throw ECustomerCsvError(QStringLiteral("CSVファイルが空です。1行目に項目名、2行目から請求先を置いてください。"));
+    if (result.problemCount != 0) {
+        result.records.clear();
+        result.count = 0;
+    }
+    return result;
+}
+
+QString CustomerCsvProblemsMessage(const CustomerCsvImport& import)
+{
+    QStringList lines;
+    lines << QStringLiteral("CSVファイルに誤りが%1件あるため、取り込みませんでした。").arg(Thousands(import.problemCount))
+          << QString();
+    for (const CustomerCsvProblem& p : import.problems)
+        lines << CustomerCsvProblemText(p);
+    if (import.problemCount > import.problems.size())
+        lines << QStringLiteral("ほか%1件").arg(Thousands(import.problemCount - import.problems.size()));
+    return lines.join(QLatin1Char('\r'));
+}
+
+} // namespace kelbrin

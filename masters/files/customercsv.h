@@ -1,0 +1,81 @@
+#pragma once
+// The customer master as a CSV file for spreadsheets, both ways. The file
+// has a row of column titles and then one row per customer with the twenty
+// fields of the customer master in order (the data number first, group
+// membership as ten columns "1" or empty).
+//
+// Reading checks every row with the rules of registration before anything
+// is taken: a file with any error is refused whole, with the first errors
+// listed by line and column.
+#include "foundation/csv.h"
+#include "foundation/errors.h"
+
+#include <QString>
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kelbrin {
+
+// The most customers the editor takes from one file, and in its list.
+inline constexpr std::size_t kMaxCustomerRows = 1'000'000;
+// How many errors the refusal of a file lists.
+inline constexpr std::size_t kMaxCustomerCsvProblems = 20;
+
+// The twenty column titles, CP932: "ﾃﾞｰﾀ番号", "顧客番号", "預金者名",
+// "預金種目", "口座番号", "ご請求額", "銀行名", "銀行ｺｰﾄﾞ", "支店名",
+// "支店ｺｰﾄﾞ", "ｸﾞﾙｰﾌﾟ#1" … "ｸﾞﾙｰﾌﾟ#10".
+const std::vector<std::string>& CustomerCsvTitles();
+
+// The CSV text (CP932) of `count` customers: the titles, then rowFields(i, f)
+// for i = 1 .. count, which puts the twenty fields of customer i into f.
+std::string CustomerCsvText(std::size_t count,
+                            const std::function<void(std::size_t row, std::vector<std::string_view>& fields)>& rowFields);
+
+// A file that is no customer list (no titles), or holds too many customers.
+class ECustomerCsvError : public Error {
+public:
+    using Error::Error;
+};
+
+// One error of a row: the CSV line the row starts on, the column (a
+// CustomerField, or -1 for the row as a whole) and what is wrong.
+struct CustomerCsvProblem {
+    std::size_t line = 0;
+    int column = -1;
+    QString message;
+};
+
+// "3行目 預金者名: 半角大文字（英数字・カタカナ）で入力してください";
+// for the row as a whole "3行目: " and the message.
+QString CustomerCsvProblemText(const CustomerCsvProblem& problem);
+
+struct CustomerCsvImport {
+    // The customers read, in the record format of Custom.dat (empty when
+    // there are problems), their data numbers counting from firstNumber.
+    std::string records;
+    std::size_t count = 0;
+    std::vector<CustomerCsvProblem> problems; // the first kMaxCustomerCsvProblems
+    std::size_t problemCount = 0;             // all of them
+};
+
+// Reads a customer CSV file. Names (depositor, bank, branch) and the
+// customer number are converted as the entry fields convert what is typed
+// (full-width kana and letters into bank characters, the long-vowel mark into
+// "-"); the data number column is ignored and numbered anew; rows with every
+// field empty are skipped. Each row is then checked as registration checks
+// it, and also for what the entry fields allow: an account type of the list,
+// the fields' lengths, group columns "1" or empty, twenty columns.
+// Throws ECsvError when the text cannot be read (encoding, quotes) and
+// ECustomerCsvError when the first row is not the titles or there are more
+// than maxRows customers.
+CustomerCsvImport ReadCustomerCsv(std::string_view bytes, CsvEncoding encoding, std::size_t firstNumber = 1,
+                                  std::size_t maxRows = kMaxCustomerRows);
+
+// The text of the error box that refuses a file with problems.
+QString CustomerCsvProblemsMessage(const CustomerCsvImport& import);
+
+} // namespace kelbrin

@@ -1,0 +1,243 @@
+// The customer master as CSV: what export writes, what import takes, and the
+// list of errors that refuses a file.
+#include "masters/files/customercsv.h"
+#include "masters/files/masterfiles.h"
+#include "foundation/sjis.h"
+
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+using namespace kelbrin;
+
+namespace {
+
+std::string sj(const QString& s) { return sjis::fromUnicode(s); }
+std::string sj(const char16_t* s) { return sjis::fromUnicode(QString::fromUtf16(s)); }
+
+const char16_t* const kTitles = u"ﾃﾞｰﾀ番号,顧客番号,預金者名,預金種目,口座番号,ご請求額,銀行名,銀行ｺｰﾄﾞ,支店名,支店ｺｰﾄﾞ,"
+                                u"ｸﾞﾙｰﾌﾟ#1,ｸﾞﾙｰﾌﾟ#2,ｸﾞﾙｰﾌﾟ#3,ｸﾞﾙｰﾌﾟ#4,ｸﾞﾙｰﾌﾟ#5,ｸﾞﾙｰﾌﾟ#6,ｸﾞﾙｰﾌﾟ#7,"
+                                u"ｸﾞﾙｰﾌﾟ#8,ｸﾞﾙｰﾌﾟ#9,ｸﾞﾙｰﾌﾟ#10\r\n";
+
+CustomerRecord customer(const char16_t* name, const char* no, std::initializer_list<int> groups = {})
+{
+    CustomerRecord c;
+    c.CustomNo = no;
+    c.AccountName = sj(name);
+    c.Shubetsu = sj(u"普通");
+    c.Account = "1234567";
+    c.Seikyuu = "5000";
+    c.Bank = sj(u"ﾐﾂﾋﾞｼ");
+    c.BankCode = "0005";
+    c.Shiten = sj(u"ｼﾝｼﾞﾕｸ");
+    c.ShitenCode = "123";
+    for (int n : groups)
+        c.SetMember(n, true);
+    return c;
+}
+
+std::string CsvOf(const std::vector<CustomerRecord>& customers)
+{
+    return CustomerCsvText(customers.size(), [&](std::size_t row, std::vector<std::string_view>& f) {
+        static thread_local std::vector<std::string> held;
+        held = customers[row - 1].ToFields();
+        held[ufDataNo] = "#" + std::to_string(row);
+        f.assign(held.begin(), held.end());
+    });
+}
+
+// A data row of the CSV from its twenty fields written out (UTF-16 text).
+std::string Row(const char16_t* text) { return sj(QString::fromUtf16(text) + QStringLiteral("\r\n")); }
+const char16_t* const kGoodRow = u"#1,A1,ﾔﾏﾀﾞ ﾀﾛｳ,普通,1234567,5000,ﾐﾂﾋﾞｼ,0005,ｼﾝｼﾞﾕｸ,123,1,,,,,,,,,1";
+
+QStringList ProblemTexts(const CustomerCsvImport& import)
+{
+    QStringList out;
+    for (const CustomerCsvProblem& p : import.problems)
+        out << CustomerCsvProblemText(p);
+    return out;
+}
+
+} // namespace
+
+TEST(CustomerCsv, ExportWritesTheTitlesAndEveryFieldInOrder)
+{
+    const std::vector<CustomerRecord> list = {customer(u"ﾔﾏﾀﾞ ﾀﾛｳ", "A1", {1, 10}),
+                                              customer(u"ｶ)ﾔﾏﾀﾞ,ｼﾖｳｼﾞ", "", {3})};
+    const std::string expected = sj(kTitles) + Row(kGoodRow) +
+                                 Row(u"#2,,\"ｶ)ﾔﾏﾀﾞ,ｼﾖｳｼﾞ\",普通,1234567,5000,ﾐﾂﾋﾞｼ,0005,ｼﾝｼﾞﾕｸ,123,,,1,,,,,,,");
+    EXPECT_EQ(CsvOf(list), expected);
+    EXPECT_EQ(CustomerCsvTitles().size(), 20u);
+}
+
+TEST(CustomerCsv, WhatExportWritesImportReadsBackByteForByte)
+{
+    std::vector<CustomerRecord> list = {customer(u"ﾔﾏﾀﾞ ﾀﾛｳ", "A1", {1, 10}), customer(u"ｶ)ﾔﾏﾀﾞ,ｼﾖｳｼﾞ", "", {3}),
+                                        customer(u" ｽﾍﾟ-ｽ ", "Z9", {})};
+    list[1].Seikyuu.clear();
+    list[1].Bank.clear();
+    list[1].Shiten.clear();
+    list[2].Shubetsu = sj(u"従業員預り");
+    const std::string cp932 = CsvOf(list);
+    for (CsvEncoding encoding : {CsvEncoding::ShiftJis, CsvEncoding::Utf8, CsvEncoding::Utf8WithBom}) {
+        const CustomerCsvImport read = ReadCustomerCsv(EncodeCsv(cp932, encoding), encoding);
+        EXPECT_TRUE(read.problems.empty()) << int(encoding) << " " << ProblemTexts(read).join('\n').toStdString();
+        EXPECT_EQ(read.count, 3u);
+        EXPECT_EQ(read.records, CustomerMasterBytes(list)) << int(encoding);
+    }
+}
+
+TEST(CustomerCsv, ImportedRowsAreNumberedAfterTheListTheyJoin)
+{
+    const std::string csv = sj(kTitles) + Row(kGoodRow) + "\r\n" + Row(kGoodRow) + ",,,,,,,,,,,,,,,,,,,\r\n";
+    const CustomerCsvImport read = ReadCustomerCsv(csv, CsvEncoding::ShiftJis, 8);
+    ASSERT_EQ(read.count, 2u);
+    const auto records = ParseRecords(read.records);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0][0], "#8");
+    EXPECT_EQ(records[1][0], "#9");
+}
+
+TEST(CustomerCsv, NamesAreConvertedAsTheEntryFieldsConvertThem)
+{
+    const std::string csv = sj(kTitles) +
+                            Row(u"x,ab12,ヤマダ　タロー,普通,1234567,,みつびし,0005,ｼﾝｼﾞｭｸ,123,,,,,,,,,,") +
+                            Row(u"#9,,\"ｶﾌﾞｼｷｶﾞｲｼｬ ｷｬﾂﾄ\",当座,7654321,,,0001,,001,,,,,,,,,,");
+    const CustomerCsvImport read = ReadCustomerCsv(csv, CsvEncoding::ShiftJis);
+    ASSERT_TRUE(read.problems.empty()) << ProblemTexts(read).join('\n').toStdString();
+    const auto records = ParseRecords(read.records);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0][ufDataNo], "#1");
+    EXPECT_EQ(records[0][ufCustomNo], "AB12");
+    EXPECT_EQ(records[0][ufAccountName], sj(u"ﾔﾏﾀﾞ ﾀﾛ-"));
+    EXPECT_EQ(records[0][ufBank], sj(u"ﾐﾂﾋﾞｼ"));
+    EXPECT_EQ(records[0][ufShiten], sj(u"ｼﾝｼﾞﾕｸ"));
+    EXPECT_EQ(records[1][ufDataNo], "#2");
+    EXPECT_EQ(records[1][ufAccountName], sj(u"ｶﾌﾞｼｷｶﾞｲｼﾔ ｷﾔﾂﾄ"));
+}
+
+TEST(CustomerCsv, AFileWithErrorsIsRefusedWithTheListOfTheFirstErrors)
+{
+    const std::string csv =
+        sj(kTitles) + Row(kGoodRow) +
+        Row(u"#2,,yamada 太郎,普通,1234567,,,0005,,123,,,,,,,,,,") +            // line 3: name
+        Row(u"#3,,ﾔﾏﾀﾞ,普通,1234567,\"1,000\",,0005,,123,,,,,,,,,,") +          // line 4: amount
+        Row(u"#4,,ﾔﾏﾀﾞ,,1234567,,,,,123,,,,,,,,,,") +                          // line 5: bank code first
+        Row(u"#5,,\"ﾔﾏﾀﾞ\r\nﾀﾛｳ\",普通,1234567,,,0005,,123,,,,,,,,,,") +       // line 6 (to 7): name
+        Row(u"#6,a-1,ﾔﾏﾀﾞ,普通,1234567,,,0005,,123,,,,,,,,,,") +               // line 8: customer number
+        Row(u"#7,,ﾔﾏﾀﾞ,普通預金,1234567,,,0005,,123,,,,,,,,,,") +              // line 9: account type
+        Row(u"#8,,ﾔﾏﾀﾞ,普通,12345678,,,0005,,123,,,,,,,,,,") +                 // line 10: length
+        Row(u"#9,,ﾔﾏﾀﾞ,普通,1234567,,,0005,,123,,2,,,,,,,,") +                 // line 11: group flag
+        Row(u"#10,,ﾔﾏﾀﾞ,普通,1234567") +                                       // line 12: columns
+        Row(u"#11,,,普通,1234567,,,0005,,123,,,,,,,,,,");                       // line 13: no name
+    const CustomerCsvImport read = ReadCustomerCsv(csv, CsvEncoding::ShiftJis);
+    EXPECT_EQ(read.count, 0u);
+    EXPECT_TRUE(read.records.empty());
+    EXPECT_EQ(read.problemCount, 10u);
+    const QStringList expected = {
+        QStringLiteral("3行目 預金者名: 半角大文字（英数字・カタカナ）で入力してください"),
+        QStringLiteral("4行目 ご請求額: 数字で入力してください"),
+        QStringLiteral("5行目 銀行ｺｰﾄﾞ: 入力してください"),
+        QStringLiteral("6行目 預金者名: 半角大文字（英数字・カタカナ）で入力してください"),
+        QStringLiteral("8行目 顧客番号: 半角大文字（英数字）で入力してください"),
+        QStringLiteral("9行目 預金種目: 「普通」「当座」「納税準備」「従業員預り」「その他」のどれかを入力してください"),
+        QStringLiteral("10行目 口座番号: 7文字以内で入力してください"),
+        QStringLiteral("11行目 ｸﾞﾙｰﾌﾟ#2: 「1」か空欄にしてください"),
+        QStringLiteral("12行目: 項目が5個あります。請求先の行には20個の項目が必要です"),
+        QStringLiteral("13行目 預金者名: 入力してください"),
+    };
+    EXPECT_EQ(ProblemTexts(read), expected);
+    EXPECT_EQ(CustomerCsvProblemsMessage(read),
+              QStringLiteral("CSVファイルに誤りが10件あるため、取り込みませんでした。\r\r") + expected.join('\r'));
+}
+
+TEST(CustomerCsv, TheErrorListStopsAtTwentyAndCountsTheRest)
+{
+    std::string csv = sj(kTitles);
+    for (int i = 0; i < 25; ++i)
+        csv += Row(u"#1,,ﾔﾏﾀﾞ,普通,1234567,,,,,123,,,,,,,,,,");
+    csv += Row(kGoodRow);
+    const CustomerCsvImport read = ReadCustomerCsv(csv, CsvEncoding::ShiftJis);
+    EXPECT_EQ(read.problemCount, 25u);
+    ASSERT_EQ(read.problems.size(), 20u);
+    EXPECT_EQ(CustomerCsvProblemText(read.problems.back()), QStringLiteral("21行目 銀行ｺｰﾄﾞ: 入力してください"));
+    const QStringList lines = CustomerCsvProblemsMessage(read).split('\r');
+    ASSERT_EQ(lines.size(), 23);
+    EXPECT_EQ(lines.front(), QStringLiteral("CSVファイルに誤りが25件あるため、取り込みませんでした。"));
+    EXPECT_EQ(lines.back(), QStringLiteral("ほか5件"));
+}
+
+TEST(CustomerCsv, AFileThatIsNoCustomerListIsRefused)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+        QString message;
+    };
+    std::string shortTitles = sj(kTitles);
+    shortTitles.erase(shortTitles.find(sj(u",ｸﾞﾙｰﾌﾟ#10")));
+    const Case cases[] = {
+        {"empty", "", QStringLiteral("CSVファイルが空です。1行目に項目名、2行目から請求先を置いてください。")},
+        {"no titles", Row(kGoodRow),
+         QStringLiteral("CSVファイルの1行目に請求先マスタの項目名がありません（1列目が「#1」で、「ﾃﾞｰﾀ番号」ではありません）。\r"
+                        "「CSV出力」で書き出したファイルと同じ項目名の行を1行目に置いてください。")},
+        {"a title missing", shortTitles + "\r\n",
+         QStringLiteral("CSVファイルの1行目に請求先マスタの項目名がありません（20列目が「」で、「ｸﾞﾙｰﾌﾟ#10」ではありません）。\r"
+                        "「CSV出力」で書き出したファイルと同じ項目名の行を1行目に置いてください。")},
+        {"a title too many", sj(kTitles).insert(sj(kTitles).size() - 2, ",x"),
+         QStringLiteral("CSVファイルの1行目の項目名が21個あります。請求先マスタの項目は20個です。")},
+    };
+    for (const Case& c : cases) {
+        try {
+            ReadCustomerCsv(c.bytes, CsvEncoding::ShiftJis);
+            ADD_FAILURE() << c.name << ": read";
+        } catch (const ECustomerCsvError& e) {
+            EXPECT_EQ(e.message(), c.message) << c.name;
+        }
+    }
+}
+
+TEST(CustomerCsv, MoreRowsThanTheEditorHoldsAreRefused)
+{
+    std::string csv = sj(kTitles);
+    for (int i = 0; i < 3; ++i)
+        csv += Row(kGoodRow);
+    EXPECT_EQ(ReadCustomerCsv(csv, CsvEncoding::ShiftJis, 1, 3).count, 3u);
+    csv += "\r\n"; // blank lines count for nothing
+    EXPECT_EQ(ReadCustomerCsv(csv, CsvEncoding::ShiftJis, 1, 3).count, 3u);
+    csv += Row(u"#4,,bad");
+    try {
+        ReadCustomerCsv(csv, CsvEncoding::ShiftJis, 1, 3);
+        ADD_FAILURE() << "four rows read with a limit of three";
+    } catch (const ECustomerCsvError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("CSVファイルの請求先が多すぎます。一度に扱えるのは3件までです。"));
+    }
+}
+
+TEST(CustomerCsv, TheRealLimitIsAMillionRows)
+{
+    EXPECT_EQ(kMaxCustomerRows, 1'000'000u);
+    std::string csv = sj(kTitles);
+    csv.reserve(csv.size() + 3 * (kMaxCustomerRows + 1));
+    for (std::size_t i = 0; i <= kMaxCustomerRows; ++i)
+        csv += "1\r\n";
+    try {
+        ReadCustomerCsv(csv, CsvEncoding::ShiftJis);
+        ADD_FAILURE() << "a million and one rows read";
+    } catch (const ECustomerCsvError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("CSVファイルの請求先が多すぎます。一度に扱えるのは1,000,000件までです。"));
+    }
+}
+
+TEST(CustomerCsv, AFileInTheOtherEncodingGivesTheReadersErrorNotMojibake)
+{
+    const std::string cp932 = sj(kTitles) + Row(kGoodRow);
+    const std::string utf8 = EncodeCsv(cp932, CsvEncoding::Utf8);
+    EXPECT_THROW(ReadCustomerCsv(cp932, CsvEncoding::Utf8), ECsvError);
+    try {
+        ReadCustomerCsv(utf8, CsvEncoding::ShiftJis);
+        ADD_FAILURE() << "UTF-8 read as Shift-JIS";
+    } catch (const ECsvError& e) {
+        EXPECT_EQ(e.line(), 1u);
+    }
+}
