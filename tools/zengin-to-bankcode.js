@@ -7,6 +7,9 @@
 //   mkdir -p /tmp/zengin && cd /tmp/zengin && npm pack zengin-code && tar xzf zengin-code-*.tgz
 //   node tools/zengin-to-bankcode.js /tmp/zengin/package data/BankCode.dat
 //
+// `node tools/zengin-to-bankcode.js --check` runs the script's own cases of
+// the name conversion and the cut (no package needed).
+//
 // Then put the package's version into data/README and its LICENSE.txt into
 // data/zengin-code-LICENSE. Never install the package into the repository.
 //
@@ -148,7 +151,45 @@ function bankName(text) {
 
 // ---------------------------------------------------------------------------
 
+// The conversion and the cut on names the package may bring.
+function check() {
+    const cases = [
+        ['ミズホ', 'ﾐｽﾞﾎ'],
+        ['みずほ', 'ﾐｽﾞﾎ'],
+        ['イ－ハト－ヴ', 'ｲ-ﾊﾄ-ｳﾞ'],
+        ['ソニー', 'ｿﾆ-'],
+        ['キャッシュ', 'ｷﾔﾂｼﾕ'],
+        ['ｷｬｯｼｭ', 'ｷﾔﾂｼﾕ'],
+        ['ドコモＳＭＴＢネツト', 'ﾄﾞｺﾓSMTBﾈﾂﾄ'],
+        ['ｓｍｂｃ．', 'SMBC.'],
+        ['ソシエテ　ジエネラル', 'ｿｼｴﾃ ｼﾞｴﾈﾗﾙ'],
+        ['アイウエオカキクケコサシスセソ', 'ｱｲｳｴｵｶｷｸｹｺｻｼｽｾｿ'],     // 15 bytes: whole
+        ['アイウエオカキクケコサシスセソタ', 'ｱｲｳｴｵｶｷｸｹｺｻｼｽｾｿ'],   // cut to 15
+        ['アイウエオカキクケコサシスセガ', 'ｱｲｳｴｵｶｷｸｹｺｻｼｽｾ'],     // ｶﾞ would not fit whole
+        ['アイウエオカキクケコサシスパ', 'ｱｲｳｴｵｶｷｸｹｺｻｼｽﾊﾟ'],     // ﾊﾟ fits whole
+        ['アイウエオカキクケコサシスセ　タ', 'ｱｲｳｴｵｶｷｸｹｺｻｼｽｾ'],   // no space left at the end
+        ['三井住友', null],
+        ['ア〜イ', null],
+        ['ア・イ', null],
+        ['', null],
+    ];
+    let failed = 0;
+    for (const [source, want] of cases) {
+        const got = bankName(source);
+        const text = got === null ? null : [...got].map(b => b < 0x80 ? String.fromCharCode(b) :
+                                                             String.fromCharCode(b - 0xa1 + 0xff61)).join('');
+        if (text !== want) {
+            ++failed;
+            process.stdout.write(`FAILED ${source}: ${text} (expected ${want})\n`);
+        }
+    }
+    process.stdout.write(`${cases.length - failed} passed, ${failed} failed\n`);
+    return failed === 0 ? 0 : 1;
+}
+
 function main(argv) {
+    if (argv.length === 1 && argv[0] === '--check')
+        return check();
     if (argv.length !== 2) {
         process.stderr.write('usage: node zengin-to-bankcode.js <unpacked zengin-code package> <BankCode.dat>\n');
         return 2;
