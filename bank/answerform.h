@@ -3,14 +3,20 @@
 // read from its result file. It only shows: nothing of the program's data
 // changes and nothing of it survives its closing. And the command that finds
 // the file and shows the window.
+//
+// For the office's spreadsheet, the rows shown can be narrowed to the failed
+// debits ("振替不可のみ"), copied (Ctrl+C on the selected rows, as
+// tab-separated text) and written to a CSV file ("CSV出力(&O)…").
 #include "bank/core/resultreader.h"
 #include "controls/gridmodel/strcolgrid.h"
 #include "controls/sizableform.h"
 
 #include <string>
+#include <vector>
 
 namespace kelbrin {
 
+class TCheckBoxEx;
 class TColorBitBtn;
 class TLabelEx;
 class TStrColGridView;
@@ -29,6 +35,8 @@ public:
     TLabelEx* MonthData = nullptr;
     TLabelEx* DayData = nullptr;
     TColorBitBtn* CloseBitBtn = nullptr;
+    TCheckBoxEx* FailedOnlyCheckBox = nullptr;
+    TColorBitBtn* CsvBitBtn = nullptr;
     TStrColGridView* HeaderStrColGrid = nullptr;
     TStrColGridView* TotalStrColGrid = nullptr;
     TStrColGridView* DataStrColGrid = nullptr;
@@ -40,14 +48,42 @@ public:
     TStrColGrid& HeaderGrid() { return header_; }
     TStrColGrid& DataGrid() { return data_; }
     TStrColGrid& TotalGrid() { return totals_; }
+    // The table the detail grid shows: every row, or the failed ones only.
+    TStrColGrid& ShownGrid();
+    // The rows of the shown table that hold a record (none when the file
+    // had no data record, or no failed one under the filter).
+    int ShownRecordCount() const;
+
+    // Ctrl+C: the selected rows (of the shown table, in their order) go to
+    // the clipboard as tab-separated text, without the column titles.
+    void CopySelectedRows();
+    // "振替不可のみ": shows the failed rows only, or all again; the current
+    // row stays on the same record where it can.
+    void FailedOnlyCheckBoxClick();
+    // "CSV出力(&O)…": writes the shown rows with the column titles to a
+    // file the user chooses.
+    void CsvBitBtnClick();
 
 protected:
     void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    // Shift with the row keys widens the selection of rows, Ctrl+A selects
+    // them all, Ctrl+C (Ctrl+Insert) copies them.
+    void DataStrColGridKeyDown(int& key, Qt::KeyboardModifiers shift);
+    // Selects the rows from the selection's fixed end to `row`, which
+    // becomes the current row.
+    void ExtendSelectionTo(int row);
+    std::vector<int> SelectedRecordRows();
+
     TStrColGrid header_;
     TStrColGrid data_;
     TStrColGrid totals_;
+    TStrColGrid failed_;           // the failed rows of data_, made when first shown
+    std::vector<int> failedRows_;  // their rows in data_
+    bool failedFilled_ = false;
+    int recordCount_ = 0;          // data records read
     bool shown_ = false;
 };
 
