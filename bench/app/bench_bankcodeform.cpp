@@ -207,11 +207,10 @@ int main(int argc, char** argv)
     }
     g_table = shipped.readAll().toStdString();
     benchmark::Initialize(&argc, argv);
+    // Showing and searching are measured against what the user notices (the
+    // lines after the table); their floors only show the share of the table.
+    // The sorts also against the goal of the other sorts of the program.
     DialogReporter reporter({
-        {"create and show the dialog over the national table", "BM_Show", "the dialog over an empty table",
-         "BM_ShowFloor", 2},
-        {"type a bank name (4 keys) into the search field", "BM_Search", "scan of decoded names per key",
-         "BM_SearchFloor", 10},
         {"sort by code", "BM_Sort/0", "stable sort of raw keys", "BM_SortFloor/0", 10},
         {"sort by name", "BM_Sort/1", "stable sort of raw keys", "BM_SortFloor/1", 10},
     });
