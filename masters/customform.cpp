@@ -1,19 +1,24 @@
 #include "masters/customform.h"
 
 #include "controls/buttons.h"
+#include "controls/csvfiledialog.h"
 #include "controls/editex.h"
+#include "controls/messagelistdialog.h"
 #include "controls/labelex.h"
 #include "controls/strcolgridview.h"
 #include "foundation/datafile.h"
 #include "foundation/errors.h"
+#include "foundation/format.h"
 #include "foundation/sjis.h"
 #include "masters/files/companycheck.h"
 #include "masters/files/customercheck.h"
+#include "masters/files/customercsv.h"
 #include "masters/sortform.h"
 #include "platform/messages.h"
 #include "reports/custprintform.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QGroupBox>
 #include <QResizeEvent>
 
@@ -228,6 +233,10 @@ void TCustomForm::BuildButtons()
            560, 90);
     button(DeleteBitBtn, "DeleteBitBtn", QStringLiteral("削除(&D)"), QStringLiteral("選択している請求先データを削除します"),
            192, 560, 90);
+    button(CsvImportBitBtn, "CsvImportBitBtn", QStringLiteral("CSV取込(&I)…"),
+           QStringLiteral("CSVファイルから請求先を取り込みます"), 362, 560, 94);
+    button(CsvExportBitBtn, "CsvExportBitBtn", QStringLiteral("CSV出力(&O)…"),
+           QStringLiteral("請求先の一覧をCSVファイルに書き出します"), 460, 560, 94);
     button(CloseBitBtn, "CloseBitBtn", QStringLiteral("入力終了(&E)"), QString(), 558, 560, 94);
     PriorBitBtn->setAllowTimer(true);
     NextBitBtn->setAllowTimer(true);
@@ -243,10 +252,12 @@ void TCustomForm::BuildButtons()
     connect(CancelBitBtn, &QPushButton::clicked, this, [this] { CancelBitBtnClick(); });
     connect(DeleteBitBtn, &QPushButton::clicked, this, [this] { DeleteBitBtnClick(); });
     connect(CloseBitBtn, &QPushButton::clicked, this, [this] { CloseBitBtnClick(); });
+    connect(CsvImportBitBtn, &QPushButton::clicked, this, [this] { CsvImportBitBtnClick(); });
+    connect(CsvExportBitBtn, &QPushButton::clicked, this, [this] { CsvExportBitBtnClick(); });
 
     SetTabChain({CustomNoEdit, AccountNameEdit, BankEdit, BankCodeEdit, ShitenEdit, ShitenCodeEdit, ShubetsuComboBox,
                  AccountEdit, SeikyuuEdit, RegistBitBtn, CancelBitBtn, DeleteBitBtn, CloseBitBtn, FirstBitBtn,
-                 PriorBitBtn, NextBitBtn, LastBitBtn, SortBitBtn, PrintBitBtn});
+                 PriorBitBtn, NextBitBtn, LastBitBtn, SortBitBtn, PrintBitBtn, CsvImportBitBtn, CsvExportBitBtn});
 }
 
 void TCustomForm::FormCreate(const GroupTable& groups)
@@ -605,6 +616,113 @@ void TCustomForm::SortBitBtnClick()
 
 void TCustomForm::PrintBitBtnClick() { RunCustomerReport(this, Grid(), groups_); }
 
+int TCustomForm::CustomerCount() const
+{
+    const TStrColGrid& g = Grid();
+    const int rows = g.RowCount() - g.FixedRows();
+    return rows > 0 && g.IsRowEmpty(LastRow()) ? rows - 1 : rows;
+}
+
+void TCustomForm::CsvExportBitBtnClick()
+{
+    // The list as it stands, with the record being typed.
+    CommitFocusedEntry(this);
+    CommitFields();
+    const auto choice = AskCsvFile(this, CsvFileMode::Save, QStringLiteral("請求先の一覧をCSVファイルに書き出す"));
+    if (!choice)
+        return;
+    const TStrColGrid& g = Grid();
+    const int count = CustomerCount();
+    try {
+        BusyCursor busy;
+        const std::string text = CustomerCsvText(std::size_t(count), [&g](std::size_t row, std::vector<std::string_view>& fields) {
+            g.RowTexts(g.FixedRows() + int(row) - 1, fields);
+        });
+        ReplaceFileAtomically(QFile::encodeName(choice->path).toStdString(), EncodeCsv(text, choice->encoding));
+    } catch (const Error& e) {
+        Messages::error(this, QStringLiteral("CSVファイルに書き出せませんでした\r%1").arg(e.message()));
+        return;
+    }
+    Messages::information(this, QStringLiteral("請求先%1件をCSVファイルに書き出しました").arg(count));
+}
+
+void TCustomForm::CsvImportBitBtnClick()
+{
+    CommitFocusedEntry(this);
+    CommitFields();
+    const auto choice = AskCsvFile(this, CsvFileMode::Open, QStringLiteral("CSVファイルから請求先を取り込む"));
+    if (!choice)
+        return;
+    const int customers = CustomerCount();
+    std::string bytes;
+    CustomerCsvImport read;
+    try {
+        BusyCursor busy;
+        bytes = ReadWholeFile(QFile::encodeName(choice->path).toStdString());
+        // Numbered to follow the list; a replacing list is numbered again below.
+        read = ReadCustomerCsv(bytes, choice->encoding, std::size_t(customers) + 1);
+    } catch (const Error& e) {
+        Messages::error(this, QStringLiteral("CSVファイルを取り込めませんでした\r%1").arg(e.message()));
+        return;
+    }
+    if (read.problemCount != 0) {
+        ShowMessageList(this, CustomerCsvProblemsHeading(read), CustomerCsvProblemLines(read));
+        return;
+    }
+    if (read.count == 0) {
+        Messages::information(this, QStringLiteral("CSVファイルに請求先がありません"));
+        return;
+    }
+    bool replace = false;
+    if (customers > 0) {
+        if (!Messages::question(this, QStringLiteral("CSVファイルの請求先%1件を、一覧の%2件の後に追加します。いいですか？\r"
+                                                     "「いいえ」を選ぶと、一覧を置き換えるかをお尋ねします。")
+                                          .arg(read.count)
+                                          .arg(customers))) {
+            if (!Messages::question(this, QStringLiteral("一覧の請求先%1件を全て消して、CSVファイルの請求先%2件に置き換えます。いいですか？")
+                                              .arg(customers)
+                                              .arg(read.count)))
+                return;
+            replace = true;
+        } else if (std::size_t(customers) + read.count > kMaxCustomerRows) {
+            Messages::error(this, QStringLiteral("一覧の請求先と合わせると%1件を超えるため、追加できません")
+                                      .arg(QString::fromStdString(FormatThousands(std::int64_t(kMaxCustomerRows)))));
+            return;
+        }
+    }
+    TStrColGrid& g = Grid();
+    int firstNew = g.FixedRows();
+    try {
+        BusyCursor busy;
+        std::string list;
+        if (replace) {
+            list = ReadCustomerCsv(bytes, choice->encoding, 1).records;
+        } else if (customers > 0) {
+            DropEmptyLastRow();
+            list = g.SaveToBytes(true);
+            list += read.records;
+            firstNew += customers;
+        } else {
+            list = std::move(read.records);
+        }
+        bytes = std::string();
+        g.LoadFromOwnedBytes(std::move(list), true);
+    } catch (const Error& e) {
+        Messages::error(this, QStringLiteral("CSVファイルを取り込めませんでした\r%1").arg(e.message()));
+        return;
+    }
+    // The fields still show the record of before: they take the list's
+    // current row first, so that nothing of theirs goes into the new rows.
+    ShowRecord(CurrentRow());
+    MoveToRow(firstNew, false);
+    ShowRecord(CurrentRow());
+    UpdateNavigation(CurrentRow());
+    SetModified(true);
+    Messages::information(this, QStringLiteral("CSVファイルから請求先%1件を取り込みました。\r"
+                                               "登録ボタンを押すと、請求先マスタに書き込まれます。")
+                                    .arg(read.count));
+}
+
 bool TCustomForm::FormCloseQuery()
 {
     // A field typed into and not yet left counts as a change.
@@ -630,6 +748,7 @@ void TCustomForm::resizeEvent(QResizeEvent* e)
                        static_cast<QWidget*>(LastBitBtn), static_cast<QWidget*>(SortBitBtn),
                        static_cast<QWidget*>(PrintBitBtn), static_cast<QWidget*>(RegistBitBtn),
                        static_cast<QWidget*>(CancelBitBtn), static_cast<QWidget*>(DeleteBitBtn),
+                       static_cast<QWidget*>(CsvImportBitBtn), static_cast<QWidget*>(CsvExportBitBtn),
                        static_cast<QWidget*>(CloseBitBtn), static_cast<QWidget*>(StatusPanel)})
         w->move(w->x(), w->y() + dy);
     const QRect g = CustomStrColGrid->geometry();

@@ -69,6 +69,8 @@ public:
     TColorBitBtn* LastBitBtn = nullptr;
     TColorBitBtn* SortBitBtn = nullptr;
     TColorBitBtn* PrintBitBtn = nullptr;
+    TColorBitBtn* CsvImportBitBtn = nullptr;
+    TColorBitBtn* CsvExportBitBtn = nullptr;
     TPanelEx* StatusPanel = nullptr;
 
     // Handlers.
@@ -92,6 +94,8 @@ public:
     void CloseBitBtnClick();
     void SortBitBtnClick();
     void PrintBitBtnClick();
+    void CsvImportBitBtnClick();
+    void CsvExportBitBtnClick();
 
 protected:
     bool FormCloseQuery() override;
@@ -113,6 +117,8 @@ private:
     void UpdateNavigation(int row);
     // Drops the empty row for a new entry at the end, unless it is the only row.
     void DropEmptyLastRow();
+    // The customers of the list: its rows without the empty one for a new entry at the end.
+    int CustomerCount() const;
     void MoveToRow(int row, bool focusFields);
     int CurrentRow() const;
     int LastRow() const;

@@ -216,16 +216,19 @@ CustomerCsvImport ReadCustomerCsv(std::string_view bytes, CsvEncoding encoding, 
     return result;
 }
 
-QString CustomerCsvProblemsMessage(const CustomerCsvImport& import)
+QString CustomerCsvProblemsHeading(const CustomerCsvImport& import)
+{
+    return QStringLiteral("CSVファイルに誤りが%1件あるため、取り込みませんでした。").arg(Thousands(import.problemCount));
+}
+
+QStringList CustomerCsvProblemLines(const CustomerCsvImport& import)
 {
     QStringList lines;
-    lines << QStringLiteral("CSVファイルに誤りが%1件あるため、取り込みませんでした。").arg(Thousands(import.problemCount))
-          << QString();
     for (const CustomerCsvProblem& p : import.problems)
         lines << CustomerCsvProblemText(p);
     if (import.problemCount > import.problems.size())
         lines << QStringLiteral("ほか%1件").arg(Thousands(import.problemCount - import.problems.size()));
-    return lines.join(QLatin1Char('\r'));
+    return lines;
 }
 
 } // namespace kelbrin

@@ -11,6 +11,7 @@
 #include "foundation/errors.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstddef>
 #include <functional>
@@ -75,7 +76,10 @@ struct CustomerCsvImport {
 CustomerCsvImport ReadCustomerCsv(std::string_view bytes, CsvEncoding encoding, std::size_t firstNumber = 1,
                                   std::size_t maxRows = kMaxCustomerRows);
 
-// The text of the error box that refuses a file with problems.
-QString CustomerCsvProblemsMessage(const CustomerCsvImport& import);
+// What refuses a file with problems: the heading ("CSVファイルに誤りが12件
+// あるため、取り込みませんでした。"), and the lines of the listed problems,
+// with "ほか%1件" after them when there are more than are listed.
+QString CustomerCsvProblemsHeading(const CustomerCsvImport& import);
+QStringList CustomerCsvProblemLines(const CustomerCsvImport& import);
 
 } // namespace kelbrin

@@ -147,8 +147,8 @@ TEST(CustomerCsv, AFileWithErrorsIsRefusedWithTheListOfTheFirstErrors)
         QStringLiteral("13行目 預金者名: 入力してください"),
     };
     EXPECT_EQ(ProblemTexts(read), expected);
-    EXPECT_EQ(CustomerCsvProblemsMessage(read),
-              QStringLiteral("CSVファイルに誤りが10件あるため、取り込みませんでした。\r\r") + expected.join('\r'));
+    EXPECT_EQ(CustomerCsvProblemsHeading(read), QStringLiteral("CSVファイルに誤りが10件あるため、取り込みませんでした。"));
+    EXPECT_EQ(CustomerCsvProblemLines(read), expected);
 }
 
 TEST(CustomerCsv, TheErrorListStopsAtTwentyAndCountsTheRest)
@@ -161,9 +161,10 @@ TEST(CustomerCsv, TheErrorListStopsAtTwentyAndCountsTheRest)
     EXPECT_EQ(read.problemCount, 25u);
     ASSERT_EQ(read.problems.size(), 20u);
     EXPECT_EQ(CustomerCsvProblemText(read.problems.back()), QStringLiteral("21行目 銀行ｺｰﾄﾞ: 入力してください"));
-    const QStringList lines = CustomerCsvProblemsMessage(read).split('\r');
-    ASSERT_EQ(lines.size(), 23);
-    EXPECT_EQ(lines.front(), QStringLiteral("CSVファイルに誤りが25件あるため、取り込みませんでした。"));
+    EXPECT_EQ(CustomerCsvProblemsHeading(read), QStringLiteral("CSVファイルに誤りが25件あるため、取り込みませんでした。"));
+    const QStringList lines = CustomerCsvProblemLines(read);
+    ASSERT_EQ(lines.size(), 21);
+    EXPECT_EQ(lines.front(), QStringLiteral("2行目 銀行ｺｰﾄﾞ: 入力してください"));
     EXPECT_EQ(lines.back(), QStringLiteral("ほか5件"));
 }
 

@@ -1,0 +1,392 @@
+// CSV out of and into the customer editor, driven as a clerk drives it: the
+// buttons clicked, the file named and the encoding picked in the real file
+// dialog, the questions answered, and what the list and the files hold.
+#include "bank/bankcodeform.h"
+#include "controls/buttons.h"
+#include "controls/editex.h"
+#include "foundation/csv.h"
+#include "foundation/sjis.h"
+#include "masters/customform.h"
+#include "masters/files/customercsv.h"
+#include "masters/files/masterfiles.h"
+#include "platform/messages.h"
+#include "platform/screen.h"
+#include "tests/app/modalscript.h"
+#include "guards.h"
+#include "testdir.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+#include <set>
+
+using namespace kelbrin;
+using kelbrin::test::FileSizeLimitGuard;
+using kelbrin::test::ProgramDir;
+using kelbrin::test::ReadBytes;
+using kelbrin::test::WriteBytes;
+using kelbrin::testing::ModalScript;
+
+namespace {
+
+std::string sj(const QString& s) { return sjis::fromUnicode(s); }
+std::string sj(const char16_t* s) { return sjis::fromUnicode(QString::fromUtf16(s)); }
+
+const char16_t* const kTitles = u"ﾃﾞｰﾀ番号,顧客番号,預金者名,預金種目,口座番号,ご請求額,銀行名,銀行ｺｰﾄﾞ,支店名,支店ｺｰﾄﾞ,"
+                                u"ｸﾞﾙｰﾌﾟ#1,ｸﾞﾙｰﾌﾟ#2,ｸﾞﾙｰﾌﾟ#3,ｸﾞﾙｰﾌﾟ#4,ｸﾞﾙｰﾌﾟ#5,ｸﾞﾙｰﾌﾟ#6,ｸﾞﾙｰﾌﾟ#7,"
+                                u"ｸﾞﾙｰﾌﾟ#8,ｸﾞﾙｰﾌﾟ#9,ｸﾞﾙｰﾌﾟ#10\r\n";
+std::string Row(const char16_t* text) { return sj(QString::fromUtf16(text) + QStringLiteral("\r\n")); }
+
+CustomerRecord customer(int n)
+{
+    CustomerRecord r;
+    r.CustomNo = "C" + std::to_string(n);
+    r.AccountName = sj(QStringLiteral("ﾔﾏﾀﾞ ﾀﾛｳ")) + std::to_string(n);
+    r.Shubetsu = sj(QStringLiteral("普通"));
+    r.Account = "100000" + std::to_string(n);
+    r.Seikyuu = "1000";
+    r.Bank = sj(QStringLiteral("ﾐｽﾞﾎ"));
+    r.BankCode = "0001";
+    r.Shiten = sj(QStringLiteral("ﾄｳｷﾖｳ"));
+    r.ShitenCode = "00" + std::to_string(n);
+    return r;
+}
+
+// Names the file in the CSV dialog and picks the encoding with the keyboard
+// (0 Shift-JIS, 1 UTF-8, 2 UTF-8 with BOM), then Enter.
+void ChooseFile(QWidget* w, const std::string& path, int encoding)
+{
+    auto* dialog = qobject_cast<QFileDialog*>(w);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(dialog->objectName(), QStringLiteral("CsvFileDialog"));
+    auto* combo = dialog->findChild<QComboBox*>(QStringLiteral("CsvEncodingComboBox"));
+    ASSERT_NE(combo, nullptr);
+    combo->setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < encoding; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    name->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(QApplication::focusWidget(), QString::fromStdString(path));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+}
+
+void SaveScreenshot(QWidget* w, const QString& name)
+{
+    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots");
+    QDir().mkpath(dir);
+    ASSERT_TRUE(w->grab().save(dir + QLatin1Char('/') + name)) << name.toStdString();
+}
+
+const QString kAddQuestion = QStringLiteral("CSVファイルの請求先%1件を、一覧の%2件の後に追加します。いいですか？\r"
+                                            "「いいえ」を選ぶと、一覧を置き換えるかをお尋ねします。");
+const QString kReplaceQuestion = QStringLiteral("一覧の請求先%1件を全て消して、CSVファイルの請求先%2件に置き換えます。いいですか？");
+const QString kImported = QStringLiteral("CSVファイルから請求先%1件を取り込みました。\r"
+                                         "登録ボタンを押すと、請求先マスタに書き込まれます。");
+
+class CustomCsvTest : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        form.reset();
+        bank.reset();
+    }
+
+    void writeMaster(const std::vector<CustomerRecord>& c) { SaveCustomerMaster(dir.data("Custom"), c); }
+
+    void open()
+    {
+        bank = std::make_unique<TBankCodeForm>();
+        form = std::make_unique<TCustomForm>(bank.get(), GroupTable{});
+        ASSERT_TRUE(form->Loaded());
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+    TStrColGrid& grid() const { return form->Grid(); }
+    int rows() const { return grid().RowCount() - 1; }
+    std::string listBytes() const { return grid().SaveToBytes(true); }
+
+    void exportTo(const std::string& path, int encoding)
+    {
+        ModalScript dialog([&](QWidget* w) { ChooseFile(w, path, encoding); });
+        QTest::mouseClick(form->CsvExportBitBtn, Qt::LeftButton);
+    }
+    void importFrom(const std::string& path, int encoding)
+    {
+        ModalScript dialog([&](QWidget* w) { ChooseFile(w, path, encoding); });
+        QTest::mouseClick(form->CsvImportBitBtn, Qt::LeftButton);
+    }
+    // Imports a file that is refused with its list of errors: what the list
+    // dialog shows, read before its OK is pressed.
+    struct ErrorList {
+        QString heading;
+        QStringList lines;
+        QSize size;
+        bool opened = false;
+    };
+    ErrorList importRefused(const std::string& path, int encoding, const QString& screenshot = {})
+    {
+        ErrorList shown;
+        std::optional<ModalScript> list;
+        {
+            ModalScript dialog([&](QWidget* w) {
+                ChooseFile(w, path, encoding);
+                list.emplace([&](QWidget* m) {
+                    ASSERT_EQ(m->objectName(), QStringLiteral("MessageListDialog"));
+                    auto* heading = m->findChild<QLabel*>(QStringLiteral("MessageListHeading"));
+                    auto* items = m->findChild<QListWidget*>(QStringLiteral("MessageList"));
+                    ASSERT_NE(heading, nullptr);
+                    ASSERT_NE(items, nullptr);
+                    shown.opened = true;
+                    shown.heading = heading->text();
+                    for (int i = 0; i < items->count(); ++i)
+                        shown.lines << items->item(i)->text();
+                    shown.size = m->size();
+                    if (!screenshot.isEmpty())
+                        SaveScreenshot(m, screenshot);
+                    ASSERT_EQ(QApplication::focusWidget(), m->findChild<QWidget*>(QStringLiteral("MessageListOkButton")));
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                });
+            });
+            QTest::mouseClick(form->CsvImportBitBtn, Qt::LeftButton);
+        }
+        return shown;
+    }
+
+    ScreenOverride screen{QSize(1024, 768)};
+    ProgramDir dir;
+    ScriptedMessages messages;
+    std::unique_ptr<TBankCodeForm> bank;
+    std::unique_ptr<TCustomForm> form;
+};
+
+} // namespace
+
+TEST_F(CustomCsvTest, ExportThenImportGivesTheSameListAndRegisteringTheSameFile)
+{
+    std::vector<CustomerRecord> list = {customer(1), customer(2), customer(3)};
+    list[0].SetMember(1, true);
+    list[0].SetMember(10, true);
+    list[1].AccountName = sj(u"ｶ)ﾔﾏﾀﾞ,ｼﾖｳｼﾞ");
+    list[1].Seikyuu.clear();
+    list[2].Shubetsu = sj(u"従業員預り");
+    writeMaster(list);
+    const std::string master = ReadBytes(dir.data("Custom"));
+    open();
+    const std::string before = listBytes();
+    const std::string csv = dir.path("list.csv");
+
+    for (int encoding : {0, 1, 2}) {
+        SCOPED_TRACE(encoding);
+        std::filesystem::remove(csv);
+        messages.clear();
+        exportTo(csv, encoding);
+        ASSERT_EQ(messages.count(), 1u);
+        EXPECT_EQ(messages.last().kind, MessageKind::Information);
+        EXPECT_EQ(messages.last().text, QStringLiteral("請求先3件をCSVファイルに書き出しました"));
+        const std::string expected =
+            sj(kTitles) +
+            Row(u"#1,C1,ﾔﾏﾀﾞ ﾀﾛｳ1,普通,1000001,1000,ﾐｽﾞﾎ,0001,ﾄｳｷﾖｳ,001,1,,,,,,,,,1") +
+            Row(u"#2,C2,\"ｶ)ﾔﾏﾀﾞ,ｼﾖｳｼﾞ\",普通,1000002,,ﾐｽﾞﾎ,0001,ﾄｳｷﾖｳ,002,,,,,,,,,,") +
+            Row(u"#3,C3,ﾔﾏﾀﾞ ﾀﾛｳ3,従業員預り,1000003,1000,ﾐｽﾞﾎ,0001,ﾄｳｷﾖｳ,003,,,,,,,,,,");
+        EXPECT_EQ(ReadBytes(csv), EncodeCsv(expected, CsvEncoding(encoding)));
+
+        // Read back in place of the list: the rows are byte for byte the same.
+        messages.clear();
+        messages.queueAnswers({false, true});
+        importFrom(csv, encoding);
+        ASSERT_EQ(messages.count(), 3u);
+        EXPECT_EQ(messages.shown()[0].text, kAddQuestion.arg(3).arg(3));
+        EXPECT_EQ(messages.shown()[1].text, kReplaceQuestion.arg(3).arg(3));
+        EXPECT_EQ(messages.shown()[2].text, kImported.arg(3));
+        EXPECT_EQ(listBytes(), before);
+        EXPECT_TRUE(form->Modified());
+        EXPECT_TRUE(form->RegistBitBtn->isEnabled());
+        EXPECT_FALSE(form->PrintBitBtn->isEnabled());
+        EXPECT_EQ(ReadBytes(dir.data("Custom")), master); // nothing written yet
+
+        messages.clear();
+        messages.queueAnswer(true);
+        QTest::mouseClick(form->RegistBitBtn, Qt::LeftButton);
+        ASSERT_EQ(messages.count(), 1u);
+        EXPECT_FALSE(form->Modified());
+        EXPECT_EQ(ReadBytes(dir.data("Custom")), master);
+    }
+}
+
+TEST_F(CustomCsvTest, ImportedRowsFollowTheListAndCancelTakesThemBack)
+{
+    writeMaster({customer(1)});
+    const std::string master = ReadBytes(dir.data("Custom"));
+    open();
+    // A spreadsheet's UTF-8 file with BOM: full-width kana, a quoted name.
+    const std::string csv = dir.path("new.csv");
+    WriteBytes(csv, EncodeCsv(sj(kTitles) +
+                                  Row(u",x9,ヤマダ　ハナコ,当座,7654321,2500,みずほ,0001,ﾄｳｷﾖｳ,001,,1,,,,,,,,") +
+                                  Row(u",,\"ｽｽﾞｷ,ｲﾁﾛｳ\",普通,1111111,,,0005,,123,,,,,,,,,,"),
+                              CsvEncoding::Utf8WithBom));
+    messages.queueAnswer(true);
+    importFrom(csv, 2);
+    ASSERT_EQ(messages.count(), 2u);
+    EXPECT_EQ(messages.shown()[0].text, kAddQuestion.arg(2).arg(1));
+    EXPECT_EQ(messages.shown()[1].text, kImported.arg(2));
+    ASSERT_EQ(rows(), 3);
+    EXPECT_EQ(grid().Cell(0, 2), "#2");
+    EXPECT_EQ(grid().Cell(0, 3), "#3");
+    EXPECT_EQ(grid().Cell(ufCustomNo, 2), "X9");
+    EXPECT_EQ(grid().Cell(ufAccountName, 2), sj(u"ﾔﾏﾀﾞ ﾊﾅｺ"));
+    EXPECT_EQ(grid().Cell(ufBank, 2), sj(u"ﾐｽﾞﾎ"));
+    EXPECT_EQ(grid().Cell(ufGroup1 + 1, 2), "1");
+    EXPECT_EQ(grid().Cell(ufAccountName, 3), sj(u"ｽｽﾞｷ,ｲﾁﾛｳ"));
+    // The first new customer is shown in the fields.
+    EXPECT_EQ(grid().Row(), 2);
+    EXPECT_EQ(form->AccountNameEdit->text(), QStringLiteral("ﾔﾏﾀﾞ ﾊﾅｺ"));
+    EXPECT_TRUE(form->CheckBoxEx[1]->isChecked());
+    EXPECT_TRUE(form->Modified());
+
+    messages.clear();
+    messages.queueAnswer(true);
+    QTest::mouseClick(form->CancelBitBtn, Qt::LeftButton);
+    EXPECT_EQ(rows(), 1);
+    EXPECT_FALSE(form->Modified());
+    EXPECT_EQ(ReadBytes(dir.data("Custom")), master);
+}
+
+TEST_F(CustomCsvTest, AFileWithErrorsIsRefusedWholeWithItsErrorsListed)
+{
+    writeMaster({customer(1), customer(2)});
+    open();
+    const std::string before = listBytes();
+    const std::string csv = dir.path("bad.csv");
+    WriteBytes(csv, sj(kTitles) + Row(u"#1,A1,ﾔﾏﾀﾞ,普通,1234567,,,0005,,123,,,,,,,,,,") +
+                        Row(u"#2,,yamada 太郎,普通,1234567,,,0005,,123,,,,,,,,,,") +
+                        Row(u"#3,,ﾔﾏﾀﾞ,普通,1234567,\"1,000\",,0005,,123,,,,,,,,,,"));
+    const ErrorList shown = importRefused(csv, 0);
+    ASSERT_TRUE(shown.opened);
+    EXPECT_EQ(shown.heading, QStringLiteral("CSVファイルに誤りが2件あるため、取り込みませんでした。"));
+    EXPECT_EQ(shown.lines, (QStringList{QStringLiteral("3行目 預金者名: 半角大文字（英数字・カタカナ）で入力してください"),
+                                        QStringLiteral("4行目 ご請求額: 数字で入力してください")}));
+    EXPECT_EQ(messages.count(), 0u); // no question: nothing is taken
+    EXPECT_EQ(listBytes(), before);
+    EXPECT_FALSE(form->Modified());
+}
+
+TEST_F(CustomCsvTest, AFileInTheOtherEncodingIsRefusedNamingTheLineAndTheListStays)
+{
+    writeMaster({customer(1)});
+    open();
+    const std::string before = listBytes();
+    const std::string text = sj(kTitles) + Row(u"#1,A1,ﾔﾏﾀﾞ ﾀﾛｳ,普通,1234567,,,0005,,123,,,,,,,,,,");
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int chosen;
+        QString reason;
+    };
+    const Case cases[] = {
+        {"UTF-8 chosen as Shift-JIS", EncodeCsv(text, CsvEncoding::Utf8), 0,
+         QStringLiteral("CSVファイルの1行目にUTF-8の文字があります。このファイルはUTF-8で書かれています。"
+                        "文字コードに「UTF-8」を選んでください。")},
+        {"Shift-JIS chosen as UTF-8", text, 1,
+         QStringLiteral("CSVファイルの1行目にUTF-8の文字として読めないバイトがあります。"
+                        "Shift-JISのファイルなら、文字コードに「Shift-JIS」を選んでください。")},
+    };
+    for (const Case& c : cases) {
+        const std::string csv = dir.path("other.csv");
+        WriteBytes(csv, c.bytes);
+        messages.clear();
+        importFrom(csv, c.chosen);
+        ASSERT_EQ(messages.count(), 1u) << c.name;
+        EXPECT_EQ(messages.last().kind, MessageKind::Error) << c.name;
+        EXPECT_EQ(messages.last().text, QStringLiteral("CSVファイルを取り込めませんでした\r") + c.reason) << c.name;
+        EXPECT_EQ(listBytes(), before) << c.name;
+        EXPECT_FALSE(form->Modified()) << c.name;
+    }
+}
+
+TEST_F(CustomCsvTest, AFailedExportSaysWhyAndLeavesNoFile)
+{
+    writeMaster({customer(1), customer(2)});
+    open();
+    // The folder named for the file is a regular file.
+    const std::string blocker = dir.path("blocker");
+    WriteBytes(blocker, "x");
+    exportTo(blocker + "/list.csv", 0);
+    ASSERT_EQ(messages.count(), 1u);
+    EXPECT_EQ(messages.last().kind, MessageKind::Error);
+    EXPECT_EQ(messages.last().lines().value(0), QStringLiteral("CSVファイルに書き出せませんでした"));
+    EXPECT_FALSE(messages.last().lines().value(1).isEmpty());
+
+    // The disk fills up part-way: the file that was there stays as it was.
+    const std::string csv = dir.path("list.csv");
+    WriteBytes(csv, "old");
+    const auto names = [&] {
+        std::set<std::string> out;
+        for (const auto& e : std::filesystem::directory_iterator(dir.root()))
+            out.insert(e.path().filename().string());
+        return out;
+    };
+    const std::set<std::string> files = names();
+    messages.clear();
+    {
+        FileSizeLimitGuard limit(40);
+        messages.queueAnswer(true); // replace the file
+        exportTo(csv, 0);
+    }
+    ASSERT_EQ(messages.count(), 2u);
+    EXPECT_EQ(messages.last().kind, MessageKind::Error);
+    EXPECT_EQ(messages.last().lines().value(0), QStringLiteral("CSVファイルに書き出せませんでした"));
+    EXPECT_EQ(ReadBytes(csv), "old");
+    EXPECT_EQ(names(), files); // no temporary file left behind
+}
+
+// Pictures for the eye: the editor with its two CSV buttons, and the error
+// list of a refused file as the real message box shows it.
+TEST_F(CustomCsvTest, ScreenshotsOfTheButtonsAndTheErrorList)
+{
+    writeMaster({customer(1), customer(2)});
+    open();
+    SaveScreenshot(form.get(), QStringLiteral("customform_csv_buttons.png"));
+    // The buttons of the bar do not overlap and stay inside the window.
+    const QList<TColorBitBtn*> buttons = form->findChildren<TColorBitBtn*>();
+    for (TColorBitBtn* a : buttons) {
+        if (a->parentWidget() != form.get())
+            continue;
+        EXPECT_TRUE(form->rect().contains(a->geometry())) << a->objectName().toStdString();
+        for (TColorBitBtn* b : buttons) {
+            if (a != b && b->parentWidget() == form.get()) {
+                EXPECT_FALSE(a->geometry().intersects(b->geometry()))
+                    << a->objectName().toStdString() << " " << b->objectName().toStdString();
+            }
+        }
+    }
+
+    std::string text = sj(kTitles);
+    for (int i = 0; i < 30; ++i)
+        text += Row(i % 2 ? u"#1,,ﾔﾏﾀﾞ ﾀﾛｳ,普通,1234567,\"1,000\",,0005,,123,,,,,,,,,,"
+                          : u"#1,,山田 太郎,普通,1234567,,,0005,,123,,,,,,,,,,");
+    const std::string csv = dir.path("errors.csv");
+    WriteBytes(csv, text);
+
+    const ErrorList shown = importRefused(csv, 0, QStringLiteral("csv_import_errors.png"));
+    ASSERT_TRUE(shown.opened);
+    EXPECT_EQ(shown.heading, QStringLiteral("CSVファイルに誤りが30件あるため、取り込みませんでした。"));
+    ASSERT_EQ(shown.lines.size(), 21);
+    EXPECT_EQ(shown.lines.value(0), QStringLiteral("2行目 預金者名: 半角大文字（英数字・カタカナ）で入力してください"));
+    EXPECT_EQ(shown.lines.value(1), QStringLiteral("3行目 ご請求額: 数字で入力してください"));
+    EXPECT_EQ(shown.lines.last(), QStringLiteral("ほか10件"));
+    EXPECT_LE(shown.size.height(), 768);
+    EXPECT_LE(shown.size.width(), 1024);
+    EXPECT_FALSE(form->Modified());
+}
