@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QPainter>
 #include <QTest>
 
 #include <filesystem>
@@ -82,6 +83,8 @@ struct ShownAnswer {
         QApplication::setActiveWindow(form.get());
         EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
         settle();
+        // The window opens with the focus in its list.
+        EXPECT_EQ(QApplication::focusWidget(), form->DataStrColGrid);
         form->DataStrColGrid->setFocus(Qt::OtherFocusReason);
     }
     TStrColGridView* grid() const { return form->DataStrColGrid; }
@@ -159,6 +162,15 @@ TEST(AnswerFormCopy, CtrlCInTheGridCopiesTheSelectedRowsAsTabSeparatedText)
              a.click(4, Qt::ShiftModifier);
          },
          kRow[2] + kRow[3] + kRow[4]},
+        {"dragging from row 1 down to row 3",
+         [](const ShownAnswer& a) {
+             const auto at = [&a](int row) { return a.grid()->cellRect(rcCustomNo, row).center(); };
+             QTest::mousePress(a.grid()->viewport(), Qt::LeftButton, {}, at(1));
+             QTest::mouseMove(a.grid()->viewport(), at(2));
+             QTest::mouseMove(a.grid()->viewport(), at(3));
+             QTest::mouseRelease(a.grid()->viewport(), Qt::LeftButton, {}, at(3));
+         },
+         kRow[1] + kRow[2] + kRow[3]},
         {"Shift+click above the current row",
          [](const ShownAnswer& a) {
              a.click(3);
@@ -231,8 +243,7 @@ TEST(AnswerFormFilter, FailedOnlyShowsExactlyTheFailedRowsInRedAndUntickingShows
         const QPoint at = a.grid()->viewport()->mapTo(a.grid(), cell.topLeft() + QPoint(2, 2));
         EXPECT_EQ(shot.pixelColor(at), QColor(Qt::red));
     }
-    fs::create_directories("build/screenshots");
-    a.form->grab().save(QStringLiteral("build/screenshots/answerform_filter.png"));
+    const QPixmap filtered = a.form->grab();
 
     // Copy works on what is shown.
     a.grid()->setFocus(Qt::OtherFocusReason);
@@ -248,7 +259,18 @@ TEST(AnswerFormFilter, FailedOnlyShowsExactlyTheFailedRowsInRedAndUntickingShows
     EXPECT_EQ(a.form->ShownGrid().Row(), 4);
     checkColours("all again");
     checkTotals("all again");
-    a.form->grab().save(QStringLiteral("build/screenshots/answerform_unfiltered.png"));
+    {
+        // Both states in one picture: all rows above, the failed ones below.
+        const QPixmap all = a.form->grab();
+        QImage both(all.width(), all.height() + filtered.height() + 8, QImage::Format_RGB32);
+        both.fill(Qt::darkGray);
+        QPainter p(&both);
+        p.drawPixmap(0, 0, all);
+        p.drawPixmap(0, all.height() + 8, filtered);
+        p.end();
+        fs::create_directories("build/screenshots");
+        both.save(QStringLiteral("build/screenshots/answerform_filter.png"));
+    }
 
     // And again, ticked by the keyboard on the focused box.
     box->setFocus(Qt::TabFocusReason);
