@@ -1,7 +1,7 @@
 // The bank code dialog over the shipped table of every bank and branch of
 // Japan (data/BankCode.dat, about 29,000 rows), driven as the user drives it:
-// creating and showing it, typing a bank name into the search field, and each
-// sort. Floors measured in the same run: the dialog over an empty table; a
+// creating and showing it, typing a bank name into the search field, each
+// sort, and an editor's registering of a combination the table holds. Floors measured in the same run: the dialog over an empty table; a
 // scan of the names decoded beforehand for each typed prefix; a stable sort
 // of the same keys as raw bytes.
 #include "bank/bankcodeform.h"
@@ -160,12 +160,28 @@ void BM_Sort(benchmark::State& state)
     }
 }
 
+// An editor registering a combination the table already holds in its last
+// row: the whole table is looked through, nothing changes.
+void BM_LearnKnown(benchmark::State& state)
+{
+    putTable(g_table);
+    auto form = showForm();
+    const TStrColGrid& g = form->BankCodeStrColGrid->model();
+    const BankCodeEntry last = BankCodeEntryAt(g, g.RowCount() - 1);
+    const int rows = g.RowCount();
+    for (auto _ : state)
+        form->AddBankCodeEntry(last.Bank, last.BankCode, last.Shiten, last.ShitenCode);
+    if (g.RowCount() != rows || form->Table().Changed())
+        state.SkipWithError("a known combination changed the table");
+}
+
 BENCHMARK(BM_ShowFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Show)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Search)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortFloor)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Sort)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LearnKnown)->Unit(benchmark::kMillisecond);
 
 // Besides the ratios: what the user waits for, against the 100 ms under which
 // a response feels immediate.
