@@ -173,6 +173,7 @@ TAnswerForm::TAnswerForm(QWidget* parent)
 TAnswerForm::~TAnswerForm()
 {
     // The grid views watch the tables, members that go before the children do.
+    DataStrColGrid->viewport()->removeEventFilter(this);
     delete HeaderStrColGrid;
     delete TotalStrColGrid;
     delete DataStrColGrid;
@@ -306,8 +307,8 @@ bool TAnswerForm::eventFilter(QObject* watched, QEvent* e)
 {
     // On the detail grid: Shift+click widens the selection to the row
     // clicked, and dragging with the button held selects the rows passed.
-    if (watched == DataStrColGrid->viewport()) {
-        if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseMove) {
+    if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseMove) {
+        if (watched == DataStrColGrid->viewport()) {
             auto* me = static_cast<QMouseEvent*>(e);
             const bool press = e->type() == QEvent::MouseButtonPress;
             const bool extend = press ? (me->button() == Qt::LeftButton && (me->modifiers() & Qt::ShiftModifier))
