@@ -6,6 +6,7 @@
 #include "controls/strcolgridview.h"
 #include "foundation/errors.h"
 #include "masters/groupform.h"
+#include "platform/instancelock.h"
 #include "platform/messages.h"
 #include "workspace/inputform.h"
 
@@ -87,10 +88,29 @@ auto createShowingErrors(F&& create) -> decltype(create())
 
 } // namespace
 
-std::unique_ptr<ProgramWindows> CreateProgramWindows()
+std::optional<DataAccess> OpenDataFolder()
+{
+    switch (LockDataFolder()) {
+    case FolderLock::Taken:
+    case FolderLock::Unavailable:
+        return DataAccess::ReadWrite;
+    case FolderLock::Busy:
+        break;
+    }
+    if (!Messages::question(nullptr, QString::fromUtf16(kFolderInUseQuestion)))
+        return std::nullopt;
+    return DataAccess::ReadOnly;
+}
+
+std::unique_ptr<ProgramWindows> CreateProgramWindows(DataAccess access)
 {
     auto w = std::make_unique<ProgramWindows>();
+    w->access = access;
     w->main = std::make_unique<TMainForm>();
+    if (access == DataAccess::ReadOnly) {
+        w->main->SetReadOnly();
+        return w;
+    }
     w->group = createShowingErrors([] { return std::make_unique<TGroupForm>(); });
     w->main->SetGroupForm(w->group.get());
     w->bank = createShowingErrors([] { return std::make_unique<TBankCodeForm>(); });
@@ -100,6 +120,14 @@ std::unique_ptr<ProgramWindows> CreateProgramWindows()
     });
     w->main->SetInputForm(w->input.get());
     return w;
+}
+
+std::unique_ptr<ProgramWindows> StartProgramWindows()
+{
+    const std::optional<DataAccess> access = OpenDataFolder();
+    if (!access)
+        return nullptr;
+    return CreateProgramWindows(*access);
 }
 
 namespace {
@@ -128,7 +156,12 @@ int RunTovane(int argc, char** argv)
     PrintedMessages printed;
     if (probe)
         InstallMessageService(&printed);
-    auto windows = CreateProgramWindows();
+    auto windows = StartProgramWindows();
+    if (!windows) {
+        if (probe)
+            InstallMessageService(nullptr);
+        return 0;
+    }
     // Closing the main window ends the program.
     QObject::connect(windows->main.get(), &TMainForm::Closed, &app, &QApplication::quit, Qt::QueuedConnection);
     windows->main->show();

@@ -2,6 +2,7 @@
 // The program's application object and its start and end.
 #include <QApplication>
 #include <memory>
+#include <optional>
 
 namespace kelbrin {
 
@@ -21,8 +22,23 @@ public:
 // Shows an error that no window caught.
 void ShowApplicationError(const std::exception& e);
 
+// How this program uses its data folder. Only one program at a time writes
+// to a folder; a second one on the same folder may only read it.
+enum class DataAccess { ReadWrite, ReadOnly };
+
+// The question asked when another program holds the data folder.
+inline constexpr const char16_t* kFolderInUseQuestion = u"Kelbrinは他で使用中です。参照のみで開きますか？";
+
+// Takes the lock of the data folder. When another program holds it, asks
+// whether to open read-only: ReadOnly on Yes, nothing on No (the program then
+// ends). Where no lock can be taken at all (a folder the user may only read,
+// a file system without locks) the program opens as it always did: it cannot
+// write there either, and each write that fails says so.
+std::optional<DataAccess> OpenDataFolder();
+
 // The windows that live as long as the program, created in this order.
 struct ProgramWindows {
+    DataAccess access = DataAccess::ReadWrite;
     std::unique_ptr<TMainForm> main;
     std::unique_ptr<TGroupForm> group;
     std::unique_ptr<TBankCodeForm> bank;
@@ -35,7 +51,15 @@ struct ProgramWindows {
 
 // Creates the windows in their order (main window, group editor, bank code
 // dialog, input assistant); errors of a creation handler are shown and the program goes on.
-std::unique_ptr<ProgramWindows> CreateProgramWindows();
+// Read-only, the main window alone is made, with every command that writes
+// to the data folder disabled: the other three serve only such commands or
+// write at the end (the group file and the bank code table are created when
+// missing, the bank code table and the assistant's place written at the end).
+std::unique_ptr<ProgramWindows> CreateProgramWindows(DataAccess access = DataAccess::ReadWrite);
+
+// The start of the program: OpenDataFolder, then the windows for the access
+// it gives; nullptr when the user chose not to open.
+std::unique_ptr<ProgramWindows> StartProgramWindows();
 
 // Runs the program until the main window is closed. Returns the exit code.
 int RunTovane(int argc, char** argv);

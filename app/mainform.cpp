@@ -8,12 +8,14 @@
 #include "controls/labelex.h"
 #include "controls/spinedit.h"
 #include "controls/strcolgridview.h"
+#include "foundation/datafile.h"
 #include "foundation/errors.h"
 #include "foundation/format.h"
 #include "foundation/settings.h"
 #include "foundation/sjis.h"
 #include "masters/customform.h"
 #include "masters/files/companycheck.h"
+#include "masters/files/masterfiles.h"
 #include "masters/groupform.h"
 #include "masters/registform.h"
 #include "platform/clock.h"
@@ -26,6 +28,7 @@
 #include "workspace/saveform.h"
 #include "workspace/selectform.h"
 #include "workspace/set/outputcheck.h"
+#include "workspace/set/saveslots.h"
 
 #include <QAction>
 #include <QApplication>
@@ -353,7 +356,31 @@ void TMainForm::FormDestroy()
     if (CurrentKeyboard().keyState(Key::CapsLock) != capsAtStart_)
         CurrentKeyboard().pressAndRelease(Key::CapsLock);
     ImeControlActive = false;
-    WriteBool(setting::kOption, setting::kKana, KanaMode);
+    if (!readOnly_)
+        WriteBool(setting::kOption, setting::kKana, KanaMode);
+}
+
+void TMainForm::SetReadOnly()
+{
+    readOnly_ = true;
+    // Off: saving to a slot, the three master editors, the folder option
+    // (Tovane.ini), the extraction (it keeps its day in Tovane.ini) and the
+    // input assistant (it keeps its place there). Opening a slot and changing
+    // the company account only read, but their windows create a missing file:
+    // without one there is nothing to read. Printing, the request file (to
+    // the floppy or the folder that stands for it) and the result stay.
+    for (QWidget* button : std::initializer_list<QWidget*>{SelectBitBtn, SaveBitBtn, RegistBitBtn, GroupBitBtn,
+                                                           CustomerBitBtn, InputBitBtn})
+        button->setEnabled(false);
+    for (const char* name : {"KN1", "KS1", "KR1", "G1", "KM1"})
+        findChild<QAction*>(QString::fromLatin1(name))->setEnabled(false);
+    FolderMenu->setEnabled(false);
+    const bool saved = FileExists(DataFilePath(kSlotIndexName));
+    OpenBitBtn->setEnabled(saved);
+    findChild<QAction*>(QStringLiteral("KO1"))->setEnabled(saved);
+    ChangeBitBtn->setEnabled(FileExists(DataFilePath(kCompanyMasterName)));
+    setWindowTitle(QStringLiteral("Kelbrin [参照のみ]"));
+    StatusBar->setText(QStringLiteral("参照のみで開いています（他のKelbrinがこのフォルダを使用中）"));
 }
 
 void TMainForm::SetInputForm(TInputForm* form)
@@ -429,6 +456,8 @@ void TMainForm::RefreshState()
 
 void TMainForm::SelectBitBtnClick()
 {
+    if (readOnly_)
+        return;
     DataSet.CommitPendingEdit();
     if (DataSet.IsUnsaved() &&
         !Messages::question(this, QStringLiteral("データが変更されていますが、保存もフロッピー作成もしていません。"
@@ -451,12 +480,16 @@ void TMainForm::SelectBitBtnClick()
 // commits an amount typed and not yet left.
 void TMainForm::OpenBitBtnClick()
 {
+    if (readOnly_ && !FileExists(DataFilePath(kSlotIndexName)))
+        return;
     DataSet.CommitPendingEdit();
     RunOpenCommand(this, DataSet, DataStrColGrid);
 }
 
 void TMainForm::SaveBitBtnClick()
 {
+    if (readOnly_)
+        return;
     DataSet.CommitPendingEdit();
     RunSaveCommand(this, DataSet);
 }
@@ -496,6 +529,8 @@ bool TMainForm::ValidateForOutput()
 void TMainForm::AnswerBitBtnClick() { RunAnswerCommand(this); }
 void TMainForm::CustomerBitBtnClick()
 {
+    if (readOnly_)
+        return;
     const GroupTable groups = groupForm_ ? groupForm_->Groups() : GroupTable{};
     TCustomForm form(bankCodeForm_, groups, this);
     // A customer master that cannot be read was reported; registering from
@@ -506,6 +541,8 @@ void TMainForm::CustomerBitBtnClick()
 
 void TMainForm::RegistBitBtnClick()
 {
+    if (readOnly_)
+        return;
     TRegistForm form(bankCodeForm_, this);
     // A company master that cannot be read was reported; editing from
     // empty slots would erase it.
@@ -515,6 +552,8 @@ void TMainForm::RegistBitBtnClick()
 
 void TMainForm::ChangeBitBtnClick()
 {
+    if (readOnly_ && !FileExists(DataFilePath(kCompanyMasterName)))
+        return;
     const TStrColGrid& h = DataSet.HeaderStrColGrid;
     CompanyRecord current;
     current.IraiCode = DataSet.IraiCode;
@@ -550,7 +589,7 @@ void TMainForm::ChangeBitBtnClick()
 
 void TMainForm::GroupBitBtnClick()
 {
-    if (groupForm_)
+    if (groupForm_ && !readOnly_)
         groupForm_->exec();
 }
 
@@ -560,6 +599,8 @@ void TMainForm::KanaMenuClick() { KanaMode = KanaMenu->isChecked(); }
 
 void TMainForm::FolderMenuClick()
 {
+    if (readOnly_)
+        return;
     auto storeFolder = [this](const std::string& folder) {
         try {
             SetFloppyFolder(folder);

@@ -37,6 +37,13 @@ public:
 
     TransferDataSet DataSet;
 
+    // Another program writes to the data folder: this one only reads it.
+    // Every command that would write there is disabled (button and menu
+    // item), and the end of the program writes nothing; the title and the
+    // status bar say so. Called once, right after creation.
+    void SetReadOnly();
+    bool ReadOnly() const { return readOnly_; }
+
     // Controls, by the names they carry as objectName.
     TPanelEx* ButtonPanel = nullptr;
     TColorBitBtn* SelectBitBtn = nullptr;
@@ -97,8 +104,9 @@ public:
     void DataStrColGridEnter(QObject* sender);
 
     // End of the program: CAPS LOCK back to its state at start, the katakana
-    // option written to the settings. Runs once; the keyboard is restored
-    // first, then EInOutError is thrown when the option cannot be written.
+    // option written to the settings (not when read-only). Runs once; the
+    // keyboard is restored first, then EInOutError is thrown when the option
+    // cannot be written.
     void FormDestroy();
 
 signals:
@@ -127,6 +135,7 @@ private:
     bool capsAtStart_ = false;
     bool destroyed_ = false;
     bool refreshing_ = false;
+    bool readOnly_ = false;
 };
 
 } // namespace kelbrin
