@@ -28,6 +28,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -188,6 +189,12 @@ TEST(ReadOnlyStart, AnsweredYesEveryWritingCommandIsOffReadingStillWorksAndTheEn
     EXPECT_EQ(main->windowTitle(), QStringLiteral("Kelbrin [参照のみ]"));
     EXPECT_EQ(main->StatusBar->text(), QStringLiteral("参照のみで開いています（他のKelbrinがこのフォルダを使用中）"));
     EXPECT_TRUE(keyboard.capsLock);
+    {
+        // A picture to look at.
+        const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots");
+        QDir().mkpath(folder);
+        main->grab().save(folder + QStringLiteral("/readonly-main.png"));
+    }
     // The windows that only serve writing commands are not made.
     EXPECT_EQ(windows->group, nullptr);
     EXPECT_EQ(windows->bank, nullptr);
