@@ -264,3 +264,32 @@ TEST(InstanceLock, TheDataFolderIsLockedThroughTheInstalledService)
     EXPECT_EQ(&CurrentInstanceLock(), &CurrentInstanceLock());
     EXPECT_EQ(InstallInstanceLock(nullptr), nullptr);
 }
+
+// A program the holder starts does not inherit the lock: it ends with the
+// holder, not with the last program it started.
+TEST(InstanceLock, AProgramStartedByTheHolderDoesNotKeepTheLock)
+{
+    TempDir dir;
+    auto holder = std::make_unique<PlatformInstanceLock>();
+    ASSERT_EQ(holder->tryLock(dir.path()), FolderLock::Taken);
+    int hold[2];
+    ASSERT_EQ(::pipe(hold), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        // "cat" waits on the pipe until the test closes it.
+        ::close(hold[1]);
+        ::dup2(hold[0], 0);
+        ::execlp("cat", "cat", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(hold[0]);
+    holder.reset();
+    EXPECT_FALSE(PlatformInstanceLock::IsHeld(dir.path()));
+    PlatformInstanceLock next;
+    EXPECT_EQ(next.tryLock(dir.path()), FolderLock::Taken);
+    ::close(hold[1]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
