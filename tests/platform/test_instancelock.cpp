@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <functional>
 #include <grp.h>
 #include <string>
@@ -273,17 +274,24 @@ TEST(InstanceLock, AProgramStartedByTheHolderDoesNotKeepTheLock)
     auto holder = std::make_unique<PlatformInstanceLock>();
     ASSERT_EQ(holder->tryLock(dir.path()), FolderLock::Taken);
     int hold[2];
+    int started[2]; // closed by the exec
     ASSERT_EQ(::pipe(hold), 0);
+    ASSERT_EQ(::pipe2(started, O_CLOEXEC), 0);
     const pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
         // "cat" waits on the pipe until the test closes it.
         ::close(hold[1]);
+        ::close(started[0]);
         ::dup2(hold[0], 0);
         ::execlp("cat", "cat", static_cast<char*>(nullptr));
         ::_exit(127);
     }
     ::close(hold[0]);
+    ::close(started[1]);
+    char c;
+    ASSERT_EQ(::read(started[0], &c, 1), 0) << "cat did not start";
+    ::close(started[0]);
     holder.reset();
     EXPECT_FALSE(PlatformInstanceLock::IsHeld(dir.path()));
     PlatformInstanceLock next;
