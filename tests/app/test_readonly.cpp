@@ -14,6 +14,7 @@
 #include "foundation/settings.h"
 #include "masters/files/masterfiles.h"
 #include "masters/groupform.h"
+#include "masters/registform.h"
 #include "modalscript.h"
 #include "platform/clock.h"
 #include "platform/instancelock.h"
@@ -235,16 +236,31 @@ TEST(ReadOnlyStart, AnsweredYesEveryWritingCommandIsOffReadingStillWorksAndTheEn
     EXPECT_EQ(main->DataSet.TotalStrColGrid.Cell(0, 1), "3");
     EXPECT_EQ(main->DataSet.TotalStrColGrid.Cell(1, 1), "4000");
 
+    // The company account of the set may be changed: the company master
+    // editor opens to choose only.
+    {
+        ModalScript dialog([](QWidget* w) {
+            auto* form = qobject_cast<TRegistForm*>(w);
+            ASSERT_NE(form, nullptr);
+            EXPECT_FALSE(form->RegistBitBtn->isEnabled());
+            QTest::mouseClick(form->SelectBitBtn, Qt::LeftButton);
+        });
+        QTest::mouseClick(main->ChangeBitBtn, Qt::LeftButton);
+    }
+    EXPECT_TRUE(main->DataSet.HeaderChanged);
+
     // The katakana option may be switched for this run; it is not kept.
     const auto restoreKana = qScopeGuard([kana = KanaMode] { KanaMode = kana; });
     main->KanaMenu->trigger();
     EXPECT_FALSE(KanaMode);
+    messages.queueAnswer(true); // end without saving
     QTest::mouseClick(main->ExitBitBtn, Qt::LeftButton);
     EXPECT_FALSE(main->isVisible());
     windows.reset();
 
-    ASSERT_EQ(messages.count(), 2u) << messages.last().text.toStdString();
-    EXPECT_EQ(messages.last().text, QStringLiteral("#1の口座振替データを取出します。いいですか？"));
+    ASSERT_EQ(messages.count(), 3u) << messages.last().text.toStdString();
+    EXPECT_EQ(messages.shown()[1].text, QStringLiteral("#1の口座振替データを取出します。いいですか？"));
+    EXPECT_EQ(messages.shown()[2].lines().value(0), QStringLiteral("保存もフロッピー作成もせずに終了しようとしています。"));
     EXPECT_FALSE(keyboard.capsLock);
     const auto after = snapshot(dir.root());
     EXPECT_EQ(names(after), names(before));
