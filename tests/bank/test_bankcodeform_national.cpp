@@ -190,8 +190,10 @@ TEST_F(NationalBankCodeFormTest, Screenshot)
 {
     Open();
     QTest::keyClick(focused(), Qt::Key_Tab);
-    kelbrin::testing::typeText(focused(), QStringLiteral("ヨコハマシンキン"));
-    ASSERT_EQ(CurrentEntry().BankCode, "1280");
+    // A row whose branch name takes all 15 bytes.
+    kelbrin::testing::typeText(focused(), QStringLiteral("いわてふるさとのうきようおうしゆう"));
+    ASSERT_EQ(CurrentEntry().BankCode, "3572");
+    ASSERT_EQ(CurrentEntry().ShitenCode, "102");
     QApplication::processEvents();
     const QString dirPath = QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots");
     ASSERT_TRUE(QDir().mkpath(dirPath));
