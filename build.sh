@@ -25,6 +25,7 @@ PACKAGES=(
   util-linux
   poppler-utils
   mscompress desktop-file-utils
+  nodejs
 )
 
 install_packages() {
