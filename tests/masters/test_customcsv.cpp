@@ -124,7 +124,18 @@ protected:
     }
     void importFrom(const std::string& path, int encoding)
     {
-        ModalScript dialog([&](QWidget* w) { ChooseFile(w, path, encoding); });
+        // After the file dialog no other window may open (the messages are
+        // scripted): one that does fails the test and is closed.
+        std::optional<ModalScript> unexpected;
+        ModalScript dialog([&](QWidget* w) {
+            ChooseFile(w, path, encoding);
+            unexpected.emplace(
+                [](QWidget* other) {
+                    ADD_FAILURE() << "unexpected window " << other->objectName().toStdString();
+                    ModalScript::forceClose(other);
+                },
+                10000, false);
+        });
         QTest::mouseClick(form->CsvImportBitBtn, Qt::LeftButton);
     }
     // Imports a file that is refused with its list of errors: what the list
