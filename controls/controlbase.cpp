@@ -31,6 +31,15 @@ int MulDiv(int value, int m, int d)
     return int(negative ? -q : q);
 }
 
+bool IsAltChord(const QKeyEvent* e)
+{
+    const Qt::KeyboardModifiers m = e->modifiers();
+    if (!(m & Qt::AltModifier) || (m & Qt::ControlModifier))
+        return false;
+    const QString t = e->text();
+    return !t.isEmpty() && t.at(0).unicode() >= 0x20 && t.at(0).unicode() != 0x7F;
+}
+
 QChar TypedChar(const QKeyEvent* e)
 {
     switch (e->key()) {
@@ -50,6 +59,8 @@ QChar TypedChar(const QKeyEvent* e)
     }
     if ((e->modifiers() & Qt::ControlModifier) && e->key() >= Qt::Key_A && e->key() <= Qt::Key_Z)
         return QChar(char16_t(e->key() - Qt::Key_A + 1));
+    if (IsAltChord(e))
+        return QChar();
     const QString t = e->text();
     if (t.isEmpty())
         return QChar();

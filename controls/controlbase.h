@@ -43,6 +43,9 @@ public:
 // Backspace (8), Enter (13), Esc (27) and Ctrl+letter control characters;
 // QChar() for keys that type nothing (arrows, Delete, function keys, Tab).
 QChar TypedChar(const QKeyEvent* event);
+// Alt (without Ctrl) with a letter or another printable key: the chord of a
+// mnemonic. It types nothing, also when no button takes it (a disabled one).
+bool IsAltChord(const QKeyEvent* event);
 
 // The dialog's default button (visible, enabled, default) and cancel button
 // (visible, enabled, marked with SetCancelButton): Enter and Esc typed in a

@@ -271,6 +271,10 @@ void TEditEx::keyPressEvent(QKeyEvent* e)
             }
         }
     }
+    if (IsAltChord(e)) {
+        e->ignore();
+        return;
+    }
     if (e->matches(QKeySequence::Paste) && !isReadOnly()) {
         pasteClipboard();
         e->accept();
@@ -372,6 +376,10 @@ void TComboBoxEx::keyPressEvent(QKeyEvent* e)
         restore_ = now;
         if (QLineEdit* le = lineEdit())
             le->selectAll();
+        return;
+    }
+    if (IsAltChord(e)) {
+        e->ignore();
         return;
     }
     QComboBox::keyPressEvent(e);

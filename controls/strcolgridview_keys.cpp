@@ -290,6 +290,11 @@ void TStrColGridView::editorKeyPress(QKeyEvent* e)
             return;
         }
     }
+    if (IsAltChord(e)) {
+        forwardedKey_ = e;
+        e->ignore();
+        return;
+    }
     if (e->matches(QKeySequence::Paste) && !editor_->isReadOnly()) {
         PasteFirstLine(editor_);
         e->accept();

@@ -843,3 +843,17 @@ TEST_F(EditWindow, TheContextMenuPasteIsCheckedLikeCtrlV)
     EXPECT_EQ(e->text(), QStringLiteral("1500"));
     EXPECT_EQ(beeps.count(), 1);
 }
+
+TEST_F(EditWindow, AnAltChordNoButtonTakesTypesNothing)
+{
+    // A button whose mnemonic is off (a disabled command) takes no Alt+S.
+    auto* save = NewColorBitBtn(window.get(), "SaveBitBtn", QStringLiteral("保存(&S)"));
+    save->setGeometry(220, 10, 100, 30);
+    save->show();
+    save->setEnabled(false);
+    enter(name);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("AB"));
+    for (Qt::Key k : {Qt::Key_S, Qt::Key_N, Qt::Key_1})
+        QTest::keyClick(QApplication::focusWidget(), k, Qt::AltModifier);
+    EXPECT_EQ(name->text(), QStringLiteral("AB"));
+}

@@ -269,3 +269,17 @@ TEST_F(GridEditorTest, TextWiderThanItsCellIsDrawnWithAnEllipsis)
     }
     EXPECT_EQ(grid->DrawnText(1, 2), QStringLiteral("1,500"));
 }
+
+TEST_F(GridEditorTest, AnAltChordNoButtonTakesTypesNothingIntoTheCell)
+{
+    auto* save = NewColorBitBtn(form.get(), "SaveBitBtn", QStringLiteral("保存(&S)"));
+    save->setGeometry(120, 320, 100, 30);
+    save->setEnabled(false);
+    Show();
+    QTest::keyClicks(focused(), QStringLiteral("AB"));
+    for (Qt::Key k : {Qt::Key_S, Qt::Key_N, Qt::Key_1})
+        QTest::keyClick(focused(), k, Qt::AltModifier);
+    EXPECT_EQ(grid->editor()->text(), QStringLiteral("AB"));
+    QTest::keyClick(focused(), Qt::Key_Down);
+    EXPECT_EQ(m().Cell(1, 1), "AB");
+}
