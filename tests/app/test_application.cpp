@@ -33,7 +33,10 @@ TEST(Application, AnErrorReachingTheEventLoopIsShownAndTheProgramGoesOn)
     Failing target;
     QCoreApplication::postEvent(&target, new QEvent(QEvent::User));
     QCoreApplication::postEvent(&target, new QEvent(QEvent::User));
-    QTRY_COMPARE(target.handled, 2);
+    // A QTest check macro would only return from this test when it fails:
+    // wait, then let GoogleTest judge.
+    QTest::qWaitFor([&] { return target.handled == 2; }, 5000);
+    ASSERT_EQ(target.handled, 2);
     ASSERT_EQ(messages.count(), 2u);
     EXPECT_EQ(messages.last().kind, MessageKind::Error);
     EXPECT_EQ(messages.last().text, QStringLiteral("Regist.datを読み込めません"));
