@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -62,6 +64,9 @@ TEST(CsvFileDialog, ShowsTheEncodingListBesideTheCsvFilter)
             EXPECT_EQ(items, (QStringList{QStringLiteral("Shift-JIS"), QStringLiteral("UTF-8"),
                                           QStringLiteral("UTF-8 (BOM付き)")}));
             EXPECT_EQ(combo->currentText(), QStringLiteral("Shift-JIS"));
+            const QString shots = QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots");
+            QDir().mkpath(shots);
+            EXPECT_TRUE(dialog->grab().save(shots + QStringLiteral("/csv_file_dialog.png")));
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         });
         choice = AskCsvFile(&parent, CsvFileMode::Open, QStringLiteral("CSV取込"));
