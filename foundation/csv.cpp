@@ -203,6 +203,10 @@ std::string EncodeCsv(std::string_view cp932Text, CsvEncoding encoding)
 {
     if (encoding == CsvEncoding::ShiftJis)
         return std::string(cp932Text);
+    const std::size_t bad = FirstInvalidShiftJis(cp932Text);
+    if (bad != std::string_view::npos)
+        Fail(LineAt(cp932Text, bad), QStringLiteral("にShift-JISの文字でないバイトがあるため、UTF-8では書き出せません。"
+                                                   "文字コードに「Shift-JIS」を選ぶと、そのまま書き出せます。"));
     const QByteArray utf8 = sjis::toUnicode(cp932Text).toUtf8();
     std::string out;
     out.reserve(std::size_t(utf8.size()) + kBom.size());

@@ -24,6 +24,9 @@ enum class CsvEncoding { ShiftJis, Utf8, Utf8WithBom };
 void AppendCsvRecord(std::string& out, const std::vector<std::string_view>& fields);
 
 // A whole CP932 CSV text in the chosen encoding (UTF-8 with BOM adds EF BB BF).
+// Shift-JIS keeps the bytes as they are. For UTF-8 a byte that does not
+// begin a CP932 character (text stored by other means) has no UTF-8 form:
+// ECsvError naming its line, rather than a replacement character in the file.
 std::string EncodeCsv(std::string_view cp932Text, CsvEncoding encoding);
 
 // A CSV text that cannot be read: bytes that are not text in the chosen

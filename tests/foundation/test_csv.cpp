@@ -213,3 +213,19 @@ TEST(Csv, RecordsBeforeAQuoteErrorAreHandedOutAndTheCallerCanStop)
                  Stop);
     EXPECT_EQ(seen, (std::vector<std::size_t>{1, 2}));
 }
+
+TEST(Csv, BytesThatAreNoCp932CharacterHaveNoUtf8FormAndAreNotReplaced)
+{
+    const std::string text = "a,b\r\n\"x\ny\",\x82\r\n"; // a lead byte without its second byte, line 3
+    EXPECT_EQ(EncodeCsv(text, CsvEncoding::ShiftJis), text);
+    for (CsvEncoding encoding : {CsvEncoding::Utf8, CsvEncoding::Utf8WithBom}) {
+        try {
+            EncodeCsv(text, encoding);
+            ADD_FAILURE() << "encoded " << int(encoding);
+        } catch (const ECsvError& e) {
+            EXPECT_EQ(e.line(), 3u);
+            EXPECT_EQ(e.message(), QStringLiteral("CSVファイルの3行目にShift-JISの文字でないバイトがあるため、UTF-8では書き出せません。"
+                                                  "文字コードに「Shift-JIS」を選ぶと、そのまま書き出せます。"));
+        }
+    }
+}
