@@ -51,6 +51,9 @@ QString GroupHint(const GroupTable& groups)
 
 std::string dataNumber(int row) { return "#" + std::to_string(row); }
 
+// A count as the messages show it: "1,234".
+QString Count(std::size_t n) { return QString::fromStdString(FormatThousands(std::int64_t(n))); }
+
 } // namespace
 
 TCustomForm::TCustomForm(TBankCodeForm* bankCodes, const GroupTable& groups, QWidget* parent)
@@ -643,7 +646,7 @@ void TCustomForm::CsvExportBitBtnClick()
         Messages::error(this, QStringLiteral("CSVファイルに書き出せませんでした\r%1").arg(e.message()));
         return;
     }
-    Messages::information(this, QStringLiteral("請求先%1件をCSVファイルに書き出しました").arg(count));
+    Messages::information(this, QStringLiteral("請求先%1件をCSVファイルに書き出しました").arg(Count(std::size_t(count))));
 }
 
 void TCustomForm::CsvImportBitBtnClick()
@@ -677,16 +680,14 @@ void TCustomForm::CsvImportBitBtnClick()
     if (customers > 0) {
         if (!Messages::question(this, QStringLiteral("CSVファイルの請求先%1件を、一覧の%2件の後に追加します。いいですか？\r"
                                                      "「いいえ」を選ぶと、一覧を置き換えるかをお尋ねします。")
-                                          .arg(read.count)
-                                          .arg(customers))) {
+                                          .arg(Count(read.count), Count(std::size_t(customers))))) {
             if (!Messages::question(this, QStringLiteral("一覧の請求先%1件を全て消して、CSVファイルの請求先%2件に置き換えます。いいですか？")
-                                              .arg(customers)
-                                              .arg(read.count)))
+                                              .arg(Count(std::size_t(customers)), Count(read.count))))
                 return;
             replace = true;
         } else if (std::size_t(customers) + read.count > kMaxCustomerRows) {
             Messages::error(this, QStringLiteral("一覧の請求先と合わせると%1件を超えるため、追加できません")
-                                      .arg(QString::fromStdString(FormatThousands(std::int64_t(kMaxCustomerRows)))));
+                                      .arg(Count(kMaxCustomerRows)));
             return;
         }
     }
@@ -720,7 +721,7 @@ void TCustomForm::CsvImportBitBtnClick()
     SetModified(true);
     Messages::information(this, QStringLiteral("CSVファイルから請求先%1件を取り込みました。\r"
                                                "登録ボタンを押すと、請求先マスタに書き込まれます。")
-                                    .arg(read.count));
+                                    .arg(Count(read.count)));
 }
 
 bool TCustomForm::FormCloseQuery()
