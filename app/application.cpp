@@ -1,4 +1,5 @@
 #include "app/application.h"
+#include "foundation/datafile.h"
 
 #include "app/mainform.h"
 #include "bank/bankcodeform.h"
@@ -71,6 +72,8 @@ ProgramWindows::~ProgramWindows()
     run([this] { main.reset(); });
     if (!failures.isEmpty())
         Messages::error(nullptr, failures.join(QLatin1Char('\r')));
+    if (access == DataAccess::ReadOnly)
+        SetDataFolderReadOnly(false);
 }
 
 namespace {
@@ -108,13 +111,14 @@ std::unique_ptr<ProgramWindows> CreateProgramWindows(DataAccess access)
     w->access = access;
     w->main = std::make_unique<TMainForm>();
     if (access == DataAccess::ReadOnly) {
+        SetDataFolderReadOnly(true);
         w->main->SetReadOnly();
-        return w;
+    } else {
+        w->group = createShowingErrors([] { return std::make_unique<TGroupForm>(); });
+        w->main->SetGroupForm(w->group.get());
+        w->bank = createShowingErrors([] { return std::make_unique<TBankCodeForm>(); });
+        w->main->SetBankCodeForm(w->bank.get());
     }
-    w->group = createShowingErrors([] { return std::make_unique<TGroupForm>(); });
-    w->main->SetGroupForm(w->group.get());
-    w->bank = createShowingErrors([] { return std::make_unique<TBankCodeForm>(); });
-    w->main->SetBankCodeForm(w->bank.get());
     w->input = createShowingErrors([&] {
         return std::make_unique<TInputForm>(w->main->DataSet, w->main->DataStrColGrid, w->main->InputBitBtn);
     });

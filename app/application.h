@@ -51,10 +51,11 @@ struct ProgramWindows {
 
 // Creates the windows in their order (main window, group editor, bank code
 // dialog, input assistant); errors of a creation handler are shown and the program goes on.
-// Read-only, the main window alone is made, with every command that writes
-// to the data folder disabled: the other three serve only such commands or
-// write at the end (the group file and the bank code table are created when
-// missing, the bank code table and the assistant's place written at the end).
+// Read-only, the data folder is switched to read-only for as long as the
+// windows live (no file created, settings kept for the run), and the group
+// editor and the bank code dialog are not made: they serve only commands
+// that write, and the table would be written at the end. Every command that
+// writes to the data folder is disabled.
 std::unique_ptr<ProgramWindows> CreateProgramWindows(DataAccess access = DataAccess::ReadWrite);
 
 // The start of the program: OpenDataFolder, then the windows for the access

@@ -363,16 +363,15 @@ void TMainForm::FormDestroy()
 void TMainForm::SetReadOnly()
 {
     readOnly_ = true;
-    // Off: saving to a slot, the three master editors, the folder option
-    // (Tovane.ini), the extraction (it keeps its day in Tovane.ini) and the
-    // input assistant (it keeps its place there). Opening a slot and changing
-    // the company account only read, but their windows create a missing file:
-    // without one there is nothing to read. Printing, the request file (to
+    // Off: saving to a slot, the three master editors and the folder option
+    // (kept in Tovane.ini for later runs). Opening a slot and changing the
+    // company account only read, but without their file there is nothing to
+    // read. The extraction and the input assistant stay: what they keep in
+    // Tovane.ini is kept for this run only. Printing, the request file (to
     // the floppy or the folder that stands for it) and the result stay.
-    for (QWidget* button : std::initializer_list<QWidget*>{SelectBitBtn, SaveBitBtn, RegistBitBtn, GroupBitBtn,
-                                                           CustomerBitBtn, InputBitBtn})
+    for (QWidget* button : std::initializer_list<QWidget*>{SaveBitBtn, RegistBitBtn, GroupBitBtn, CustomerBitBtn})
         button->setEnabled(false);
-    for (const char* name : {"KN1", "KS1", "KR1", "G1", "KM1"})
+    for (const char* name : {"KS1", "KR1", "G1", "KM1"})
         findChild<QAction*>(QString::fromLatin1(name))->setEnabled(false);
     FolderMenu->setEnabled(false);
     const bool saved = FileExists(DataFilePath(kSlotIndexName));
@@ -456,8 +455,6 @@ void TMainForm::RefreshState()
 
 void TMainForm::SelectBitBtnClick()
 {
-    if (readOnly_)
-        return;
     DataSet.CommitPendingEdit();
     if (DataSet.IsUnsaved() &&
         !Messages::question(this, QStringLiteral("データが変更されていますが、保存もフロッピー作成もしていません。"

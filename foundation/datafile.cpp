@@ -170,10 +170,24 @@ bool FileExists(const std::string& path)
     return ::stat(path.c_str(), &st) == 0;
 }
 
+namespace {
+unsigned readOnlyRun = 0;  // the current read-only run, 0 when writable
+unsigned lastReadOnlyRun = 0;
+} // namespace
+
+void SetDataFolderReadOnly(bool readOnly)
+{
+    readOnlyRun = readOnly ? ++lastReadOnlyRun : 0;
+}
+
+bool DataFolderReadOnly() { return readOnlyRun != 0; }
+
+unsigned ReadOnlyRun() { return readOnlyRun; }
+
 std::string EnsureDataFile(std::string_view name)
 {
     std::string path = DataFilePath(name);
-    if (FileExists(path))
+    if (DataFolderReadOnly() || FileExists(path))
         return path;
     // Without O_EXCL: a symbolic link whose file is not there yet gets that
     // file (the link stays); an existing file is never changed (no O_TRUNC).

@@ -29,7 +29,17 @@ std::string DataFilePath(std::string_view name);
 
 // Creates the file empty when it does not exist; never changes an existing
 // file. Throws EInOutError "<name>が作成できません Code=-1" when it cannot.
+// While the data folder is read-only, creates nothing and only gives the path.
 std::string EnsureDataFile(std::string_view name);
+
+// A run that may only read its data folder (another program writes to it):
+// EnsureDataFile creates no file, and settings written are kept for this run
+// only (foundation/settings). Each switch to read-only starts a new run with
+// no settings of its own yet.
+void SetDataFolderReadOnly(bool readOnly);
+bool DataFolderReadOnly();
+// 0 while the folder may be written; else the number of the read-only run.
+unsigned ReadOnlyRun();
 
 // Deletes the data file; whether that succeeded.
 bool DeleteDataFile(std::string_view name);

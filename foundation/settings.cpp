@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cerrno>
 #include <charconv>
+#include <map>
 #include <vector>
 
 namespace kelbrin {
@@ -208,8 +209,52 @@ std::optional<int> ParseIntValue(std::string_view text)
 
 } // namespace ini
 
+namespace {
+
+// The settings written in a read-only run: kept here, not in the file.
+struct RunSettings {
+    unsigned run = 0;
+    std::map<std::string, std::string> values; // "section\nkey", both in lower case
+};
+RunSettings& runSettings()
+{
+    static RunSettings settings;
+    if (settings.run != ReadOnlyRun()) {
+        settings.run = ReadOnlyRun();
+        settings.values.clear();
+    }
+    return settings;
+}
+
+std::string runKey(std::string_view section, std::string_view key)
+{
+    std::string k;
+    k.reserve(section.size() + key.size() + 1);
+    for (const char c : section)
+        k.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    k.push_back('\n');
+    for (const char c : key)
+        k.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    return k;
+}
+
+void writeSetting(std::string_view section, std::string_view key, std::string value)
+{
+    if (DataFolderReadOnly())
+        runSettings().values[runKey(section, key)] = std::move(value);
+    else
+        ini::WriteString(SettingsPath(), section, key, value);
+}
+
+} // namespace
+
 int ReadInt(std::string_view section, std::string_view key, int defaultValue)
 {
+    if (DataFolderReadOnly()) {
+        const auto& values = runSettings().values;
+        if (const auto it = values.find(runKey(section, key)); it != values.end())
+            return ini::ParseIntValue(it->second).value_or(defaultValue);
+    }
     const auto text = ini::ReadString(SettingsPath(), section, key);
     if (!text)
         return defaultValue;
@@ -223,12 +268,12 @@ bool ReadBool(std::string_view section, std::string_view key, bool defaultValue)
 
 void WriteInt(std::string_view section, std::string_view key, int value)
 {
-    ini::WriteString(SettingsPath(), section, key, std::to_string(value));
+    writeSetting(section, key, std::to_string(value));
 }
 
 void WriteBool(std::string_view section, std::string_view key, bool value)
 {
-    ini::WriteString(SettingsPath(), section, key, value ? "1" : "0");
+    writeSetting(section, key, value ? "1" : "0");
 }
 
 } // namespace kelbrin

@@ -13,7 +13,9 @@ std::string SettingsPath();
 // Reading never fails: any problem gives the default.
 int ReadInt(std::string_view section, std::string_view key, int defaultValue);
 bool ReadBool(std::string_view section, std::string_view key, bool defaultValue);
-// Writing throws EInOutError naming the settings file when it fails.
+// Writing throws EInOutError naming the settings file when it fails. While
+// the data folder is read-only (foundation/datafile) a value written is kept
+// for this run instead, and read back before the file's.
 void WriteInt(std::string_view section, std::string_view key, int value);
 void WriteBool(std::string_view section, std::string_view key, bool value);
 

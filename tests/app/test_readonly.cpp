@@ -9,6 +9,7 @@
 #include "controls/buttons.h"
 #include "controls/editex.h"
 #include "controls/labelex.h"
+#include "controls/spinedit.h"
 #include "controls/strcolgridview.h"
 #include "foundation/datafile.h"
 #include "foundation/settings.h"
@@ -24,6 +25,7 @@
 #include "testdir.h"
 #include "workspace/inputform.h"
 #include "workspace/openform.h"
+#include "workspace/selectform.h"
 #include "workspace/set/extraction.h"
 #include "workspace/set/saveslots.h"
 
@@ -33,6 +35,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRadioButton>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -170,6 +173,7 @@ TEST(ReadOnlyStart, AnsweredYesEveryWritingCommandIsOffReadingStillWorksAndTheEn
     const auto before = snapshot(dir.root());
     ASSERT_EQ(before.count("Save.dat"), 1u) << names(before);
     ASSERT_EQ(before.count("Tovane.ini"), 1u) << names(before);
+    const int dayBefore = ReadInt(setting::kSelect, setting::kDate, -1);
 
     FakeInstanceLock lock(FolderLock::Busy);
     ScriptedMessages messages;
@@ -199,24 +203,23 @@ TEST(ReadOnlyStart, AnsweredYesEveryWritingCommandIsOffReadingStillWorksAndTheEn
     // The windows that only serve writing commands are not made.
     EXPECT_EQ(windows->group, nullptr);
     EXPECT_EQ(windows->bank, nullptr);
-    EXPECT_EQ(windows->input, nullptr);
+    EXPECT_NE(windows->input, nullptr);
 
     expectCommands(main, {
-                             {"SelectBitBtn", false}, {"KN1", false},      {"OpenBitBtn", true},
+                             {"SelectBitBtn", true},  {"KN1", true},       {"OpenBitBtn", true},
                              {"KO1", true},           {"SaveBitBtn", false}, {"KS1", false},
                              {"PrintBitBtn", true},   {"KP2", true},       {"FloppyBitBtn", true},
                              {"F1", true},            {"AnswerBitBtn", true}, {"KA1", true},
                              {"RegistBitBtn", false}, {"KR1", false},      {"GroupBitBtn", false},
                              {"G1", false},           {"CustomerBitBtn", false}, {"KM1", false},
                              {"ExitBitBtn", true},    {"KX1", true},       {"ChangeBitBtn", true},
-                             {"InputBitBtn", false},  {"KanaMenu", true},  {"FolderMenu", false},
+                             {"InputBitBtn", true},   {"KanaMenu", true},  {"FolderMenu", false},
                              {"VersionMenu", true},
                          });
 
     // Their handlers do nothing, however they are reached.
     {
         auto guard = noWindow("a handler");
-        main->SelectBitBtnClick();
         main->SaveBitBtnClick();
         main->RegistBitBtnClick();
         main->GroupBitBtnClick();
@@ -249,6 +252,28 @@ TEST(ReadOnlyStart, AnsweredYesEveryWritingCommandIsOffReadingStillWorksAndTheEn
     }
     EXPECT_TRUE(main->DataSet.HeaderChanged);
 
+    // A new set may be extracted (the day chosen is kept for this run only)
+    // and its amounts typed with the input assistant.
+    {
+        ModalScript dialog([](QWidget* w) {
+            auto* form = qobject_cast<TSelectForm*>(w);
+            ASSERT_NE(form, nullptr);
+            auto* all = form->findChild<QRadioButton*>(QStringLiteral("RadioButton0"));
+            ASSERT_NE(all, nullptr);
+            QTest::mouseClick(all, Qt::LeftButton, {}, QPoint(all->height() / 2, all->height() / 2));
+            form->DaySpinEdit->setValue(27);
+            QTest::mouseClick(form->StartBitBtn, Qt::LeftButton);
+        });
+        messages.queueAnswer(true); // the set changed: go on
+        QTest::mouseClick(main->SelectBitBtn, Qt::LeftButton);
+    }
+    EXPECT_EQ(main->DataSet.TotalStrColGrid.Cell(0, 1), "3");
+    EXPECT_EQ(main->DataSet.TotalStrColGrid.Cell(1, 1), "4000");
+    EXPECT_EQ(ReadInt(setting::kSelect, setting::kDate, 0), 27);
+    QTest::mouseClick(main->InputBitBtn, Qt::LeftButton);
+    EXPECT_TRUE(windows->input->isVisible());
+    windows->input->move(windows->input->x() + 40, windows->input->y() + 30);
+
     // The katakana option may be switched for this run; it is not kept.
     const auto restoreKana = qScopeGuard([kana = KanaMode] { KanaMode = kana; });
     main->KanaMenu->trigger();
@@ -258,15 +283,17 @@ TEST(ReadOnlyStart, AnsweredYesEveryWritingCommandIsOffReadingStillWorksAndTheEn
     EXPECT_FALSE(main->isVisible());
     windows.reset();
 
-    ASSERT_EQ(messages.count(), 3u) << messages.last().text.toStdString();
+    ASSERT_EQ(messages.count(), 4u) << messages.last().text.toStdString();
     EXPECT_EQ(messages.shown()[1].text, QStringLiteral("#1の口座振替データを取出します。いいですか？"));
-    EXPECT_EQ(messages.shown()[2].lines().value(0), QStringLiteral("保存もフロッピー作成もせずに終了しようとしています。"));
+    EXPECT_EQ(messages.shown()[2].lines().value(0), QStringLiteral("データが変更されていますが、保存もフロッピー作成もしていません。"));
+    EXPECT_EQ(messages.shown()[3].lines().value(0), QStringLiteral("保存もフロッピー作成もせずに終了しようとしています。"));
     EXPECT_FALSE(keyboard.capsLock);
     const auto after = snapshot(dir.root());
     EXPECT_EQ(names(after), names(before));
     for (const auto& [name, state] : before)
         EXPECT_TRUE(after.count(name) && after.at(name) == state) << name << " was written";
     EXPECT_TRUE(ReadBool(setting::kOption, setting::kKana, false));
+    EXPECT_EQ(ReadInt(setting::kSelect, setting::kDate, -1), dayBefore) << "the file's day again once the run is over";
 }
 
 TEST(ReadOnlyStart, OnAFolderWithNothingInItNothingIsCreatedAndThereIsNothingToOpen)

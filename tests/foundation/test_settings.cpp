@@ -1,3 +1,4 @@
+#include "foundation/datafile.h"
 #include "foundation/errors.h"
 #include "foundation/settings.h"
 #include "guards.h"
@@ -162,4 +163,32 @@ TEST(Settings, RewritingAFileLeavesItAsItWas)
         EXPECT_EQ(ReadBytes(dir.path("Tovane.ini")), c.after) << testing::PrintToString(c.before);
         EXPECT_EQ(ReadInt("SELECT", "Date", 25), 3);
     }
+}
+
+TEST(Settings, AReadOnlyRunKeepsWhatItWritesForItselfAndCreatesNothing)
+{
+    ProgramDir dir;
+    const std::string before = "[select]\r\ndate=3\r\n";
+    WriteBytes(dir.path("Tovane.ini"), before);
+    struct Restore {
+        ~Restore() { SetDataFolderReadOnly(false); }
+    } restore;
+
+    SetDataFolderReadOnly(true);
+    EXPECT_EQ(ReadInt("SELECT", "Date", 25), 3) << "the file's values are read";
+    WriteInt("SELECT", "Date", 10);
+    WriteBool("OPTION", "Kana", false);
+    EXPECT_EQ(ReadInt("Select", "DATE", 25), 10) << "sections and keys without regard to case";
+    EXPECT_FALSE(ReadBool("OPTION", "Kana", true));
+    EXPECT_EQ(EnsureDataFile("Group"), dir.data("Group"));
+    EXPECT_FALSE(std::filesystem::exists(dir.data("Group")));
+    EXPECT_EQ(ReadBytes(dir.path("Tovane.ini")), before);
+
+    SetDataFolderReadOnly(false);
+    EXPECT_EQ(ReadInt("SELECT", "Date", 25), 3);
+    SetDataFolderReadOnly(true);
+    EXPECT_EQ(ReadInt("SELECT", "Date", 25), 3) << "a new read-only run starts without the last one's values";
+    SetDataFolderReadOnly(false);
+    EnsureDataFile("Group");
+    EXPECT_TRUE(std::filesystem::exists(dir.data("Group")));
 }
