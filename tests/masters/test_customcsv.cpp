@@ -401,3 +401,40 @@ TEST_F(CustomCsvTest, ScreenshotsOfTheButtonsAndTheErrorList)
     EXPECT_LE(shown.size.width(), 1024);
     EXPECT_FALSE(form->Modified());
 }
+
+// The list holds at most a million customers: adding past it is refused and
+// the list stays; replacing it is not limited by what it held.
+TEST_F(CustomCsvTest, AddingPastAMillionCustomersIsRefused)
+{
+    std::string master;
+    std::string blank;
+    for (int f = 0; f < CustomerRecord::kFieldCount; ++f)
+        blank += "\r\n";
+    blank += '\0';
+    master.reserve(blank.size() * kMaxCustomerRows + 200);
+    for (std::size_t i = 1; i < kMaxCustomerRows; ++i)
+        master += blank;
+    master += CustomerMasterBytes({customer(1)});
+    WriteBytes(dir.data("Custom"), master);
+    open();
+    ASSERT_EQ(rows(), int(kMaxCustomerRows));
+    const std::string csv = dir.path("one.csv");
+    WriteBytes(csv, sj(kTitles) + Row(u"#1,A1,ﾔﾏﾀﾞ,普通,1234567,,,0005,,123,,,,,,,,,,"));
+
+    messages.queueAnswer(true); // add
+    importFrom(csv, 0);
+    ASSERT_EQ(messages.count(), 2u);
+    EXPECT_EQ(messages.shown()[0].text, kAddQuestion.arg(QStringLiteral("1"), QStringLiteral("1,000,000")));
+    EXPECT_EQ(messages.last().kind, MessageKind::Error);
+    EXPECT_EQ(messages.last().text, QStringLiteral("一覧の請求先と合わせると1,000,000件を超えるため、追加できません"));
+    EXPECT_EQ(rows(), int(kMaxCustomerRows));
+    EXPECT_FALSE(form->Modified());
+
+    messages.clear();
+    messages.queueAnswers({false, true}); // replace
+    importFrom(csv, 0);
+    ASSERT_EQ(messages.count(), 3u);
+    EXPECT_EQ(messages.last().text, kImported.arg(1));
+    EXPECT_EQ(rows(), 1);
+    EXPECT_TRUE(form->Modified());
+}
