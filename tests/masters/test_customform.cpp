@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -547,4 +548,33 @@ TEST_F(CustomFormTest, TheBankListFillsTheFourBankFields)
     EXPECT_EQ(grid().Cell(ufShitenCode, 1), "101");
     EXPECT_TRUE(form->Modified());
     EXPECT_EQ(form->focusWidget(), form->ShubetsuComboBox);
+}
+
+TEST_F(CustomFormTest, ANewUserFindsTheCustomersBankByNameInTheShippedTable)
+{
+    WriteBytes(dir.data("BankCode"), ReadBytes(KELBRIN_NATIONAL_BANK_TABLE));
+    writeMaster({customer(1)});
+    open();
+    QTimer::singleShot(0, [&] {
+        // A failed check must not leave the dialog waiting.
+        const auto closeOnFailure = qScopeGuard([&] {
+            if (bank->isVisible())
+                bank->reject();
+        });
+        ASSERT_EQ(QApplication::activeModalWidget(), bank.get());
+        QApplication::setActiveWindow(bank.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(bank.get()));
+        ASSERT_EQ(QApplication::focusWidget(), bank->BankCodeStrColGrid)
+            << QApplication::focusWidget()->objectName().toStdString();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), bank->SearchEdit);
+        kelbrin::testing::typeText(QApplication::focusWidget(), QStringLiteral("しずおか"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    click(form->BankCodeBitBtn);
+    EXPECT_EQ(grid().Cell(ufBank, 1), sj(QStringLiteral("ｼｽﾞｵｶ")));
+    EXPECT_EQ(grid().Cell(ufBankCode, 1), "0149");
+    EXPECT_EQ(grid().Cell(ufShiten, 1), sj(QStringLiteral("ﾎﾝﾃﾝ")));
+    EXPECT_EQ(grid().Cell(ufShitenCode, 1), "111");
+    EXPECT_TRUE(form->Modified());
 }
