@@ -43,7 +43,7 @@ TEST(Csv, WriterQuotesOnlyWhereNeeded)
 {
     struct Case {
         std::vector<std::string_view> fields;
-        std::string_view expected;
+        std::string expected;
     };
     const std::string kanji = sj(u"普通"); // 0x95 0x81 0x92 0xCA
     const std::string kana = sj(u"ﾔﾏﾀﾞ ﾀﾛｳ");
