@@ -6,6 +6,7 @@
 // of the same keys as raw bytes.
 #include "bank/bankcodeform.h"
 #include "benchutil.h"
+#include "sortfloor.h"
 #include "controls/editex.h"
 #include "controls/strcolgridview.h"
 #include "foundation/datafile.h"
@@ -114,30 +115,7 @@ void BM_SortFloor(benchmark::State& state)
     const bool byName = state.range(0) == 1;
     TStrColGrid g(4, 2, 0, 1);
     g.LoadFromBytes(g_table, true);
-    std::string keyBytes;
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> keys;
-    for (int r = 1; r < g.RowCount(); ++r) {
-        const auto start = static_cast<std::uint32_t>(keyBytes.size());
-        for (int col : byName ? std::vector<int>{bcBank, bcShiten} : std::vector<int>{bcBankCode, bcShitenCode}) {
-            const std::string_view v = g.CellText(col, r);
-            keyBytes += v.empty() ? std::string_view("9") : v;
-        }
-        keys.emplace_back(start, static_cast<std::uint32_t>(keyBytes.size()) - start);
-    }
-    const char* base = keyBytes.data();
-    std::vector<int> order(keys.size());
-    for (auto _ : state) {
-        state.PauseTiming();
-        std::iota(order.begin(), order.end(), 0);
-        state.ResumeTiming();
-        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-            const auto& x = keys[std::size_t(a)];
-            const auto& y = keys[std::size_t(b)];
-            const int r = std::memcmp(base + x.first, base + y.first, std::min(x.second, y.second));
-            return r != 0 ? r < 0 : x.second < y.second;
-        });
-        benchmark::DoNotOptimize(order.data());
-    }
+    kelbrin::bench::RawKeySortFloor(state, g, byName ? std::vector<int>{bcBank, bcShiten} : std::vector<int>{bcBankCode, bcShitenCode}, true);
 }
 
 // The user's "並替(&T)" with a choice, the list painted afterwards.

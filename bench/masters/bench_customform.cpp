@@ -4,6 +4,7 @@
 // one write of the same bytes, and a stable sort of the same keys as raw
 // bytes.
 #include "benchutil.h"
+#include "sortfloor.h"
 #include "controls/strcolgridview.h"
 #include "foundation/datafile.h"
 #include "masters/customform.h"
@@ -132,30 +133,7 @@ void BM_SortFloor(benchmark::State& state)
     const SortChoice& c = choices()[std::size_t(state.range(0))];
     TStrColGrid g(CustomerRecord::kFieldCount, 2, 1, 1);
     g.LoadFromBytes(g_bytes, true);
-    std::string keyBytes;
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> keys;
-    for (int r = 1; r < g.RowCount(); ++r) {
-        const auto start = static_cast<std::uint32_t>(keyBytes.size());
-        for (int col : c.keyCols) {
-            const std::string_view v = g.CellText(col, r);
-            keyBytes += v.empty() && !c.byColumn ? std::string_view("9") : v;
-        }
-        keys.emplace_back(start, static_cast<std::uint32_t>(keyBytes.size()) - start);
-    }
-    const char* base = keyBytes.data();
-    std::vector<int> order(keys.size());
-    for (auto _ : state) {
-        state.PauseTiming();
-        std::iota(order.begin(), order.end(), 0);
-        state.ResumeTiming();
-        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-            const auto& x = keys[std::size_t(a)];
-            const auto& y = keys[std::size_t(b)];
-            const int r = std::memcmp(base + x.first, base + y.first, std::min(x.second, y.second));
-            return r != 0 ? r < 0 : x.second < y.second;
-        });
-        benchmark::DoNotOptimize(order.data());
-    }
+    kelbrin::bench::RawKeySortFloor(state, g, c.keyCols, !c.byColumn);
 }
 
 // The sort dialog's Start: the sort of the editor's list, then the editor

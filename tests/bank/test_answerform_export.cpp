@@ -1,5 +1,6 @@
 // The result window for the office's spreadsheet: the filter on failed
 // debits, copying selected rows, and the CSV file.
+#include "csvchooser.h"
 #include "bank/answerform.h"
 
 #include "bank/core/requestfile.h"
@@ -317,19 +318,9 @@ QString csvText(std::initializer_list<int> rows)
 // presses from Shift-JIS), types the path and presses Enter.
 void chooseCsvFile(QWidget* w, const std::string& path, int downPresses)
 {
-    auto* dialog = qobject_cast<QFileDialog*>(w);
-    ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("CSV出力"));
-    auto* combo = dialog->findChild<QComboBox*>(QStringLiteral("CsvEncodingComboBox"));
-    ASSERT_NE(combo, nullptr);
-    combo->setFocus(Qt::TabFocusReason);
-    for (int i = 0; i < downPresses; ++i)
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
-    auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    ASSERT_NE(edit, nullptr);
-    edit->setFocus(Qt::TabFocusReason);
-    QTest::keyClicks(QApplication::focusWidget(), QString::fromStdString(path));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("CSV出力"));
+    kelbrin::testing::ChooseCsvFile(w, QString::fromStdString(path), downPresses);
 }
 
 // Alt+O, the button's accelerator, typed into the focused grid.

@@ -1,5 +1,6 @@
 // The CSV file chooser, driven as a user drives it: the name typed into the
 // dialog's file-name field, the encoding picked with the keyboard in its list.
+#include "csvchooser.h"
 #include "controls/csvfiledialog.h"
 #include "platform/messages.h"
 #include "tests/app/modalscript.h"
@@ -25,18 +26,7 @@ namespace {
 // Picks the encoding at `index` with the keyboard, types the name and presses Enter.
 void Choose(QWidget* w, const QString& name, int downPresses)
 {
-    auto* dialog = qobject_cast<QFileDialog*>(w);
-    ASSERT_NE(dialog, nullptr);
-    auto* combo = dialog->findChild<QComboBox*>(QStringLiteral("CsvEncodingComboBox"));
-    ASSERT_NE(combo, nullptr);
-    combo->setFocus(Qt::TabFocusReason);
-    for (int i = 0; i < downPresses; ++i)
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
-    auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    ASSERT_NE(edit, nullptr);
-    edit->setFocus(Qt::TabFocusReason);
-    QTest::keyClicks(QApplication::focusWidget(), name);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    kelbrin::testing::ChooseCsvFile(w, name, downPresses);
 }
 
 } // namespace

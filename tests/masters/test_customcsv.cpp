@@ -1,6 +1,7 @@
 // CSV out of and into the customer editor, driven as a clerk drives it: the
 // buttons clicked, the file named and the encoding picked in the real file
 // dialog, the questions answered, and what the list and the files hold.
+#include "csvchooser.h"
 #include "bank/bankcodeform.h"
 #include "controls/buttons.h"
 #include "controls/editex.h"
@@ -66,19 +67,7 @@ CustomerRecord customer(int n)
 // (0 Shift-JIS, 1 UTF-8, 2 UTF-8 with BOM), then Enter.
 void ChooseFile(QWidget* w, const std::string& path, int encoding)
 {
-    auto* dialog = qobject_cast<QFileDialog*>(w);
-    ASSERT_NE(dialog, nullptr);
-    ASSERT_EQ(dialog->objectName(), QStringLiteral("CsvFileDialog"));
-    auto* combo = dialog->findChild<QComboBox*>(QStringLiteral("CsvEncodingComboBox"));
-    ASSERT_NE(combo, nullptr);
-    combo->setFocus(Qt::TabFocusReason);
-    for (int i = 0; i < encoding; ++i)
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
-    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    ASSERT_NE(name, nullptr);
-    name->setFocus(Qt::TabFocusReason);
-    QTest::keyClicks(QApplication::focusWidget(), QString::fromStdString(path));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    kelbrin::testing::ChooseCsvFile(w, QString::fromStdString(path), encoding);
 }
 
 void SaveScreenshot(QWidget* w, const QString& name)
