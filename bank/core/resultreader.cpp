@@ -285,7 +285,9 @@ void FillResultGrids(std::shared_ptr<const ResultFile> shared, TStrColGrid& head
         for (int c = rcCustomNo; c < kResultColumns; ++c)
             data.SetCell(c, 1, std::string());
     } else {
-        data.LoadFromSource(std::make_shared<ResultRows>(std::move(shared)), rows);
+        // `shared` stays held here: the grid lets go of its source as soon
+        // as no row reads from it any more.
+        data.LoadFromSource(std::make_shared<ResultRows>(shared), rows);
     }
     for (std::size_t i = 0; i < rows; ++i) {
         const int r = static_cast<int>(i) + data.FixedRows();

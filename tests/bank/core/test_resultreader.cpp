@@ -339,3 +339,22 @@ TEST(ResultReader, AnEmptyFieldBesideALoneLfGoesInAsEmpty)
             EXPECT_EQ(grid.Cell(c, static_cast<int>(i) + 1), f.Cell(i, c)) << i << "," << c;
     EXPECT_EQ(grid.Cell(rcBankCode, 3), std::string("\n   ", 4));
 }
+
+TEST(ResultReader, AFileOfOneRecordFillsItsRow)
+{
+    // The grid reads its current row at once and then needs the file no
+    // more: the reader must not lose it while it still colours the rows.
+    const ResultFile f = DecodeResultFile(file({kHeader, data('1'), trailer("000001", "000000001000"), kEnd}));
+    ASSERT_EQ(f.RowCount(), 1u);
+    for (const bool shared : {false, true}) {
+        TStrColGrid head(4, 2, 0, 1), grid(kResultColumns, 2, 1, 1), totals(6, 2, 0, 1);
+        if (shared)
+            FillResultGrids(std::make_shared<const ResultFile>(f), head, grid, totals);
+        else
+            FillResultGrids(f, head, grid, totals);
+        ASSERT_EQ(grid.RowCount(), 2);
+        EXPECT_EQ(grid.Cell(rcDataNo, 1), "#1");
+        EXPECT_EQ(grid.Cell(rcSeikyuu, 1), "0000001000");
+        EXPECT_EQ(grid.CellBackColor(rcCustomNo, 1), clRed) << shared;
+    }
+}
