@@ -291,12 +291,13 @@ void FillResultGrids(std::shared_ptr<const ResultFile> shared, TStrColGrid& head
     }
     for (std::size_t i = 0; i < rows; ++i) {
         const int r = static_cast<int>(i) + data.FixedRows();
-        const bool failed = file.Failed(i);
         // The window colour is what a cell without a colour of its own shows.
-        if (failed || r < stylable)
+        if (file.Failed(i))
+            data.SetRowColor(r, rcCustomNo, kResultColumns - 1, clRed);
+        else if (r < stylable)
             for (int c = rcCustomNo; c < kResultColumns; ++c)
-                if (failed || data.HasCellStyle(c, r))
-                    data.SetCellColor(c, r, failed ? clRed : clWindow);
+                if (data.HasCellStyle(c, r))
+                    data.SetCellColor(c, r, clWindow);
     }
     if (rows == 0)
         for (int c = rcCustomNo; c < kResultColumns; ++c)

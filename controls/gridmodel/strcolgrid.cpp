@@ -646,6 +646,27 @@ void TStrColGrid::SetCellColor(int col, int row, TColor color)
     notifyStyle(col, row);
 }
 
+void TStrColGrid::SetRowColor(int row, int firstCol, int lastCol, TColor color)
+{
+    if (firstCol > lastCol)
+        return;
+    checkStylePosition(firstCol, row);
+    checkStylePosition(lastCol, row);
+    EnsureCellStyle(firstCol, row);
+    StyleRow& sr = *styles_[row];
+    for (int c = firstCol; c <= lastCol; ++c) {
+        auto& s = sr[c];
+        if (!s) {
+            s.emplace();
+            s->Alignment = alignment_;
+            s->FontColor = fontColor_;
+            s->BackColor = IsFixedCell(c, row) ? fixedColor_ : color_;
+        }
+        s->BackColor = color;
+        notifyStyle(c, row);
+    }
+}
+
 void TStrColGrid::SetCellFormat(int col, int row, int format)
 {
     EnsureCellStyle(col, row).Format = format;

@@ -238,6 +238,8 @@ public:
     void SetCellAlignment(int col, int row, TAlignment alignment);
     TColor GetCellColor(int col, int row) const; // BackColor, or Color without a record
     void SetCellColor(int col, int row, TColor color);
+    // SetCellColor for the cells firstCol .. lastCol of one row.
+    void SetRowColor(int row, int firstCol, int lastCol, TColor color);
     void SetCellFormat(int col, int row, int format);
     // Also range-checked: the text colour of one cell.
     void SetCellFontColor(int col, int row, TColor color);
