@@ -42,6 +42,7 @@ using kelbrin::testing::focused;
 using kelbrin::testing::focusInto;
 using kelbrin::testing::ModalScript;
 using kelbrin::testing::savePicture;
+using kelbrin::testing::sampleCompany;
 using kelbrin::testing::sj;
 
 namespace {
@@ -60,16 +61,7 @@ class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        CompanyMaster company;
-        company[0].IraiCode = "1234567890";
-        company[0].IraiName = sj(QStringLiteral("ｶ)ﾃｽﾄｼﾖｳｼﾞ"));
-        company[0].Bank = sj(QStringLiteral("ﾐﾂﾋﾞｼ"));
-        company[0].Shiten = sj(QStringLiteral("ｼﾝｼﾞﾕｸ"));
-        company[0].Shubetsu = sj(QStringLiteral("当座"));
-        company[0].Account = "7654321";
-        company[0].FileName = "FD0001";
-        company[0].BankCode = "0005";
-        company[0].ShitenCode = "123";
+        const CompanyMaster company = sampleCompany();
         SaveCompanyMaster(dir.data("Regist"), company);
         customers = {distinctCustomer("A1", "1000", {3}), distinctCustomer("A2", "500", {1}),
                      distinctCustomer("A3", "", {3}, QStringLiteral("当座")), distinctCustomer("A4", "0", {3}),

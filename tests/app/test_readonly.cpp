@@ -49,6 +49,7 @@ using namespace kelbrin;
 using kelbrin::test::ProgramDir;
 using kelbrin::testing::distinctCustomer;
 using kelbrin::testing::ModalScript;
+using kelbrin::testing::sampleCompany;
 using kelbrin::testing::sj;
 
 namespace {
@@ -96,16 +97,7 @@ std::string names(const std::map<std::string, FileState>& files)
 // code table that every start creates.
 void populate(const ProgramDir& dir)
 {
-    CompanyMaster company;
-    company[0].IraiCode = "1234567890";
-    company[0].IraiName = sj(QStringLiteral("ｶ)ﾃｽﾄｼﾖｳｼﾞ"));
-    company[0].Bank = sj(QStringLiteral("ﾐﾂﾋﾞｼ"));
-    company[0].Shiten = sj(QStringLiteral("ｼﾝｼﾞﾕｸ"));
-    company[0].Shubetsu = sj(QStringLiteral("当座"));
-    company[0].Account = "7654321";
-    company[0].FileName = "FD0001";
-    company[0].BankCode = "0005";
-    company[0].ShitenCode = "123";
+    const CompanyMaster company = sampleCompany();
     SaveCompanyMaster(dir.data("Regist"), company);
     SaveCustomerMaster(dir.data("Custom"), {distinctCustomer("A1", "1000", {3}), distinctCustomer("A2", "500", {1}),
                                             distinctCustomer("A5", "2500", {3, 10})});

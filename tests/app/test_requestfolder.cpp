@@ -32,6 +32,7 @@ using kelbrin::test::ProgramDir;
 using kelbrin::test::ReadBytes;
 using kelbrin::testing::distinctCustomer;
 using kelbrin::testing::ModalScript;
+using kelbrin::testing::sampleCompany;
 using kelbrin::testing::sj;
 
 TEST(RequestFolder, TheFloppyCommandWritesIntoTheFolderChosenInTheOptionsMenu)
@@ -41,16 +42,7 @@ TEST(RequestFolder, TheFloppyCommandWritesIntoTheFolderChosenInTheOptionsMenu)
     FixedClock clock{QDateTime(QDate(1997, 3, 15), QTime(9, 5))};
     ScriptedMessages messages;
     FakeKeyboard keyboard;
-    CompanyMaster company;
-    company[0].IraiCode = "1234567890";
-    company[0].IraiName = sj(QStringLiteral("ｶ)ﾃｽﾄｼﾖｳｼﾞ"));
-    company[0].Bank = sj(QStringLiteral("ﾐﾂﾋﾞｼ"));
-    company[0].Shiten = sj(QStringLiteral("ｼﾝｼﾞﾕｸ"));
-    company[0].Shubetsu = sj(QStringLiteral("当座"));
-    company[0].Account = "7654321";
-    company[0].FileName = "FD0001";
-    company[0].BankCode = "0005";
-    company[0].ShitenCode = "123";
+    const CompanyMaster company = sampleCompany();
     SaveCompanyMaster(dir.data("Regist"), company);
     SaveCustomerMaster(dir.data("Custom"), {distinctCustomer("A1", "1000", {1}), distinctCustomer("A2", "2500", {1})});
     const std::string upload = dir.path("upload");
