@@ -368,14 +368,8 @@ void TAnswerForm::CsvBitBtnClick()
         return;
     std::vector<int> rows(static_cast<std::size_t>(ShownRecordCount()));
     std::iota(rows.begin(), rows.end(), ShownGrid().FixedRows());
-    try {
-        BusyCursor busy;
-        ReplaceFileAtomically(QFile::encodeName(choice->path).toStdString(),
-                              ResultRowsAsCsv(ShownGrid(), rows, choice->encoding));
-    } catch (const Error& e) {
-        Messages::error(this, QStringLiteral("CSVファイルに書き出せませんでした\r%1").arg(e.message()));
+    if (!WriteCsvFile(this, choice->path, [&] { return ResultRowsAsCsv(ShownGrid(), rows, choice->encoding); }))
         return;
-    }
     Messages::information(this, QStringLiteral("%1件をCSVファイルに書き出しました").arg(rows.size()));
 }
 

@@ -1,6 +1,11 @@
 #include "controls/csvfiledialog.h"
 
+#include "foundation/datafile.h"
+#include "foundation/errors.h"
+#include "platform/busycursor.h"
 #include "platform/messages.h"
+
+#include <QFile>
 
 #include <QComboBox>
 #include <QDir>
@@ -69,6 +74,18 @@ std::optional<CsvFileChoice> AskCsvFile(QWidget* parent, CsvFileMode mode, const
         LastFolder() = info.absolutePath();
         return CsvFileChoice{path, static_cast<CsvEncoding>(encoding->currentData().toInt())};
     }
+}
+
+bool WriteCsvFile(QWidget* parent, const QString& path, const std::function<std::string()>& bytes)
+{
+    try {
+        BusyCursor busy;
+        ReplaceFileAtomically(QFile::encodeName(path).toStdString(), bytes());
+    } catch (const Error& e) {
+        Messages::error(parent, QStringLiteral("CSVファイルに書き出せませんでした\r%1").arg(e.message()));
+        return false;
+    }
+    return true;
 }
 
 } // namespace kelbrin

@@ -5,7 +5,9 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
+#include <string>
 
 class QWidget;
 
@@ -26,5 +28,10 @@ struct CsvFileChoice {
 // through the message service; on No the dialog comes back). Nothing when
 // the user cancels. The dialog starts in the folder of the last choice.
 std::optional<CsvFileChoice> AskCsvFile(QWidget* parent, CsvFileMode mode, const QString& title);
+
+// Writes the file's bytes, made by `bytes` under the busy cursor, whole into
+// path (atomically). A failure is shown as "CSVファイルに書き出せませんでした"
+// with its reason, and false returned.
+bool WriteCsvFile(QWidget* parent, const QString& path, const std::function<std::string()>& bytes);
 
 } // namespace kelbrin

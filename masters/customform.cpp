@@ -14,6 +14,7 @@
 #include "masters/files/customercheck.h"
 #include "masters/files/customercsv.h"
 #include "masters/sortform.h"
+#include "platform/busycursor.h"
 #include "platform/messages.h"
 #include "reports/custprintform.h"
 
@@ -27,15 +28,6 @@ namespace kelbrin {
 namespace {
 
 constexpr int kColumns = CustomerRecord::kFieldCount;
-
-// The hourglass for the length of a scope.
-class BusyCursor {
-public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
 
 // "#1  name1" CR ... "#10 name10": every group with its name.
 QString GroupHint(const GroupTable& groups)
@@ -636,16 +628,14 @@ void TCustomForm::CsvExportBitBtnClick()
         return;
     const TStrColGrid& g = Grid();
     const int count = CustomerCount();
-    try {
-        BusyCursor busy;
+    const bool written = WriteCsvFile(this, choice->path, [&] {
         const std::string text = CustomerCsvText(std::size_t(count), [&g](std::size_t row, std::vector<std::string_view>& fields) {
             g.RowTexts(g.FixedRows() + int(row) - 1, fields);
         });
-        ReplaceFileAtomically(QFile::encodeName(choice->path).toStdString(), EncodeCsv(text, choice->encoding));
-    } catch (const Error& e) {
-        Messages::error(this, QStringLiteral("CSVファイルに書き出せませんでした\r%1").arg(e.message()));
+        return EncodeCsv(text, choice->encoding);
+    });
+    if (!written)
         return;
-    }
     Messages::information(this, QStringLiteral("請求先%1件をCSVファイルに書き出しました").arg(Count(std::size_t(count))));
 }
 
