@@ -2,6 +2,7 @@
 
 #include "bank/core/resultreader.h"
 #include "controls/gridmodel/strcolgrid.h"
+#include "foundation/datafile.h"
 #include "foundation/sjis.h"
 
 #include <algorithm>
@@ -30,10 +31,6 @@ std::string plainAmount(std::string_view text)
     return StripLeadingZeros(t);
 }
 
-bool fitsDataFile(std::string_view v)
-{
-    return v.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
-}
 
 QString tabField(const std::string& bytes)
 {
@@ -121,7 +118,7 @@ void FillChosenRows(const TStrColGrid& all, const std::vector<int>& rows, TStrCo
         all.RowTexts(rows[i], cells);
         for (int c = 0; c < cols; ++c) {
             const std::string_view v = c < static_cast<int>(cells.size()) ? cells[c] : std::string_view();
-            if (fitsDataFile(v)) {
+            if (IsWritableField(v)) {
                 bytes.append(v.data(), v.size());
             } else {
                 later.push_back({c, fixedRows + static_cast<int>(i), std::string(v)});
