@@ -7,7 +7,7 @@
 #include "foundation/format.h"
 #include "platform/messages.h"
 #include "platform/removablemedia.h"
-#include "tests/app/modalscript.h"
+#include "tests/support/modalscript.h"
 #include "tests/bank/core/test_requestfixture.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/testdir.h"

@@ -8,7 +8,7 @@
 #include "controls/editex.h"
 #include "controls/strcolgridview.h"
 #include "platform/messages.h"
-#include "tests/app/modalscript.h"
+#include "tests/support/modalscript.h"
 #include "tests/bank/core/test_requestfixture.h"
 #include "tests/support/guards.h"
 #include "tests/support/tempdir.h"

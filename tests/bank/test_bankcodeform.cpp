@@ -15,7 +15,7 @@
 #include "platform/screen.h"
 #include "guards.h"
 #include "testdir.h"
-#include "tests/app/modalscript.h"
+#include "tests/support/modalscript.h"
 #include "typetext.h"
 
 #include <QApplication>

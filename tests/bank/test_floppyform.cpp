@@ -4,7 +4,7 @@
 #include "controls/buttons.h"
 #include "platform/messages.h"
 #include "platform/removablemedia.h"
-#include "tests/app/modalscript.h"
+#include "tests/support/modalscript.h"
 #include "tests/bank/core/test_requestfixture.h"
 #include "tests/support/guards.h"
 #include "tests/support/tempdir.h"

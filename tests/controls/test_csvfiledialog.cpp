@@ -3,7 +3,7 @@
 #include "csvchooser.h"
 #include "controls/csvfiledialog.h"
 #include "platform/messages.h"
-#include "tests/app/modalscript.h"
+#include "tests/support/modalscript.h"
 #include "testdir.h"
 
 #include <QApplication>

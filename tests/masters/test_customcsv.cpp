@@ -12,7 +12,7 @@
 #include "masters/files/masterfiles.h"
 #include "platform/messages.h"
 #include "platform/screen.h"
-#include "tests/app/modalscript.h"
+#include "tests/support/modalscript.h"
 #include "guards.h"
 #include "testdir.h"
 

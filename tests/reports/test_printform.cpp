@@ -8,7 +8,7 @@
 #include "reports/engine/transferreport.h"
 #include "reports/printform.h"
 #include "reports/reportpreview.h"
-#include "tests/app/modalscript.h"
+#include "tests/support/modalscript.h"
 #include "tests/reports/reportfixture.h"
 #include "tests/reports/reporttools.h"
 #include "tests/support/tempdir.h"

@@ -10,7 +10,7 @@
 #include "platform/screen.h"
 #include "test_saveform_support.h"
 #include "testdir.h"
-#include "tests/app/modalscript.h"
+#include "tests/support/modalscript.h"
 #include "typetext.h"
 #include "workspace/openform.h"
 #include "workspace/saveform.h"
