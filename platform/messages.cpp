@@ -133,9 +133,38 @@ ScriptedMessages::ScriptedMessages()
     previous_ = InstallMessageService(this);
 }
 
+namespace {
+ScriptedMessages::Reporter strictReporter = nullptr;
+} // namespace
+
+ScriptedMessages::Reporter ScriptedMessages::setStrictReporter(Reporter reporter)
+{
+    const Reporter previous = strictReporter;
+    strictReporter = reporter;
+    return previous;
+}
+
 ScriptedMessages::~ScriptedMessages()
 {
     InstallMessageService(previous_);
+    if (strictReporter && !answers_.empty()) {
+        QStringList left;
+        for (bool a : answers_)
+            left << (a ? QStringLiteral("はい") : QStringLiteral("いいえ"));
+        strictReporter(QStringLiteral("%1 answer(s) left over, no question took them: %2; shown:\n%3")
+                           .arg(answers_.size())
+                           .arg(left.join(QStringLiteral(", ")), shownTexts()));
+    }
+}
+
+QString ScriptedMessages::shownTexts() const
+{
+    if (shown_.empty())
+        return QStringLiteral("(none)");
+    QStringList texts;
+    for (const Shown& s : shown_)
+        texts << QStringLiteral("  '%1'").arg(Messages::displayText(s.text).replace(QLatin1Char('\n'), QStringLiteral(" / ")));
+    return texts.join(QLatin1Char('\n'));
 }
 
 void ScriptedMessages::queueAnswers(std::initializer_list<bool> answers)
@@ -169,6 +198,8 @@ bool ScriptedMessages::show(QWidget* parent, MessageKind kind, const QString& ca
         if (!answers_.empty()) {
             answer = answers_.front();
             answers_.pop_front();
+        } else if (strictReporter) {
+            strictReporter(QStringLiteral("a question nobody answered: '%1'").arg(Messages::displayText(text)));
         }
     }
     if (onShow)

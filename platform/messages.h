@@ -68,8 +68,16 @@ public:
 // Test double. Installs itself while it lives. Questions take their answers
 // from the queue (true = Yes); with an empty queue a question is answered No.
 // Every box shown is recorded with its kind, caption and text as passed.
+//
+// Strict when a reporter is set (the test programs set one that fails the
+// running test): a question that finds no answer in the queue, and answers
+// still queued when the script ends, are reported.
 class ScriptedMessages : public MessageService {
 public:
+    // Process-wide; nullptr turns strictness off. Returns the previous one.
+    using Reporter = void (*)(const QString& problem);
+    static Reporter setStrictReporter(Reporter reporter);
+
     struct Shown {
         MessageKind kind;
         QString caption;
@@ -92,6 +100,8 @@ public:
     std::size_t count(MessageKind kind) const;
     const Shown& last() const; // throws std::out_of_range when nothing was shown
     void clear() { shown_.clear(); }
+    // The texts shown so far, one a line, for a failure's message.
+    QString shownTexts() const;
 
     // Called after a box is recorded and before the answer is returned,
     // e.g. to check the state of a window while its question is open.

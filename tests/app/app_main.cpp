@@ -1,6 +1,7 @@
 // The program's own application object runs these tests, so that its error
 // handling is the one under test.
 #include "app/application.h"
+#include "modalwatch.h"
 
 #include <gtest/gtest.h>
 
@@ -10,5 +11,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     kelbrin::TovaneApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    kelbrin::testing::ModalWatch::Install();
+    const int failed = RUN_ALL_TESTS();
+    return failed != 0 || kelbrin::testing::ModalWatch::LeftOpen() ? 1 : 0;
 }

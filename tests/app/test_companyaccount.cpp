@@ -142,7 +142,7 @@ TEST_F(CompanyAccountTest, AnUnreadableCompanyMasterOpensNoEditor)
     std::filesystem::create_directory(dir.data("Regist"));
     for (TColorBitBtn* command : {main()->RegistBitBtn}) {
         messages.clear();
-        ModalScript none([](QWidget* w) { ADD_FAILURE() << "opened " << w->objectName().toStdString(); }, 10000,
+        ModalScript none([](QWidget* w) { ADD_FAILURE() << "opened " << w->objectName().toStdString(); }, kelbrin::testing::WaitLimitMs(),
                          false);
         QTest::mouseClick(command, Qt::LeftButton);
         ASSERT_GE(messages.count(), 1u);
@@ -150,7 +150,7 @@ TEST_F(CompanyAccountTest, AnUnreadableCompanyMasterOpensNoEditor)
     }
     messages.clear();
     {
-        ModalScript none([](QWidget* w) { ADD_FAILURE() << "opened " << w->objectName().toStdString(); }, 10000,
+        ModalScript none([](QWidget* w) { ADD_FAILURE() << "opened " << w->objectName().toStdString(); }, kelbrin::testing::WaitLimitMs(),
                          false);
         QTest::mouseClick(main()->ChangeBitBtn, Qt::LeftButton);
     }

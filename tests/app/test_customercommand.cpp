@@ -54,7 +54,7 @@ TEST(CustomerCommand, OpensTheEditorWithTheGroupNamesAndNothingForAnUnreadableMa
     std::filesystem::remove(dir.data("Custom"));
     std::filesystem::create_directory(dir.data("Custom"));
     {
-        ModalScript none([](QWidget* w) { ADD_FAILURE() << "opened " << w->objectName().toStdString(); }, 10000,
+        ModalScript none([](QWidget* w) { ADD_FAILURE() << "opened " << w->objectName().toStdString(); }, kelbrin::testing::WaitLimitMs(),
                          false);
         QTest::mouseClick(windows->main->CustomerBitBtn, Qt::LeftButton);
     }

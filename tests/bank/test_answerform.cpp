@@ -55,7 +55,7 @@ TEST(AnswerForm, NoToThePromptDoesNothing)
     ScriptedMessages messages;
     messages.queueAnswer(false);
     {
-        ModalScript none([](QWidget*) {}, 10000, false);
+        ModalScript none([](QWidget*) {}, kelbrin::testing::WaitLimitMs(), false);
         RunAnswerCommand(nullptr);
         EXPECT_FALSE(none.ran());
     }
@@ -89,7 +89,7 @@ TEST(AnswerForm, NoMediumOrNoFileIsToldAndNoWindowOpens)
         ScriptedMessages messages;
         messages.queueAnswer(true);
         {
-            ModalScript none([](QWidget*) {}, 10000, false);
+            ModalScript none([](QWidget*) {}, kelbrin::testing::WaitLimitMs(), false);
             RunAnswerCommand(nullptr);
             EXPECT_FALSE(none.ran()) << c.name;
         }

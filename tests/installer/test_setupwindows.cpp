@@ -6,6 +6,7 @@
 #include "installer/setupform.h"
 #include "installer/welcomedlg.h"
 #include "setupfixture.h"
+#include "tests/support/modalscript.h"
 
 #include "controls/labelex.h"
 
@@ -18,21 +19,19 @@
 
 using namespace kelbrin;
 using namespace kelbrin::test;
+using kelbrin::testing::ModalScript;
 namespace fs = std::filesystem;
 
 namespace {
 
 // Runs `drive` on the chooser once it is open and active (it is modal: the
-// click that opens it returns only when it closes).
-void WhenChooserOpens(std::function<void(TSelectDirDlg&)> drive, bool& ran)
+// click that opens it returns only when it closes). The chooser must open,
+// and close within the wait limit.
+std::unique_ptr<ModalScript> WhenChooserOpens(std::function<void(TSelectDirDlg&)> drive, bool& ran)
 {
-    QTimer::singleShot(0, [drive, &ran] {
-        auto* chooser = qobject_cast<TSelectDirDlg*>(QApplication::activeModalWidget());
-        if (!chooser)
-            return;
-        QApplication::setActiveWindow(chooser);
-        if (!QTest::qWaitForWindowActive(chooser))
-            return;
+    return std::make_unique<ModalScript>([drive, &ran](QWidget* w) {
+        auto* chooser = qobject_cast<TSelectDirDlg*>(w);
+        ASSERT_NE(chooser, nullptr) << "opened " << w->objectName().toStdString();
         ran = true;
         drive(*chooser);
     });
@@ -60,14 +59,14 @@ TEST(WelcomeDlg, NextHasTheFocusAndEnterOrEscCloseIt)
     for (const Case& c : cases) {
         TWelcomeDlg dlg;
         int result = -1;
-        QTimer::singleShot(0, [&] {
-            QApplication::setActiveWindow(&dlg);
-            if (!QTest::qWaitForWindowActive(&dlg))
-                return;
-            EXPECT_EQ(focused(), dlg.OKBtn) << c.name;
-            QTest::keyClick(focused(), c.key);
-        });
-        result = dlg.exec();
+        {
+            ModalScript script([&](QWidget* w) {
+                EXPECT_EQ(w, &dlg) << c.name;
+                EXPECT_EQ(focused(), dlg.OKBtn) << c.name;
+                QTest::keyClick(focused(), c.key);
+            });
+            result = dlg.exec();
+        }
         EXPECT_EQ(result, c.result) << c.name;
         EXPECT_EQ(dlg.windowTitle(), QStringLiteral("ようこそ"));
     }
@@ -98,7 +97,7 @@ TEST(SelectDirDlg, ReferenceSetsTheEditOnOkOnly)
         auto dlg = OpenStartDlg();
         TypeTarget(*dlg, c.start);
         bool ran = false;
-        WhenChooserOpens(
+        auto script = WhenChooserOpens(
             [&](TSelectDirDlg& chooser) {
                 EXPECT_EQ(chooser.DirectoryEdit->text(), c.expectShown) << c.name;
                 EXPECT_FALSE(chooser.FileListView->isEnabled()) << c.name;
@@ -111,6 +110,7 @@ TEST(SelectDirDlg, ReferenceSetsTheEditOnOkOnly)
             },
             ran);
         QTest::mouseClick(dlg->ReferenceBitBtn, Qt::LeftButton);
+        script.reset();
         EXPECT_TRUE(ran) << c.name;
         EXPECT_EQ(dlg->InstallEdit->text(), c.result) << c.name;
         EXPECT_TRUE(dlg->isVisible()) << c.name;

@@ -15,6 +15,7 @@
 #include "platform/screen.h"
 #include "guards.h"
 #include "testdir.h"
+#include "modalscript.h"
 #include "typetext.h"
 
 #include <QApplication>
@@ -638,7 +639,7 @@ TEST_F(RegistFormTest, TheBankListFillsTheFourBankFields)
     writeMaster(m);
     open();
     bool shown = false;
-    QTimer::singleShot(0, [&] {
+    kelbrin::testing::ModalScript modal1([&](QWidget*) {
         // The dialog is modal now; the user searches by name and confirms.
         QWidget* w = QApplication::activeModalWidget();
         ASSERT_EQ(w, bank.get());
@@ -661,7 +662,7 @@ TEST_F(RegistFormTest, TheBankListFillsTheFourBankFields)
     EXPECT_EQ(form->focusWidget(), form->ShubetsuComboBox);
 
     // Cancelled in the dialog: nothing changes.
-    QTimer::singleShot(0, [&] {
+    kelbrin::testing::ModalScript modal2([&](QWidget*) {
         QWidget* w = QApplication::activeModalWidget();
         ASSERT_EQ(w, bank.get());
         QTest::mouseClick(bank->CancelBitBtn, Qt::LeftButton);

@@ -10,6 +10,7 @@
 #include "platform/messages.h"
 #include "platform/screen.h"
 #include "testdir.h"
+#include "modalscript.h"
 
 #include <QApplication>
 #include <QRadioButton>
@@ -129,7 +130,7 @@ TEST(SortForm, SortsTheEditorsListWhichCancelRestores)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
 
     bool ran = false;
-    QTimer::singleShot(0, [&] {
+    kelbrin::testing::ModalScript modal1([&](QWidget*) {
         auto* sort = qobject_cast<TSortForm*>(QApplication::activeModalWidget());
         ASSERT_NE(sort, nullptr);
         ran = true;

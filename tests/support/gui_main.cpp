@@ -1,5 +1,7 @@
 // GoogleTest main for tests that drive real widgets: one QApplication on the
 // offscreen platform for the whole run.
+#include "modalwatch.h"
+
 #include <QApplication>
 #include <QFont>
 #include <gtest/gtest.h>
@@ -11,5 +13,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setFont(QFont(QStringLiteral("IPAGothic"), 9));
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    kelbrin::testing::ModalWatch::Install();
+    const int failed = RUN_ALL_TESTS();
+    return failed != 0 || kelbrin::testing::ModalWatch::LeftOpen() ? 1 : 0;
 }

@@ -14,6 +14,13 @@
 // exec() always returns and a broken step fails instead of hanging. A script
 // whose window never opened fails the test when it ends, unless it was made
 // with mustOpen false (a guard for a window that should not open at all).
+//
+// Besides, every window test runs under a watch (modalwatch.h): a modal
+// window that no script answers is closed after the wait limit and fails the
+// test.
+#include "deadline.h"
+#include "modalwatch.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -28,7 +35,7 @@ namespace kelbrin::testing {
 
 class ModalScript {
 public:
-    explicit ModalScript(std::function<void(QWidget*)> handler, int closeWithinMs = 10000, bool mustOpen = true)
+    explicit ModalScript(std::function<void(QWidget*)> handler, int closeWithinMs = WaitLimitMs(), bool mustOpen = true)
         : handler_(std::move(handler)), closeWithinMs_(closeWithinMs), mustOpen_(mustOpen)
     {
         timer_.setInterval(10);
@@ -57,15 +64,7 @@ public:
     bool ran() const { return ran_; }
 
     // Closes a window whatever its own close handling says.
-    static void forceClose(QWidget* w)
-    {
-        if (auto* d = qobject_cast<QDialog*>(w))
-            d->QDialog::done(QDialog::Rejected);
-        else
-            w->close();
-        if (w->isVisible())
-            w->hide();
-    }
+    static void forceClose(QWidget* w) { ForceClose(w); }
 
 private:
     static std::string name(QWidget* w)
@@ -93,7 +92,10 @@ private:
             window_ = w;
             busy_ = true;
             const bool failedBefore = ::testing::Test::HasFailure();
-            handler_(w);
+            {
+                ModalWatch::Answering answering(w);
+                handler_(w);
+            }
             busy_ = false;
             if (!failedBefore && ::testing::Test::HasFailure() && window_ && window_->isVisible()) {
                 timer_.stop();

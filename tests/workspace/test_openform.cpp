@@ -219,7 +219,7 @@ TEST_F(OpenFormTest, OpenCommandAsksFirstWhenTheSetIsUnsaved)
     messages.queueAnswer(false);
     bool opened = true;
     {
-        ModalScript none([](QWidget* w) { ModalScript::forceClose(w); }, 10000, false);
+        ModalScript none([](QWidget* w) { ModalScript::forceClose(w); }, kelbrin::testing::WaitLimitMs(), false);
         opened = RunOpenCommand(nullptr, set);
         EXPECT_FALSE(none.ran());
     }
