@@ -26,6 +26,7 @@ PACKAGES=(
   poppler-utils
   mscompress desktop-file-utils
   nodejs
+  librapidcheck-dev
 )
 
 install_packages() {

@@ -43,6 +43,35 @@ QString GroupHint(const GroupTable& groups)
 
 std::string dataNumber(int row) { return "#" + std::to_string(row); }
 
+} // namespace
+
+// The input area shows the list's current row, whatever moved it or removed
+// rows around it: a click, a key, a button, the grid's own removal of the
+// empty entry row, a sort, a load.
+class TCustomForm::RowWatch : public TStrColGridObserver {
+public:
+    explicit RowWatch(TCustomForm& form) : form_(form) {}
+    void currentCellChanged(int, int oldRow) override
+    {
+        if (form_.CurrentRow() != oldRow)
+            form_.ShowCurrentRow();
+    }
+    void rowsInserted(int, int) override { form_.ShowCurrentRow(); }
+    // The grid may tell of a removal before it moves the current row off
+    // the removed one; the move's own event follows then.
+    void rowsRemoved(int, int) override
+    {
+        if (form_.CurrentRow() < form_.Grid().RowCount())
+            form_.ShowCurrentRow();
+    }
+    void structureChanged() override { form_.ShowCurrentRow(); }
+
+private:
+    TCustomForm& form_;
+};
+
+namespace {
+
 // A count as the messages show it: "1,234".
 QString Count(std::size_t n) { return QString::fromStdString(FormatThousands(std::int64_t(n))); }
 
@@ -105,10 +134,12 @@ TCustomForm::TCustomForm(TBankCodeForm* bankCodes, const GroupTable& groups, QWi
     StatusPanel->setText(QStringLiteral("変更したら、登録ボタンを押してください"));
     place(StatusPanel, 0, 594, 660, 26);
 
+    rowWatch_ = std::make_unique<RowWatch>(*this);
+    g.AddObserver(rowWatch_.get());
     FormCreate(groups);
 }
 
-TCustomForm::~TCustomForm() = default;
+TCustomForm::~TCustomForm() { Grid().RemoveObserver(rowWatch_.get()); }
 
 TStrColGrid& TCustomForm::Grid() const { return CustomStrColGrid->model(); }
 
@@ -148,7 +179,7 @@ void TCustomForm::BuildInputArea()
     BankCodeBitBtn->setToolTip(QStringLiteral("登録済みの銀行ｺｰﾄﾞ・支店ｺｰﾄﾞから選択します"));
     BankCodeBitBtn->setFocusPolicy(Qt::ClickFocus);
     place(BankCodeBitBtn, 416, 68, 100, 30);
-    connect(BankCodeBitBtn, &QPushButton::clicked, this, [this] { BankCodeBitBtnClick(); });
+    ConnectCommand(BankCodeBitBtn, [this] { BankCodeBitBtnClick(); });
 
     label(QStringLiteral("支店名"), 8, 104, 92);
     ShitenEdit = addEdit("ShitenEdit", ufShiten, 15, QString());
@@ -235,20 +266,20 @@ void TCustomForm::BuildButtons()
     button(CloseBitBtn, "CloseBitBtn", QStringLiteral("入力終了(&E)"), QString(), 558, 560, 94);
     PriorBitBtn->setAllowTimer(true);
     NextBitBtn->setAllowTimer(true);
-    connect(FirstBitBtn, &QPushButton::clicked, this, [this] { FirstBitBtnClick(); });
-    connect(PriorBitBtn, &QPushButton::clicked, this, [this] { PriorBitBtnClick(); });
-    connect(NextBitBtn, &QPushButton::clicked, this, [this] { NextBitBtnClick(); });
-    connect(LastBitBtn, &QPushButton::clicked, this, [this] { LastBitBtnClick(); });
+    ConnectCommand(FirstBitBtn, [this] { FirstBitBtnClick(); });
+    ConnectCommand(PriorBitBtn, [this] { PriorBitBtnClick(); });
+    ConnectCommand(NextBitBtn, [this] { NextBitBtnClick(); });
+    ConnectCommand(LastBitBtn, [this] { LastBitBtnClick(); });
     PriorBitBtn->OnRepeatExpired = [this](QObject*) { MoveBitBtnRepeatExpired(); };
     NextBitBtn->OnRepeatExpired = [this](QObject*) { MoveBitBtnRepeatExpired(); };
-    connect(SortBitBtn, &QPushButton::clicked, this, [this] { SortBitBtnClick(); });
-    connect(PrintBitBtn, &QPushButton::clicked, this, [this] { PrintBitBtnClick(); });
-    connect(RegistBitBtn, &QPushButton::clicked, this, [this] { RegistBitBtnClick(); });
-    connect(CancelBitBtn, &QPushButton::clicked, this, [this] { CancelBitBtnClick(); });
-    connect(DeleteBitBtn, &QPushButton::clicked, this, [this] { DeleteBitBtnClick(); });
-    connect(CloseBitBtn, &QPushButton::clicked, this, [this] { CloseBitBtnClick(); });
-    connect(CsvImportBitBtn, &QPushButton::clicked, this, [this] { CsvImportBitBtnClick(); });
-    connect(CsvExportBitBtn, &QPushButton::clicked, this, [this] { CsvExportBitBtnClick(); });
+    ConnectCommand(SortBitBtn, [this] { SortBitBtnClick(); });
+    ConnectCommand(PrintBitBtn, [this] { PrintBitBtnClick(); });
+    ConnectCommand(RegistBitBtn, [this] { RegistBitBtnClick(); });
+    ConnectCommand(CancelBitBtn, [this] { CancelBitBtnClick(); });
+    ConnectCommand(DeleteBitBtn, [this] { DeleteBitBtnClick(); });
+    ConnectCommand(CloseBitBtn, [this] { CloseBitBtnClick(); });
+    ConnectCommand(CsvImportBitBtn, [this] { CsvImportBitBtnClick(); });
+    ConnectCommand(CsvExportBitBtn, [this] { CsvExportBitBtnClick(); });
 
     SetTabChain({CustomNoEdit, AccountNameEdit, BankEdit, BankCodeEdit, ShitenEdit, ShitenCodeEdit, ShubetsuComboBox,
                  AccountEdit, SeikyuuEdit, RegistBitBtn, CancelBitBtn, DeleteBitBtn, CloseBitBtn, FirstBitBtn,
@@ -271,7 +302,7 @@ void TCustomForm::FormCreate(const GroupTable& groups)
 
     const QString hint = GroupHint(groups);
     for (TCheckBoxEx* b : CheckBoxEx)
-        b->setToolTip(hint);
+        b->setToolTip(Messages::displayText(hint)); // ten lines: the CRs break them
 
     // A missing Custom.dat is created empty. When that fails the editor
     // still opens with one empty row: registering reports its own failure.
@@ -285,11 +316,11 @@ void TCustomForm::FormCreate(const GroupTable& groups)
         BusyCursor busy;
         loaded_ = LoadMaster();
     }
-    ShowRecord(CurrentRow());
+    ShowCurrentRow();
     bankChanged_ = false;
+    changes_.Reset(g);
     SetModified(false);
     savedRowCount_ = g.RowCount();
-    UpdateNavigation(CurrentRow());
 }
 
 bool TCustomForm::LoadMaster()
@@ -360,13 +391,20 @@ void TCustomForm::SetModified(bool on)
     PrintBitBtn->setEnabled(!on);
 }
 
+void TCustomForm::RefreshModified()
+{
+    SetModified(changes_.Differs());
+}
+
 void TCustomForm::ListReordered()
 {
-    ShowRecord(CurrentRow());
-    UpdateNavigation(CurrentRow());
-    modified_ = true;
-    RegistBitBtn->setEnabled(true);
-    CancelBitBtn->setEnabled(true);
+    ShowCurrentRow();
+    // The print button stays as it was: a sorted list can be printed before
+    // it is registered.
+    changes_.Rescan(Grid());
+    modified_ = changes_.Differs();
+    RegistBitBtn->setEnabled(modified_);
+    CancelBitBtn->setEnabled(modified_);
 }
 
 void TCustomForm::CommitFields()
@@ -389,14 +427,17 @@ void TCustomForm::InputEditChange(int column, const QString& text)
     // whose bytes are not valid CP932: that cell keeps its bytes.
     if (!sjis::tryFromUnicode(text, bytes))
         return;
+    // The list counts as changed from the first letter typed.
     Grid().SetCell(column, CurrentRow(), std::move(bytes));
+    changes_.RowEdited(Grid(), CurrentRow());
+    RefreshModified();
+    UpdateNavigation(CurrentRow());
 }
 
 void TCustomForm::InputEditDataChange()
 {
-    SetModified(true);
-    if (!NextBitBtn->isEnabled())
-        NextBitBtn->setEnabled(true);
+    RefreshModified();
+    UpdateNavigation(CurrentRow());
 }
 
 void TCustomForm::BankEditDataChange()
@@ -411,7 +452,9 @@ void TCustomForm::CheckBoxExClick(int column)
         return;
     const bool member = CheckBoxEx[std::size_t(column - ufGroup1)]->isChecked();
     Grid().SetCell(column, CurrentRow(), member ? "1" : "");
-    SetModified(true);
+    changes_.RowEdited(Grid(), CurrentRow());
+    RefreshModified();
+    UpdateNavigation(CurrentRow());
 }
 
 void TCustomForm::InputEditReturn() { focusNextChild(); }
@@ -438,18 +481,23 @@ void TCustomForm::UpdateNavigation(int row)
     }
 }
 
-void TCustomForm::CustomStrColGridSelectCell(int row)
+void TCustomForm::CustomStrColGridSelectCell(int)
 {
+    // The record being left gets its names normalised and its bank learned;
+    // the input area follows the move (RowWatch).
     CommitFields();
-    ShowRecord(row);
-    UpdateNavigation(row);
+}
+
+void TCustomForm::ShowCurrentRow()
+{
+    ShowRecord(CurrentRow());
+    UpdateNavigation(CurrentRow());
 }
 
 void TCustomForm::CustomStrColGridNewRow(int row)
 {
     Grid().SetCell(0, row, dataNumber(row));
-    ShowRecord(row);
-    UpdateNavigation(row);
+    ShowCurrentRow();
 }
 
 void TCustomForm::DropEmptyLastRow()
@@ -500,7 +548,7 @@ void TCustomForm::BankCodeBitBtnClick()
 {
     if (!PickBankCode(bankCodes_, bankFields()))
         return;
-    SetModified(true);
+    RefreshModified();
     ShubetsuComboBox->setFocus(Qt::OtherFocusReason);
 }
 
@@ -557,6 +605,7 @@ void TCustomForm::RegistBitBtnClick()
     if (!saved)
         return;
     bankChanged_ = false;
+    changes_.Reset(Grid());
     SetModified(false);
     savedRowCount_ = Grid().RowCount();
 }
@@ -572,9 +621,9 @@ void TCustomForm::CancelBitBtnClick()
         if (!LoadMaster())
             return;
     }
-    ShowRecord(CurrentRow());
-    UpdateNavigation(CurrentRow());
+    ShowCurrentRow();
     bankChanged_ = false;
+    changes_.Reset(Grid());
     SetModified(false);
 }
 
@@ -590,9 +639,9 @@ void TCustomForm::DeleteBitBtnClick()
         for (int c = 1; c < kColumns; ++c)
             g.SetCell(c, CurrentRow(), std::string());
     }
-    ShowRecord(CurrentRow());
-    UpdateNavigation(CurrentRow());
-    SetModified(true);
+    ShowCurrentRow();
+    changes_.Rescan(g);
+    RefreshModified();
 }
 
 void TCustomForm::CloseBitBtnClick() { close(); }
@@ -702,13 +751,9 @@ void TCustomForm::CsvImportBitBtnClick()
         Messages::error(this, QStringLiteral("CSVファイルを取り込めませんでした\r%1").arg(e.message()));
         return;
     }
-    // The fields still show the record of before: they take the list's
-    // current row first, so that nothing of theirs goes into the new rows.
-    ShowRecord(CurrentRow());
     MoveToRow(firstNew, false);
-    ShowRecord(CurrentRow());
-    UpdateNavigation(CurrentRow());
-    SetModified(true);
+    changes_.Rescan(g);
+    RefreshModified();
     Messages::information(this, QStringLiteral("CSVファイルから請求先%1件を取り込みました。\r"
                                                "登録ボタンを押すと、請求先マスタに書き込まれます。")
                                     .arg(Count(read.count)));

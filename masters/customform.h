@@ -10,9 +10,11 @@
 // would replace the whole master).
 #include "controls/sizableform.h"
 #include "masters/editorfields.h"
+#include "masters/files/listchanges.h"
 #include "masters/files/masterfiles.h"
 
 #include <array>
+#include <memory>
 #include <string>
 
 namespace kelbrin {
@@ -112,7 +114,11 @@ private:
     // Writes the list; false (after telling the user) when that fails.
     bool SaveMaster();
     void ShowRecord(int row);
+    // The input area and the navigation buttons for the list's current row.
+    void ShowCurrentRow();
     void SetModified(bool on);
+    // Modified: whether the list differs from what was read or registered.
+    void RefreshModified();
     void CommitFields();
     void UpdateNavigation(int row);
     // Drops the empty row for a new entry at the end, unless it is the only row.
@@ -125,8 +131,11 @@ private:
     QWidget* FieldOfColumn(int column) const;
     BankFields bankFields() const;
 
+    class RowWatch;
+    std::unique_ptr<RowWatch> rowWatch_;
     TBankCodeForm* bankCodes_ = nullptr;
     GroupTable groups_;
+    ListChanges changes_;
     std::string path_;
     bool loaded_ = false;
     bool modified_ = false;

@@ -6,6 +6,7 @@
 #include "controls/sizableform.h"
 #include "foundation/sjis.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 
 namespace kelbrin {
@@ -91,13 +92,37 @@ void LongVowelsToHyphens(std::initializer_list<TEditEx*> fields)
 
 bool CommitFocusedEntry(QWidget* window)
 {
-    auto* e = qobject_cast<TEditEx*>(QApplication::focusWidget());
-    if (!e || e->window() != window || e->text() == e->rememberedText())
-        return false;
-    e->setRememberedText(e->text());
-    if (e->OnDataChange)
-        e->OnDataChange(e);
-    return true;
+    QWidget* focus = QApplication::focusWidget();
+    if (auto* e = qobject_cast<TEditEx*>(focus)) {
+        if (e->window() != window || e->text() == e->rememberedText())
+            return false;
+        e->setRememberedText(e->text());
+        if (e->OnDataChange)
+            e->OnDataChange(e);
+        return true;
+    }
+    // A drop-down list has the focus itself, or through its text field or
+    // its open list.
+    for (QWidget* w = focus; w; w = w->parentWidget()) {
+        auto* box = qobject_cast<TComboBoxEx*>(w);
+        if (!box)
+            continue;
+        if (box->window() != window || box->currentText() == box->rememberedText())
+            return false;
+        box->setRememberedText(box->currentText());
+        if (box->OnDataChange)
+            box->OnDataChange(box);
+        return true;
+    }
+    return false;
+}
+
+void ConnectCommand(QAbstractButton* button, std::function<void()> handler)
+{
+    QObject::connect(button, &QAbstractButton::clicked, button, [button, handler = std::move(handler)] {
+        CommitFocusedEntry(button->window());
+        handler();
+    });
 }
 
 } // namespace kelbrin

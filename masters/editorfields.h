@@ -4,8 +4,10 @@
 // names, and an entry still being typed when the window is asked to close.
 #include <QString>
 
+#include <functional>
 #include <initializer_list>
 
+class QAbstractButton;
 class QWidget;
 
 namespace kelbrin {
@@ -44,8 +46,14 @@ void LearnBankCode(TBankCodeForm* bankCodes, const BankFields& fields);
 // set only when its text changes.
 void LongVowelsToHyphens(std::initializer_list<TEditEx*> fields);
 
-// The entry field of `window` that has the focus and was typed into since it
-// got it has its data-change event now, as leaving it would. True when so.
+// The entry field or drop-down list of `window` that has the focus and was
+// changed since it got it has its data-change event now, as leaving it
+// would. True when so.
 bool CommitFocusedEntry(QWidget* window);
+
+// Connects a command button of an editor: what is being typed in its window
+// counts first, as leaving the field would, then the handler runs; so it is
+// however the button is pressed (a click, its mnemonic, Enter, Space).
+void ConnectCommand(QAbstractButton* button, std::function<void()> handler);
 
 } // namespace kelbrin

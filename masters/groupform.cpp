@@ -1,4 +1,5 @@
 #include "masters/groupform.h"
+#include "masters/editorfields.h"
 
 #include "controls/buttons.h"
 #include "controls/labelex.h"
@@ -45,14 +46,14 @@ TGroupForm::TGroupForm(QWidget* parent)
     RegistBitBtn->setObjectName(QStringLiteral("RegistBitBtn"));
     RegistBitBtn->setToolTip(QStringLiteral("変更したグループ名を更新します"));
     place(RegistBitBtn, 248, 354, 108, 30);
-    connect(RegistBitBtn, &QPushButton::clicked, this, [this] { RegistBitBtnClick(); });
+    ConnectCommand(RegistBitBtn, [this] { RegistBitBtnClick(); });
 
     CancelBitBtn = new TColorBitBtn(QStringLiteral("取消(&C)"), this);
     CancelBitBtn->setObjectName(QStringLiteral("CancelBitBtn"));
     CancelBitBtn->setToolTip(QStringLiteral("登録以降の入力を取消します"));
     CancelBitBtn->setCancel(true);
     place(CancelBitBtn, 364, 354, 108, 30);
-    connect(CancelBitBtn, &QPushButton::clicked, this, [this] { CancelBitBtnClick(); });
+    ConnectCommand(CancelBitBtn, [this] { CancelBitBtnClick(); });
 
     StatusPanel = new TPanelEx(this);
     StatusPanel->setObjectName(QStringLiteral("StatusPanel"));

@@ -108,7 +108,7 @@ void TRegistForm::BuildInputArea()
     DeleteBitBtn->setToolTip(QStringLiteral("選択している貴社データを削除します"));
     DeleteBitBtn->setFocusPolicy(Qt::ClickFocus); // not a tab stop
     place(DeleteBitBtn, 516, 6, 100, 30);
-    connect(DeleteBitBtn, &QPushButton::clicked, this, [this] { DeleteBitBtnClick(); });
+    ConnectCommand(DeleteBitBtn, [this] { DeleteBitBtnClick(); });
 
     label(QStringLiteral("依頼人ｺｰﾄﾞ"), 8, 44, 92);
     IraiCodeEdit = addEdit(DataPanel, "IraiCodeEdit", ccIraiCode, 10, QStringLiteral("数字１０桁"));
@@ -130,7 +130,7 @@ void TRegistForm::BuildInputArea()
     BankCodeBitBtn->setObjectName(QStringLiteral("BankCodeBitBtn"));
     BankCodeBitBtn->setToolTip(QStringLiteral("登録済みの銀行ｺｰﾄﾞ・支店ｺｰﾄﾞから選択します"));
     place(BankCodeBitBtn, 516, 74, 100, 30);
-    connect(BankCodeBitBtn, &QPushButton::clicked, this, [this] { BankCodeBitBtnClick(); });
+    ConnectCommand(BankCodeBitBtn, [this] { BankCodeBitBtnClick(); });
 
     label(QStringLiteral("支店名"), 8, 108, 92);
     ShitenEdit = addEdit(DataPanel, "ShitenEdit", ccShiten, 15, QString());
@@ -193,16 +193,16 @@ void TRegistForm::BuildButtons()
            552, 80);
     PriorBitBtn->setAllowTimer(true);
     NextBitBtn->setAllowTimer(true);
-    connect(FirstBitBtn, &QPushButton::clicked, this, [this] { FirstBitBtnClick(); });
-    connect(PriorBitBtn, &QPushButton::clicked, this, [this] { PriorBitBtnClick(); });
-    connect(NextBitBtn, &QPushButton::clicked, this, [this] { NextBitBtnClick(); });
-    connect(LastBitBtn, &QPushButton::clicked, this, [this] { LastBitBtnClick(); });
+    ConnectCommand(FirstBitBtn, [this] { FirstBitBtnClick(); });
+    ConnectCommand(PriorBitBtn, [this] { PriorBitBtnClick(); });
+    ConnectCommand(NextBitBtn, [this] { NextBitBtnClick(); });
+    ConnectCommand(LastBitBtn, [this] { LastBitBtnClick(); });
     PriorBitBtn->OnRepeatExpired = [this](QObject*) { MoveBitBtnRepeatExpired(); };
     NextBitBtn->OnRepeatExpired = [this](QObject*) { MoveBitBtnRepeatExpired(); };
-    connect(RegistBitBtn, &QPushButton::clicked, this, [this] { RegistBitBtnClick(); });
-    connect(CancelBitBtn, &QPushButton::clicked, this, [this] { CancelBitBtnClick(); });
-    connect(CloseBitBtn, &QPushButton::clicked, this, [this] { CloseBitBtnClick(); });
-    connect(SelectBitBtn, &QPushButton::clicked, this, [this] { SelectBitBtnClick(); });
+    ConnectCommand(RegistBitBtn, [this] { RegistBitBtnClick(); });
+    ConnectCommand(CancelBitBtn, [this] { CancelBitBtnClick(); });
+    ConnectCommand(CloseBitBtn, [this] { CloseBitBtnClick(); });
+    ConnectCommand(SelectBitBtn, [this] { SelectBitBtnClick(); });
 
     SetTabChain({IraiCodeEdit, IraiNameEdit, BankEdit, BankCodeEdit, ShitenEdit, ShitenCodeEdit, ShubetsuComboBox,
                  AccountEdit, FileEdit, FirstBitBtn, PriorBitBtn, NextBitBtn, LastBitBtn, RegistBitBtn, CancelBitBtn,

@@ -211,16 +211,10 @@ TEST_F(CustomCsvTest, ExportThenImportGivesTheSameListAndRegisteringTheSameFile)
         EXPECT_EQ(messages.shown()[1].text, kReplaceQuestion.arg(3).arg(3));
         EXPECT_EQ(messages.shown()[2].text, kImported.arg(3));
         EXPECT_EQ(listBytes(), before);
-        EXPECT_TRUE(form->Modified());
-        EXPECT_TRUE(form->RegistBitBtn->isEnabled());
-        EXPECT_FALSE(form->PrintBitBtn->isEnabled());
-        EXPECT_EQ(ReadBytes(dir.data("Custom")), master); // nothing written yet
-
-        messages.clear();
-        messages.queueAnswer(true);
-        QTest::mouseClick(form->RegistBitBtn, Qt::LeftButton);
-        ASSERT_EQ(messages.count(), 1u);
+        // The same list as the one registered: nothing to register.
         EXPECT_FALSE(form->Modified());
+        EXPECT_FALSE(form->RegistBitBtn->isEnabled());
+        EXPECT_TRUE(form->PrintBitBtn->isEnabled());
         EXPECT_EQ(ReadBytes(dir.data("Custom")), master);
     }
 }

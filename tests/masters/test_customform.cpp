@@ -15,11 +15,14 @@
 #include "platform/screen.h"
 #include "guards.h"
 #include "testdir.h"
+#include "modalscript.h"
 #include "typetext.h"
 
 #include <QApplication>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QToolTip>
 #include <QCoreApplication>
-#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -139,8 +142,22 @@ TEST_F(CustomFormTest, ANewMasterShowsOneRowAndTheGroupNamesAsHints)
     EXPECT_FALSE(form->FirstBitBtn->isEnabled());
     EXPECT_FALSE(form->NextBitBtn->isEnabled()); // the only row is empty
     EXPECT_EQ(focused(), form->CustomNoEdit);
-    EXPECT_EQ(form->CheckBoxEx[4]->toolTip(),
-              QStringLiteral("#1  毎月払い\r#2  \r#3  \r#4  \r#5  \r#6  \r#7  \r#8  \r#9  \r#10 年払い"));
+    // The hint lists the ten groups, one a line, as the tooltip shows it.
+    QWidget* box = form->CheckBoxEx[4];
+    QHelpEvent hover(QEvent::ToolTip, QPoint(6, 6), box->mapToGlobal(QPoint(6, 6)));
+    QApplication::sendEvent(box, &hover);
+    QLabel* tip = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QStringLiteral("qtooltip_label") && w->isVisible())
+            tip = qobject_cast<QLabel*>(w);
+    ASSERT_NE(tip, nullptr) << "no tooltip shown";
+    EXPECT_EQ(tip->text().split(QLatin1Char('\n')),
+              QStringList({QStringLiteral("#1  毎月払い"), QStringLiteral("#2  "), QStringLiteral("#3  "),
+                           QStringLiteral("#4  "), QStringLiteral("#5  "), QStringLiteral("#6  "),
+                           QStringLiteral("#7  "), QStringLiteral("#8  "), QStringLiteral("#9  "),
+                           QStringLiteral("#10 年払い")}));
+    EXPECT_GE(tip->height(), 10 * tip->fontMetrics().height());
+    QToolTip::hideText();
     EXPECT_EQ(form->StatusPanel->text(), QStringLiteral("変更したら、登録ボタンを押してください"));
     EXPECT_TRUE(std::filesystem::exists(dir.data("Custom")));
 }
@@ -517,7 +534,7 @@ TEST_F(CustomFormTest, TheSortCommitsTheRecordBeingEditedFirst)
     QTest::keyClick(focused(), Qt::Key_A, Qt::ControlModifier);
     type(QStringLiteral("ﾀﾛｰ")); // still being typed when the sort opens
     bool shown = false;
-    QTimer::singleShot(0, [&] {
+    kelbrin::testing::ModalScript modal1([&](QWidget*) {
         auto* sort = qobject_cast<TSortForm*>(QApplication::activeModalWidget());
         ASSERT_NE(sort, nullptr);
         shown = true;
@@ -537,7 +554,7 @@ TEST_F(CustomFormTest, TheBankListFillsTheFourBankFields)
     WriteBytes(dir.data("BankCode"), sj(QStringLiteral("ﾘｿﾅ\r\n0010\r\nｵｵｻｶ\r\n101\r\n")) + '\0');
     writeMaster({customer(1)});
     open();
-    QTimer::singleShot(0, [&] {
+    kelbrin::testing::ModalScript modal2([&](QWidget*) {
         ASSERT_EQ(QApplication::activeModalWidget(), bank.get());
         QTest::mouseClick(bank->SelectBitBtn, Qt::LeftButton);
     });
@@ -555,12 +572,7 @@ TEST_F(CustomFormTest, ANewUserFindsTheCustomersBankByNameInTheShippedTable)
     WriteBytes(dir.data("BankCode"), ReadBytes(KELBRIN_NATIONAL_BANK_TABLE));
     writeMaster({customer(1)});
     open();
-    QTimer::singleShot(0, [&] {
-        // A failed check must not leave the dialog waiting.
-        const auto closeOnFailure = qScopeGuard([&] {
-            if (bank->isVisible())
-                bank->reject();
-        });
+    kelbrin::testing::ModalScript modal3([&](QWidget*) {
         ASSERT_EQ(QApplication::activeModalWidget(), bank.get());
         QApplication::setActiveWindow(bank.get());
         ASSERT_TRUE(QTest::qWaitForWindowActive(bank.get()));
