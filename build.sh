@@ -25,7 +25,7 @@ PACKAGES=(
   clang
   util-linux
   poppler-utils
-  mscompress desktop-file-utils libglib2.0-bin libqt6svg6
+  mscompress desktop-file-utils libqt6svg6
   nodejs
 )
 

@@ -28,13 +28,6 @@ const QString kErrorCaption = QStringLiteral("ｴﾗｰ");
 const QString kQuestionCaption = QStringLiteral("確認");
 const QString kRunningText = QStringLiteral("Kelbrinが実行中です。終了してからインストールしてください");
 
-std::string withSlash(std::string path)
-{
-    if (path.empty() || path.back() != '/')
-        path += '/';
-    return path;
-}
-
 std::string withoutTrailingSlashes(std::string path)
 {
     while (!path.empty() && path.back() == '/')
@@ -159,14 +152,14 @@ void TStartDlg::OKBtnClick()
         errorBox(QStringLiteral("ﾃﾞｨﾚｸﾄﾘを入力して下さい"));
         return;
     }
-    const std::string source = withSlash(ExecutableDirectory());
-    const std::string target = withSlash(install::AbsolutePath(trimmed));
+    const std::string source = install::WithSlash(ExecutableDirectory());
+    const std::string target = install::WithSlash(install::AbsolutePath(trimmed));
     if (install::SameDirectory(source, target)) {
         errorBox(QStringLiteral("転送元と同じﾃﾞｨﾚｸﾄﾘにはｲﾝｽﾄｰﾙできません"));
         return;
     }
     // The earlier installation, when it is another folder on a fixed medium.
-    const std::string recorded = previousDir_.empty() ? std::string() : withSlash(previousDir_);
+    const std::string recorded = previousDir_.empty() ? std::string() : install::WithSlash(previousDir_);
     const bool earlier = !withoutTrailingSlashes(previousDir_).empty() &&
                          !install::SameDirectory(recorded, target) && !setup::IsOnRemovableMedium(recorded);
     if (setup::KelbrinRunsIn(recorded) || setup::KelbrinRunsIn(target)) {

@@ -2,6 +2,7 @@
 
 #include "foundation/datafile.h"
 #include "foundation/settings.h"
+#include "installer/core/fileops.h"
 #include "installer/core/installation.h"
 #include "installer/core/shortcut.h"
 #include "installer/setupservices.h"
@@ -20,13 +21,6 @@ namespace {
 const QString kQuestionCaption = QStringLiteral("確認");
 const QString kErrorCaption = QStringLiteral("ｴﾗｰ");
 
-std::string withSlash(std::string path)
-{
-    if (path.empty() || path.back() != '/')
-        path += '/';
-    return path;
-}
-
 std::string baseName(const std::string& path)
 {
     const auto slash = path.rfind('/');
@@ -40,8 +34,8 @@ std::string installationFolder(const std::string& records)
     const std::string recorded =
         ini::ReadString(records + "win.ini", setup::kSection, setup::kInstallDirKey).value_or("");
     if (!recorded.empty())
-        return withSlash(recorded);
-    const std::string own = withSlash(ExecutableDirectory());
+        return install::WithSlash(recorded);
+    const std::string own = install::WithSlash(ExecutableDirectory());
     return ::access((own + setup::kProgram).c_str(), F_OK) == 0 ? own : std::string();
 }
 

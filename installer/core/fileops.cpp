@@ -243,6 +243,13 @@ bool SameDirectory(const std::string& a, const std::string& b)
     return AbsolutePath(ca.string()) == AbsolutePath(cb.string());
 }
 
+std::string WithSlash(std::string path)
+{
+    if (path.empty() || path.back() != '/')
+        path += '/';
+    return path;
+}
+
 bool IsDirectory(const std::string& path)
 {
     struct stat st;

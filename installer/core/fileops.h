@@ -65,6 +65,9 @@ bool SameDirectory(const std::string& a, const std::string& b);
 // ".." resolved by name), without a trailing '/' (except for "/" itself).
 std::string AbsolutePath(const std::string& path);
 
+// A folder path ending in '/' ("" stays "/").
+std::string WithSlash(std::string path);
+
 bool IsDirectory(const std::string& path);
 bool IsRegularFile(const std::string& path);
 

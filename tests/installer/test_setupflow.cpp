@@ -40,6 +40,16 @@ void fillOldInstallation(const std::string& dir, bool withProgram)
         writeBytes(dir + "/Tovane", "old program");
 }
 
+// An earlier installation with its program, recorded as the setup records
+// it; its folder.
+std::string RecordOldInstallation(SetupMachine& m, const std::string& dir = "/home/u/Tovane/")
+{
+    const std::string earlier = m.path(dir);
+    fillOldInstallation(earlier, true);
+    m.recordInstallation(earlier);
+    return earlier;
+}
+
 // Opens the dialog, types the target (unless empty), queues the answers and
 // presses Enter where the focus is.
 std::unique_ptr<TStartDlg> Install(SetupMachine& m, const std::string& typed, std::initializer_list<bool> answers)
@@ -224,9 +234,7 @@ TEST_F(SetupFlow, ADamagedDistributionSetIsRefusedBeforeAnythingChanges)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetupMachine m;
-        const std::string earlier = m.path("/home/u/Tovane/");
-        fillOldInstallation(earlier, true);
-        m.recordInstallation(earlier);
+        const std::string earlier = RecordOldInstallation(m);
         c.damage(m);
         const auto before = m.snapshot();
         auto d = Install(m, m.path("/opt/kelbrin"), {true});
@@ -254,8 +262,7 @@ TEST_F(SetupFlow, KelbrinRunningFromTheEarlierOrTheChosenFolderIsRefused)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetupMachine m;
-        fillOldInstallation(m.path("/home/u/Tovane"), true);
-        m.recordInstallation(m.path("/home/u/Tovane/"));
+        RecordOldInstallation(m);
         fillOldInstallation(m.path("/opt/kelbrin"), true);
         LockHolder kelbrin(m.path(c.locked));
         const auto before = m.snapshot();
@@ -271,9 +278,7 @@ TEST_F(SetupFlow, KelbrinRunningFromTheEarlierOrTheChosenFolderIsRefused)
 
 TEST_F(SetupFlow, AChosenFolderWithDataOfItsOwnIsReplacedOnlyWhenTheUserAgrees)
 {
-    const std::string earlier = machine.path("/home/u/Tovane/");
-    fillOldInstallation(earlier, true);
-    machine.recordInstallation(earlier);
+    const std::string earlier = RecordOldInstallation(machine);
     const std::string target = machine.path("/opt/kelbrin/");
     fs::create_directories(target);
     writeBytes(target + "Custom.dat", "customers of its own");
@@ -345,8 +350,7 @@ TEST_F(SetupFlow, AFolderThatCannotBeWrittenIsOneMessageWithTheSystemsReason)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetupMachine m;
-        fillOldInstallation(m.path("/home/u/old"), true);
-        m.recordInstallation(m.path("/home/u/old/"));
+        RecordOldInstallation(m, "/home/u/old/");
         c.prepare(m);
         const auto before = m.snapshot();
         std::unique_ptr<TStartDlg> d;
@@ -457,9 +461,7 @@ TEST_F(SetupFlow, TheDesktopIconFollowsAMoveEvenWhenNoNewOneIsAsked)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetupMachine m;
-        const std::string earlier = m.path("/home/u/Tovane/");
-        fillOldInstallation(earlier, true);
-        m.recordInstallation(earlier);
+        const std::string earlier = RecordOldInstallation(m);
         const std::string icon = m.path("/home/u/Desktop/Kelbrin.desktop");
         if (c.earlierIcon)
             writeBytes(icon, install::DesktopEntryText(setup::ProgramEntry(earlier)));
@@ -504,9 +506,7 @@ TEST_F(SetupFlow, LauncherEntriesAreCompleteAndValid)
 
 TEST_F(SetupFlow, ARecordThatCannotBeWrittenKeepsTheEarlierInstallation)
 {
-    const std::string earlier = machine.path("/srv/old/");
-    fillOldInstallation(earlier, true);
-    machine.recordInstallation(earlier);
+    const std::string earlier = RecordOldInstallation(machine, "/srv/old/");
     // The uninstall record cannot be written: a folder stands where it goes.
     fs::create_directories(machine.path("/home/u/.config/Kelbrin/uninstall.ini"));
     dlg = Install(machine, machine.path("/opt/kelbrin"), {true});
