@@ -5,8 +5,9 @@
 #   ./build.sh build  install what is missing and build only
 #   ./build.sh bench  build and run the benchmarks
 #   ./build.sh dist   build in Release and make dist/: the installer Setup,
-#                     Tovane.ex_ (the program, compressed) and BankCode.da_
-#                     (the first bank code table, compressed)
+#                     Tovane.ex_ (the program, compressed), BankCode.da_
+#                     (the first bank code table, compressed) and their
+#                     manifest Kelbrin.sha256
 #   ./build.sh fuzz [seconds]
 #                     build the fuzz targets (clang, libFuzzer, ASan+UBSan) in
 #                     build-fuzz/ and run each for the given time (default 60)
@@ -24,7 +25,7 @@ PACKAGES=(
   clang
   util-linux
   poppler-utils
-  mscompress desktop-file-utils
+  mscompress desktop-file-utils libqt6svg6
   nodejs
   librapidcheck-dev
 )
@@ -92,9 +93,11 @@ case "$cmd" in
     rm -rf dist
     mkdir -p dist
     cp build-rel/bin/Setup dist/Setup
-    build-rel/bin/szddpack build-rel/bin/Tovane dist/Tovane.ex_
+    # Each compressed file gets its line in the manifest (size and SHA-256 of
+    # what it expands to), which Setup checks before it installs anything.
+    build-rel/bin/szddpack build-rel/bin/Tovane dist/Tovane.ex_ dist/Kelbrin.sha256
     # The first bank code table: every bank and branch (data/README).
-    build-rel/bin/szddpack "$ROOT/data/BankCode.dat" dist/BankCode.da_
+    build-rel/bin/szddpack "$ROOT/data/BankCode.dat" dist/BankCode.da_ dist/Kelbrin.sha256
     ls -l dist
     ;;
   fuzz)

@@ -21,6 +21,7 @@ namespace kelbrin {
 TovaneApplication::TovaneApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("Kelbrin"));
+    setDesktopFileName(QStringLiteral("Kelbrin")); // the id of the menu entry the installer makes
     setFont(QFont(QStringLiteral("IPAGothic"), 10));
     setQuitOnLastWindowClosed(false);
 }

@@ -3,10 +3,10 @@
 #include "controls/buttons.h"
 #include "controls/editex.h"
 #include "controls/labelex.h"
+#include "installer/core/fileops.h"
 
 #include <QComboBox>
 #include <QDir>
-#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QListView>
@@ -83,10 +83,13 @@ TSelectDirDlg::TSelectDirDlg(const QString& start, QWidget* parent)
                 FileListView->setRootIndex(files_->setRootPath(path));
             });
 
-    const QFileInfo info(start);
-    const QString at = (!start.isEmpty() && info.isDir()) ? info.absoluteFilePath() : QDir::currentPath();
+    // A folder that is not there yet opens at the nearest folder above it
+    // that is, and stays the folder named.
+    const QString at = start.isEmpty()
+                           ? QDir::currentPath()
+                           : QString::fromUtf8(install::NearestExistingFolder(start.toUtf8().toStdString()));
     showFolder(at);
-    DirectoryEdit->setText(start.isEmpty() || !info.isDir() ? at : start);
+    DirectoryEdit->setText(start.isEmpty() ? at : start);
 
     ScaleToScreen();
     centerOnScreen();

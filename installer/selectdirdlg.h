@@ -18,7 +18,8 @@ class TEditEx;
 class TSelectDirDlg : public TSizableForm {
     Q_OBJECT
 public:
-    // Opens at start when that folder exists, at the current folder otherwise.
+    // Opens at start, or at the nearest folder above it when it does not
+    // exist yet (the current folder when start is empty).
     explicit TSelectDirDlg(const QString& start, QWidget* parent = nullptr);
 
     // The folder as typed or selected.

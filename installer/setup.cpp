@@ -3,6 +3,7 @@
 #include "installer/setupform.h"
 #include "installer/setupservices.h"
 #include "installer/startdlg.h"
+#include "installer/uninstall.h"
 #include "installer/welcomedlg.h"
 #include "platform/messages.h"
 
@@ -14,10 +15,27 @@ namespace kelbrin {
 int RunSetup(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(setup::ApplicationTitle());
+    const bool uninstall = RunsAsUninstaller(argc, argv);
+    const QString title = uninstall ? setup::UninstallerTitle() : setup::ApplicationTitle();
+    QApplication::setApplicationName(title);
     QApplication::setFont(QFont(QStringLiteral("IPAGothic"), 10));
-    Messages::setDefaultCaption(setup::ApplicationTitle());
-    ShowSetupWindows();
+    Messages::setDefaultCaption(title);
+    return SetupMain(uninstall);
+}
+
+int SetupMain(bool uninstall)
+{
+    setup::OneSetupAtATime one;
+    if (one.refused()) {
+        Messages::error(nullptr,
+                        QStringLiteral("Kelbrinのｲﾝｽﾄｰﾗが既に実行中です\r先に起動したｲﾝｽﾄｰﾗを終了してください"),
+                        QStringLiteral("ｴﾗｰ"));
+        return 1;
+    }
+    if (uninstall)
+        UninstallKelbrin();
+    else
+        ShowSetupWindows();
     return 0;
 }
 

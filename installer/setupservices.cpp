@@ -1,6 +1,10 @@
 #include "installer/setupservices.h"
 
 #include "installer/core/fileops.h"
+#include "platform/folders.h"
+
+#include <QFile>
+#include <unistd.h>
 
 namespace kelbrin::setup {
 
@@ -15,6 +19,49 @@ std::function<bool(const std::string&)>& removableTest()
 } // namespace
 
 QString ApplicationTitle() { return QStringLiteral("Kelbrinｲﾝｽﾄｰﾗ"); }
+
+QString UninstallerTitle() { return QStringLiteral("Kelbrinｱﾝｲﾝｽﾄｰﾗ"); }
+
+install::LauncherEntry ProgramEntry(const std::string& target)
+{
+    return {kLinkName, "Kelbrin", "口座振替の請求データを作り、銀行の結果を読みます", target + kProgram, kIconName,
+            "Office;Finance;", kWindowClass};
+}
+
+install::LauncherEntry UninstallerEntry(const std::string& target)
+{
+    return {kUninstallLinkName, "Kelbrinのアンインストール", "Kelbrinをこのコンピュータから取り除きます",
+            target + kUninstaller, kIconName, "", ""};
+}
+
+install::MenuIcon KelbrinIcon()
+{
+    QFile file(QStringLiteral(":/kelbrin/kelbrin.svg"));
+    file.open(QIODevice::ReadOnly);
+    return {kIconName, file.readAll().toStdString()};
+}
+
+std::vector<std::string> MenuEntryNames() { return {kLinkName, kUninstallLinkName}; }
+
+bool KelbrinRunsIn(const std::string& dir) { return !dir.empty() && PlatformInstanceLock::IsHeld(dir); }
+
+OneSetupAtATime::OneSetupAtATime() : dir_(CurrentFolders().settingsDirectory())
+{
+    made_ = install::MakeDirectoryPathNoting(dir_);
+    refused_ = lock_.tryLock(dir_) == FolderLock::Busy;
+}
+
+OneSetupAtATime::~OneSetupAtATime()
+{
+    if (refused_)
+        return;
+    // A setup that comes while this one ends finds the lock file gone and
+    // takes a new one: this one changes nothing any more.
+    ::unlink((dir_ + kLockFileName).c_str());
+    ::rmdir(dir_.c_str());
+    for (auto it = made_.rbegin(); it != made_.rend(); ++it)
+        ::rmdir(it->c_str());
+}
 
 bool OnMount(const std::string& path, const std::vector<RemovableMount>& mounts)
 {

@@ -7,6 +7,8 @@
 #include "foundation/errors.h"
 #include "foundation/settings.h"
 #include "installer/core/fileops.h"
+#include "installer/core/installation.h"
+#include "installer/core/manifest.h"
 #include "installer/core/shortcut.h"
 #include "installer/selectdirdlg.h"
 #include "installer/setupservices.h"
@@ -24,15 +26,7 @@ namespace {
 
 const QString kErrorCaption = QStringLiteral("ｴﾗｰ");
 const QString kQuestionCaption = QStringLiteral("確認");
-// What carries over from an earlier installation, and what is removed there.
-const char* const kCarriedMasks[] = {"*.dat", "*.old", "Tovane.*", "Tovane"};
-
-std::string withSlash(std::string path)
-{
-    if (path.empty() || path.back() != '/')
-        path += '/';
-    return path;
-}
+const QString kRunningText = QStringLiteral("Kelbrinが実行中です。終了してからインストールしてください");
 
 std::string withoutTrailingSlashes(std::string path)
 {
@@ -42,6 +36,31 @@ std::string withoutTrailingSlashes(std::string path)
 }
 
 std::string utf8(const QString& s) { return s.toUtf8().toStdString(); }
+
+bool fileExists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
+
+// A file of the distribution set that is damaged or missing.
+QString setProblemText(const install::SetProblem& p)
+{
+    return QString::fromUtf8("配布ﾌｧｲﾙ" + p.file + "が正しくありません\r" + p.reason +
+                             "\rKelbrinはｲﾝｽﾄｰﾙしませんでした");
+}
+
+// A target that cannot be made or written, with the system's reason.
+QString folderText(const std::string& target, int error)
+{
+    return QString::fromUtf8("ﾃﾞｨﾚｸﾄﾘ" + target + "に書き込めません\r" + install::ErrorText(error) +
+                             "\rKelbrinはｲﾝｽﾄｰﾙしませんでした");
+}
+
+QString replaceQuestion(const std::string& target, const std::string& previous, const std::vector<std::string>& names)
+{
+    std::string list;
+    for (const std::string& n : names)
+        list += (list.empty() ? "" : "、") + n;
+    return QString::fromUtf8(target + "には既にKelbrinのデータがあります。\r" + list + "\r" + previous +
+                             "のデータで置き換えますか？（元のﾌｧｲﾙは名前に.bakを付けて残します）");
+}
 
 } // namespace
 
@@ -114,29 +133,37 @@ void TStartDlg::FormCreate()
 
 void TStartDlg::ReferenceBitBtnClick()
 {
-    TSelectDirDlg chooser(InstallEdit->text(), this);
+    const std::string typed = install::ExpandHome(utf8(InstallEdit->text()), CurrentFolders().homeDirectory());
+    TSelectDirDlg chooser(QString::fromUtf8(typed), this);
     if (chooser.exec() == mrOk)
         InstallEdit->setText(chooser.Directory());
 }
 
 void TStartDlg::errorBox(const QString& text) { Messages::error(this, text, kErrorCaption); }
 
-void TStartDlg::reportFile(const std::string& text) { errorBox(QString::fromUtf8(text)); }
-
 void TStartDlg::OKBtnClick()
 {
     const QString typed = InstallEdit->text();
     // A text of slashes only names no folder to install into (and would be
     // the root): it counts as empty.
-    const std::string trimmed = withoutTrailingSlashes(utf8(typed));
+    const std::string trimmed =
+        withoutTrailingSlashes(install::ExpandHome(utf8(typed), CurrentFolders().homeDirectory()));
     if (trimmed.empty()) {
         errorBox(QStringLiteral("ﾃﾞｨﾚｸﾄﾘを入力して下さい"));
         return;
     }
-    const std::string source = withSlash(ExecutableDirectory());
-    const std::string target = withSlash(install::AbsolutePath(trimmed));
+    const std::string source = install::WithSlash(ExecutableDirectory());
+    const std::string target = install::WithSlash(install::AbsolutePath(trimmed));
     if (install::SameDirectory(source, target)) {
         errorBox(QStringLiteral("転送元と同じﾃﾞｨﾚｸﾄﾘにはｲﾝｽﾄｰﾙできません"));
+        return;
+    }
+    // The earlier installation, when it is another folder on a fixed medium.
+    const std::string recorded = previousDir_.empty() ? std::string() : install::WithSlash(previousDir_);
+    const bool earlier = !withoutTrailingSlashes(previousDir_).empty() &&
+                         !install::SameDirectory(recorded, target) && !setup::IsOnRemovableMedium(recorded);
+    if (setup::KelbrinRunsIn(recorded) || setup::KelbrinRunsIn(target)) {
+        errorBox(kRunningText);
         return;
     }
     if (!Messages::question(this,
@@ -144,33 +171,88 @@ void TStartDlg::OKBtnClick()
                                 QStringLiteral("ﾃﾞｨﾚｸﾄﾘにｲﾝｽﾄｰﾙします\rこのまま続けてもいいですか？"),
                             kQuestionCaption))
         return;
+    const std::string previous = earlier ? recorded : std::string();
+    if (earlier) {
+        const std::vector<std::string> replaced = install::NamesThatWouldBeReplaced(previous, target);
+        if (!replaced.empty() && !Messages::question(this, replaceQuestion(target, previous, replaced), kQuestionCaption))
+            return;
+    }
+    runInstallation(source, target, previous);
+}
 
+void TStartDlg::runInstallation(const std::string& source, const std::string& target, const std::string& previous)
+{
     BusyCursor busy;
     OKBtn->setEnabled(false);
-    const auto report = [this](const std::string& text) { reportFile(text); };
+    install::TargetChanges changes;
+    const auto stop = [&](const QString& text) {
+        changes.undo();
+        busy.release();
+        errorBox(text);
+        done(mrNo);
+    };
 
-    if (!install::IsDirectory(target))
-        install::MakeDirectoryPath(target);
-
-    // The earlier installation, when it is another folder on a fixed medium.
-    const std::string previous = previousDir_.empty() ? std::string() : withSlash(previousDir_);
-    const bool earlier = !withoutTrailingSlashes(previousDir_).empty() &&
-                         !install::SameDirectory(previous, target) && !setup::IsOnRemovableMedium(previous);
-    bool carriedAll = true;
-    if (earlier) {
-        for (const char* mask : kCarriedMasks)
-            carriedAll = install::CopyFiles(previous, mask, target, report) && carriedAll;
+    // The distribution set, expanded in memory and compared with its manifest
+    // before anything changes.
+    const install::ManifestRead manifest = install::ReadManifest(source);
+    const install::VerifiedFile program = install::ExpandVerified(source, setup::kCompressedProgram, manifest.entries);
+    const install::VerifiedFile table = install::ExpandVerified(source, setup::kCompressedCodeTable, manifest.entries);
+    for (const auto& problem : {manifest.problem, program.problem, table.problem}) {
+        if (problem) {
+            stop(setProblemText(*problem));
+            return;
+        }
     }
 
-    bool copied = install::ExpandCopyFile(source + setup::kCompressedProgram, target + setup::kProgram) &&
-                  install::MakeExecutable(target + setup::kProgram);
-    // An existing code table, also one carried over, is the user's: kept.
-    if (copied && ::access((target + setup::kCodeTable).c_str(), F_OK) != 0)
-        copied = install::ExpandCopyFile(source + setup::kCompressedCodeTable, target + setup::kCodeTable);
-    if (!copied) {
-        busy.release();
-        errorBox(QStringLiteral("Kelbrinを選択したﾃﾞｨﾚｸﾄﾘにｺﾋﾟｰできませんでした\rﾃﾞｨｽｸに空きがあるかﾁｪｯｸしてください"));
-        done(mrNo);
+    // The target, made and tried; the folders' locks, so that no Kelbrin
+    // starts there meanwhile.
+    int error = 0;
+    changes.madeFolders(install::MakeDirectoryPathNoting(target, &error));
+    if (!install::IsDirectory(target) || !install::CanWriteInto(target, &error)) {
+        stop(folderText(target, error));
+        return;
+    }
+    for (const std::string& folder : {target, previous}) {
+        if (folder.empty())
+            continue;
+        const bool hadLock = fileExists(folder + kLockFileName);
+        const bool held = folderLocks_.tryLock(folder) == FolderLock::Busy;
+        changes.wrote(folder + kLockFileName, hadLock);
+        if (held) {
+            stop(kRunningText);
+            return;
+        }
+    }
+
+    if (!previous.empty()) {
+        const std::vector<install::FileFailure> failures = install::CarryOver(previous, target, changes);
+        if (!failures.empty()) {
+            stop(QString::fromUtf8(previous + "のﾃﾞｰﾀを" + target + "へ移せませんでした\r" +
+                                   install::FailureLines(failures) + "Kelbrinは" + previous + "のまま変わりません"));
+            return;
+        }
+    }
+
+    // The program, the first code table (an existing one, also one carried
+    // over, is the user's) and the uninstaller.
+    const std::string programPath = target + setup::kProgram;
+    const std::string tablePath = target + setup::kCodeTable;
+    const std::string uninstaller = target + setup::kUninstaller;
+    const bool hadProgram = fileExists(programPath);
+    const bool hadUninstaller = fileExists(uninstaller);
+    bool written = install::WriteFileLike(programPath, program.bytes, source + setup::kCompressedProgram, &error) &&
+                   install::MakeExecutable(programPath);
+    changes.wrote(programPath, hadProgram);
+    if (written && !fileExists(tablePath)) {
+        written = install::WriteFileLike(tablePath, table.bytes, source + setup::kCompressedCodeTable, &error);
+        changes.wrote(tablePath, false);
+    }
+    if (written) {
+        written = install::CopyOneFile(ExecutablePath(), uninstaller, &error) && install::MakeExecutable(uninstaller);
+        changes.wrote(uninstaller, hadUninstaller);
+    }
+    if (!written) {
+        stop(folderText(target, error));
         return;
     }
 
@@ -181,26 +263,37 @@ void TStartDlg::OKBtnClick()
         ini::WriteString(windowsDir_ + "win.ini", setup::kSection, setup::kInstallDirKey, target);
         const std::string uninstall = windowsDir_ + "uninstall.ini";
         ini::WriteString(uninstall, setup::kSection, "DisplayName", "Kelbrin");
-        ini::WriteString(uninstall, setup::kSection, "UninstallString", source + setup::kUninstaller);
+        ini::WriteString(uninstall, setup::kSection, "UninstallString", uninstaller);
     } catch (const Error&) {
-        busy.release();
-        errorBox(QStringLiteral("Kelbrinのｲﾝｽﾄｰﾙ先を記録できませんでした"));
-        done(mrNo);
+        stop(QStringLiteral("Kelbrinのｲﾝｽﾄｰﾙ先を記録できませんでした"));
         return;
     }
+    changes.keep();
 
-    if (earlier && carriedAll && install::IsRegularFile(previous + setup::kProgram)) {
-        for (const char* mask : kCarriedMasks)
-            install::DeleteFiles(previous, mask, report);
-        ::rmdir(withoutTrailingSlashes(previous).c_str());
+    const FolderService& folders = CurrentFolders();
+    std::string desktopEntry;
+    try {
+        desktopEntry = install::GetSpecialFolderPath(folders, SpecialFolder::DesktopDirectory) + setup::kLinkName +
+                       ".desktop";
+    } catch (const Error&) {
+    }
+    // A desktop icon of the earlier installation would start a program that
+    // is gone: it follows the move even when no new icon was asked for.
+    const bool movedIcon = !previous.empty() && !desktopEntry.empty() &&
+                           install::EntryStartsProgram(desktopEntry, previous + setup::kProgram);
+    if (!previous.empty() && install::IsRegularFile(previous + setup::kProgram)) {
+        const std::vector<install::FileFailure> left = install::RemoveInstallation(previous, false);
+        if (!left.empty()) {
+            errorBox(QString::fromUtf8(previous + "の次のﾌｧｲﾙを削除できませんでした\r" +
+                                       install::FailureLines(left)));
+        }
     }
 
-    const std::string program = target + setup::kProgram;
-    const FolderService& folders = CurrentFolders();
     bool grouped = false;
     for (SpecialFolder id : {SpecialFolder::CommonPrograms, SpecialFolder::Programs}) {
         try {
-            install::PlaceShortcut(folders, program, id, setup::kMenuFolder, setup::kLinkName);
+            install::PlaceMenu(folders, id, setup::kMenuFolder,
+                               {setup::ProgramEntry(target), setup::UninstallerEntry(target)}, setup::KelbrinIcon());
             grouped = true;
             break;
         } catch (const Error&) {
@@ -212,9 +305,9 @@ void TStartDlg::OKBtnClick()
         done(mrNo);
         return;
     }
-    if (DesktopCheckBox->isChecked()) {
+    if (DesktopCheckBox->isChecked() || movedIcon) {
         try {
-            install::PlaceShortcut(folders, program, SpecialFolder::DesktopDirectory, "", setup::kLinkName);
+            install::PlaceShortcut(folders, setup::ProgramEntry(target), SpecialFolder::DesktopDirectory);
         } catch (const Error&) {
         }
     }

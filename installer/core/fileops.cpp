@@ -4,12 +4,12 @@
 #include "foundation/errors.h"
 #include "installer/core/szdd.h"
 
-#include <algorithm>
 #include <cerrno>
-#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <fnmatch.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -42,26 +42,36 @@ std::string directoryPart(const std::string& path)
 // Writes a destination through a temporary file beside it: fill() writes
 // the bytes, then the mode and times of `like` are given to it, it is flushed
 // and renamed over dest. On any failure the temporary file is removed and
-// dest is untouched.
+// dest is untouched, and *error holds the first failure's error number.
 bool replaceThroughTemporary(const std::string& dest, const struct stat& like,
-                             const std::function<bool(int fd)>& fill)
+                             const std::function<bool(int fd)>& fill, int* error)
 {
+    int err = 0;
+    const auto failed = [&err] {
+        if (err == 0)
+            err = errno != 0 ? errno : EIO;
+        return false;
+    };
     const std::string dir = directoryPart(dest);
     const std::string base = dest.substr(dir.size());
-    if (base.empty())
-        return false;
     std::string tmpl = dir + "." + base + ".XXXXXX";
-    const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
-    if (fd < 0)
+    errno = 0;
+    const int fd = base.empty() ? -1 : ::mkostemp(tmpl.data(), O_CLOEXEC);
+    if (fd < 0) {
+        if (error)
+            *error = base.empty() ? EISDIR : errno;
         return false;
+    }
     const struct timespec times[2] = {like.st_atim, like.st_mtim};
-    bool ok = fill(fd) && ::fchmod(fd, like.st_mode & 07777) == 0 && ::futimens(fd, times) == 0 &&
-              ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
+    bool ok = (fill(fd) || failed()) && (::fchmod(fd, like.st_mode & 07777) == 0 || failed()) &&
+              (::futimens(fd, times) == 0 || failed()) && (::fsync(fd) == 0 || failed());
+    ok = (::close(fd) == 0 || failed()) && ok;
     if (ok)
-        ok = ::rename(tmpl.c_str(), dest.c_str()) == 0;
+        ok = ::rename(tmpl.c_str(), dest.c_str()) == 0 || failed();
     if (!ok) {
         ::unlink(tmpl.c_str());
+        if (error)
+            *error = err;
         return false;
     }
     const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -72,34 +82,20 @@ bool replaceThroughTemporary(const std::string& dest, const struct stat& like,
     return true;
 }
 
-// The names in dir matching mask, in byte order; nothing when dir cannot be read.
-std::vector<std::string> matchingNames(const std::string& dir, const std::string& mask)
-{
-    std::vector<std::string> names;
-    DIR* d = ::opendir(dir.c_str());
-    if (!d)
-        return names;
-    while (const dirent* e = ::readdir(d)) {
-        const std::string name = e->d_name;
-        if (name == "." || name == "..")
-            continue;
-        if (MatchesMask(name, mask))
-            names.push_back(name);
-    }
-    ::closedir(d);
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 } // namespace
 
-bool CopyOneFile(const std::string& source, const std::string& dest)
+bool CopyOneFile(const std::string& source, const std::string& dest, int* error)
 {
     const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0)
+    if (in < 0) {
+        if (error)
+            *error = errno;
         return false;
+    }
     struct stat st;
     bool ok = ::fstat(in, &st) == 0 && S_ISREG(st.st_mode);
+    if (!ok && error)
+        *error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
     if (ok) {
         ok = replaceThroughTemporary(dest, st, [in](int out) {
             std::vector<char> buffer(1 << 16);
@@ -115,7 +111,7 @@ bool CopyOneFile(const std::string& source, const std::string& dest)
                 if (!writeAll(out, buffer.data(), std::size_t(n)))
                     return false;
             }
-        });
+        }, error);
     }
     ::close(in);
     return ok;
@@ -134,7 +130,20 @@ bool ExpandCopyFile(const std::string& source, const std::string& dest)
     } catch (const Error&) {
         return false;
     }
-    return replaceThroughTemporary(dest, st, [&bytes](int out) { return writeAll(out, bytes.data(), bytes.size()); });
+    return replaceThroughTemporary(
+        dest, st, [&bytes](int out) { return writeAll(out, bytes.data(), bytes.size()); }, nullptr);
+}
+
+bool WriteFileLike(const std::string& dest, std::string_view bytes, const std::string& like, int* error)
+{
+    struct stat st;
+    if (::stat(like.c_str(), &st) != 0) {
+        if (error)
+            *error = errno;
+        return false;
+    }
+    return replaceThroughTemporary(
+        dest, st, [bytes](int out) { return writeAll(out, bytes.data(), bytes.size()); }, error);
 }
 
 bool MatchesMask(const std::string& name, const std::string& mask)
@@ -142,38 +151,71 @@ bool MatchesMask(const std::string& name, const std::string& mask)
     return ::fnmatch(mask.c_str(), name.c_str(), FNM_CASEFOLD | FNM_PERIOD) == 0;
 }
 
-bool CopyFiles(const std::string& sourceDir, const std::string& mask, const std::string& destDir,
-               const ErrorReporter& report)
-{
-    bool all = true;
-    for (const std::string& name : matchingNames(sourceDir, mask)) {
-        if (!CopyOneFile(sourceDir + name, destDir + name)) {
-            all = false;
-            report(sourceDir + name + "ファイルを" + destDir + name + "へコピーできません");
-        }
-    }
-    return all;
-}
+void MakeDirectoryPath(const std::string& path) { MakeDirectoryPathNoting(path); }
 
-void DeleteFiles(const std::string& dir, const std::string& mask, const ErrorReporter& report)
-{
-    for (const std::string& name : matchingNames(dir, mask)) {
-        if (::unlink((dir + name).c_str()) != 0)
-            report(name + "ファイルが削除できません");
-    }
-}
-
-void MakeDirectoryPath(const std::string& path)
+std::vector<std::string> MakeDirectoryPathNoting(const std::string& path, int* error)
 {
     std::string p = path;
     while (p.size() > 1 && p.back() == '/')
         p.pop_back();
     if (p.empty() || p == "/" || IsDirectory(p))
-        return;
+        return {};
+    std::vector<std::string> made;
     const auto slash = p.rfind('/');
     if (slash != std::string::npos && slash > 0)
-        MakeDirectoryPath(p.substr(0, slash));
-    ::mkdir(p.c_str(), 0777);
+        made = MakeDirectoryPathNoting(p.substr(0, slash), error);
+    if (::mkdir(p.c_str(), 0777) == 0)
+        made.push_back(p);
+    else if (error)
+        *error = errno;
+    return made;
+}
+
+bool CanWriteInto(const std::string& dir, int* error)
+{
+    std::string tmpl = dir + (dir.empty() || dir.back() != '/' ? "/" : "") + ".kelbrin-probe.XXXXXX";
+    const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
+    if (fd < 0) {
+        if (error)
+            *error = errno;
+        return false;
+    }
+    ::close(fd);
+    ::unlink(tmpl.c_str());
+    return true;
+}
+
+std::string ExpandHome(const std::string& typed, const std::string& home)
+{
+    if (typed.empty() || typed.front() != '~')
+        return typed;
+    const auto slash = typed.find('/');
+    const std::string user = typed.substr(1, slash == std::string::npos ? std::string::npos : slash - 1);
+    const std::string rest = slash == std::string::npos ? std::string() : typed.substr(slash + 1);
+    std::string base;
+    if (user.empty()) {
+        base = home;
+    } else {
+        const passwd* pw = ::getpwnam(user.c_str());
+        if (!pw || !pw->pw_dir)
+            return typed;
+        base = pw->pw_dir;
+    }
+    if (base.empty() || base.back() != '/')
+        base += '/';
+    return base + rest;
+}
+
+std::string NearestExistingFolder(const std::string& path)
+{
+    std::string p = AbsolutePath(path);
+    while (!IsDirectory(p)) {
+        const auto slash = p.rfind('/');
+        if (slash == std::string::npos || slash == 0)
+            return "/";
+        p.erase(slash);
+    }
+    return p;
 }
 
 std::string AbsolutePath(const std::string& path)
@@ -199,6 +241,13 @@ bool SameDirectory(const std::string& a, const std::string& b)
     if (ec1 || ec2)
         return AbsolutePath(a) == AbsolutePath(b);
     return AbsolutePath(ca.string()) == AbsolutePath(cb.string());
+}
+
+std::string WithSlash(std::string path)
+{
+    if (path.empty() || path.back() != '/')
+        path += '/';
+    return path;
 }
 
 bool IsDirectory(const std::string& path)

@@ -3,7 +3,12 @@
 #include "foundation/datafile.h"
 #include "installer/core/fileops.h"
 
+#include <QProcess>
+#include <QStandardPaths>
+#include <QStringList>
+#include <cerrno>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace kelbrin::install {
 
@@ -42,20 +47,35 @@ std::string xmlEscape(const std::string& s)
     return out;
 }
 
-std::string menuText(const std::string& subFolder, const std::string& entryId)
+std::string menuText(const std::string& subMenu, const std::vector<LauncherEntry>& entries)
 {
-    return "<!DOCTYPE Menu PUBLIC \"-//freedesktop//DTD Menu 1.0//EN\"\n"
-           " \"http://www.freedesktop.org/standards/menu-spec/menu-1.0.dtd\">\n"
-           "<Menu>\n"
-           "  <Name>Applications</Name>\n"
-           "  <Menu>\n"
-           "    <Name>" + xmlEscape(subFolder) + "</Name>\n"
-           "    <Directory>" + xmlEscape(DirectoryEntryName(subFolder)) + "</Directory>\n"
-           "    <Include>\n"
-           "      <Filename>" + xmlEscape(entryId) + "</Filename>\n"
-           "    </Include>\n"
-           "  </Menu>\n"
-           "</Menu>\n";
+    std::string text = "<!DOCTYPE Menu PUBLIC \"-//freedesktop//DTD Menu 1.0//EN\"\n"
+                       " \"http://www.freedesktop.org/standards/menu-spec/menu-1.0.dtd\">\n"
+                       "<Menu>\n"
+                       "  <Name>Applications</Name>\n"
+                       "  <Menu>\n"
+                       "    <Name>" + xmlEscape(subMenu) + "</Name>\n"
+                       "    <Directory>" + xmlEscape(DirectoryEntryName(subMenu)) + "</Directory>\n"
+                       "    <Include>\n";
+    for (const LauncherEntry& e : entries)
+        text += "      <Filename>" + xmlEscape(e.fileName) + ".desktop</Filename>\n";
+    return text + "    </Include>\n"
+                  "  </Menu>\n"
+                  "</Menu>\n";
+}
+
+// The folder of a special folder's sub-menu files; EShellError when it has none.
+std::string required(const std::string& folder)
+{
+    if (folder.empty())
+        throw EShellError();
+    return folder;
+}
+
+void removeFile(const std::string& path, std::vector<FileFailure>& failures)
+{
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+        failures.push_back({path, ErrorText(errno)});
 }
 
 } // namespace
@@ -89,19 +109,37 @@ std::string ExecValue(const std::string& program)
     return EscapeString(quoted);
 }
 
-std::string DesktopEntryText(const std::string& target, const std::string& linkName)
+std::string DesktopEntryText(const LauncherEntry& e)
 {
-    return "[Desktop Entry]\n"
-           "Type=Application\n"
-           "Name=" + EscapeString(linkName) + "\n"
-           "Exec=" + ExecValue(target) + "\n"
-           "Path=" + EscapeString(directoryPart(target)) + "\n"
-           "Terminal=false\n";
+    std::string text = "[Desktop Entry]\n"
+                       "Type=Application\n"
+                       "Name=" + EscapeString(e.name) + "\n";
+    if (!e.comment.empty())
+        text += "Comment=" + EscapeString(e.comment) + "\n";
+    if (!e.icon.empty())
+        text += "Icon=" + EscapeString(e.icon) + "\n";
+    text += "Exec=" + ExecValue(e.program) + "\n"
+            "Path=" + EscapeString(directoryPart(e.program)) + "\n"
+            "Terminal=false\n";
+    if (!e.categories.empty())
+        text += "Categories=" + EscapeString(e.categories) + "\n";
+    if (!e.wmClass.empty())
+        text += "StartupWMClass=" + EscapeString(e.wmClass) + "\n";
+    return text;
 }
 
-std::string MenuFileName(const std::string& subFolder) { return "kelbrin-" + subFolder + ".menu"; }
+std::string MenuFileName(const std::string& subMenu) { return "kelbrin-" + subMenu + ".menu"; }
 
-std::string DirectoryEntryName(const std::string& subFolder) { return "kelbrin-" + subFolder + ".directory"; }
+std::string DirectoryEntryName(const std::string& subMenu) { return "kelbrin-" + subMenu + ".directory"; }
+
+std::string IconFolder(const std::string& programsFolder)
+{
+    std::string share = programsFolder;
+    while (!share.empty() && share.back() == '/')
+        share.pop_back();
+    share = directoryPart(share);
+    return share + "icons/hicolor/scalable/apps/";
+}
 
 std::string GetSpecialFolderPath(const FolderService& folders, SpecialFolder id)
 {
@@ -113,37 +151,91 @@ std::string GetSpecialFolderPath(const FolderService& folders, SpecialFolder id)
     return path;
 }
 
-void PlaceShortcut(const FolderService& folders, const std::string& target, SpecialFolder id,
-                   const std::string& subFolder, const std::string& linkName)
+void PlaceMenu(const FolderService& folders, SpecialFolder id, const std::string& subMenu,
+               const std::vector<LauncherEntry>& entries, const MenuIcon& icon)
 {
     const std::string folder = GetSpecialFolderPath(folders, id);
-    const bool menu = id != SpecialFolder::DesktopDirectory;
+    const std::string entriesDir = required(folders.menuDirectoryEntries(id));
+    const std::string mergedDir = required(folders.menuMergeDirectory(id));
+    const std::string iconDir = IconFolder(folder);
     // The menu folders are made when missing, as the desktop conventions ask
-    // of a program that writes there; the desktop must be there already.
-    if (menu)
-        MakeDirectoryPath(folder);
-    std::string dir = folder;
-    if (!subFolder.empty()) {
-        dir += subFolder;
-        if (dir.back() != '/')
-            dir += '/';
-        ::mkdir(dir.c_str(), 0755);
+    // of a program that writes there.
+    for (const std::string& dir : {folder, entriesDir, mergedDir, iconDir}) {
+        MakeDirectoryPath(dir);
+        if (!IsDirectory(dir))
+            throw EShellError();
     }
+    writeChecked(iconDir + icon.name + ".svg", icon.svg, 0644);
+    for (const LauncherEntry& e : entries)
+        writeChecked(folder + e.fileName + ".desktop", DesktopEntryText(e), 0755);
+    writeChecked(entriesDir + DirectoryEntryName(subMenu),
+                 "[Desktop Entry]\nType=Directory\nName=" + EscapeString(subMenu) + "\nIcon=" +
+                     EscapeString(icon.name) + "\n",
+                 0644);
+    writeChecked(mergedDir + MenuFileName(subMenu), menuText(subMenu, entries), 0644);
+    // An entry of the earlier layout, in a sub-folder named after the sub-menu.
+    std::vector<FileFailure> ignored;
+    for (const LauncherEntry& e : entries)
+        removeFile(folder + subMenu + "/" + e.fileName + ".desktop", ignored);
+    ::rmdir((folder + subMenu).c_str());
+}
+
+std::vector<FileFailure> RemoveMenu(const FolderService& folders, SpecialFolder id, const std::string& subMenu,
+                                    const std::vector<std::string>& fileNames, const std::string& iconName)
+{
+    std::vector<FileFailure> failures;
+    const std::string folder = folders.specialFolder(id);
+    if (folder.empty())
+        return failures;
+    const std::string base = folder.back() == '/' ? folder : folder + "/";
+    for (const std::string& name : fileNames) {
+        removeFile(base + name + ".desktop", failures);
+        removeFile(base + subMenu + "/" + name + ".desktop", failures);
+    }
+    ::rmdir((base + subMenu).c_str());
+    if (const std::string merged = folders.menuMergeDirectory(id); !merged.empty())
+        removeFile(merged + MenuFileName(subMenu), failures);
+    if (const std::string entries = folders.menuDirectoryEntries(id); !entries.empty())
+        removeFile(entries + DirectoryEntryName(subMenu), failures);
+    removeFile(IconFolder(base) + iconName + ".svg", failures);
+    return failures;
+}
+
+void PlaceShortcut(const FolderService& folders, const LauncherEntry& entry, SpecialFolder id)
+{
+    const std::string dir = GetSpecialFolderPath(folders, id);
     if (!IsDirectory(dir))
         throw EShellError();
-    writeChecked(dir + linkName + ".desktop", DesktopEntryText(target, linkName), 0755);
+    const std::string path = dir + entry.fileName + ".desktop";
+    writeChecked(path, DesktopEntryText(entry), 0755);
+    MarkTrusted(path);
+}
 
-    if (menu && !subFolder.empty()) {
-        const std::string entries = folders.menuDirectoryEntries(id);
-        const std::string merged = folders.menuMergeDirectory(id);
-        if (entries.empty() || merged.empty())
-            throw EShellError();
-        MakeDirectoryPath(entries);
-        MakeDirectoryPath(merged);
-        writeChecked(entries + DirectoryEntryName(subFolder),
-                     "[Desktop Entry]\nType=Directory\nName=" + EscapeString(subFolder) + "\n", 0644);
-        writeChecked(merged + MenuFileName(subFolder), menuText(subFolder, subFolder + "-" + linkName + ".desktop"),
-                     0644);
+bool EntryStartsProgram(const std::string& path, const std::string& program)
+{
+    std::string text;
+    try {
+        text = ReadWholeFile(path);
+    } catch (const Error&) {
+        return false;
+    }
+    const std::string line = "\nExec=" + ExecValue(program) + "\n";
+    return text.find(line) != std::string::npos;
+}
+
+void MarkTrusted(const std::string& path)
+{
+    const QString gio = QStandardPaths::findExecutable(QStringLiteral("gio"));
+    if (gio.isEmpty())
+        return;
+    QProcess process;
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.start(gio, {QStringLiteral("set"), QString::fromUtf8(path), QStringLiteral("metadata::trusted"),
+                        QStringLiteral("true")});
+    if (!process.waitForFinished(5000)) {
+        process.kill();
+        process.waitForFinished(1000);
     }
 }
 

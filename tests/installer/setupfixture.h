@@ -1,13 +1,16 @@
 #pragma once
 // A machine for the setup in a temporary folder: the home folder /home/u,
-// the distribution folder /dist with the setup and its compressed files, the
-// shared and the user's menu folders, and the mounts, one of them removable
-// (/media/usb). The folder service and the removable test run over it, the
-// message boxes are scripted, and the setup's own path is /dist/Setup.
+// the distribution folder /dist with the setup, its compressed files and
+// their manifest, the shared and the user's menu folders, and the mounts, one
+// of them removable (/media/usb). The folder service and the removable test
+// run over it, the message boxes are scripted, and the setup's own path is
+// /dist/Setup. A LockHolder stands for a running Kelbrin (or setup).
 #include "controls/buttons.h"
 #include "controls/editex.h"
 #include "guards.h"
+#include "installer/core/manifest.h"
 #include "installer/core/szdd.h"
+#include "platform/instancelock.h"
 #include "installer/setupservices.h"
 #include "installer/startdlg.h"
 #include "platform/folders.h"
@@ -17,9 +20,15 @@
 
 #include <QApplication>
 #include <QTest>
+#include <algorithm>
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace kelbrin::test {
 
@@ -45,6 +54,9 @@ public:
         writeBytes(path("/dist/Setup"), "setup");
         writeBytes(path("/dist/Tovane.ex_"), szdd::Compress(kNewProgram, 'e'));
         writeBytes(path("/dist/BankCode.da_"), szdd::Compress(kNewCodeTable, 't'));
+        writeBytes(path("/dist/Kelbrin.sha256"),
+                   install::ManifestText({install::DescribeExpanded("Tovane.ex_", kNewProgram),
+                                          install::DescribeExpanded("BankCode.da_", kNewCodeTable)}));
         fs::create_directories(path("/home/u/Desktop"));
         // Mounts: / on a fixed disk, /media/usb on a removable one.
         fs::create_directories(path("/proc/self"));
@@ -73,6 +85,18 @@ public:
         writeBytes(path("/home/u/.config/Kelbrin/win.ini"), "[Tovane]\r\nInstallDir=" + dir + "\r\n");
     }
 
+    // Every file and folder under the machine's root with its bytes ("/" for
+    // a folder), to tell that nothing changed.
+    std::map<std::string, std::string> snapshot() const
+    {
+        std::map<std::string, std::string> all;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(root_.path())) {
+            const std::string rel = e.path().string().substr(root_.path().size());
+            all[rel] = e.is_directory() ? std::string("/") : readBytes(e.path().string());
+        }
+        return all;
+    }
+
     ScriptedMessages messages;
 
 private:
@@ -84,6 +108,77 @@ private:
 };
 
 inline QWidget* focused() { return QApplication::focusWidget(); }
+
+// The texts of the boxes shown, in order.
+inline QStringList texts(const ScriptedMessages& m)
+{
+    QStringList out;
+    for (const auto& s : m.shown())
+        out << s.text;
+    return out;
+}
+
+inline std::string joined(const ScriptedMessages& m) { return texts(m).join(QLatin1Char('|')).toStdString(); }
+
+// The names in a folder, sorted; none when it is not there.
+inline std::vector<std::string> namesIn(const std::string& dir)
+{
+    std::vector<std::string> names;
+    if (!std::filesystem::is_directory(dir))
+        return names;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Another process holding the lock of a folder the way a running Kelbrin
+// holds its folder's (a write lock on Tovane.lck there), until it goes. The
+// child makes only async-signal-safe calls.
+class LockHolder {
+public:
+    explicit LockHolder(const std::string& folder)
+    {
+        const std::string path = folder + "/" + kLockFileName;
+        int ready[2];
+        if (::pipe(ready) != 0 || ::pipe(release_) != 0)
+            throw std::runtime_error("pipe failed");
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(ready[0]);
+            ::close(release_[1]);
+            const int fd = ::open(path.c_str(), O_RDWR | O_CREAT, 0666);
+            struct flock fl {};
+            fl.l_type = F_WRLCK;
+            fl.l_whence = SEEK_SET;
+            const char ok = fd >= 0 && ::fcntl(fd, F_OFD_SETLK, &fl) == 0 ? '1' : '0';
+            (void)::write(ready[1], &ok, 1);
+            char c;
+            (void)::read(release_[0], &c, 1);
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(release_[0]);
+        struct pollfd p {ready[0], POLLIN, 0};
+        char ok = '0';
+        if (::poll(&p, 1, 5000) == 1)
+            (void)::read(ready[0], &ok, 1);
+        ::close(ready[0]);
+        if (ok != '1')
+            ADD_FAILURE() << "the lock of " << folder << " could not be taken within 5 s";
+    }
+    ~LockHolder()
+    {
+        ::close(release_[1]);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    LockHolder(const LockHolder&) = delete;
+    LockHolder& operator=(const LockHolder&) = delete;
+
+private:
+    pid_t pid_ = -1;
+    int release_[2] = {-1, -1};
+};
 
 // The directory dialog shown and active, as the setup shows it.
 inline std::unique_ptr<TStartDlg> OpenStartDlg()

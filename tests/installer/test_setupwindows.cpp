@@ -1,6 +1,7 @@
 // The setup's windows: the welcome dialog's keys, the directory chooser
-// reached through "参照", and screenshots of the backdrop with the welcome
-// dialog and of the directory dialogs.
+// reached through "参照", one setup at a time, and screenshots of the
+// backdrop with the welcome dialog and of the directory dialogs.
+#include "installer/core/fileops.h"
 #include "installer/selectdirdlg.h"
 #include "installer/setup.h"
 #include "installer/setupform.h"
@@ -12,6 +13,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFileSystemModel>
 #include <QListView>
 #include <QPainter>
 #include <QTimer>
@@ -90,8 +92,11 @@ TEST(SelectDirDlg, ReferenceSetsTheEditOnOkOnly)
         {"typed then cancelled", QString::fromStdString(machine.path("/opt/apps")),
          QString::fromStdString(machine.path("/opt/apps")), newFolder, Qt::Key_Escape,
          QString::fromStdString(machine.path("/opt/apps"))},
-        {"a missing start opens at the current folder", QString::fromStdString(machine.path("/nowhere")),
-         QDir::currentPath(), QString(), Qt::Key_Return, QDir::currentPath()},
+        {"a folder not made yet stays named", QString::fromStdString(machine.path("/opt/apps/new/deeper")),
+         QString::fromStdString(machine.path("/opt/apps/new/deeper")), QString(), Qt::Key_Return,
+         QString::fromStdString(machine.path("/opt/apps/new/deeper"))},
+        {"the home folder as ~", QStringLiteral("~/Tovane"), QString::fromStdString(machine.path("/home/u/Tovane")),
+         QString(), Qt::Key_Return, QString::fromStdString(machine.path("/home/u/Tovane"))},
     };
     for (const Case& c : cases) {
         auto dlg = OpenStartDlg();
@@ -100,6 +105,12 @@ TEST(SelectDirDlg, ReferenceSetsTheEditOnOkOnly)
         auto script = WhenChooserOpens(
             [&](TSelectDirDlg& chooser) {
                 EXPECT_EQ(chooser.DirectoryEdit->text(), c.expectShown) << c.name;
+                // The tree stands at the nearest folder that exists.
+                auto* model = qobject_cast<QFileSystemModel*>(chooser.DirectoryTreeView->model());
+                ASSERT_TRUE(model);
+                const std::string nearest = install::NearestExistingFolder(c.expectShown.toStdString());
+                EXPECT_EQ(model->filePath(chooser.DirectoryTreeView->currentIndex()).toStdString(), nearest)
+                    << c.name;
                 EXPECT_FALSE(chooser.FileListView->isEnabled()) << c.name;
                 EXPECT_EQ(focused(), chooser.DirectoryEdit) << c.name;
                 if (!c.typed.isEmpty()) {
@@ -210,4 +221,28 @@ TEST(SetupWindows, WelcomeThenDirectoryDialogOverTheBackdrop)
         EXPECT_EQ(fs::exists(m.path("/home/u/.config/Kelbrin/win.ini")), c.installed) << c.name;
         EXPECT_EQ(m.messages.count(), c.installed ? 2u : 0u) << c.name;
     }
+}
+
+TEST(SetupWindows, ASecondSetupSaysSoAndEnds)
+{
+    SetupMachine m;
+    fs::create_directories(m.path("/home/u/.config/Kelbrin"));
+    {
+        LockHolder first(m.path("/home/u/.config/Kelbrin"));
+        DialogScript script({Qt::Key_Escape});
+        EXPECT_EQ(SetupMain(false), 1);
+        EXPECT_TRUE(script.seen.empty()) << "no window of the setup opened";
+        ASSERT_EQ(m.messages.count(), 1u);
+        EXPECT_EQ(m.messages.last().kind, MessageKind::Error);
+        EXPECT_EQ(m.messages.last().text,
+                  QStringLiteral("Kelbrinのｲﾝｽﾄｰﾗが既に実行中です\r先に起動したｲﾝｽﾄｰﾗを終了してください"));
+        EXPECT_EQ(SetupMain(true), 1) << "nor an uninstaller";
+    }
+    // Once the first has ended, a setup runs; cancelled, it leaves no lock
+    // file behind in a folder without records.
+    m.messages.clear();
+    DialogScript script({Qt::Key_Escape});
+    EXPECT_EQ(SetupMain(false), 0);
+    EXPECT_EQ(script.seen, std::vector<QString>{QStringLiteral("WelcomeDlg")});
+    EXPECT_FALSE(fs::exists(m.path("/home/u/.config/Kelbrin")));
 }

@@ -1,5 +1,6 @@
 // The installer's file operations over real files: whole copies with mode and
-// time, nothing half written on failure, masks, per-file reports.
+// time, nothing half written on failure and the system's reason, masks,
+// folders made and tried, typed folders.
 #include "installer/core/fileops.h"
 #include "installer/core/szdd.h"
 #include "guards.h"
@@ -7,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -51,10 +54,6 @@ std::string bytesOf(std::size_t n)
     return s;
 }
 
-struct Collected {
-    std::vector<std::string> texts;
-    ErrorReporter reporter() { return [this](const std::string& t) { texts.push_back(t); }; }
-};
 
 } // namespace
 
@@ -98,10 +97,11 @@ TEST(CopyOneFile, AFailedCopyLeavesTheDestinationAsItWas)
         bool sourceMissing;
         bool sourceIsDirectory;
         bool diskFull;
+        int error;
     } cases[] = {
-        {"source missing", true, false, false},
-        {"source is a folder", false, true, false},
-        {"disk full part-way", false, false, true},
+        {"source missing", true, false, false, ENOENT},
+        {"source is a folder", false, true, false, EISDIR},
+        {"disk full part-way", false, false, true, EFBIG},
     };
     for (const Case& c : cases) {
         TempDir dir;
@@ -112,13 +112,15 @@ TEST(CopyOneFile, AFailedCopyLeavesTheDestinationAsItWas)
             writeBytes(src, bytesOf(300000));
         writeBytes(dst, "the old master");
         bool ok;
+        int error = 0;
         {
             std::unique_ptr<FileSizeLimitGuard> limit;
             if (c.diskFull)
                 limit = std::make_unique<FileSizeLimitGuard>(100000);
-            ok = CopyOneFile(src, dst);
+            ok = CopyOneFile(src, dst, &error);
         }
         EXPECT_FALSE(ok) << c.name;
+        EXPECT_EQ(error, c.error) << c.name << ": " << std::strerror(error);
         EXPECT_EQ(readBytes(dst), "the old master") << c.name;
         std::vector<std::string> expected = {"new.dat"};
         if (!c.sourceMissing)
@@ -127,17 +129,48 @@ TEST(CopyOneFile, AFailedCopyLeavesTheDestinationAsItWas)
     }
 }
 
-TEST(CopyOneFile, ADestinationThatCannotBeMadeFails)
+TEST(CopyOneFile, ADestinationThatCannotBeMadeFailsWithTheReason)
 {
     TempDir dir;
     writeBytes(dir.file("src"), "abc");
     writeBytes(dir.file("file"), "x");
     fs::create_directory(dir.file("folder"));
-    EXPECT_FALSE(CopyOneFile(dir.file("src"), dir.file("file/dst"))) << "path through a regular file";
-    EXPECT_FALSE(CopyOneFile(dir.file("src"), dir.file("folder"))) << "a folder where the file goes";
+    struct Case {
+        const char* name;
+        std::string dest;
+        int error;
+    } cases[] = {
+        {"path through a regular file", dir.file("file/dst"), ENOTDIR},
+        {"a folder where the file goes", dir.file("folder"), EISDIR},
+        {"missing folder", dir.file("missing/dst"), ENOENT},
+    };
+    for (const Case& c : cases) {
+        int error = 0;
+        EXPECT_FALSE(CopyOneFile(dir.file("src"), c.dest, &error)) << c.name;
+        EXPECT_EQ(error, c.error) << c.name << ": " << std::strerror(error);
+        error = 0;
+        EXPECT_FALSE(WriteFileLike(c.dest, "bytes", dir.file("src"), &error)) << c.name;
+        EXPECT_EQ(error, c.error) << c.name << ": " << std::strerror(error);
+    }
     EXPECT_TRUE(fs::is_directory(dir.file("folder")));
     EXPECT_TRUE(fs::is_empty(dir.file("folder")));
-    EXPECT_FALSE(CopyOneFile(dir.file("src"), dir.file("missing/dst"))) << "missing folder";
+}
+
+TEST(WriteFileLike, WritesTheBytesWithTheModeAndTimeOfAnotherFile)
+{
+    TempDir dir;
+    writeBytes(dir.file("Tovane.ex_"), "compressed");
+    ::chmod(dir.file("Tovane.ex_").c_str(), 0751);
+    setTimes(dir.file("Tovane.ex_"), 1'100'000'000, 7);
+    writeBytes(dir.file("Tovane"), "old program");
+    ASSERT_TRUE(WriteFileLike(dir.file("Tovane"), "new program", dir.file("Tovane.ex_")));
+    EXPECT_EQ(readBytes(dir.file("Tovane")), "new program");
+    EXPECT_EQ(statOf(dir.file("Tovane")).st_mode & 07777, 0751u);
+    EXPECT_EQ(statOf(dir.file("Tovane")).st_mtim.tv_sec, 1'100'000'000);
+    int error = 0;
+    EXPECT_FALSE(WriteFileLike(dir.file("x"), "b", dir.file("missing"), &error));
+    EXPECT_EQ(error, ENOENT);
+    EXPECT_FALSE(fs::exists(dir.file("x")));
 }
 
 TEST(ExpandCopyFile, ExpandsCompressedAndCopiesPlainFiles)
@@ -230,49 +263,6 @@ TEST(FileMasks, MatchLikeTheCarryOverNeedsThem)
         EXPECT_EQ(MatchesMask(c.name, c.mask), c.matches) << c.name << " against " << c.mask;
 }
 
-TEST(CopyFiles, CopiesMatchesAndReportsEachFailureAndGoesOn)
-{
-    TempDir from, to;
-    const std::string src = from.path() + "/", dst = to.path() + "/";
-    writeBytes(src + "BankCode.dat", "bank");
-    writeBytes(src + "Custom.dat", "customers");
-    writeBytes(src + "Regist.dat", "company");
-    writeBytes(src + "notes.txt", "not carried");
-    fs::create_directory(dst + "Custom.dat"); // a folder where the file goes
-
-    Collected got;
-    EXPECT_FALSE(CopyFiles(src, "*.dat", dst, got.reporter()));
-    EXPECT_EQ(got.texts, (std::vector<std::string>{src + "Custom.datファイルを" + dst + "Custom.datへコピーできません"}));
-    EXPECT_EQ(readBytes(dst + "BankCode.dat"), "bank");
-    EXPECT_EQ(readBytes(dst + "Regist.dat"), "company");
-    EXPECT_FALSE(fs::exists(dst + "notes.txt"));
-
-    Collected none;
-    EXPECT_TRUE(CopyFiles(src, "*.old", dst, none.reporter()));
-    EXPECT_TRUE(none.texts.empty());
-    EXPECT_TRUE(CopyFiles(src + "missing/", "*.dat", dst, none.reporter()));
-    EXPECT_TRUE(none.texts.empty());
-}
-
-TEST(DeleteFiles, DeletesMatchesAndReportsEachFileLeft)
-{
-    TempDir dir;
-    const std::string d = dir.path() + "/";
-    writeBytes(d + "Custom.dat", "c");
-    writeBytes(d + "Regist.dat", "r");
-    fs::create_directory(d + "backup.dat"); // cannot be deleted as a file
-    writeBytes(d + "keep.txt", "k");
-
-    Collected got;
-    DeleteFiles(d, "*.dat", got.reporter());
-    EXPECT_EQ(got.texts, (std::vector<std::string>{"backup.datファイルが削除できません"}));
-    EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"backup.dat", "keep.txt"}));
-
-    Collected none;
-    DeleteFiles(d, "*.old", none.reporter());
-    EXPECT_TRUE(none.texts.empty());
-}
-
 TEST(MakeDirectoryPath, MakesEveryMissingLevelSilently)
 {
     TempDir dir;
@@ -284,6 +274,55 @@ TEST(MakeDirectoryPath, MakesEveryMissingLevelSilently)
     EXPECT_FALSE(fs::exists(dir.file("file/D")));
     MakeDirectoryPath("");
     MakeDirectoryPath("/");
+}
+
+TEST(MakeDirectoryPath, NotesTheFoldersItMadeAndWhyOneCouldNotBeMade)
+{
+    TempDir dir;
+    int error = 0;
+    EXPECT_EQ(MakeDirectoryPathNoting(dir.file("A/B/C/"), &error),
+              (std::vector<std::string>{dir.file("A"), dir.file("A/B"), dir.file("A/B/C")}));
+    EXPECT_EQ(error, 0);
+    EXPECT_TRUE(MakeDirectoryPathNoting(dir.file("A/B")).empty()) << "there already";
+    EXPECT_EQ(MakeDirectoryPathNoting(dir.file("A/X/Y"), &error),
+              (std::vector<std::string>{dir.file("A/X"), dir.file("A/X/Y")}));
+    writeBytes(dir.file("file"), "x");
+    EXPECT_TRUE(MakeDirectoryPathNoting(dir.file("file/D"), &error).empty());
+    EXPECT_EQ(error, ENOTDIR);
+
+    EXPECT_TRUE(CanWriteInto(dir.file("A/B/C")));
+    EXPECT_TRUE(fs::is_empty(dir.file("A/B/C"))) << "the probe leaves nothing";
+    EXPECT_FALSE(CanWriteInto(dir.file("file"), &error));
+    EXPECT_EQ(error, ENOTDIR);
+    EXPECT_FALSE(CanWriteInto(dir.file("missing"), &error));
+    EXPECT_EQ(error, ENOENT);
+}
+
+TEST(TypedFolders, TildeIsTheHomeFolderAndAMissingFolderOpensAtItsParent)
+{
+    struct Case {
+        const char* typed;
+        std::string expanded;
+    } cases[] = {
+        {"~", "/home/u/"},
+        {"~/Kelbrin", "/home/u/Kelbrin"},
+        {"~//a/", "/home/u//a/"},
+        {"~root/Kelbrin", "/root/Kelbrin"},
+        {"~nosuchuser-kelbrin/x", "~nosuchuser-kelbrin/x"},
+        {"/opt/~/x", "/opt/~/x"},
+        {"rel/~", "rel/~"},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ExpandHome(c.typed, "/home/u/"), c.expanded) << c.typed;
+
+    TempDir dir;
+    fs::create_directories(dir.file("a/b"));
+    writeBytes(dir.file("a/file"), "x");
+    EXPECT_EQ(NearestExistingFolder(dir.file("a/b")), dir.file("a/b"));
+    EXPECT_EQ(NearestExistingFolder(dir.file("a/b/c/d/")), dir.file("a/b"));
+    EXPECT_EQ(NearestExistingFolder(dir.file("a/file/x")), dir.file("a"));
+    EXPECT_EQ(NearestExistingFolder("/nonexistent-kelbrin/x"), "/");
 }
 
 TEST(SameDirectory, SameFileOrSameNormalisedPath)
