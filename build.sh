@@ -8,6 +8,10 @@
 #                     Tovane.ex_ (the program, compressed), BankCode.da_
 #                     (the first bank code table, compressed) and their
 #                     manifest Kelbrin.sha256
+#   ./build.sh soak [minutes]
+#                     play the action-sequence checkers of the windows with
+#                     fresh random seeds for the given time each (default 10)
+#                     and print every failing seed
 #   ./build.sh fuzz [seconds]
 #                     build the fuzz targets (clang, libFuzzer, ASan+UBSan) in
 #                     build-fuzz/ and run each for the given time (default 60)
@@ -100,6 +104,22 @@ case "$cmd" in
     build-rel/bin/szddpack "$ROOT/data/BankCode.dat" dist/BankCode.da_ dist/Kelbrin.sha256
     ls -l dist
     ;;
+  soak)
+    install_packages
+    build_tree build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    minutes=${2:-10}
+    status=0
+    for checker in build/tests/check_*; do
+      [ -f "$checker" ] && [ -x "$checker" ] || continue
+      for test in $("$checker" --gtest_list_tests | awk '/^[^ ]/{suite=$1} /^  Random/{print suite $1}'); do
+        echo "== $test for ${minutes} min"
+        out=$(QT_QPA_PLATFORM=offscreen KELBRIN_SOAK_SECONDS=$((minutes * 60)) \
+          "$checker" --gtest_filter="$test" 2>&1) || status=1
+        grep -E '^(FAILING SEED|.*soaked|\[  FAILED)' <<<"$out" || true
+      done
+    done
+    exit $status
+    ;;
   fuzz)
     install_packages
     seconds=${2:-60}
@@ -121,7 +141,7 @@ case "$cmd" in
     done
     ;;
   *)
-    echo "usage: $0 run|test|build|bench|dist|fuzz [seconds]" >&2
+    echo "usage: $0 run|test|build|bench|dist|soak [minutes]|fuzz [seconds]" >&2
     exit 2
     ;;
 esac
