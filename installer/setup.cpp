@@ -5,6 +5,7 @@
 #include "installer/startdlg.h"
 #include "installer/welcomedlg.h"
 #include "platform/messages.h"
+#include "platform/qttranslation.h"
 
 #include <QApplication>
 #include <QFont>
@@ -14,6 +15,7 @@ namespace kelbrin {
 int RunSetup(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    InstallQtTranslation(app); // the folder chooser and its questions in the user's language
     QApplication::setApplicationName(setup::ApplicationTitle());
     QApplication::setFont(QFont(QStringLiteral("IPAGothic"), 10));
     Messages::setDefaultCaption(setup::ApplicationTitle());

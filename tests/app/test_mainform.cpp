@@ -781,22 +781,10 @@ TEST(TovaneProgram, StartsAndCreatesTheGroupFileBesideItself)
     ProgramDir dir;
     const QString exe = QString::fromStdString(dir.path("Tovane"));
     ASSERT_TRUE(QFile::copy(QStringLiteral(TOVANE_BINARY), exe));
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("KELBRIN_STARTUP_PROBE"), QStringLiteral("1"));
-    p.setProcessEnvironment(env);
-    p.start(exe, {});
-    ASSERT_TRUE(p.waitForStarted(10000));
-    if (!p.waitForFinished(60000)) {
-        p.kill();
-        p.waitForFinished(10000);
-        FAIL() << "the program did not end";
-    }
-    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(p.exitCode(), 0);
+    const kelbrin::testing::ProbeRun run = kelbrin::testing::runProbe(exe);
+    EXPECT_EQ(run.exitCode, 0);
     QStringList said;
-    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n')))
+    for (const QString& line : run.lines)
         if (line == QStringLiteral("shown") || line.startsWith(QStringLiteral("message: ")))
             said << line;
     EXPECT_EQ(said, QStringList({QStringLiteral("shown")}));
