@@ -122,6 +122,7 @@ TEST(Printing, TheJobAndItsFileAreNamedAfterTheReport)
         docName = preview.Printer().docName();
         QTest::mouseClick(preview.PdfBitBtn, Qt::LeftButton);
         status = preview.StatusBar->text();
+        preview.grab().save(test::screenshotPath(QStringLiteral("preview_pdf_saved")));
     });
     EXPECT_EQ(docName, QStringLiteral("口座振替データ"));
     EXPECT_EQ(dialogs.suggestedPdfName, QStringLiteral("口座振替データ.pdf"));
