@@ -38,8 +38,9 @@ TEST(StartLanguage, QtsOwnTextsFollowTheUsersLanguage)
             << c.name;
         // The Japanese locale is there (build.sh makes it): the C library
         // takes it, and Qt has no reason to fall back to another.
-        if (QLatin1String(c.locale) != QLatin1String("C"))
+        if (QLatin1String(c.locale) != QLatin1String("C")) {
             EXPECT_FALSE(run.errors.contains(QStringLiteral("Detected locale")))
                 << c.name << ": " << run.errors.toStdString();
+        }
     }
 }
