@@ -32,6 +32,8 @@ PACKAGES=(
   mscompress desktop-file-utils libqt6svg6
   nodejs
   librapidcheck-dev
+  qt6-translations-l10n locales
+  cups cups-client cups-filters
 )
 
 install_packages() {
@@ -50,6 +52,30 @@ install_packages() {
   "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# The Japanese locale, for the tests that start the programs as a Japanese
+# user does. Generated the Debian way (listed in /etc/locale.gen, then
+# locale-gen), so that a later locale-gen keeps it; nothing is done when the
+# system has it already.
+ensure_locale() {
+  if locale -a 2>/dev/null | grep -qix 'ja_JP.utf8'; then
+    return 0
+  fi
+  echo "Generating the locale ja_JP.UTF-8"
+  local sudo=()
+  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+  if grep -q '^# *ja_JP.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null; then
+    "${sudo[@]}" sed -i 's/^# *ja_JP.UTF-8 UTF-8/ja_JP.UTF-8 UTF-8/' /etc/locale.gen
+  elif ! grep -q '^ja_JP.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null; then
+    echo 'ja_JP.UTF-8 UTF-8' | "${sudo[@]}" tee -a /etc/locale.gen >/dev/null
+  fi
+  "${sudo[@]}" locale-gen
+}
+
+install_all() {
+  install_packages
+  ensure_locale
+}
+
 JOBS=$(nproc 2>/dev/null || echo 2)
 
 build_tree() { # dir, extra cmake args...
@@ -61,7 +87,7 @@ build_tree() { # dir, extra cmake args...
 cmd=${1:-build}
 case "$cmd" in
   run)
-    install_packages
+    install_all
     build_tree build -DCMAKE_BUILD_TYPE=RelWithDebInfo
     # The first bank code table goes beside the program once; a table that
     # is there already holds what the user added and is never replaced.
@@ -73,7 +99,7 @@ case "$cmd" in
     exec ./build/bin/Tovane
     ;;
   test)
-    install_packages
+    install_all
     build_tree build -DCMAKE_BUILD_TYPE=RelWithDebInfo
     (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$JOBS")
     build_tree build-san -DCMAKE_BUILD_TYPE=Debug -DKELBRIN_SANITIZE=ON -DKELBRIN_BENCH=OFF
@@ -82,7 +108,7 @@ case "$cmd" in
       ctest --output-on-failure -j "$JOBS")
     ;;
   build)
-    install_packages
+    install_all
     build_tree build -DCMAKE_BUILD_TYPE=RelWithDebInfo
     ;;
   bench)

@@ -9,8 +9,10 @@
 #include "masters/groupform.h"
 #include "platform/instancelock.h"
 #include "platform/messages.h"
+#include "platform/qttranslation.h"
 #include "workspace/inputform.h"
 
+#include <QFileInfo>
 #include <QFont>
 #include <QStringList>
 #include <QTimer>
@@ -157,10 +159,16 @@ public:
 int RunTovane(int argc, char** argv)
 {
     TovaneApplication app(argc, argv);
+    const QString qtTexts = InstallQtTranslation(app);
     const bool probe = qEnvironmentVariableIsSet("KELBRIN_STARTUP_PROBE");
     PrintedMessages printed;
-    if (probe)
+    if (probe) {
         InstallMessageService(&printed);
+        // Which of Qt's translations the standard dialogs use.
+        const QString line = QStringLiteral("qt-translation: ") +
+                             (qtTexts.isEmpty() ? QStringLiteral("none") : QFileInfo(qtTexts).fileName());
+        std::fputs((line + QLatin1Char('\n')).toUtf8().constData(), stdout);
+    }
     auto windows = StartProgramWindows();
     if (!windows) {
         if (probe)

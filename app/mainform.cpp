@@ -341,9 +341,8 @@ void TMainForm::FormCreate()
     ImeControlActive = true;
     KanaMode = ReadBool(setting::kOption, setting::kKana, setting::kKanaDefault);
     KanaMenu->setChecked(KanaMode);
-    capsAtStart_ = CurrentKeyboard().keyState(Key::CapsLock);
-    if (!capsAtStart_)
-        SetKeyToggle(Key::CapsLock, true);
+    // CAPS LOCK stays as the user set it: the lock is the whole desktop's.
+    // The fields that need capitals make them from what is typed.
     RefreshState();
 }
 
@@ -353,8 +352,6 @@ void TMainForm::FormDestroy()
         return;
     destroyed_ = true;
     MainTimer->stop();
-    if (CurrentKeyboard().keyState(Key::CapsLock) != capsAtStart_)
-        CurrentKeyboard().pressAndRelease(Key::CapsLock);
     ImeControlActive = false;
     if (!readOnly_)
         WriteBool(setting::kOption, setting::kKana, KanaMode);

@@ -103,10 +103,9 @@ public:
     void DataStrColGridKeyPress(QObject* sender, QChar& key);
     void DataStrColGridEnter(QObject* sender);
 
-    // End of the program: CAPS LOCK back to its state at start, the katakana
-    // option written to the settings (not when read-only). Runs once; the
-    // keyboard is restored first, then EInOutError is thrown when the option
-    // cannot be written.
+    // End of the program: the kana keyboard switching ends and the katakana
+    // option is written to the settings (not when read-only). Runs once;
+    // EInOutError is thrown when the option cannot be written.
     void FormDestroy();
 
 signals:
@@ -132,7 +131,6 @@ private:
     TInputForm* inputForm_ = nullptr;
     TPanelEx* detailPanel_ = nullptr;
     QWidget* central_ = nullptr;
-    bool capsAtStart_ = false;
     bool destroyed_ = false;
     bool refreshing_ = false;
     bool readOnly_ = false;

@@ -6,6 +6,7 @@
 #include "installer/uninstall.h"
 #include "installer/welcomedlg.h"
 #include "platform/messages.h"
+#include "platform/qttranslation.h"
 
 #include <QApplication>
 #include <QFont>
@@ -15,6 +16,7 @@ namespace kelbrin {
 int RunSetup(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    InstallQtTranslation(app); // the folder chooser and its questions in the user's language
     const bool uninstall = RunsAsUninstaller(argc, argv);
     const QString title = uninstall ? setup::UninstallerTitle() : setup::ApplicationTitle();
     QApplication::setApplicationName(title);

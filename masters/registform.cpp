@@ -113,6 +113,7 @@ void TRegistForm::BuildInputArea()
     label(QStringLiteral("依頼人ｺｰﾄﾞ"), 8, 44, 92);
     IraiCodeEdit = addEdit(DataPanel, "IraiCodeEdit", ccIraiCode, 10, QStringLiteral("数字１０桁"));
     IraiCodeEdit->setAttribute(Qt::WA_InputMethodEnabled, false);
+    IraiCodeEdit->setBankCharacters(true); // what the bank takes: capitals, ASCII digits
     place(IraiCodeEdit, 100, 42, 112, 26);
     label(QStringLiteral("依頼人お名前"), 226, 44, 100);
     IraiNameEdit = addEdit(DataPanel, "IraiNameEdit", ccIraiName, 40, QString());
@@ -159,6 +160,7 @@ void TRegistForm::BuildInputArea()
     label(QStringLiteral("ﾌﾛｯﾋﾟｰﾌｧｲﾙ名"), 366, 140, 112);
     FileEdit = addEdit(DataPanel, "FileEdit", ccFileName, 8, QStringLiteral("ＦＤ＋数字６桁未満"));
     FileEdit->setAttribute(Qt::WA_InputMethodEnabled, false);
+    FileEdit->setBankCharacters(true); // "fd123456" comes in as "FD123456"
     FileEdit->OnReturn = [this](QObject*) { FileEditReturn(); };
     place(FileEdit, 478, 138, 96, 26);
 

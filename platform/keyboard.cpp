@@ -4,8 +4,6 @@
 #include <QApplication>
 #include <QInputMethod>
 #include <QWidget>
-#include <cstddef>
-#include <dlfcn.h>
 
 namespace kelbrin {
 
@@ -68,112 +66,17 @@ void CloseInputMethod(QWidget* widget)
         CurrentKeyboard().closeInputMethod(widget);
 }
 
-// ---------------------------------------------------------------------------
-// XKB through libX11, loaded at run time so that building needs no X11
-// development files. Only the few calls and the one record below are used;
-// their layout is fixed by the X protocol headers.
-
-struct PlatformKeyboard::Xkb {
-    struct StateRec {
-        unsigned char group;
-        unsigned char locked_group;
-        unsigned short base_group;
-        unsigned short latched_group;
-        unsigned char mods;
-        unsigned char base_mods;
-        unsigned char latched_mods;
-        unsigned char locked_mods;
-        unsigned char compat_state;
-        unsigned char grab_mods;
-        unsigned char compat_grab_mods;
-        unsigned char lookup_mods;
-        unsigned char compat_lookup_mods;
-        unsigned short ptr_buttons;
-    };
-    static_assert(sizeof(StateRec) == 18 && offsetof(StateRec, locked_mods) == 9, "XkbStateRec layout");
-    static constexpr unsigned int kUseCoreKbd = 0x0100;
-    static constexpr unsigned int kLockMask = 1u << 1;
-
-    using GetStateFn = int (*)(void*, unsigned int, StateRec*);
-    using LockModifiersFn = int (*)(void*, unsigned int, unsigned int, unsigned int);
-    using FlushFn = int (*)(void*);
-
-    void* library = nullptr;
-    void* display = nullptr;
-    GetStateFn getState = nullptr;
-    LockModifiersFn lockModifiers = nullptr;
-    FlushFn flush = nullptr;
-
-    static Xkb* open()
-    {
-        auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-        if (!x11 || !x11->display())
-            return nullptr;
-        void* lib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
-        if (!lib)
-            return nullptr;
-        auto* x = new Xkb;
-        x->library = lib;
-        x->display = x11->display();
-        x->getState = reinterpret_cast<GetStateFn>(dlsym(lib, "XkbGetState"));
-        x->lockModifiers = reinterpret_cast<LockModifiersFn>(dlsym(lib, "XkbLockModifiers"));
-        x->flush = reinterpret_cast<FlushFn>(dlsym(lib, "XFlush"));
-        if (!x->getState || !x->lockModifiers || !x->flush) {
-            dlclose(lib);
-            delete x;
-            return nullptr;
-        }
-        return x;
-    }
-
-    ~Xkb()
-    {
-        if (library)
-            dlclose(library);
-    }
-
-    bool capsOn() const
-    {
-        StateRec state{};
-        if (getState(display, kUseCoreKbd, &state) != 0)
-            return false;
-        return (state.locked_mods & kLockMask) != 0;
-    }
-
-    void toggleCaps()
-    {
-        const bool on = capsOn();
-        lockModifiers(display, kUseCoreKbd, kLockMask, on ? 0u : kLockMask);
-        flush(display);
-    }
-};
-
-PlatformKeyboard::PlatformKeyboard()
+bool PlatformKeyboard::available(Key) const
 {
-    if (QGuiApplication::platformName() == QLatin1String("xcb"))
-        xkb_ = Xkb::open();
+    return false;
 }
 
-PlatformKeyboard::~PlatformKeyboard()
+bool PlatformKeyboard::keyState(Key)
 {
-    delete xkb_;
+    return false;
 }
 
-bool PlatformKeyboard::available(Key key) const
-{
-    return key == Key::CapsLock && xkb_ != nullptr;
-}
-
-bool PlatformKeyboard::keyState(Key key)
-{
-    return key == Key::CapsLock && xkb_ && xkb_->capsOn();
-}
-
-void PlatformKeyboard::pressAndRelease(Key key)
-{
-    if (key == Key::CapsLock && xkb_)
-        xkb_->toggleCaps();
-}
+void PlatformKeyboard::pressAndRelease(Key) {}
 
 ImeState PlatformKeyboard::inputMethodState(QWidget* widget)
 {
@@ -246,16 +149,14 @@ void FakeKeyboard::clearLog()
     closings.clear();
 }
 
-bool FakeKeyboard::available(Key key) const
+bool FakeKeyboard::available(Key) const
 {
-    return key == Key::CapsLock ? capsAvailable : kanaAvailable;
+    return kanaAvailable;
 }
 
 bool FakeKeyboard::keyState(Key key)
 {
-    if (!available(key))
-        return false;
-    return key == Key::CapsLock ? capsLock : kanaLock;
+    return available(key) && kanaLock;
 }
 
 void FakeKeyboard::pressAndRelease(Key key)
@@ -263,8 +164,7 @@ void FakeKeyboard::pressAndRelease(Key key)
     presses.push_back(key);
     if (!available(key))
         return;
-    bool& lock = key == Key::CapsLock ? capsLock : kanaLock;
-    lock = !lock;
+    kanaLock = !kanaLock;
 }
 
 ImeState FakeKeyboard::inputMethodState(QWidget* widget)

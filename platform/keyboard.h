@@ -1,10 +1,15 @@
 #pragma once
 // Keyboard locks and the input method.
 //
-// Keys: CAPS LOCK and the KANA lock. keyState() is true when the lock is on;
+// Keys: the KANA lock. keyState() is true when the lock is on;
 // pressAndRelease() sends one press and one release, which toggles it.
 // SetKeyToggle(key, on) sends that press and release only when the state
 // differs from the wanted one.
+//
+// CAPS LOCK is not among them: on a Linux desktop the lock is shared by every
+// program, so Kelbrin leaves it as the user set it. The fields that need
+// capitals turn typed lower-case letters into capitals themselves
+// (TEditEx::setBankCharacters).
 //
 // Input method of a widget, mapped onto Qt:
 //  - closed: the widget does not take input-method input
@@ -17,11 +22,10 @@
 // Closing the input method of a window closes it for the window's focus
 // widget as well, so that the control that types into the window is closed.
 //
-// On X11 (platform "xcb") CAPS LOCK is read and set through XKB (libX11 is
-// loaded at run time). X11 has no standard modifier for the KANA lock, so the
-// KANA key counts as not available there: its state reads off and pressing it
-// does nothing. Elsewhere (Wayland, offscreen) neither lock is available and
-// those steps are left out.
+// Linux desktops have no standard modifier for the KANA lock (X11 has none,
+// Wayland lets no program set one), so the platform's KANA key counts as not
+// available: its state reads off and pressing it does nothing, and those steps
+// are left out. Japanese is typed through the input method there.
 #include <QHash>
 #include <QPointer>
 #include <vector>
@@ -30,7 +34,7 @@ class QWidget;
 
 namespace kelbrin {
 
-enum class Key { CapsLock, Kana };
+enum class Key { Kana };
 
 enum class ImeState { DontCare, Closed, Open };
 
@@ -58,22 +62,15 @@ void SetKeyToggle(Key key, bool on);
 // Closes the input method of a widget or window.
 void CloseInputMethod(QWidget* widget);
 
-// The backend chosen for the running platform: XKB on "xcb", otherwise one
-// where neither lock is available. The input-method part is the same for all.
+// The platform's backend: the input method through Qt, no lock available.
 class PlatformKeyboard : public KeyboardService {
 public:
-    PlatformKeyboard();
-    ~PlatformKeyboard() override;
     bool available(Key key) const override;
     bool keyState(Key key) override;
     void pressAndRelease(Key key) override;
     ImeState inputMethodState(QWidget* widget) override;
     void setInputMethodState(QWidget* widget, ImeState state) override;
     void closeInputMethod(QWidget* widget) override;
-
-private:
-    struct Xkb;
-    Xkb* xkb_ = nullptr;
 };
 
 // Test double. Installs itself while it lives. Holds the lock states, records
@@ -87,9 +84,7 @@ public:
     FakeKeyboard& operator=(const FakeKeyboard&) = delete;
 
     // Lock states as the "hardware" has them; setting one sends no press.
-    bool capsLock = false;
     bool kanaLock = false;
-    bool capsAvailable = true;
     bool kanaAvailable = true;
     // Input-method state of a widget that was never set.
     ImeState initialInputMethod = ImeState::Closed;

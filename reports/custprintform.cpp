@@ -90,7 +90,7 @@ void TCustomPri::PreviewBitBtnClick()
     s.caption = CustomerPreviewCaption();
     s.progressCaption = CustomerProgressCaption();
     s.printMode = TReportPreview::PrintMode::DefaultPrinter;
-    s.pdfName = QStringLiteral("請求先マスタ.pdf");
+    s.title = report->title;
     TReportPreview preview(std::move(s), this);
     preview.exec();
 }

@@ -56,7 +56,7 @@ void TPrintForm::PreviewBitBtnClick()
     s.caption = TransferPreviewCaption();
     s.progressCaption = TransferProgressCaption();
     s.printMode = TReportPreview::PrintMode::DialogFirst;
-    s.pdfName = QStringLiteral("口座振替データ.pdf");
+    s.title = report->title;
     TReportPreview preview(std::move(s), this);
     preview.exec();
 }

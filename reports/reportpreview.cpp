@@ -3,8 +3,12 @@
 #include "controls/buttons.h"
 #include "foundation/datafile.h"
 #include "platform/messages.h"
+#include "platform/printsystem.h"
+#include "platform/screen.h"
 #include "reports/reportdialogs.h"
 
+#include <QFileInfo>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPrintPreviewWidget>
@@ -31,6 +35,17 @@ TColorBitBtn* toolButton(QWidget* parent, QLayout* row, const char* name, const 
     return b;
 }
 
+// A button of the row as wide as its caption needs: the style's least width
+// of a push button would push the row past a 1,024-pixel screen.
+void fitToCaption(TColorBitBtn* b)
+{
+    const QFontMetrics fm(b->font());
+    QString caption = b->text();
+    caption.remove(QLatin1Char('&'));
+    b->setMinimumWidth(0);
+    b->setFixedWidth(fm.horizontalAdvance(caption) + fm.height() + 8);
+}
+
 } // namespace
 
 TReportPreview::TReportPreview(Setup setup, QWidget* parent)
@@ -43,7 +58,9 @@ TReportPreview::TReportPreview(Setup setup, QWidget* parent)
     // The printer's own paper; A4 when the system has no printer.
     if (QPrinterInfo::defaultPrinter().isNull())
         printer_.setPageLayout(DefaultPageLayout());
-    printer_.setDocName(setup_.caption);
+    // The job's name in the queue, and the file name the print dialog
+    // suggests for printing to a file.
+    printer_.setDocName(setup_.title);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
@@ -54,16 +71,15 @@ TReportPreview::TReportPreview(Setup setup, QWidget* parent)
     PageLabel = new QLabel(this);
     PageLabel->setObjectName(QStringLiteral("PageLabel"));
     PageLabel->setAlignment(Qt::AlignCenter);
-    PageLabel->setMinimumWidth(110);
     row->addWidget(PageLabel);
     NextBitBtn = toolButton(this, row, "NextBitBtn", QStringLiteral("▶"), QStringLiteral("次のページ"));
     LastBitBtn = toolButton(this, row, "LastBitBtn", QStringLiteral("▶|"), QStringLiteral("最後のページ"));
-    row->addSpacing(12);
+    row->addSpacing(8);
     ZoomInBitBtn = toolButton(this, row, "ZoomInBitBtn", QStringLiteral("拡大"), QStringLiteral("拡大します"));
     ZoomOutBitBtn = toolButton(this, row, "ZoomOutBitBtn", QStringLiteral("縮小"), QStringLiteral("縮小します"));
     FitPageBitBtn = toolButton(this, row, "FitPageBitBtn", QStringLiteral("全体"), QStringLiteral("ページ全体を表示します"));
     FitWidthBitBtn = toolButton(this, row, "FitWidthBitBtn", QStringLiteral("ページ幅"), QStringLiteral("ページの幅に合わせます"));
-    row->addSpacing(12);
+    row->addSpacing(8);
     SetupBitBtn = toolButton(this, row, "SetupBitBtn", QStringLiteral("ﾌﾟﾘﾝﾀ設定(&S)"), QStringLiteral("プリンタと用紙を設定します"));
     PrintBitBtn = toolButton(this, row, "PrintBitBtn", QStringLiteral("印刷(&P)"), QStringLiteral("印刷します"));
     PdfBitBtn = toolButton(this, row, "PdfBitBtn", QStringLiteral("PDF保存"), QStringLiteral("PDFファイルに保存します"));
@@ -76,6 +92,13 @@ TReportPreview::TReportPreview(Setup setup, QWidget* parent)
     PreviewWidget->setViewMode(QPrintPreviewWidget::SinglePageView);
     PreviewWidget->fitInView();
     layout->addWidget(PreviewWidget, 1);
+
+    StatusBar = new QLabel(this);
+    StatusBar->setObjectName(QStringLiteral("StatusBar"));
+    StatusBar->setFrameShape(QFrame::Panel);
+    StatusBar->setFrameShadow(QFrame::Sunken);
+    StatusBar->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(StatusBar);
 
     connect(PreviewWidget, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* p) { paintRequested(p); });
     connect(PreviewWidget, &QPrintPreviewWidget::previewChanged, this, [this] { showPageNumber(); });
@@ -100,6 +123,12 @@ TReportPreview::TReportPreview(Setup setup, QWidget* parent)
 
     setDesignClientSize(900, 700);
     ScaleToScreen();
+    // After the scaling, which gave the buttons their font.
+    for (TColorBitBtn* b : {FirstBitBtn, PriorBitBtn, NextBitBtn, LastBitBtn, ZoomInBitBtn, ZoomOutBitBtn,
+                            FitPageBitBtn, FitWidthBitBtn, SetupBitBtn, PrintBitBtn, PdfBitBtn, CloseBitBtn})
+        fitToCaption(b);
+    PageLabel->setMinimumWidth(PageLabel->fontMetrics().horizontalAdvance(QStringLiteral("999 / 999 ページ")) + 8);
+    fitToScreen();
     centerOnScreen();
     PreviewWidget->updatePreview();
     showPageNumber();
@@ -127,6 +156,16 @@ void TReportPreview::showPageNumber()
     LastBitBtn->setEnabled(page < count);
 }
 
+void TReportPreview::fitToScreen()
+{
+    // The frame the window manager puts around the window is known once it
+    // is shown; until then room is kept for a title bar and a border.
+    const QSize frame = frameGeometry().size() - geometry().size();
+    const QSize decoration(frame.width() > 0 ? frame.width() : 8, frame.height() > 0 ? frame.height() : 36);
+    const QSize room = ScreenWorkArea().size() - decoration;
+    resize(std::min(width(), room.width()), std::min(height(), room.height()));
+}
+
 void TReportPreview::SetupBitBtnClick()
 {
     if (!CurrentReportDialogs().setup(this, printer_))
@@ -137,11 +176,17 @@ void TReportPreview::SetupBitBtnClick()
 
 void TReportPreview::PrintBitBtnClick()
 {
-    ReportDialogService& dialogs = CurrentReportDialogs();
+    PrintSystem& system = CurrentPrintSystem();
+    // Without a printer the print dialog offers nothing but a file, and it
+    // would name it after the report in the home folder unasked.
+    if (system.printers().isEmpty()) {
+        Messages::warning(this, QStringLiteral("プリンタが設定されていません。PDF保存で保存できます。"));
+        return;
+    }
     const bool direct = setup_.printMode == PrintMode::DefaultPrinter &&
-                        (printerChosen_ || dialogs.hasDefaultPrinter());
+                        (printerChosen_ || !system.defaultPrinter().isEmpty());
     if (!direct) {
-        if (!dialogs.print(this, printer_))
+        if (!CurrentReportDialogs().print(this, printer_, PageCount()))
             return;
         printerChosen_ = true;
     }
@@ -150,9 +195,33 @@ void TReportPreview::PrintBitBtnClick()
     PreviewWidget->updatePreview();
 }
 
+std::vector<int> TReportPreview::printSequence(int pageCount) const
+{
+    QPageRanges ranges; // empty: every page
+    switch (printer_.printRange()) {
+    case QPrinter::PageRange:
+        ranges = printer_.pageRanges();
+        break;
+    case QPrinter::CurrentPage:
+        ranges.addPage(CurrentPage());
+        break;
+    case QPrinter::AllPages:
+    case QPrinter::Selection:
+        break;
+    }
+    // A print queue makes the copies itself; a file gets them here.
+    const int copies = printer_.supportsMultipleCopies() ? 1 : printer_.copyCount();
+    return PrintSequence(pageCount, ranges, copies, printer_.collateCopies());
+}
+
 void TReportPreview::printReport()
 {
     const PageModel model = setup_.build(PrintableSizeOf(printer_));
+    const std::vector<int> sequence = printSequence(int(model.pages.size()));
+    if (sequence.empty()) {
+        Messages::warning(this, QStringLiteral("指定したページはありません。"));
+        return;
+    }
     // Printed to a file, the list goes to a file beside it first and takes
     // the file's name only when every page is in: a print stopped or failed
     // half-way leaves no shortened list, and a file of that name stays as it
@@ -162,18 +231,22 @@ void TReportPreview::printReport()
     const QString partial = target + QStringLiteral(".~printing");
     if (toFile)
         printer_.setOutputFileName(partial);
+    const bool toQueue = printer_.outputFormat() == QPrinter::NativeFormat;
+    PrintSystem& system = CurrentPrintSystem();
+    if (toQueue)
+        system.jobStarting(printer_.printerName(), printer_.docName());
 
     QProgressDialog progress(this);
     progress.setObjectName(QStringLiteral("ProgressDialog"));
     progress.setWindowTitle(setup_.progressCaption);
     progress.setCancelButtonText(QStringLiteral("中止"));
-    progress.setRange(0, int(model.pages.size()));
+    progress.setRange(0, int(sequence.size()));
     progress.setMinimumDuration(0);
     progress.setWindowModality(Qt::WindowModal);
     progress.setAutoClose(false);
     progress.show();
     bool cancelled = false;
-    bool ok = RenderPages(printer_, model, [&](int page, int count) {
+    bool ok = RenderPageSequence(printer_, model, sequence, [&](int page, int count) {
         progress.setLabelText(QStringLiteral("%1 / %2 ページを印刷しています").arg(page + 1).arg(count));
         progress.setValue(page);
         if (OnPrintProgress)
@@ -185,6 +258,11 @@ void TReportPreview::printReport()
         }
         return true;
     });
+    // Right after the hand-over, before anything else asks the print system.
+    PrintJobCheck check;
+    if (ok && toQueue)
+        check = system.jobHandedOver();
+    ok = ok && printer_.printerState() != QPrinter::Error;
     progress.close();
     if (toFile) {
         printer_.setOutputFileName(target);
@@ -198,11 +276,17 @@ void TReportPreview::printReport()
     }
     if (!ok && !cancelled)
         Messages::error(this, QStringLiteral("印刷できませんでした。"));
+    else if (check.failed)
+        Messages::error(this, QStringLiteral("印刷できませんでした。\r") + check.reason);
+    else if (ok && toFile)
+        StatusBar->setText(QStringLiteral("PDFファイルに保存しました：") + QFileInfo(target).absoluteFilePath());
+    else if (ok && toQueue)
+        StatusBar->setText(QStringLiteral("プリンタ「%1」に送りました").arg(printer_.printerName()));
 }
 
 void TReportPreview::PdfBitBtnClick()
 {
-    const QString path = CurrentReportDialogs().pdfFileName(this, setup_.pdfName);
+    const QString path = CurrentReportDialogs().pdfFileName(this, setup_.title + QStringLiteral(".pdf"));
     if (path.isEmpty())
         return;
     try {
@@ -212,7 +296,9 @@ void TReportPreview::PdfBitBtnClick()
         ReplaceFileAtomically(path.toStdString(), std::string_view(bytes.constData(), size_t(bytes.size())));
     } catch (const std::exception&) {
         Messages::error(this, QStringLiteral("PDFファイルを保存できませんでした。\r") + path);
+        return;
     }
+    StatusBar->setText(QStringLiteral("PDFファイルに保存しました：") + QFileInfo(path).absoluteFilePath());
 }
 
 } // namespace kelbrin

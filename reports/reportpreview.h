@@ -3,6 +3,13 @@
 // navigation, zoom, printer set-up, printing with a progress window, and
 // saving the report as a PDF file. The report is generated anew for every
 // showing and every output, for the paper of the printer in use.
+//
+// Printing honours the pages and copies chosen in the print dialog (copies
+// are made here where the printer cannot make them, as for a file). The job
+// and the file the print dialog suggests are named after the report's
+// title. A job the print system refuses or aborts at once is reported; so is
+// a system without any printer, where the preview stays open for "PDF保存".
+// The status line at the bottom says where the last output went.
 #include "controls/sizableform.h"
 #include "reports/engine/pagemodel.h"
 
@@ -30,7 +37,9 @@ public:
         QString caption;         // the window's caption
         QString progressCaption; // the progress window's caption while printing
         PrintMode printMode = PrintMode::DialogFirst;
-        QString pdfName;         // suggested file name for "PDF保存"
+        // The report's title: the print job's name, and the file name
+        // suggested for a PDF (title + ".pdf").
+        QString title;
     };
     explicit TReportPreview(Setup setup, QWidget* parent = nullptr);
     ~TReportPreview() override;
@@ -49,6 +58,7 @@ public:
     TColorBitBtn* PrintBitBtn = nullptr;
     TColorBitBtn* PdfBitBtn = nullptr;
     TColorBitBtn* CloseBitBtn = nullptr;
+    QLabel* StatusBar = nullptr;
 
     // The printer the preview shows and prints on.
     QPrinter& Printer() { return printer_; }
@@ -69,6 +79,10 @@ private:
     void showPageNumber();
     // Prints the report on printer_; the user is told when it failed.
     void printReport();
+    // The pages the print dialog chose, as often as the copies ask.
+    std::vector<int> printSequence(int pageCount) const;
+    // The window's size: its design size scaled, held within the screen.
+    void fitToScreen();
 
     Setup setup_;
     QPrinter printer_{QPrinter::HighResolution};

@@ -117,11 +117,20 @@ void PaintPage(QPainter& painter, const ReportPage& page)
 bool RenderPages(QPagedPaintDevice& device, const PageModel& model,
                  const std::function<bool(int page, int count)>& progress)
 {
+    std::vector<int> all(model.pages.size());
+    for (size_t i = 0; i < all.size(); ++i)
+        all[i] = int(i);
+    return RenderPageSequence(device, model, all, progress);
+}
+
+bool RenderPageSequence(QPagedPaintDevice& device, const PageModel& model, const std::vector<int>& sequence,
+                        const std::function<bool(int sheet, int count)>& progress)
+{
     QPainter painter;
     if (!painter.begin(&device))
         return false;
     const double scale = device.logicalDpiX() / kUnitsPerInch;
-    const int count = int(model.pages.size());
+    const int count = int(sequence.size());
     for (int i = 0; i < count; ++i) {
         if (progress && !progress(i, count)) {
             painter.end();
@@ -131,12 +140,34 @@ bool RenderPages(QPagedPaintDevice& device, const PageModel& model,
             painter.end();
             return false;
         }
+        const int page = sequence[size_t(i)];
+        if (page < 0 || page >= int(model.pages.size()))
+            continue;
         painter.save();
         painter.scale(scale, device.logicalDpiY() / kUnitsPerInch);
-        PaintPage(painter, model.pages[size_t(i)]);
+        PaintPage(painter, model.pages[size_t(page)]);
         painter.restore();
     }
     return painter.end();
+}
+
+std::vector<int> PrintSequence(int pageCount, const QPageRanges& ranges, int copies, bool collate)
+{
+    std::vector<int> run;
+    for (int page = 1; page <= pageCount; ++page)
+        if (ranges.isEmpty() || ranges.contains(page))
+            run.push_back(page - 1);
+    copies = std::max(copies, 1);
+    std::vector<int> out;
+    out.reserve(run.size() * size_t(copies));
+    if (collate) {
+        for (int c = 0; c < copies; ++c)
+            out.insert(out.end(), run.begin(), run.end());
+    } else {
+        for (int page : run)
+            out.insert(out.end(), size_t(copies), page);
+    }
+    return out;
 }
 
 QByteArray PdfBytes(const QPageLayout& layout, const std::function<PageModel(QSizeF printable)>& build)

@@ -6,6 +6,7 @@
 // its top. The model knows nothing of the device it is painted on; painting
 // scales it to the device's resolution.
 #include <QPageLayout>
+#include <QPageRanges>
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
@@ -78,6 +79,18 @@ void PaintPage(QPainter& painter, const ReportPage& page);
 // false. False when the device could not be painted on or output was stopped.
 bool RenderPages(QPagedPaintDevice& device, const PageModel& model,
                  const std::function<bool(int page, int count)>& progress = {});
+
+// The same for the model's pages in the given order (0-based indices, a page
+// may come more than once); progress(i, count) counts the sheets of that
+// order.
+bool RenderPageSequence(QPagedPaintDevice& device, const PageModel& model, const std::vector<int>& sequence,
+                        const std::function<bool(int sheet, int count)>& progress = {});
+
+// The pages to print, 0-based, in order: those of `ranges` (page numbers from
+// 1; empty: every page) that the report has, `copies` times. Collated copies
+// repeat the whole run (1 2 3 1 2 3), uncollated ones each page (1 1 2 2 3 3).
+// Empty when the ranges hold no page of the report.
+std::vector<int> PrintSequence(int pageCount, const QPageRanges& ranges, int copies, bool collate);
 
 // The report as a PDF file on pages of the given layout: the bytes of the
 // file (empty when it could not be made). The caller writes them whole, so

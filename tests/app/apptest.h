@@ -5,7 +5,10 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
+#include <QStringList>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -83,6 +86,38 @@ inline CompanyMaster sampleCompany()
     company[0].BankCode = "0005";
     company[0].ShitenCode = "123";
     return company;
+}
+
+// One run of the real program with the start-up probe (it shows its window
+// and ends at once).
+struct ProbeRun {
+    int exitCode = -1;  // -1: not started, -2: did not end, -3: crashed
+    QStringList lines;  // what it printed, empty lines left out
+    QString errors;     // its error output
+};
+
+inline ProbeRun runProbe(const QString& exe, QProcessEnvironment env = QProcessEnvironment::systemEnvironment())
+{
+    ProbeRun run;
+    QProcess p;
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("KELBRIN_STARTUP_PROBE"), QStringLiteral("1"));
+    p.setProcessEnvironment(env);
+    p.start(exe, {});
+    if (!p.waitForStarted(10000))
+        return run;
+    if (!p.waitForFinished(60000)) {
+        p.kill();
+        p.waitForFinished(10000);
+        run.exitCode = -2;
+        return run;
+    }
+    run.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -3;
+    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n')))
+        if (!line.isEmpty())
+            run.lines << line;
+    run.errors = QString::fromUtf8(p.readAllStandardError());
+    return run;
 }
 
 } // namespace kelbrin::testing

@@ -174,14 +174,14 @@ protected:
 
 } // namespace
 
-TEST_F(MainWindowTest, StartsEmptyWithItsCommandsAndCapsLockOn)
+TEST_F(MainWindowTest, StartsEmptyWithItsCommandsAndLeavesTheKeyboardLocksAlone)
 {
     EXPECT_EQ(main()->windowTitle(), QStringLiteral("Kelbrin"));
     EXPECT_EQ(main()->SelectBitBtn->text(), QStringLiteral("抽出(&N)…"));
     EXPECT_EQ(main()->ExitBitBtn->toolTip(), QStringLiteral("Kelbrinを終了します"));
     EXPECT_EQ(main()->findChild<QAction*>(QStringLiteral("KN1"))->text(), QStringLiteral("抽出(&N)..."));
     EXPECT_TRUE(main()->KanaMenu->isChecked());
-    EXPECT_TRUE(keyboard.capsLock);
+    EXPECT_TRUE(keyboard.presses.empty());
     EXPECT_EQ(main()->NamePanel->text(), QString());
     EXPECT_EQ(main()->ChangePanel->text(), QString());
     EXPECT_EQ(main()->MonthSpinEdit->text(), QString());
@@ -748,19 +748,10 @@ TEST_F(MainWindowTest, KanaOptionAndAssistantPlaceSurviveARestart)
     windows.reset();
     EXPECT_EQ(ReadInt("OPTION", "Kana", 5), 0);
     EXPECT_FALSE(ImeControlActive);
-    // CAPS LOCK was off at start: it is off again at the end.
-    EXPECT_FALSE(keyboard.capsLock);
-
-    // Started with CAPS LOCK on, the program leaves it on and never touches it.
-    keyboard.capsLock = true;
-    keyboard.clearLog();
 
     windows = CreateProgramWindows();
     EXPECT_FALSE(main()->KanaMenu->isChecked());
     EXPECT_EQ(windows->input->pos(), QPoint(120, 80));
-    windows.reset();
-    EXPECT_TRUE(keyboard.capsLock);
-    EXPECT_EQ(std::count(keyboard.presses.begin(), keyboard.presses.end(), Key::CapsLock), 0);
 }
 
 TEST_F(MainWindowTest, AboutBoxShowsTheVersion)
@@ -790,22 +781,10 @@ TEST(TovaneProgram, StartsAndCreatesTheGroupFileBesideItself)
     ProgramDir dir;
     const QString exe = QString::fromStdString(dir.path("Tovane"));
     ASSERT_TRUE(QFile::copy(QStringLiteral(TOVANE_BINARY), exe));
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("KELBRIN_STARTUP_PROBE"), QStringLiteral("1"));
-    p.setProcessEnvironment(env);
-    p.start(exe, {});
-    ASSERT_TRUE(p.waitForStarted(10000));
-    if (!p.waitForFinished(60000)) {
-        p.kill();
-        p.waitForFinished(10000);
-        FAIL() << "the program did not end";
-    }
-    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(p.exitCode(), 0);
+    const kelbrin::testing::ProbeRun run = kelbrin::testing::runProbe(exe);
+    EXPECT_EQ(run.exitCode, 0);
     QStringList said;
-    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n')))
+    for (const QString& line : run.lines)
         if (line == QStringLiteral("shown") || line.startsWith(QStringLiteral("message: ")))
             said << line;
     EXPECT_EQ(said, QStringList({QStringLiteral("shown")}));

@@ -169,7 +169,7 @@ TEST(ReadOnlyStart, AnsweredYesEveryWritingCommandIsOffReadingStillWorksAndTheEn
 
     FakeInstanceLock lock(FolderLock::Busy);
     ScriptedMessages messages;
-    FakeKeyboard keyboard; // CAPS LOCK off at start
+    FakeKeyboard keyboard;
     messages.queueAnswer(true);
     auto windows = StartProgramWindows();
     ASSERT_EQ(messages.count(), 1u);
@@ -185,7 +185,6 @@ TEST(ReadOnlyStart, AnsweredYesEveryWritingCommandIsOffReadingStillWorksAndTheEn
     EXPECT_TRUE(main->ReadOnly());
     EXPECT_EQ(main->windowTitle(), QStringLiteral("Kelbrin [参照のみ]"));
     EXPECT_EQ(main->StatusBar->text(), QStringLiteral("参照のみで開いています（他のKelbrinがこのフォルダを使用中）"));
-    EXPECT_TRUE(keyboard.capsLock);
     {
         // A picture to look at.
         const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots");
@@ -279,7 +278,6 @@ TEST(ReadOnlyStart, AnsweredYesEveryWritingCommandIsOffReadingStillWorksAndTheEn
     EXPECT_EQ(messages.shown()[1].text, QStringLiteral("#1の口座振替データを取出します。いいですか？"));
     EXPECT_EQ(messages.shown()[2].lines().value(0), QStringLiteral("データが変更されていますが、保存もフロッピー作成もしていません。"));
     EXPECT_EQ(messages.shown()[3].lines().value(0), QStringLiteral("保存もフロッピー作成もせずに終了しようとしています。"));
-    EXPECT_FALSE(keyboard.capsLock);
     const auto after = snapshot(dir.root());
     EXPECT_EQ(names(after), names(before));
     for (const auto& [name, state] : before)

@@ -1,6 +1,6 @@
 // The program in a folder where it cannot write: its windows are still made
-// and work, each failed write is reported once, and the end of the program
-// still puts the keyboard back and ends normally.
+// and work, each failed write is reported once, and the program still ends
+// normally.
 #include "app/application.h"
 #include "app/mainform.h"
 #include "apptest.h"
@@ -45,11 +45,10 @@ TEST(UnwritableFolder, SettingsThatCannotBeWrittenAreReportedOnceAndTheProgramSt
     ScreenOverride screen{QSize(1024, 768)};
     ProgramDir dir;
     ScriptedMessages messages;
-    FakeKeyboard keyboard; // CAPS LOCK off at start
+    FakeKeyboard keyboard;
     auto windows = CreateProgramWindows();
     windows->main->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(windows->main.get()));
-    EXPECT_TRUE(keyboard.capsLock);
     windows->input->move(40, 30);
     windows->main->KanaMenu->trigger();
 
@@ -63,8 +62,6 @@ TEST(UnwritableFolder, SettingsThatCannotBeWrittenAreReportedOnceAndTheProgramSt
     EXPECT_EQ(messages.last().kind, MessageKind::Error);
     EXPECT_TRUE(messages.last().text.contains(QString::fromStdString(SettingsPath())));
     // Everything else of the end was still done.
-    EXPECT_FALSE(keyboard.capsLock);
-    EXPECT_EQ(std::count(keyboard.presses.begin(), keyboard.presses.end(), Key::CapsLock), 2);
     EXPECT_FALSE(ImeControlActive);
 }
 
@@ -142,7 +139,6 @@ TEST(UnwritableFolder, AGroupFileThatCannotBeCreatedStopsNoWindow)
     messages.clear();
     windows.reset();
     EXPECT_EQ(messages.count(MessageKind::Error), 1u);
-    EXPECT_FALSE(keyboard.capsLock);
 }
 
 // The real program, started by a user who cannot write to its folder (the

@@ -1,6 +1,5 @@
 #include "platform/keyboard.h"
 
-#include <QGuiApplication>
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
@@ -15,14 +14,14 @@ TEST(Keyboard, SetKeyToggleSendsOnePressOnlyWhenTheStateDiffers)
         std::size_t presses;
     };
     const Case cases[] = {
-        {Key::CapsLock, false, true, 1}, {Key::CapsLock, true, true, 0},
-        {Key::CapsLock, true, false, 1}, {Key::CapsLock, false, false, 0},
-        {Key::Kana, false, true, 1},     {Key::Kana, true, true, 0},
-        {Key::Kana, true, false, 1},     {Key::Kana, false, false, 0},
+        {Key::Kana, false, true, 1},
+        {Key::Kana, true, true, 0},
+        {Key::Kana, true, false, 1},
+        {Key::Kana, false, false, 0},
     };
     for (const Case& c : cases) {
         FakeKeyboard kb;
-        (c.key == Key::CapsLock ? kb.capsLock : kb.kanaLock) = c.before;
+        kb.kanaLock = c.before;
         SetKeyToggle(c.key, c.wanted);
         EXPECT_EQ(kb.presses.size(), c.presses);
         EXPECT_EQ(kb.keyState(c.key), c.wanted);
@@ -69,17 +68,13 @@ TEST(Keyboard, FakeRestoresThePreviousServiceWhenDestroyed)
     EXPECT_EQ(&CurrentKeyboard(), platform);
 }
 
-TEST(Keyboard, PlatformBackendWithoutX11LeavesTheLocksAlone)
+TEST(Keyboard, PlatformBackendLeavesTheLocksAlone)
 {
-    // The tests run on the offscreen platform: no lock can be read or set,
-    // and asking for them changes nothing.
-    ASSERT_NE(QGuiApplication::platformName(), QLatin1String("xcb"));
+    // No lock can be read or set on Linux, and asking changes nothing.
     PlatformKeyboard kb;
-    EXPECT_FALSE(kb.available(Key::CapsLock));
     EXPECT_FALSE(kb.available(Key::Kana));
-    EXPECT_FALSE(kb.keyState(Key::CapsLock));
-    kb.pressAndRelease(Key::CapsLock);
-    EXPECT_FALSE(kb.keyState(Key::CapsLock));
+    kb.pressAndRelease(Key::Kana);
+    EXPECT_FALSE(kb.keyState(Key::Kana));
 }
 
 TEST(Keyboard, PlatformInputMethodMapsOntoTheInputMethodAttribute)

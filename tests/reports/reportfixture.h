@@ -4,7 +4,9 @@
 #include "controls/gridmodel/strcolgrid.h"
 #include "foundation/sjis.h"
 #include "masters/files/masterfiles.h"
+#include "reports/engine/bandedreport.h"
 #include "reports/engine/pagemodel.h"
+#include "reports/engine/transferreport.h"
 #include "workspace/set/transferdataset.h"
 
 #include <QFont>
@@ -71,6 +73,14 @@ inline std::vector<DetailRow> payableRows(int n)
     for (int i = 1; i <= n; ++i)
         rows.push_back({QStringLiteral("C%1").arg(i, 4, 10, QLatin1Char('0')), QString::number(1000 + i)});
     return rows;
+}
+
+// A request set whose list takes exactly `pages` A4 pages (at least 2).
+inline std::unique_ptr<TransferDataSet> setOfPages(int pages)
+{
+    const auto probe = makeSet(payableRows(1));
+    const LinesPerPage per = DetailLinesPerPage(TransferReport(*probe, QDateTime()), DefaultPrintableSize());
+    return makeSet(payableRows(per.first + (pages - 2) * per.later + 1));
 }
 
 // A customer of the editor's list.

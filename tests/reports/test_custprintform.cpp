@@ -36,17 +36,7 @@ GroupTable groupNames()
     return names;
 }
 
-void withPreview(TCustomPri& form, const std::function<void(TReportPreview&)>& step)
-{
-    ModalScript script([&](QWidget* w) {
-        auto* preview = qobject_cast<TReportPreview*>(w);
-        ASSERT_NE(preview, nullptr) << w->objectName().toStdString();
-        step(*preview);
-        if (preview->isVisible())
-            QTest::mouseClick(preview->CloseBitBtn, Qt::LeftButton);
-    });
-    QTest::mouseClick(form.PreviewBitBtn, Qt::LeftButton);
-}
+using test::withPreview;
 
 QRadioButton* groupButton(TCustomPri& form, int group)
 {
@@ -151,7 +141,7 @@ TEST(CustPrintForm, PrintsToTheDefaultPrinterAndAsksOnlyWhenThereIsNone)
     };
     for (const Case& c : cases) {
         test::FakeReportDialogs dialogs;
-        dialogs.defaultPrinter = c.defaultPrinter;
+        dialogs.system.defaultName = c.defaultPrinter ? QStringLiteral("Office") : QString();
         dialogs.printTo = QString::fromStdString(dir.file(std::string(c.name) + ".pdf"));
         TCustomPri form(*list, groupNames());
         form.show();

@@ -31,19 +31,7 @@ namespace fs = std::filesystem;
 
 const QDateTime kNow(QDate(2026, 4, 5), QTime(9, 5, 7));
 
-// Runs `step` on the preview that the click on the print dialog's preview
-// button opens.
-void withPreview(TPrintForm& form, const std::function<void(TReportPreview&)>& step)
-{
-    ModalScript script([&](QWidget* w) {
-        auto* preview = qobject_cast<TReportPreview*>(w);
-        ASSERT_NE(preview, nullptr) << w->objectName().toStdString();
-        step(*preview);
-        if (preview->isVisible())
-            QTest::mouseClick(preview->CloseBitBtn, Qt::LeftButton);
-    });
-    QTest::mouseClick(form.PreviewBitBtn, Qt::LeftButton);
-}
+using test::withPreview;
 
 TEST(PrintForm, ShowsItsTextsAndTheEntryPointOpensIt)
 {
@@ -341,6 +329,8 @@ TEST(PrintForm, CancellingTheFileChooserSavesNothing)
 
 namespace kelbrin {
 namespace {
+
+using test::withPreview;
 
 TEST(PrintForm, PaperChosenInTheSetUpLaysTheListOutAgain)
 {
