@@ -424,7 +424,8 @@ TEST(AnswerFormCsv, AFailedWriteIsToldWithItsReasonAndLeavesNoFile)
         test::TempDir out;
         const std::string path = c.prepare(out);
         ScriptedMessages messages;
-        messages.queueAnswer(true); // replace the older file
+        if (c.replaceAsked)
+            messages.queueAnswer(true); // replace the older file
         {
             test::FileSizeLimitGuard full(64);
             pressCsvButton(a, path, 0);

@@ -105,7 +105,8 @@ TEST(CsvFileDialog, SavingOverAFileAsksAndNoBringsTheDialogBack)
     const QString existing = dir.filePath(QStringLiteral("list.csv"));
     test::WriteBytes(existing.toStdString(), "old");
     const QString other = dir.filePath(QStringLiteral("new.csv"));
-    ScriptedMessages messages; // the first question is answered No
+    ScriptedMessages messages;
+    messages.queueAnswer(false); // the first question is answered No
     QWidget parent;
     std::optional<ModalScript> second;
     messages.onShow = [&](const ScriptedMessages::Shown&) {

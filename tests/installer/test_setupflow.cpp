@@ -77,8 +77,9 @@ TEST_F(SetupFlow, FirstInstallationIntoTheHomeFolder)
     const std::string target = machine.path("/home/u/Tovane/");
     EXPECT_EQ(dlg->InstallEdit->text(), QString::fromStdString(machine.path("/home/u/Tovane")));
     EXPECT_EQ(focused(), dlg->OKBtn);
+    machine.messages.queueAnswer(false);
     QTest::keyClick(focused(), Qt::Key_Return); // Enter on the focused install button
-    // No answer queued: the question is answered No, nothing happens.
+    // The question answered No: nothing happens.
     ASSERT_EQ(machine.messages.count(), 1u);
     EXPECT_EQ(machine.messages.last().kind, MessageKind::Question);
     EXPECT_EQ(machine.messages.last().caption, QStringLiteral("確認"));
@@ -266,7 +267,7 @@ TEST_F(SetupFlow, KelbrinRunningFromTheEarlierOrTheChosenFolderIsRefused)
         fillOldInstallation(m.path("/opt/kelbrin"), true);
         LockHolder kelbrin(m.path(c.locked));
         const auto before = m.snapshot();
-        auto d = Install(m, m.path(c.typed), {true});
+        auto d = Install(m, m.path(c.typed), {}); // refused before the question
         ASSERT_EQ(m.messages.count(), 1u) << joined(m.messages);
         EXPECT_EQ(m.messages.last().text, kRunning);
         EXPECT_EQ(m.messages.last().kind, MessageKind::Error);

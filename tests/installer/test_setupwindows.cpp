@@ -212,7 +212,8 @@ TEST(SetupWindows, WelcomeThenDirectoryDialogOverTheBackdrop)
     };
     for (const Case& c : cases) {
         SetupMachine m;
-        m.messages.queueAnswer(true);
+        if (c.installed)
+            m.messages.queueAnswer(true); // the confirmation
         DialogScript script(c.keys);
         ShowSetupWindows();
         EXPECT_EQ(script.seen, c.seen) << c.name;

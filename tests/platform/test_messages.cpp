@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 using namespace kelbrin;
@@ -36,12 +37,29 @@ TEST(Messages, ScriptAnswersQuestionsInOrderAndRecordsEveryBox)
     EXPECT_EQ(script.pendingAnswers(), 0u);
 }
 
-TEST(Messages, UnscriptedQuestionIsAnsweredNoAndStillRecorded)
+// Scripted boxes are strict in the tests: a question nobody queued an answer
+// for is answered No, recorded, and fails the test; so do answers left over.
+bool unscriptedAnswer = true;
+
+TEST(Messages, UnscriptedQuestionIsAnsweredNoRecordedAndFailsTheTest)
 {
     ScriptedMessages script;
-    EXPECT_FALSE(Messages::question(nullptr, QStringLiteral("続けますか？")));
+    EXPECT_NONFATAL_FAILURE(unscriptedAnswer = Messages::question(nullptr, QStringLiteral("続けますか？")),
+                            "a question nobody answered: '続けますか？'");
+    EXPECT_FALSE(unscriptedAnswer);
     ASSERT_EQ(script.count(), 1u);
     EXPECT_EQ(script.last().kind, MessageKind::Question);
+}
+
+TEST(Messages, AnswersLeftOverFailTheTest)
+{
+    EXPECT_NONFATAL_FAILURE(
+        {
+            ScriptedMessages script;
+            script.queueAnswers({true, false});
+            Messages::question(nullptr, QStringLiteral("一つ目"));
+        },
+        "1 answer(s) left over");
 }
 
 TEST(Messages, CaptionIsTheApplicationTitleUnlessGiven)
@@ -58,6 +76,7 @@ TEST(Messages, CarriageReturnMakesTwoLines)
     const QString text = QStringLiteral("保存もフロッピー作成もせずに終了しようとしています。\r"
                                         "このまま終了していいですか？");
     ScriptedMessages script;
+    script.queueAnswer(true);
     Messages::question(nullptr, text);
     EXPECT_EQ(script.last().text, text); // recorded exactly as given
     const QStringList lines = script.last().lines();

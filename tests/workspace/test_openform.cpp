@@ -288,8 +288,7 @@ TEST_F(OpenFormTest, SaveThenOpenThroughTheDialogsGivesTheSameSet)
             messages.queueAnswer(true);
             QTest::keyClick(focused(), Qt::Key_O, Qt::AltModifier);
         });
-        messages.queueAnswer(true); // set is unsaved: go on
-        ASSERT_TRUE(RunOpenCommand(nullptr, set));
+        ASSERT_TRUE(RunOpenCommand(nullptr, set)); // the set has no changes: no question first
     }
     const TStrColGrid& a = saved.DataStrColGrid;
     const TStrColGrid& b = set.DataStrColGrid;
