@@ -2,6 +2,7 @@
 
 #include "app/aboutbox.h"
 #include "bank/answerform.h"
+#include "bank/bankcodeform.h"
 #include "bank/floppyform.h"
 #include "controls/buttons.h"
 #include "controls/editex.h"
@@ -22,6 +23,7 @@
 #include "platform/keyboard.h"
 #include "platform/removablemedia.h"
 #include "platform/messages.h"
+#include "reports/custprintform.h"
 #include "reports/printform.h"
 #include "workspace/inputform.h"
 #include "workspace/openform.h"
@@ -527,6 +529,7 @@ void TMainForm::CustomerBitBtnClick()
         return;
     const GroupTable groups = groupForm_ ? groupForm_->Groups() : GroupTable{};
     TCustomForm form(bankCodeForm_, groups, this);
+    form.OnPrint = RunCustomerReport;
     // A customer master that cannot be read was reported; registering from
     // an empty list would replace it.
     if (form.Loaded())

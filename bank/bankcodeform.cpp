@@ -163,6 +163,18 @@ void TBankCodeForm::ShowStatus(const QString& text)
         StatusPanel->setText(text);
 }
 
+std::optional<BankBranch> TBankCodeForm::ChooseBankBranch()
+{
+    if (exec() != mrOk)
+        return std::nullopt;
+    return BankBranch{selected_.Bank, selected_.BankCode, selected_.Shiten, selected_.ShitenCode};
+}
+
+void TBankCodeForm::LearnBankBranch(const BankBranch& typed)
+{
+    AddBankCodeEntry(typed.Bank, typed.BankCode, typed.Shiten, typed.ShitenCode);
+}
+
 void TBankCodeForm::AddBankCodeEntry(const std::string& bank, const std::string& bankCode, const std::string& shiten,
                                      const std::string& shitenCode)
 {

@@ -6,6 +6,7 @@
 #include "bank/core/bankcodetable.h"
 #include "controls/gridmodel/strcolgrid.h"
 #include "controls/sizableform.h"
+#include "masters/bankcodesource.h"
 
 #include <QString>
 
@@ -22,7 +23,8 @@ class TLabelEx;
 class TPanelEx;
 class TStrColGridView;
 
-class TBankCodeForm : public TSizableForm {
+// It is the bank code table the master editors are given (BankCodeSource).
+class TBankCodeForm : public TSizableForm, public BankCodeSource {
     Q_OBJECT
 public:
     explicit TBankCodeForm(QWidget* parent = nullptr);
@@ -36,6 +38,11 @@ public:
     // and no row holds the same four values.
     void AddBankCodeEntry(const std::string& bank, const std::string& bankCode, const std::string& shiten,
                           const std::string& shitenCode);
+
+    // For the master editors: the dialog shown modally, the chosen row; and
+    // AddBankCodeEntry.
+    std::optional<BankBranch> ChooseBankBranch() override;
+    void LearnBankBranch(const BankBranch& typed) override;
 
     // End of the program: writes the table to BankCode.dat when it changed
     // since it was read. Runs once. Throws EInOutError with the message the

@@ -16,7 +16,6 @@
 #include "masters/sortform.h"
 #include "platform/busycursor.h"
 #include "platform/messages.h"
-#include "reports/custprintform.h"
 
 #include <QApplication>
 #include <QFile>
@@ -77,7 +76,7 @@ QString Count(std::size_t n) { return QString::fromStdString(FormatThousands(std
 
 } // namespace
 
-TCustomForm::TCustomForm(TBankCodeForm* bankCodes, const GroupTable& groups, QWidget* parent)
+TCustomForm::TCustomForm(BankCodeSource* bankCodes, const GroupTable& groups, QWidget* parent)
     : TSizableForm(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint |
                                Qt::WindowCloseButtonHint),
       bankCodes_(bankCodes), groups_(groups)
@@ -658,7 +657,11 @@ void TCustomForm::SortBitBtnClick()
     sort.exec();
 }
 
-void TCustomForm::PrintBitBtnClick() { RunCustomerReport(this, Grid(), groups_); }
+void TCustomForm::PrintBitBtnClick()
+{
+    if (OnPrint)
+        OnPrint(this, Grid(), groups_);
+}
 
 int TCustomForm::CustomerCount() const
 {

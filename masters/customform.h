@@ -14,12 +14,13 @@
 #include "masters/files/masterfiles.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 
 namespace kelbrin {
 
-class TBankCodeForm;
+class BankCodeSource;
 class TCheckBoxEx;
 class TColorBitBtn;
 class TComboBoxEx;
@@ -32,15 +33,18 @@ class TStrColGridView;
 class TCustomForm : public TSizableForm {
     Q_OBJECT
 public:
-    // bankCodes: the bank code dialog for "一覧" and the learning of banks
+    // bankCodes: the bank code table for "一覧" and the learning of banks
     // (none: neither). groups: the names shown as the group boxes' hint.
-    TCustomForm(TBankCodeForm* bankCodes, const GroupTable& groups, QWidget* parent = nullptr);
+    TCustomForm(BankCodeSource* bankCodes, const GroupTable& groups, QWidget* parent = nullptr);
     ~TCustomForm() override;
 
     bool Loaded() const { return loaded_; }
     bool Modified() const { return modified_; }
     int SavedRowCount() const { return savedRowCount_; }
     TStrColGrid& Grid() const;
+
+    // "印刷": prints the list; given by the window that opens the editor.
+    std::function<void(QWidget* parent, const TStrColGrid& list, const GroupTable& groups)> OnPrint;
 
     // After the list was reordered from outside (the sort): the current row
     // is shown again, and the list counts as changed; the print button is
@@ -133,7 +137,7 @@ private:
 
     class RowWatch;
     std::unique_ptr<RowWatch> rowWatch_;
-    TBankCodeForm* bankCodes_ = nullptr;
+    BankCodeSource* bankCodes_ = nullptr;
     GroupTable groups_;
     ListChanges changes_;
     std::string path_;

@@ -1,7 +1,7 @@
 #include "masters/editorfields.h"
 
-#include "bank/bankcodeform.h"
 #include "controls/editex.h"
+#include "masters/bankcodesource.h"
 #include "controls/labelex.h"
 #include "controls/sizableform.h"
 #include "foundation/sjis.h"
@@ -62,23 +62,25 @@ TEditEx* NewInputEdit(QWidget* panel, const char* name, int maxBytes, const QStr
     return e;
 }
 
-bool PickBankCode(TBankCodeForm* bankCodes, const BankFields& fields)
+bool PickBankCode(BankCodeSource* bankCodes, const BankFields& fields)
 {
-    if (!bankCodes || bankCodes->exec() != mrOk)
+    if (!bankCodes)
         return false;
-    const BankCodeEntry entry = bankCodes->SelectedEntry();
-    fields.Bank->setText(sjis::toUnicode(entry.Bank));
-    fields.BankCode->setText(sjis::toUnicode(entry.BankCode));
-    fields.Shiten->setText(sjis::toUnicode(entry.Shiten));
-    fields.ShitenCode->setText(sjis::toUnicode(entry.ShitenCode));
+    const std::optional<BankBranch> chosen = bankCodes->ChooseBankBranch();
+    if (!chosen)
+        return false;
+    fields.Bank->setText(sjis::toUnicode(chosen->Bank));
+    fields.BankCode->setText(sjis::toUnicode(chosen->BankCode));
+    fields.Shiten->setText(sjis::toUnicode(chosen->Shiten));
+    fields.ShitenCode->setText(sjis::toUnicode(chosen->ShitenCode));
     return true;
 }
 
-void LearnBankCode(TBankCodeForm* bankCodes, const BankFields& fields)
+void LearnBankCode(BankCodeSource* bankCodes, const BankFields& fields)
 {
     if (bankCodes)
-        bankCodes->AddBankCodeEntry(bytesOf(fields.Bank), bytesOf(fields.BankCode), bytesOf(fields.Shiten),
-                                    bytesOf(fields.ShitenCode));
+        bankCodes->LearnBankBranch(
+            {bytesOf(fields.Bank), bytesOf(fields.BankCode), bytesOf(fields.Shiten), bytesOf(fields.ShitenCode)});
 }
 
 void LongVowelsToHyphens(std::initializer_list<TEditEx*> fields)

@@ -12,7 +12,7 @@ class QWidget;
 
 namespace kelbrin {
 
-class TBankCodeForm;
+class BankCodeSource;
 class TEditEx;
 class TLabelEx;
 class TPanelEx;
@@ -36,11 +36,11 @@ struct BankFields {
 
 // Shows the bank code dialog; on a confirmed choice the four fields take the
 // chosen bank name, bank code, branch name and branch code, and true.
-bool PickBankCode(TBankCodeForm* bankCodes, const BankFields& fields);
+bool PickBankCode(BankCodeSource* bankCodes, const BankFields& fields);
 
 // Hands the four fields' texts to the bank code table, which keeps them when
 // they form a complete, valid, new combination.
-void LearnBankCode(TBankCodeForm* bankCodes, const BankFields& fields);
+void LearnBankCode(BankCodeSource* bankCodes, const BankFields& fields);
 
 // Every half-width long-vowel mark "ｰ" in the fields becomes "-"; a field is
 // set only when its text changes.

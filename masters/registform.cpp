@@ -23,7 +23,7 @@ QString editMessage() { return QStringLiteral("変更したら、登録ボタン
 
 } // namespace
 
-TRegistForm::TRegistForm(TBankCodeForm* bankCodes, QWidget* parent)
+TRegistForm::TRegistForm(BankCodeSource* bankCodes, QWidget* parent)
     : TSizableForm(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), bankCodes_(bankCodes)
 {
     setObjectName(QStringLiteral("RegistForm"));

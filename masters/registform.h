@@ -21,7 +21,7 @@ class QWidget;
 
 namespace kelbrin {
 
-class TBankCodeForm;
+class BankCodeSource;
 class TCheckBoxEx;
 class TColorBitBtn;
 class TComboBoxEx;
@@ -35,7 +35,7 @@ class TRegistForm : public TSizableForm {
 public:
     // bankCodes: the bank code dialog the "一覧" button shows and the editor
     // teaches new combinations to (none: the button does nothing).
-    explicit TRegistForm(TBankCodeForm* bankCodes, QWidget* parent = nullptr);
+    explicit TRegistForm(BankCodeSource* bankCodes, QWidget* parent = nullptr);
     ~TRegistForm() override;
 
     bool Loaded() const { return loaded_; }
@@ -116,7 +116,7 @@ private:
     QWidget* FieldOfColumn(int column) const;
     BankFields bankFields() const;
 
-    TBankCodeForm* bankCodes_ = nullptr;
+    BankCodeSource* bankCodes_ = nullptr;
     std::string path_;
     bool loaded_ = false;
     bool modified_ = false;

@@ -1,5 +1,6 @@
 // The customer command of the main window: the editor opens with the group
-// names of the group editor, and a master that cannot be read opens nothing.
+// names of the group editor and prints through the customer list's dialog,
+// and a master that cannot be read opens nothing.
 #include "app/application.h"
 #include "app/mainform.h"
 #include "controls/buttons.h"
@@ -45,6 +46,14 @@ TEST(CustomerCommand, OpensTheEditorWithTheGroupNamesAndNothingForAnUnreadableMa
             EXPECT_EQ(form->CustomNoEdit->text(), QStringLiteral("A1"));
             EXPECT_TRUE(form->CheckBoxEx[1]->isChecked());
             EXPECT_TRUE(form->CheckBoxEx[0]->toolTip().contains(QStringLiteral("#2  集金")));
+            // 印刷 opens the customer list's print dialog over the editor.
+            {
+                ModalScript print([](QWidget* p) {
+                    EXPECT_EQ(p->objectName(), QStringLiteral("CustomPri"));
+                    ModalScript::forceClose(p);
+                });
+                QTest::mouseClick(form->PrintBitBtn, Qt::LeftButton);
+            }
             QTest::mouseClick(form->CloseBitBtn, Qt::LeftButton);
         });
         QTest::mouseClick(windows->main->CustomerBitBtn, Qt::LeftButton);
