@@ -65,17 +65,34 @@ const std::string& ResultCodeText(char code);
 inline bool IsTransferredCode(char code) { return code == '0'; }
 
 // ---- Reading ------------------------------------------------------------------
-// The lines of a result file as the reader takes them: a line ends at CR, an
-// LF right after that CR is skipped, a lone LF is part of the line, and 0x1A
-// ends the file wherever it stands. The first line always exists (an empty
-// file has one empty line); a further line exists when any byte follows the
-// previous line's end. Each view points into bytes.
-std::vector<std::string_view> SplitResultLines(std::string_view bytes);
-// Visits the lines one by one, in order, without building a list; stops
+// A result file comes in one of two forms.
+// - Lines, the form the request file is written in: a line ends at CR, an LF
+//   right after that CR is skipped, a lone LF is part of the line. Only the
+//   first 120 bytes of a line are used.
+// - Fixed, as banks' web services deliver it: no CR at all and a first record
+//   that starts "1" "91". The records stand back to back, 120 bytes each, and
+//   one LF after a record is skipped (the LF-only form and the form without
+//   line breaks, or a mix of the two). Only the last record may be shorter.
+// In both, the byte 0x1A (Ctrl-Z) ends the file wherever it stands, and what
+// follows it does not count, a CR included.
+enum class ResultFileForm { Lines, Fixed };
+ResultFileForm ResultFileFormOf(std::string_view bytes);
+
+// The records of a result file as the reader takes them, in the file's form:
+// a line, or 120 bytes (fewer for the last). The first always exists (an
+// empty file has one empty line); a further one exists when any byte follows
+// the previous one's end. Each view points into bytes.
+std::vector<std::string_view> SplitResultRecords(std::string_view bytes);
+// Visits the records one by one, in order, without building a list; stops
 // when the visitor returns false. Returns the offset just after the last
-// line visited (its line end included).
+// record visited (its line end or LF included).
+template <typename Visit>
+std::size_t ForEachResultRecord(std::string_view bytes, Visit&& visit);
+// The same for one form, whatever the bytes are.
 template <typename Visit>
 std::size_t ForEachResultLine(std::string_view bytes, Visit&& visit);
+template <typename Visit>
+std::size_t ForEachFixedRecord(std::string_view bytes, Visit&& visit);
 
 // A record from a line: its first 120 bytes, a shorter line padded with
 // spaces.
@@ -106,6 +123,35 @@ std::size_t ForEachResultLine(std::string_view bytes, Visit&& visit)
             break;
     }
     return pos;
+}
+
+template <typename Visit>
+std::size_t ForEachFixedRecord(std::string_view bytes, Visit&& visit)
+{
+    std::size_t end = bytes.find('\x1A');
+    if (end == std::string_view::npos)
+        end = bytes.size();
+    std::size_t pos = 0;
+    bool first = true;
+    while (first || pos < end) {
+        first = false;
+        const std::size_t size = end - pos < kRecordLength ? end - pos : kRecordLength;
+        std::size_t next = pos + size;
+        if (next < end && bytes[next] == '\n')
+            ++next;
+        const bool go = visit(bytes.substr(pos, size));
+        pos = next;
+        if (!go)
+            break;
+    }
+    return pos;
+}
+
+template <typename Visit>
+std::size_t ForEachResultRecord(std::string_view bytes, Visit&& visit)
+{
+    return ResultFileFormOf(bytes) == ResultFileForm::Fixed ? ForEachFixedRecord(bytes, visit)
+                                                            : ForEachResultLine(bytes, visit);
 }
 
 } // namespace kelbrin
