@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kelbrin {
@@ -99,8 +100,11 @@ std::size_t ForEachFixedRecord(std::string_view bytes, Visit&& visit);
 std::string RecordFromLine(std::string_view line);
 
 // ---- Template body ------------------------------------------------------------
-template <typename Visit>
-std::size_t ForEachResultLine(std::string_view bytes, Visit&& visit)
+namespace detail {
+// Visits the records of the bytes before the first Ctrl-Z; step(pos, end)
+// gives where the record from pos ends and where the next one begins.
+template <typename Step, typename Visit>
+std::size_t forEachRecord(std::string_view bytes, Step&& step, Visit&& visit)
 {
     std::size_t end = bytes.find('\x1A');
     if (end == std::string_view::npos)
@@ -109,42 +113,41 @@ std::size_t ForEachResultLine(std::string_view bytes, Visit&& visit)
     bool first = true;
     while (first || pos < end) {
         first = false;
-        const std::size_t cr = bytes.substr(0, end).find('\r', pos);
-        const std::size_t lineEnd = cr == std::string_view::npos ? end : cr;
-        std::size_t next = lineEnd;
-        if (cr != std::string_view::npos) {
-            next = cr + 1;
-            if (next < end && bytes[next] == '\n')
-                ++next;
-        }
-        const bool go = visit(bytes.substr(pos, lineEnd - pos));
+        const auto [recordEnd, next] = step(pos, end);
+        const bool go = visit(bytes.substr(pos, recordEnd - pos));
         pos = next;
         if (!go)
             break;
     }
     return pos;
 }
+} // namespace detail
+
+template <typename Visit>
+std::size_t ForEachResultLine(std::string_view bytes, Visit&& visit)
+{
+    return detail::forEachRecord(
+        bytes,
+        [bytes](std::size_t pos, std::size_t end) {
+            const std::size_t cr = bytes.substr(0, end).find('\r', pos);
+            if (cr == std::string_view::npos)
+                return std::pair{end, end};
+            const std::size_t next = cr + 1 < end && bytes[cr + 1] == '\n' ? cr + 2 : cr + 1;
+            return std::pair{cr, next};
+        },
+        visit);
+}
 
 template <typename Visit>
 std::size_t ForEachFixedRecord(std::string_view bytes, Visit&& visit)
 {
-    std::size_t end = bytes.find('\x1A');
-    if (end == std::string_view::npos)
-        end = bytes.size();
-    std::size_t pos = 0;
-    bool first = true;
-    while (first || pos < end) {
-        first = false;
-        const std::size_t size = end - pos < kRecordLength ? end - pos : kRecordLength;
-        std::size_t next = pos + size;
-        if (next < end && bytes[next] == '\n')
-            ++next;
-        const bool go = visit(bytes.substr(pos, size));
-        pos = next;
-        if (!go)
-            break;
-    }
-    return pos;
+    return detail::forEachRecord(
+        bytes,
+        [bytes](std::size_t pos, std::size_t end) {
+            const std::size_t recordEnd = end - pos < kRecordLength ? end : pos + kRecordLength;
+            return std::pair{recordEnd, recordEnd < end && bytes[recordEnd] == '\n' ? recordEnd + 1 : recordEnd};
+        },
+        visit);
 }
 
 template <typename Visit>

@@ -82,10 +82,6 @@ public:
             std::memset(buf + r.size(), ' ', kRecordLength - r.size());
             r = std::string_view(buf, kRecordLength);
         }
-        // A line that goes on past its record with an LF holds the records
-        // after it too: records parted by LF in a file with a CR somewhere.
-        // They would be lost without a word.
-        const bool glued = !fixed_ && line.size() > kRecordLength + 1 && line[kRecordLength] == '\n';
         if (!out_.headerRead) {
             if (r.substr(0, 4) != "1910") {
                 out_.problem = ResultProblem::NotTransferFile;
@@ -93,7 +89,7 @@ public:
             }
             readHeader(r, out_.header);
             out_.headerRead = true;
-            return !glued || damaged();
+            return !glued(line) || damaged();
         }
         switch (r[0]) {
         case kTrailerKind:
@@ -108,13 +104,20 @@ public:
             } else {
                 out_.records.push_back(static_cast<std::size_t>(line.data() - out_.bytes.data()));
             }
-            return !glued || damaged();
+            return !glued(line) || damaged();
         default:
             return damaged();
         }
     }
 
 private:
+    // A line that goes on past its record with an LF holds the records
+    // after it too: records parted by LF in a file with a CR somewhere.
+    // They would be lost without a word.
+    bool glued(std::string_view line) const
+    {
+        return line.size() > kRecordLength + 1 && line[kRecordLength] == '\n' && !fixed_;
+    }
     bool damaged()
     {
         out_.problem = ResultProblem::Damaged;

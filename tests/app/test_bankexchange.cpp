@@ -21,10 +21,8 @@
 #include "modalscript.h"
 #include "testdir.h"
 #include "workspace/inputform.h"
-#include "workspace/selectform.h"
 
 #include <QAction>
-#include <QRadioButton>
 #include <QTest>
 
 #include <filesystem>
@@ -68,18 +66,7 @@ protected:
     }
     TMainForm* main() const { return windows->main.get(); }
 
-    void extractAll()
-    {
-        ModalScript dialog([](QWidget* w) {
-            auto* form = qobject_cast<TSelectForm*>(w);
-            ASSERT_NE(form, nullptr);
-            auto* rb = form->findChild<QRadioButton*>(QStringLiteral("RadioButton0"));
-            ASSERT_NE(rb, nullptr);
-            QTest::mouseClick(rb, Qt::LeftButton, {}, QPoint(rb->height() / 2, rb->height() / 2));
-            QTest::mouseClick(form->StartBitBtn, Qt::LeftButton);
-        });
-        QTest::mouseClick(main()->SelectBitBtn, Qt::LeftButton);
-    }
+    void extractAll() { kelbrin::testing::extractAll(main()); }
 
     // "結果": yes to the question, then `check` on the result window, which
     // it closes.

@@ -81,19 +81,7 @@ protected:
     TMainForm* main() const { return windows->main.get(); }
     const std::string& header(int col) const { return main()->DataSet.HeaderStrColGrid.Cell(col, 1); }
 
-    // Extracts every customer through the dialog.
-    void extractAll()
-    {
-        ModalScript dialog([](QWidget* w) {
-            auto* form = qobject_cast<TSelectForm*>(w);
-            ASSERT_NE(form, nullptr);
-            auto* rb = form->findChild<QRadioButton*>(QStringLiteral("RadioButton0"));
-            ASSERT_NE(rb, nullptr);
-            QTest::mouseClick(rb, Qt::LeftButton, {}, QPoint(rb->height() / 2, rb->height() / 2));
-            QTest::mouseClick(form->StartBitBtn, Qt::LeftButton);
-        });
-        QTest::mouseClick(main()->SelectBitBtn, Qt::LeftButton);
-    }
+    void extractAll() { kelbrin::testing::extractAll(main()); }
 
     ScreenOverride screen{QSize(1024, 768)};
     ProgramDir dir;
