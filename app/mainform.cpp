@@ -3,6 +3,7 @@
 #include "app/aboutbox.h"
 #include "bank/answerform.h"
 #include "bank/bankcodeform.h"
+#include "bank/core/requestwriter.h"
 #include "bank/floppyform.h"
 #include "controls/buttons.h"
 #include "controls/editex.h"
@@ -185,6 +186,9 @@ void TMainForm::BuildMenus()
                      &TMainForm::FolderMenuClick);
     FolderMenu->setCheckable(true);
     FolderMenu->setChecked(!FloppyFolder().empty());
+    NoBreakMenu = add(option, "NoBreakMenu", QStringLiteral("改行なしで作成(&B)"), &TMainForm::NoBreakMenuClick);
+    NoBreakMenu->setCheckable(true);
+    NoBreakMenu->setChecked(ChosenLineBreaks() == LineBreaks::Omitted);
     QMenu* help = menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
     VersionMenu = add(help, "VersionMenu", QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&V)..."), &TMainForm::VersionMenuClick);
 }
@@ -622,6 +626,17 @@ void TMainForm::FolderMenuClick()
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     storeFolder(dialog.selectedFiles().constFirst().toStdString());
+}
+
+void TMainForm::NoBreakMenuClick()
+{
+    // Kept at once; with the folder read-only, for this run only.
+    try {
+        SetChosenLineBreaks(NoBreakMenu->isChecked() ? LineBreaks::Omitted : LineBreaks::CrLf);
+    } catch (const std::exception& e) {
+        Messages::error(this, QString::fromUtf8(e.what()));
+    }
+    NoBreakMenu->setChecked(ChosenLineBreaks() == LineBreaks::Omitted);
 }
 
 void TMainForm::VersionMenuClick()

@@ -72,6 +72,7 @@ public:
     TPanelEx* TimePanel = nullptr;
     QAction* KanaMenu = nullptr;
     QAction* FolderMenu = nullptr;
+    QAction* NoBreakMenu = nullptr;
     QAction* VersionMenu = nullptr;
     QTimer* MainTimer = nullptr;
 
@@ -89,6 +90,8 @@ public:
     void KanaMenuClick();
     // The folder that stands for the floppy, or the floppy again.
     void FolderMenuClick();
+    // "改行なしで作成": the request file's records back to back, or with CR LF.
+    void NoBreakMenuClick();
     void VersionMenuClick();
     void ChangeBitBtnClick();
     void InputBitBtnClick();

@@ -375,7 +375,7 @@ void TAnswerForm::CsvBitBtnClick()
 
 void RunAnswerCommand(QWidget* parent)
 {
-    if (!Messages::question(parent, QStringLiteral("ドライブにフロッピーを入れてください\r準備が出来たら \"はい\" を押してください")))
+    if (!Messages::question(parent, ResultPromptText(FloppyFolder())))
         return;
     TAnswerForm form(parent);
     std::optional<BusyCursor> busy(std::in_place);

@@ -3,9 +3,16 @@
 #include "bank/core/requestwriter.h"
 #include "controls/buttons.h"
 #include "controls/labelex.h"
+#include "foundation/sjis.h"
 #include "platform/messages.h"
 #include "platform/removablemedia.h"
 #include "workspace/set/transferdataset.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFontMetrics>
+
+#include <algorithm>
 
 namespace kelbrin {
 
@@ -22,12 +29,23 @@ TLabelEx* MakeLabel(QWidget* parent, const char* name, const QString& text, Qt::
 
 } // namespace
 
+QString RequestFormText(LineBreaks breaks)
+{
+    return breaks == LineBreaks::Omitted ? QStringLiteral("形式：改行なし（レコードを続けて書きます）")
+                                         : QStringLiteral("形式：改行あり（1件ごとにCR LF）");
+}
+
 TFloppyForm::TFloppyForm(TransferDataSet& set, QWidget* parent)
-    : TSizableForm(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), set_(set)
+    : TSizableForm(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), set_(set),
+      breaks_(ChosenLineBreaks())
 {
     setObjectName(QStringLiteral("FloppyForm"));
     setWindowTitle(QStringLiteral("フロッピー作成の確認"));
-    setDesignClientSize(480, 259);
+    // One line more than the floppy's own dialog had: the form written.
+    setDesignClientSize(480, 287);
+
+    const BankMedium medium = CurrentBankMedium();
+    const std::string folder = medium.isFolder ? medium.root.value_or(std::string()) : std::string();
 
     TitleLabel = MakeLabel(this, "TitleLabel", QStringLiteral("★ 表示している口座振替データでフロッピーを作成します"),
                            Qt::AlignHCenter);
@@ -35,36 +53,53 @@ TFloppyForm::TFloppyForm(TransferDataSet& set, QWidget* parent)
     place(TitleLabel, 8, 8, 464, 32);
 
     InsertLabel = MakeLabel(this, "InsertLabel", QStringLiteral("ドライブにフロッピーを入れてください"), Qt::AlignLeft);
-    place(InsertLabel, 40, 56, 400, 24);
+    place(InsertLabel, 40, 56, 420, 24);
     ReadyLabel = MakeLabel(this, "ReadyLabel", QStringLiteral("準備が出来たら \"はい\" を押してください"), Qt::AlignLeft);
-    place(ReadyLabel, 40, 84, 400, 24);
+    place(ReadyLabel, 40, 84, 420, 24);
+    FormLabel = MakeLabel(this, "FormLabel", RequestFormText(breaks_), Qt::AlignLeft);
+    place(FormLabel, 40, 112, 420, 24);
 
     NotePanel = new TPanelEx(this);
     NotePanel->setObjectName(QStringLiteral("NotePanel"));
     NotePanel->setBevelOuter(bvLowered);
     NotePanel->setBorderScaled(true);
-    place(NotePanel, 8, 124, 464, 64);
+    place(NotePanel, 8, 152, 464, 64);
     TwoDisksLabel = MakeLabel(NotePanel, "TwoDisksLabel", QStringLiteral("フロッピーは２枚用意してください"), Qt::AlignLeft);
     place(TwoDisksLabel, 24, 8, 420, 22);
     OverwriteLabel = MakeLabel(NotePanel, "OverwriteLabel", QStringLiteral("フロッピーの既存データはすべて上書きされます"),
                                Qt::AlignLeft);
     place(OverwriteLabel, 24, 34, 420, 22);
+    if (medium.isFolder) {
+        // Only the file of that name is replaced; nothing else in the folder.
+        TwoDisksLabel->setText(QStringLiteral("ファイル名：") + sjis::toUnicode(set.HeaderStrColGrid.CellText(hcFileName, 1)));
+        OverwriteLabel->setText(QStringLiteral("フォルダにある同じ名前のファイルは上書きされます"));
+    }
 
     StartBitBtn = new TColorBitBtn(QStringLiteral("はい(&Y)"), this);
     StartBitBtn->setObjectName(QStringLiteral("StartBitBtn"));
     StartBitBtn->setDefault(true);
-    place(StartBitBtn, 136, 208, 96, 34);
+    place(StartBitBtn, 136, 236, 96, 34);
     connect(StartBitBtn, &QPushButton::clicked, this, [this] { StartBitBtnClick(); });
 
     StopBitBtn = new TColorBitBtn(QStringLiteral("いいえ(&N)"), this);
     StopBitBtn->setObjectName(QStringLiteral("StopBitBtn"));
     StopBitBtn->setModalResult(mrNo);
     StopBitBtn->setCancel(true);
-    place(StopBitBtn, 248, 208, 96, 34);
+    place(StopBitBtn, 248, 236, 96, 34);
 
     ScaleToScreen();
     setMaxWidth(width());
     setMaxHeight(height());
+    if (medium.isFolder) {
+        // The folder named in place of the floppy, shortened in the middle
+        // when the line cannot hold it; the whole path in the tip.
+        const QString prefix = QStringLiteral("作成先フォルダ：");
+        const QString path = QDir::toNativeSeparators(QFile::decodeName(folder.c_str()));
+        const QFontMetrics fm = InsertLabel->fontMetrics();
+        const int room = InsertLabel->width() - fm.horizontalAdvance(prefix) - 8;
+        InsertLabel->setText(prefix + fm.elidedText(path, Qt::ElideMiddle, std::max(room, 0)));
+        InsertLabel->setToolTip(path);
+    }
     centerOnScreen();
     StartBitBtn->setFocus();
 }
@@ -72,7 +107,7 @@ TFloppyForm::TFloppyForm(TransferDataSet& set, QWidget* parent)
 void TFloppyForm::StartBitBtnClick()
 {
     const BankMedium medium = CurrentBankMedium();
-    const RequestWriteOutcome out = WriteRequestFile(medium.root, set_);
+    const RequestWriteOutcome out = WriteRequestFile(medium.root, set_, breaks_);
     const RequestWriteMessage message = MessageForRequestWrite(out, medium.isFolder, medium.root.value_or(std::string()));
     switch (out.result) {
     case RequestWrite::Written:

@@ -2,6 +2,7 @@
 // The confirmation before the request file is made ("フロッピー作成の確認"),
 // and the command that shows it, writes the file and marks the set as no
 // longer unsaved.
+#include "bank/core/requestfile.h"
 #include "controls/sizableform.h"
 
 namespace kelbrin {
@@ -14,12 +15,16 @@ class TransferDataSet;
 class TFloppyForm : public TSizableForm {
     Q_OBJECT
 public:
-    // set: the request set on display, written by "はい(&Y)".
+    // set: the request set on display, written by "はい(&Y)". Where it goes
+    // and in which form are taken from the settings when the dialog is made:
+    // with a folder in place of the floppy the dialog names that folder, and
+    // it says whether the records are written with line breaks or without.
     explicit TFloppyForm(TransferDataSet& set, QWidget* parent = nullptr);
 
     TLabelEx* TitleLabel = nullptr;
-    TLabelEx* InsertLabel = nullptr;
+    TLabelEx* InsertLabel = nullptr; // the floppy to put in, or the folder written to
     TLabelEx* ReadyLabel = nullptr;
+    TLabelEx* FormLabel = nullptr;   // with or without line breaks
     TPanelEx* NotePanel = nullptr;
     TLabelEx* TwoDisksLabel = nullptr;
     TLabelEx* OverwriteLabel = nullptr;
@@ -37,10 +42,16 @@ public:
     // The information text shown after a successful write.
     QString WrittenText() const { return writtenText_; }
 
+    LineBreaks Breaks() const { return breaks_; }
+
 private:
     TransferDataSet& set_;
+    LineBreaks breaks_ = LineBreaks::CrLf;
     QString writtenText_;
 };
+
+// The line of the confirmation that says which form will be written.
+QString RequestFormText(LineBreaks breaks);
 
 // The floppy command after the set was brought up to date and validated:
 // the confirmation, the write, the information box, and then the set counts

@@ -19,7 +19,7 @@ bool ReadBool(std::string_view section, std::string_view key, bool defaultValue)
 void WriteInt(std::string_view section, std::string_view key, int value);
 void WriteBool(std::string_view section, std::string_view key, bool value);
 
-// The five keys of the program.
+// The keys of the program.
 namespace setting {
 inline constexpr std::string_view kOption = "OPTION";
 inline constexpr std::string_view kKana = "Kana";                 // bool, default true
@@ -30,9 +30,12 @@ inline constexpr std::string_view kSelect = "SELECT";
 inline constexpr std::string_view kDate = "Date";                 // int, default 25
 inline constexpr std::string_view kBankData = "BANKDATA";
 inline constexpr std::string_view kNameSort = "NameSort";         // bool, default false
+inline constexpr std::string_view kFloppy = "FLOPPY";             // the bank's medium
+inline constexpr std::string_view kNoLineBreaks = "NoLineBreaks"; // bool, default false: records with CR LF
 inline constexpr bool kKanaDefault = true;
 inline constexpr int kDateDefault = 25;
 inline constexpr bool kNameSortDefault = false;
+inline constexpr bool kNoLineBreaksDefault = false;
 } // namespace setting
 
 // The ini file itself, for any path.

@@ -52,7 +52,7 @@ std::optional<std::string> readFirstLine(const std::string& path)
     return line;
 }
 
-constexpr std::string_view kFloppySection = "FLOPPY";
+constexpr std::string_view kFloppySection = setting::kFloppy;
 constexpr std::string_view kFolderKey = "Folder";
 
 } // namespace

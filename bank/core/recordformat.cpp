@@ -87,14 +87,26 @@ const std::string& ResultCodeText(char code)
     return emptyText();
 }
 
-std::vector<std::string_view> SplitResultLines(std::string_view bytes)
+ResultFileForm ResultFileFormOf(std::string_view bytes)
 {
-    std::vector<std::string_view> lines;
-    ForEachResultLine(bytes, [&](std::string_view line) {
-        lines.push_back(line);
+    if (bytes.substr(0, 3) != "191")
+        return ResultFileForm::Lines;
+    // A file with line ends has its first CR right after the first record:
+    // only that far is searched for the end of the file.
+    const std::size_t cr = bytes.find('\r');
+    if (cr == std::string_view::npos || bytes.substr(0, cr).find('\x1A') != std::string_view::npos)
+        return ResultFileForm::Fixed;
+    return ResultFileForm::Lines;
+}
+
+std::vector<std::string_view> SplitResultRecords(std::string_view bytes)
+{
+    std::vector<std::string_view> records;
+    ForEachResultRecord(bytes, [&](std::string_view record) {
+        records.push_back(record);
         return true;
     });
-    return lines;
+    return records;
 }
 
 std::string RecordFromLine(std::string_view line)

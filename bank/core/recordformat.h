@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kelbrin {
@@ -65,25 +66,45 @@ const std::string& ResultCodeText(char code);
 inline bool IsTransferredCode(char code) { return code == '0'; }
 
 // ---- Reading ------------------------------------------------------------------
-// The lines of a result file as the reader takes them: a line ends at CR, an
-// LF right after that CR is skipped, a lone LF is part of the line, and 0x1A
-// ends the file wherever it stands. The first line always exists (an empty
-// file has one empty line); a further line exists when any byte follows the
-// previous line's end. Each view points into bytes.
-std::vector<std::string_view> SplitResultLines(std::string_view bytes);
-// Visits the lines one by one, in order, without building a list; stops
+// A result file comes in one of two forms.
+// - Lines, the form the request file is written in: a line ends at CR, an LF
+//   right after that CR is skipped, a lone LF is part of the line. Only the
+//   first 120 bytes of a line are used.
+// - Fixed, as banks' web services deliver it: no CR at all and a first record
+//   that starts "1" "91". The records stand back to back, 120 bytes each, and
+//   one LF after a record is skipped (the LF-only form and the form without
+//   line breaks, or a mix of the two). Only the last record may be shorter.
+// In both, the byte 0x1A (Ctrl-Z) ends the file wherever it stands, and what
+// follows it does not count, a CR included.
+enum class ResultFileForm { Lines, Fixed };
+ResultFileForm ResultFileFormOf(std::string_view bytes);
+
+// The records of a result file as the reader takes them, in the file's form:
+// a line, or 120 bytes (fewer for the last). The first always exists (an
+// empty file has one empty line); a further one exists when any byte follows
+// the previous one's end. Each view points into bytes.
+std::vector<std::string_view> SplitResultRecords(std::string_view bytes);
+// Visits the records one by one, in order, without building a list; stops
 // when the visitor returns false. Returns the offset just after the last
-// line visited (its line end included).
+// record visited (its line end or LF included).
+template <typename Visit>
+std::size_t ForEachResultRecord(std::string_view bytes, Visit&& visit);
+// The same for one form, whatever the bytes are.
 template <typename Visit>
 std::size_t ForEachResultLine(std::string_view bytes, Visit&& visit);
+template <typename Visit>
+std::size_t ForEachFixedRecord(std::string_view bytes, Visit&& visit);
 
 // A record from a line: its first 120 bytes, a shorter line padded with
 // spaces.
 std::string RecordFromLine(std::string_view line);
 
 // ---- Template body ------------------------------------------------------------
-template <typename Visit>
-std::size_t ForEachResultLine(std::string_view bytes, Visit&& visit)
+namespace detail {
+// Visits the records of the bytes before the first Ctrl-Z; step(pos, end)
+// gives where the record from pos ends and where the next one begins.
+template <typename Step, typename Visit>
+std::size_t forEachRecord(std::string_view bytes, Step&& step, Visit&& visit)
 {
     std::size_t end = bytes.find('\x1A');
     if (end == std::string_view::npos)
@@ -92,20 +113,48 @@ std::size_t ForEachResultLine(std::string_view bytes, Visit&& visit)
     bool first = true;
     while (first || pos < end) {
         first = false;
-        const std::size_t cr = bytes.substr(0, end).find('\r', pos);
-        const std::size_t lineEnd = cr == std::string_view::npos ? end : cr;
-        std::size_t next = lineEnd;
-        if (cr != std::string_view::npos) {
-            next = cr + 1;
-            if (next < end && bytes[next] == '\n')
-                ++next;
-        }
-        const bool go = visit(bytes.substr(pos, lineEnd - pos));
+        const auto [recordEnd, next] = step(pos, end);
+        const bool go = visit(bytes.substr(pos, recordEnd - pos));
         pos = next;
         if (!go)
             break;
     }
     return pos;
+}
+} // namespace detail
+
+template <typename Visit>
+std::size_t ForEachResultLine(std::string_view bytes, Visit&& visit)
+{
+    return detail::forEachRecord(
+        bytes,
+        [bytes](std::size_t pos, std::size_t end) {
+            const std::size_t cr = bytes.substr(0, end).find('\r', pos);
+            if (cr == std::string_view::npos)
+                return std::pair{end, end};
+            const std::size_t next = cr + 1 < end && bytes[cr + 1] == '\n' ? cr + 2 : cr + 1;
+            return std::pair{cr, next};
+        },
+        visit);
+}
+
+template <typename Visit>
+std::size_t ForEachFixedRecord(std::string_view bytes, Visit&& visit)
+{
+    return detail::forEachRecord(
+        bytes,
+        [bytes](std::size_t pos, std::size_t end) {
+            const std::size_t recordEnd = end - pos < kRecordLength ? end : pos + kRecordLength;
+            return std::pair{recordEnd, recordEnd < end && bytes[recordEnd] == '\n' ? recordEnd + 1 : recordEnd};
+        },
+        visit);
+}
+
+template <typename Visit>
+std::size_t ForEachResultRecord(std::string_view bytes, Visit&& visit)
+{
+    return ResultFileFormOf(bytes) == ResultFileForm::Fixed ? ForEachFixedRecord(bytes, visit)
+                                                            : ForEachResultLine(bytes, visit);
 }
 
 } // namespace kelbrin

@@ -30,10 +30,11 @@ void putNumber(std::string& record, RecordField f, std::int64_t value)
     putDigits(record, f, std::string_view(buf, static_cast<std::size_t>(r.ptr - buf)));
 }
 
-void endRecord(std::string& out, const std::string& record)
+void endRecord(std::string& out, const std::string& record, LineBreaks breaks)
 {
     out += record;
-    out += "\r\n";
+    if (breaks == LineBreaks::CrLf)
+        out += "\r\n";
 }
 
 std::string blankRecord(char kind)
@@ -47,7 +48,7 @@ std::string blankRecord(char kind)
 
 ERequestRefused::ERequestRefused(const OutputProblem& problem) : Error(problem.message), problem_(problem) {}
 
-RequestFileContent BuildRequestFile(const TransferDataSet& set)
+RequestFileContent BuildRequestFile(const TransferDataSet& set, LineBreaks breaks)
 {
     // Every value is checked to fit its field before a byte is produced; the
     // steps below rely on that and never cut anything.
@@ -75,7 +76,7 @@ RequestFileContent BuildRequestFile(const TransferDataSet& set)
     putText(r, hdr::Shiten, h.CellText(hcShiten, 1));
     r[hdr::Shubetsu.offset] = HeaderAccountTypeCode(h.CellText(hcShubetsu, 1));
     putDigits(r, hdr::Account, h.CellText(hcAccount, 1));
-    endRecord(out.bytes, r);
+    endRecord(out.bytes, r, breaks);
 
     for (int row = first; row <= last; ++row) {
         const std::string_view amountText = d.CellText(dcSeikyuu, row);
@@ -100,7 +101,7 @@ RequestFileContent BuildRequestFile(const TransferDataSet& set)
         else
             putText(r, dat::CustomNo, customNo);
         r[dat::Result.offset] = '0';
-        endRecord(out.bytes, r);
+        endRecord(out.bytes, r, breaks);
         ++out.count;
         out.amount += amount;
     }
@@ -112,9 +113,9 @@ RequestFileContent BuildRequestFile(const TransferDataSet& set)
     putNumber(r, trl::DoneAmount, 0);
     putNumber(r, trl::FailCount, 0);
     putNumber(r, trl::FailAmount, 0);
-    endRecord(out.bytes, r);
+    endRecord(out.bytes, r, breaks);
 
-    endRecord(out.bytes, blankRecord(kEndKind));
+    endRecord(out.bytes, blankRecord(kEndKind), breaks);
     return out;
 }
 

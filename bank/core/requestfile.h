@@ -22,8 +22,12 @@ private:
     OutputProblem problem_;
 };
 
+// What follows each record: CR LF as the layout has it, or nothing, for the
+// banks that ask for the records back to back ("改行なし").
+enum class LineBreaks { CrLf, Omitted };
+
 struct RequestFileContent {
-    std::string bytes;        // header, data records, trailer, end record; each 120 bytes + CR LF
+    std::string bytes;        // header, data records, trailer, end record; each 120 bytes (+ CR LF)
     std::int64_t count = 0;   // data records written
     std::int64_t amount = 0;  // their sum
 };
@@ -41,6 +45,6 @@ struct RequestFileContent {
 // spaces. Numeric fields are right-aligned with zeros, text fields
 // left-aligned with spaces. A customer number of digits is numeric; one
 // holding anything else stands left-aligned as it is.
-RequestFileContent BuildRequestFile(const TransferDataSet& set);
+RequestFileContent BuildRequestFile(const TransferDataSet& set, LineBreaks breaks = LineBreaks::CrLf);
 
 } // namespace kelbrin

@@ -1,6 +1,9 @@
 #include "bank/core/requestwriter.h"
 
 #include "bank/core/requestfile.h"
+#include "foundation/settings.h"
+#include "foundation/textrules.h"
+#include "masters/files/companycheck.h"
 #include "workspace/set/transferdataset.h"
 
 #include <cerrno>
@@ -61,7 +64,8 @@ bool IsRequestFileName(std::string_view name)
     return IsFloppyFileName(name);
 }
 
-RequestWriteOutcome WriteRequestFile(const std::optional<std::string>& root, const TransferDataSet& set)
+RequestWriteOutcome WriteRequestFile(const std::optional<std::string>& root, const TransferDataSet& set,
+                                     LineBreaks breaks)
 {
     RequestWriteOutcome out;
     const std::string name(set.HeaderStrColGrid.CellText(hcFileName, 1));
@@ -72,7 +76,7 @@ RequestWriteOutcome WriteRequestFile(const std::optional<std::string>& root, con
     // Everything is built and checked before the medium is touched.
     RequestFileContent content;
     try {
-        content = BuildRequestFile(set);
+        content = BuildRequestFile(set, breaks);
     } catch (const ERequestRefused& e) {
         out.result = RequestWrite::Refused;
         out.problem = e.problem();
@@ -133,14 +137,22 @@ RequestWriteOutcome WriteRequestFile(const std::optional<std::string>& root, con
     return out;
 }
 
+LineBreaks ChosenLineBreaks()
+{
+    return ReadBool(setting::kFloppy, setting::kNoLineBreaks, setting::kNoLineBreaksDefault) ? LineBreaks::Omitted
+                                                                                            : LineBreaks::CrLf;
+}
+
+void SetChosenLineBreaks(LineBreaks breaks)
+{
+    WriteBool(setting::kFloppy, setting::kNoLineBreaks, breaks == LineBreaks::Omitted);
+}
+
 QString NoFloppyText() { return QStringLiteral("フロッピーが入っていないか別のフロッピーです"); }
 QString FloppyReadOnlyText() { return QStringLiteral("フロッピーが書込み禁止になっています"); }
 QString FloppyWriteFailedText() { return QStringLiteral("フロッピーに書込みできませんでした"); }
 QString FloppyWrittenText() { return QStringLiteral("口座振替フロッピーを作成しました"); }
-QString FloppyFileNameText()
-{
-    return QStringLiteral("ﾌﾛｯﾋﾟｰﾌｧｲﾙ名を入力してください。\rﾌﾛｯﾋﾟｰﾌｧｲﾙ名はFDxxxxxxの形式です");
-}
+QString FloppyFileNameText() { return CompanyFieldMessage(ccFileName, ceMissing); }
 
 RequestWriteMessage MessageForRequestWrite(const RequestWriteOutcome& outcome, bool isFolder,
                                            const std::string& folder)

@@ -9,6 +9,7 @@
 // target and the folder flushed too. Only the file of that name is replaced;
 // nothing else on the medium is touched, and nothing is left behind after a
 // failure. One file per call: a second copy is made by calling again.
+#include "bank/core/requestfile.h"
 #include "workspace/set/outputcheck.h"
 
 #include <QString>
@@ -44,8 +45,16 @@ struct RequestWriteOutcome {
 bool IsRequestFileName(std::string_view name);
 
 // Writes the set's request file into root (nothing: no medium) under the
-// set's floppy file name. Never throws for a failure of the medium.
-RequestWriteOutcome WriteRequestFile(const std::optional<std::string>& root, const TransferDataSet& set);
+// set's floppy file name, each record followed by `breaks`. Never throws for
+// a failure of the medium.
+RequestWriteOutcome WriteRequestFile(const std::optional<std::string>& root, const TransferDataSet& set,
+                                     LineBreaks breaks = LineBreaks::CrLf);
+
+// The form the floppy command writes, kept in the settings file (Options
+// menu "改行なしで作成"; off, CR LF, unless set). Reading never fails;
+// setting throws EInOutError naming the settings file.
+LineBreaks ChosenLineBreaks();
+void SetChosenLineBreaks(LineBreaks breaks);
 
 // What the user is told after a write: an error box for every failure, an
 // information box for success. With a folder in place of the floppy, the

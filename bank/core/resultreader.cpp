@@ -3,6 +3,8 @@
 #include "bank/core/recordformat.h"
 #include "controls/gridmodel/strcolgrid.h"
 
+#include <QFile>
+
 #include <charconv>
 #include <cerrno>
 #include <cstring>
@@ -60,10 +62,13 @@ std::array<std::string, 6> readTrailer(std::string_view r)
 }
 
 // Decodes into out; returns false once reading is over (trailer, end record,
-// damage or a header that is none).
+// damage or a header that is none). In a file of fixed records, where a
+// record that is out of step would show its neighbours' bytes as fields,
+// anything but header, data, trailer in that order is damage. In a file of
+// lines, a header or data line that holds further records after an LF is.
 class Decoder {
 public:
-    explicit Decoder(ResultFile& out) : out_(out) {}
+    Decoder(ResultFile& out, bool fixed) : out_(out), fixed_(fixed) {}
 
     bool line(std::string_view line)
     {
@@ -84,14 +89,14 @@ public:
             }
             readHeader(r, out_.header);
             out_.headerRead = true;
-            return true;
+            return !glued(line) || damaged();
         }
         switch (r[0]) {
         case kTrailerKind:
             out_.totals = readTrailer(r);
             return false;
         case kEndKind:
-            return false;
+            return fixed_ ? damaged() : false;
         case kDataKind:
             if (isShort) {
                 out_.records.push_back(ResultFile::kPaddedRecord | out_.padded.size());
@@ -99,25 +104,89 @@ public:
             } else {
                 out_.records.push_back(static_cast<std::size_t>(line.data() - out_.bytes.data()));
             }
-            return true;
+            return !glued(line) || damaged();
         default:
-            out_.problem = ResultProblem::Damaged;
-            return false;
+            return damaged();
         }
     }
 
 private:
+    // A line that goes on past its record with an LF holds the records
+    // after it too: records parted by LF in a file with a CR somewhere.
+    // They would be lost without a word.
+    bool glued(std::string_view line) const
+    {
+        return line.size() > kRecordLength + 1 && line[kRecordLength] == '\n' && !fixed_;
+    }
+    bool damaged()
+    {
+        out_.problem = ResultProblem::Damaged;
+        return false;
+    }
+
     ResultFile& out_;
+    bool fixed_;
 };
 
 // Decodes into out; true when reading stopped on its own (trailer, end
-// record, a header that is none, damage) before the bytes ran out.
-bool decodeInto(ResultFile& out)
+// record, a header that is none, damage) before the bytes ran out. A file of
+// fixed records that ends before its trailer is damaged, unless the bytes
+// are only what could be read of it (whole).
+bool decodeInto(ResultFile& out, bool whole = true)
 {
-    Decoder d(out);
+    const bool fixed = ResultFileFormOf(out.bytes) == ResultFileForm::Fixed;
+    Decoder d(out, fixed);
     bool stopped = false;
-    ForEachResultLine(out.bytes, [&](std::string_view l) { return !(stopped = !d.line(l)); });
+    const auto visit = [&](std::string_view r) { return !(stopped = !d.line(r)); };
+    if (fixed)
+        ForEachFixedRecord(out.bytes, visit);
+    else
+        ForEachResultLine(out.bytes, visit);
+    if (fixed && whole && !stopped) {
+        out.problem = ResultProblem::Damaged;
+        stopped = true;
+    }
     return stopped;
+}
+
+// The part of bytes that holds whole records only, for a file whose reading
+// failed part-way: up to the last line end, or the last full fixed record.
+std::size_t wholeRecords(std::string_view bytes)
+{
+    if (ResultFileFormOf(bytes) == ResultFileForm::Lines) {
+        const std::size_t cr = bytes.rfind('\r');
+        return cr == std::string_view::npos ? 0 : cr + 1;
+    }
+    std::size_t whole = 0;
+    ForEachFixedRecord(bytes, [&](std::string_view r) {
+        if (r.size() < kRecordLength)
+            return false;
+        whole = static_cast<std::size_t>(r.data() - bytes.data()) + kRecordLength;
+        return true;
+    });
+    return whole;
+}
+
+// The user's text for a file that could not be read: what went wrong in
+// Japanese, and the path on a line of its own.
+QString readErrorText(int err, const std::string& path)
+{
+    const QString where = QStringLiteral("\r") + QFile::decodeName(path.c_str());
+    switch (err) {
+    case EISDIR:
+        return QStringLiteral("口座振替ファイルの代わりにフォルダがあります") + where;
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("口座振替ファイルを読む権限がありません") + where;
+    case EIO:
+        return QStringLiteral("口座振替ファイルの読み込み中に入出力エラーが起きました") + where;
+    case ENOENT:
+    case ENOTDIR:
+        return QStringLiteral("口座振替ファイルが見つかりません") + where;
+    default:
+        return QStringLiteral("口座振替ファイルを読み込めませんでした（%1）").arg(QString::fromLocal8Bit(std::strerror(err))) +
+               where;
+    }
 }
 
 } // namespace
@@ -140,6 +209,14 @@ TransferFileLocation FindTransferFile(const std::optional<std::string>& root)
     }
     ::closedir(dir);
     return out;
+}
+
+QString ResultPromptText(const std::string& folder)
+{
+    if (folder.empty())
+        return QStringLiteral("ドライブにフロッピーを入れてください\r準備が出来たら \"はい\" を押してください");
+    return QStringLiteral("フロッピーの代わりに使うフォルダから口座振替ファイルを読み込みます。いいですか？\r") +
+           QFile::decodeName(folder.c_str());
 }
 
 QString NoTransferFileText() { return QStringLiteral("口座振替ファイルがありません"); }
@@ -199,19 +276,20 @@ ResultFile ReadResultFile(const std::string& path)
     if (err == 0)
         return DecodeResultFile(std::move(bytes));
 
-    // Only the lines that were read whole count: cut after the last line end.
-    // A reader going line by line stops at a trailer or an end record before
-    // it reaches the failure.
+    // Only the records that were read whole count. A reader going record
+    // by record stops at a trailer or an end record before it reaches the
+    // failure.
     ResultFile out;
     bool stopped = false;
-    if (const std::size_t cr = bytes.rfind('\r'); cr != std::string::npos) {
-        bytes.resize(cr + 1);
+    if (const std::size_t whole = wholeRecords(bytes); whole > 0) {
+        bytes.resize(whole);
         out.bytes = std::move(bytes);
-        stopped = decodeInto(out);
+        stopped = decodeInto(out, false);
     }
     if (!stopped) {
         out.problem = ResultProblem::ReadError;
-        out.readError = path + ": " + std::strerror(err);
+        out.readErrno = err;
+        out.readPath = path;
     }
     return out;
 }
@@ -228,7 +306,7 @@ QString ResultProblemText(const ResultFile& file)
     case ResultProblem::ReadError:
         break;
     }
-    return QString::fromStdString(file.readError);
+    return readErrorText(file.readErrno, file.readPath);
 }
 
 std::string ResultFile::Cell(std::size_t row, int col) const

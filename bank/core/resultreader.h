@@ -33,6 +33,9 @@ struct TransferFileLocation {
 // counts; a folder of that name fails only when it is read.
 TransferFileLocation FindTransferFile(const std::optional<std::string>& root);
 
+// The question before the search: put in the floppy, or, with a folder in
+// its place, that the file is read from that folder (named on a second line).
+QString ResultPromptText(const std::string& folder);
 // "口座振替ファイルがありません"
 QString NoTransferFileText();
 // The no-medium text of the reader: the floppy's, or, with a folder in its
@@ -69,7 +72,8 @@ struct ResultHeader {
 enum class ResultProblem {
     None,
     NotTransferFile, // the first record is no transfer header: nothing shown
-    Damaged,         // a record of an unknown kind: the rows before it shown
+    Damaged,         // a record of an unknown kind (or, without CR, out of order or
+                     // missing): the rows before it shown
     ReadError,       // the file could not be opened or read: what came before shown
 };
 
@@ -89,7 +93,8 @@ struct ResultFile {
     // amount; the counts without leading zeros. Empty unless a trailer was read.
     std::optional<std::array<std::string, 6>> totals;
     ResultProblem problem = ResultProblem::None;
-    std::string readError; // the system's text, for ReadError
+    int readErrno = 0;     // for ReadError: the system's error number
+    std::string readPath;  // and the file's path
 
     std::size_t RowCount() const { return records.size(); }
     // The 120 bytes of data row `row` (from 0).
@@ -107,16 +112,23 @@ struct ResultFile {
     bool Failed(std::size_t row) const { return !IsTransferredCode(Record(row)[dat::Result.offset]); }
 };
 
-// Decodes a result file's bytes: the header, then data records until a
-// trailer (its totals, then the rest is not read), an end record (no
-// totals), a record of another kind (Damaged) or the end of the file.
+// Decodes a result file's bytes, in either form (recordformat.h): the
+// header, then data records until a trailer (its totals, then the rest is not
+// read), an end record (no totals), a record of another kind (Damaged) or the
+// end of the file. In the form without CR, where only the records' length
+// keeps them in step, an end record before the trailer and a file that ends
+// before it are Damaged too: such a file is never shown as a plain empty
+// result.
 ResultFile DecodeResultFile(std::string bytes);
 // Reads the file at path and decodes it. When the file cannot be opened or
-// read, the lines read completely before the failure are decoded and the
-// problem is ReadError with the system's text.
+// read, the records read completely before the failure are decoded and the
+// problem is ReadError.
 ResultFile ReadResultFile(const std::string& path);
 
-// The text of the box shown for a problem (empty for None).
+// The text of the box shown for a problem (empty for None). A file that
+// could not be read is told in Japanese (a folder in its place, no
+// permission, an input/output error, not found; any other with the system's
+// own text), its path on a second line.
 QString ResultProblemText(const ResultFile& file);
 
 // Fills the result window's tables: row 1 of the account grid (4 columns),

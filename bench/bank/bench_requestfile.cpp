@@ -1,7 +1,7 @@
 // The bank's files at 100,000 customers: writing the request file onto a
 // folder against one durable write of the same bytes, and reading a result
-// file into the result window's tables against reading the file and
-// splitting its lines.
+// file (with CR LF, and without line breaks) into the result window's tables
+// against reading the file and splitting its lines.
 #include "benchutil.h"
 #include "bank/core/requestfile.h"
 #include "bank/core/requestwriter.h"
@@ -65,6 +65,7 @@ struct Fixture {
     kelbrin::TransferDataSet set;
     std::string request; // the request file's bytes
     std::string resultPath;
+    std::string unbrokenPath; // the same result without line breaks
     Fixture()
     {
         char tmpl[] = "/tmp/kelbrin-bench-XXXXXX";
@@ -77,10 +78,16 @@ struct Fixture {
             result[122 * i + 111] = i % 7 == 0 ? '1' : '0';
         resultPath = dir + "/FD000009";
         kelbrin::ReplaceFileAtomically(resultPath, result);
+        std::string unbroken;
+        unbroken.reserve(result.size());
+        for (std::size_t at = 0; at < result.size(); at += 122)
+            unbroken.append(result, at, 120);
+        unbrokenPath = dir + "/FD000008";
+        kelbrin::ReplaceFileAtomically(unbrokenPath, unbroken);
     }
     ~Fixture()
     {
-        for (const char* name : {"/FD000001", "/FD000009", "/floor"})
+        for (const char* name : {"/FD000001", "/FD000008", "/FD000009", "/floor"})
             std::remove((dir + name).c_str());
         ::rmdir(dir.c_str());
     }
@@ -128,17 +135,21 @@ void BM_ReadFloor(benchmark::State& state)
     }
 }
 
-void BM_ReadResultFile(benchmark::State& state)
+void readIntoTables(benchmark::State& state, const std::string& path)
 {
-    Fixture& f = fixture();
     for (auto _ : state) {
         kelbrin::TStrColGrid header(4, 2, 0, 1), data(kelbrin::kResultColumns, 2, 1, 1), totals(6, 2, 0, 1);
-        auto file = std::make_shared<const kelbrin::ResultFile>(kelbrin::ReadResultFile(f.resultPath));
+        auto file = std::make_shared<const kelbrin::ResultFile>(kelbrin::ReadResultFile(path));
         kelbrin::FillResultGrids(std::move(file), header, data, totals);
-        if (data.RowCount() != kRows + 1)
+        if (data.RowCount() != kRows + 1 || totals.Cell(0, 1).empty())
             state.SkipWithError("rows missing");
     }
 }
+
+void BM_ReadResultFile(benchmark::State& state) { readIntoTables(state, fixture().resultPath); }
+
+// The bank's result as a web service delivers it, without line breaks.
+void BM_ReadResultFileUnbroken(benchmark::State& state) { readIntoTables(state, fixture().unbrokenPath); }
 
 // The two steps of the read on their own, to see where its time goes.
 void BM_StepDecode(benchmark::State& state)
@@ -163,6 +174,7 @@ BENCHMARK(BM_WriteFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteRequestFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadResultFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadResultFileUnbroken)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StepDecode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StepFillTables)->Unit(benchmark::kMillisecond);
 
@@ -174,6 +186,8 @@ int main(int argc, char** argv)
         {"writing a request file of 100,000 rows", "BM_WriteRequestFile", "one write of the same bytes", "BM_WriteFloor", 3},
         {"reading a result file of 100,000 records into the window's tables", "BM_ReadResultFile",
          "reading the file and splitting its lines", "BM_ReadFloor", 5},
+        {"the same without line breaks", "BM_ReadResultFileUnbroken", "reading the file and splitting its lines",
+         "BM_ReadFloor", 5},
     });
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks(&reporter);

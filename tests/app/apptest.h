@@ -1,12 +1,17 @@
 #pragma once
 // Small helpers shared by the tests that drive the program's windows.
+#include "app/mainform.h"
+#include "controls/buttons.h"
 #include "foundation/sjis.h"
 #include "masters/files/masterfiles.h"
+#include "modalscript.h"
+#include "workspace/selectform.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRadioButton>
 #include <QString>
 #include <QStringList>
 #include <QTest>
@@ -45,6 +50,20 @@ inline bool focusInto(QWidget* w)
     w->setFocus(Qt::OtherFocusReason);
     QWidget* now = QApplication::focusWidget();
     return now && (now == w || w->isAncestorOf(now));
+}
+
+// "抽出": every group, the date as the dialog proposes it, through the dialog.
+inline void extractAll(TMainForm* main)
+{
+    ModalScript dialog([](QWidget* w) {
+        auto* form = qobject_cast<TSelectForm*>(w);
+        ASSERT_NE(form, nullptr);
+        auto* rb = form->findChild<QRadioButton*>(QStringLiteral("RadioButton0"));
+        ASSERT_NE(rb, nullptr);
+        QTest::mouseClick(rb, Qt::LeftButton, {}, QPoint(rb->height() / 2, rb->height() / 2));
+        QTest::mouseClick(form->StartBitBtn, Qt::LeftButton);
+    });
+    QTest::mouseClick(main->SelectBitBtn, Qt::LeftButton);
 }
 
 // A customer whose every field differs from every other field and from the

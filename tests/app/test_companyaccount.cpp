@@ -81,19 +81,7 @@ protected:
     TMainForm* main() const { return windows->main.get(); }
     const std::string& header(int col) const { return main()->DataSet.HeaderStrColGrid.Cell(col, 1); }
 
-    // Extracts every customer through the dialog.
-    void extractAll()
-    {
-        ModalScript dialog([](QWidget* w) {
-            auto* form = qobject_cast<TSelectForm*>(w);
-            ASSERT_NE(form, nullptr);
-            auto* rb = form->findChild<QRadioButton*>(QStringLiteral("RadioButton0"));
-            ASSERT_NE(rb, nullptr);
-            QTest::mouseClick(rb, Qt::LeftButton, {}, QPoint(rb->height() / 2, rb->height() / 2));
-            QTest::mouseClick(form->StartBitBtn, Qt::LeftButton);
-        });
-        QTest::mouseClick(main()->SelectBitBtn, Qt::LeftButton);
-    }
+    void extractAll() { kelbrin::testing::extractAll(main()); }
 
     ScreenOverride screen{QSize(1024, 768)};
     ProgramDir dir;
@@ -225,10 +213,12 @@ TEST_F(CompanyAccountTest, TheFloppyCommandReportsTheFirstGapOfTheSet)
         void (*spoilCompany)(CompanyRecord&);
         bool noCustomers;
         const char* amounts; // amounts of the two customers, "a,b"
-        const char* emptied; // "month" or "day": emptied by the user
+        const char* emptied; // "month" or "day": emptied by the user; "M/D": a date typed
         const char* message; // nullptr: the set passes
     };
     auto none = [](CompanyRecord&) {};
+    const char* noDate = "お引落指定日が正しくありません";
+    const char* fileName = "ﾌﾛｯﾋﾟｰﾌｧｲﾙ名を入力してください。\rﾌﾛｯﾋﾟｰﾌｧｲﾙ名はFDxxxxxxの形式です";
     const Case cases[] = {
         {"no requester code", [](CompanyRecord& r) { r.IraiCode.clear(); }, false, "1000,500", "",
          "依頼人ｺｰﾄﾞが入力されていません"},
@@ -245,6 +235,19 @@ TEST_F(CompanyAccountTest, TheFloppyCommandReportsTheFirstGapOfTheSet)
         {"nothing payable", none, false, "0,", "", "口座振替するデータがありません"},
         {"a company value too long", [](CompanyRecord& r) { r.BankCode = "00051"; }, false, "1000,500", "",
          "ご入金口座データに使用できない文字か桁数を超える値があります"},
+        {"a slot holding only FD as its file name", [](CompanyRecord& r) { r.FileName = "FD"; }, false, "1000,500", "",
+         fileName},
+        {"a slot without a file name", [](CompanyRecord& r) { r.FileName.clear(); }, false, "1000,500", "", fileName},
+        {"a file name with a path character", [](CompanyRecord& r) { r.FileName = "FD/0001"; }, false, "1000,500", "",
+         fileName},
+        {"February 30", none, false, "1000,500", "2/30", noDate},
+        {"February 31", none, false, "1000,500", "2/31", noDate},
+        {"April 31", none, false, "1000,500", "4/31", noDate},
+        {"June 31", none, false, "1000,500", "6/31", noDate},
+        {"September 31", none, false, "1000,500", "9/31", noDate},
+        {"November 31", none, false, "1000,500", "11/31", noDate},
+        {"February 29 passes", none, false, "1000,500", "2/29", nullptr},
+        {"December 31 passes", none, false, "1000,500", "12/31", nullptr},
         {"a complete set", none, false, "1000,500", "", nullptr},
     };
     for (const Case& c : cases) {
@@ -261,7 +264,17 @@ TEST_F(CompanyAccountTest, TheFloppyCommandReportsTheFirstGapOfTheSet)
         windows.reset();
         start();
         extractAll();
-        if (*c.emptied) {
+        const QStringList date = QString::fromLatin1(c.emptied).split(QLatin1Char('/'));
+        if (date.size() == 2) {
+            // Typed by the user into the month and day fields.
+            for (int i = 0; i < 2; ++i) {
+                TSpinEdit* field = i == 0 ? main()->MonthSpinEdit : main()->DaySpinEdit;
+                ASSERT_TRUE(focusInto(field)) << c.what;
+                QTest::keyClick(focused(), Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(focused(), date[i]);
+                ASSERT_EQ(field->text(), date[i]) << c.what;
+            }
+        } else if (*c.emptied) {
             TSpinEdit* field = std::string(c.emptied) == "month" ? main()->MonthSpinEdit : main()->DaySpinEdit;
             ASSERT_TRUE(focusInto(field)) << c.what;
             QTest::keyClick(focused(), Qt::Key_A, Qt::ControlModifier);

@@ -67,16 +67,7 @@ TEST(RequestFolder, TheFloppyCommandWritesIntoTheFolderChosenInTheOptionsMenu)
     EXPECT_EQ(FloppyFolder(), upload);
     EXPECT_TRUE(main->FolderMenu->isChecked());
 
-    {
-        ModalScript extraction([](QWidget* w) {
-            auto* form = qobject_cast<TSelectForm*>(w);
-            ASSERT_NE(form, nullptr);
-            auto* rb = form->findChild<QRadioButton*>(QStringLiteral("RadioButton0"));
-            QTest::mouseClick(rb, Qt::LeftButton, {}, QPoint(rb->height() / 2, rb->height() / 2));
-            QTest::mouseClick(form->StartBitBtn, Qt::LeftButton);
-        });
-        QTest::mouseClick(main->SelectBitBtn, Qt::LeftButton);
-    }
+    kelbrin::testing::extractAll(main);
     ASSERT_TRUE(main->DataSet.IsUnsaved());
     messages.clear();
     {

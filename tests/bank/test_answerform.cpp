@@ -5,6 +5,7 @@
 #include "controls/labelex.h"
 #include "controls/strcolgridview.h"
 #include "foundation/format.h"
+#include "foundation/sjis.h"
 #include "platform/messages.h"
 #include "platform/removablemedia.h"
 #include "tests/support/modalscript.h"
@@ -15,6 +16,7 @@
 #include <QApplication>
 #include <QTest>
 
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -155,7 +157,7 @@ TEST(AnswerForm, AProblemInTheFileIsToldOverWhatWasReadBeforeIt)
     struct Case {
         const char* name;
         std::function<void(test::TempDir&)> prepare;
-        const char16_t* message; // nullptr: the system's text for the path
+        const char16_t* message; // nullptr: a folder in the file's place, with its path
         int rows;                // data rows shown
         bool header;
     };
@@ -192,9 +194,10 @@ TEST(AnswerForm, AProblemInTheFileIsToldOverWhatWasReadBeforeIt)
                 settle();
                 ASSERT_EQ(messages.count(), 2u) << c.name;
                 EXPECT_EQ(messages.last().kind, MessageKind::Error) << c.name;
-                const QString expected = c.message ? QString::fromUtf16(c.message)
-                                                   : QString::fromStdString(floppy.file("FD000001") + ": " +
-                                                                            std::strerror(EISDIR));
+                const QString expected =
+                    c.message ? QString::fromUtf16(c.message)
+                              : QStringLiteral("口座振替ファイルの代わりにフォルダがあります\r") +
+                                    QString::fromStdString(floppy.file("FD000001"));
                 EXPECT_EQ(messages.last().text, expected) << c.name;
                 EXPECT_TRUE(form->isVisible()) << c.name;
                 const TStrColGrid& d = form->DataGrid();
@@ -207,4 +210,108 @@ TEST(AnswerForm, AProblemInTheFileIsToldOverWhatWasReadBeforeIt)
             RunAnswerCommand(nullptr);
         }
     }
+}
+
+namespace {
+
+// What the result window shows: every cell and colour of the detail rows,
+// the header's fields and the six totals.
+struct WindowContent {
+    std::vector<std::string> cells;
+    std::vector<TColor> colors;
+    std::vector<QString> header;
+    std::vector<std::string> totals;
+    bool operator==(const WindowContent&) const = default;
+};
+
+WindowContent windowContent(TAnswerForm* form)
+{
+    WindowContent w;
+    const TStrColGrid& d = form->DataGrid();
+    for (int r = 1; r < d.RowCount(); ++r)
+        for (int c = 0; c < kResultColumns; ++c) {
+            w.cells.push_back(d.Cell(c, r));
+            w.colors.push_back(d.CellBackColor(c, r));
+        }
+    w.header = {form->IraiCodeData->text(), form->IraiNameData->text(), form->MonthData->text(),
+                form->DayData->text()};
+    for (int c = 0; c < 4; ++c)
+        w.header.push_back(sjis::toUnicode(form->HeaderGrid().Cell(c, 1)));
+    for (int c = 0; c < 6; ++c)
+        w.totals.push_back(form->TotalGrid().Cell(c, 1));
+    return w;
+}
+
+// The bank's answer with its CR LF pairs replaced by breakText.
+std::string answerWith(const std::string& breakText)
+{
+    const std::string crlf = bankAnswer();
+    std::string out;
+    for (std::size_t at = 0; at < crlf.size(); at += 122)
+        out += crlf.substr(at, 120) + breakText;
+    return out;
+}
+
+} // namespace
+
+// The bank's result downloaded with LF alone or without line breaks shows
+// the same rows, red rows and totals as the CR LF file, without a message.
+TEST(AnswerForm, LfAloneAndNoBreaksShowTheSameWindowAsCrLf)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {{"CR LF", bankAnswer()}, {"LF alone", answerWith("\n")}, {"without breaks", answerWith("")}};
+    std::optional<WindowContent> reference;
+    for (const Case& c : cases) {
+        test::ProgramDir program;
+        test::TempDir floppy;
+        test::writeBytes(floppy.file("FD000001"), c.bytes);
+        FakeRemovableMedia media(floppy.path());
+        ScriptedMessages messages;
+        messages.queueAnswer(true);
+        std::optional<WindowContent> got;
+        {
+            ModalScript window([&](QWidget* w) {
+                auto* form = qobject_cast<TAnswerForm*>(w);
+                ASSERT_NE(form, nullptr);
+                settle();
+                got = windowContent(form);
+                if (std::string(c.name) == "LF alone" && fs::create_directories("build/screenshots") >= false)
+                    form->grab().save(QStringLiteral("build/screenshots/answerform-lf.png"));
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            });
+            RunAnswerCommand(nullptr);
+        }
+        EXPECT_EQ(messages.count(), 1u) << c.name; // the prompt only
+        ASSERT_TRUE(got.has_value()) << c.name;
+        EXPECT_EQ(got->cells.size(), 3u * kResultColumns) << c.name;
+        EXPECT_EQ(std::count(got->colors.begin(), got->colors.end(), clRed), kResultColumns - 1) << c.name;
+        EXPECT_EQ(got->totals, (std::vector<std::string>{"3", "000000006000", "2", "000000004000", "1", "000000002000"}))
+            << c.name;
+        if (!reference)
+            reference = got;
+        else
+            EXPECT_TRUE(*got == *reference) << c.name;
+    }
+}
+
+// With a folder in place of the floppy, the question names the folder
+// instead of asking for a disk.
+TEST(AnswerForm, WithAFolderThePromptNamesTheFolder)
+{
+    test::ProgramDir program;
+    test::TempDir upload;
+    FakeRemovableMedia media;
+    SetFloppyFolder(upload.path());
+    ScriptedMessages messages;
+    messages.queueAnswer(false);
+    RunAnswerCommand(nullptr);
+    ASSERT_EQ(messages.count(), 1u);
+    EXPECT_EQ(messages.last().kind, MessageKind::Question);
+    EXPECT_EQ(messages.last().lines(),
+              (QStringList{QStringLiteral("フロッピーの代わりに使うフォルダから口座振替ファイルを読み込みます。いいですか？"),
+                           QString::fromStdString(upload.path())}));
+    EXPECT_EQ(media.asked, 0);
 }

@@ -1,7 +1,9 @@
 #include "bank/floppyform.h"
 
 #include "bank/core/requestfile.h"
+#include "bank/core/requestwriter.h"
 #include "controls/buttons.h"
+#include "controls/labelex.h"
 #include "platform/messages.h"
 #include "platform/removablemedia.h"
 #include "tests/support/modalscript.h"
@@ -190,7 +192,7 @@ TEST(FloppyForm, AFullDiskTellsTheUserAndTheSetStaysUnsaved)
     EXPECT_EQ(set.ChangePanel, ChangedText());
 }
 
-TEST(FloppyForm, AFolderInPlaceOfTheFloppyIsNamedInTheMessages)
+TEST(FloppyForm, AFolderInPlaceOfTheFloppyIsNamedInTheDialogAndTheMessages)
 {
     test::ProgramDir program;
     test::TempDir upload;
@@ -200,13 +202,80 @@ TEST(FloppyForm, AFolderInPlaceOfTheFloppyIsNamedInTheMessages)
     TransferDataSet set;
     unsavedSet(set);
     {
-        ModalScript dialog([&](QWidget*) { pressOnFocus(Qt::Key_Return); });
+        ModalScript dialog([&](QWidget* w) {
+            TFloppyForm* form = floppyForm(w);
+            ASSERT_NE(form, nullptr);
+            EXPECT_EQ(form->InsertLabel->text(), QStringLiteral("作成先フォルダ：") + QString::fromStdString(upload.path()));
+            EXPECT_EQ(form->InsertLabel->toolTip(), QString::fromStdString(upload.path()));
+            EXPECT_EQ(form->TwoDisksLabel->text(), QStringLiteral("ファイル名：FD000001"));
+            EXPECT_EQ(form->OverwriteLabel->text(), QStringLiteral("フォルダにある同じ名前のファイルは上書きされます"));
+            fs::create_directories("build/screenshots");
+            form->grab().save(QStringLiteral("build/screenshots/floppyform-folder.png"));
+            pressOnFocus(Qt::Key_Return);
+        });
         EXPECT_TRUE(RunFloppyCommand(nullptr, set));
     }
     EXPECT_EQ(messages.last().text,
               QStringLiteral("口座振替ファイルを作成しました\r") + QString::fromStdString(upload.file("FD000001")));
     EXPECT_EQ(test::readBytes(upload.file("FD000001")), BuildRequestFile(set).bytes);
     EXPECT_EQ(media.asked, 0);
+}
+
+TEST(FloppyForm, AFolderTooLongForTheLineIsShortenedInTheMiddle)
+{
+    test::ProgramDir program;
+    const std::string folder = "/srv/" + std::string(200, 'x') + "/bank-upload";
+    SetFloppyFolder(folder);
+    TransferDataSet set;
+    unsavedSet(set);
+    TFloppyForm form(set);
+    const QString text = form.InsertLabel->text();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("作成先フォルダ：/srv/"))) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral("/bank-upload"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QChar(0x2026))) << text.toStdString();
+    EXPECT_LE(form.InsertLabel->fontMetrics().horizontalAdvance(text), form.InsertLabel->width());
+    EXPECT_EQ(form.InsertLabel->toolTip(), QString::fromStdString(folder));
+}
+
+// "改行なしで作成" in the settings: the dialog says so and the file holds the
+// records back to back; off, CR LF as always.
+TEST(FloppyForm, TheDialogSaysWhichFormIsWrittenAndWritesIt)
+{
+    struct Case {
+        const char* name;
+        LineBreaks breaks;
+        const char16_t* text;
+        const char* picture;
+    };
+    const Case cases[] = {
+        {"with CR LF", LineBreaks::CrLf, u"形式：改行あり（1件ごとにCR LF）", "build/screenshots/floppyform.png"},
+        {"without breaks", LineBreaks::Omitted, u"形式：改行なし（レコードを続けて書きます）",
+         "build/screenshots/floppyform-nobreaks.png"},
+    };
+    for (const Case& c : cases) {
+        test::ProgramDir program;
+        test::TempDir floppy;
+        FakeRemovableMedia media(floppy.path());
+        SetChosenLineBreaks(c.breaks);
+        ScriptedMessages messages;
+        TransferDataSet set;
+        unsavedSet(set);
+        {
+            ModalScript dialog([&](QWidget* w) {
+                TFloppyForm* form = floppyForm(w);
+                ASSERT_NE(form, nullptr);
+                EXPECT_EQ(form->FormLabel->text(), QString::fromUtf16(c.text)) << c.name;
+                EXPECT_EQ(form->InsertLabel->text(), QStringLiteral("ドライブにフロッピーを入れてください")) << c.name;
+                fs::create_directories("build/screenshots");
+                form->grab().save(QString::fromLatin1(c.picture));
+                pressOnFocus(Qt::Key_Return);
+            });
+            EXPECT_TRUE(RunFloppyCommand(nullptr, set)) << c.name;
+        }
+        const std::string written = test::readBytes(floppy.file("FD000001"));
+        EXPECT_EQ(written, BuildRequestFile(set, c.breaks).bytes) << c.name;
+        EXPECT_EQ(written.size(), c.breaks == LineBreaks::CrLf ? 5 * 122u : 5 * 120u) << c.name;
+    }
 }
 
 TEST(FloppyForm, ASetWithAFileNameThatCannotNameTheFileWritesNothing)
@@ -229,16 +298,14 @@ TEST(FloppyForm, ASetWithAFileNameThatCannotNameTheFileWritesNothing)
     EXPECT_TRUE(set.DetailsChanged);
 }
 
-TEST(FloppyForm, LayoutAndScreenshot)
+TEST(FloppyForm, Layout)
 {
+    test::ProgramDir program;
     TransferDataSet set;
     TFloppyForm form(set);
     EXPECT_EQ(form.windowTitle(), QStringLiteral("フロッピー作成の確認"));
     EXPECT_EQ(form.StartBitBtn->text(), QStringLiteral("はい(&Y)"));
     EXPECT_TRUE(form.StartBitBtn->isDefault());
     EXPECT_EQ(form.StopBitBtn->text(), QStringLiteral("いいえ(&N)"));
-    form.show();
-    QApplication::processEvents();
-    fs::create_directories("build/screenshots");
-    form.grab().save(QStringLiteral("build/screenshots/floppyform.png"));
+    EXPECT_EQ(form.Breaks(), LineBreaks::CrLf); // off unless chosen
 }

@@ -4,6 +4,7 @@
 
 #include "foundation/sjis.h"
 #include "foundation/textrules.h"
+#include "masters/files/companycheck.h"
 
 #include <cstdint>
 #include <string>
@@ -43,17 +44,28 @@ bool knownType(std::string_view v, bool company)
     return false;
 }
 
+// The month and the day name a day of the calendar. No year is held, so the
+// 29th of February is one.
+bool isDate(const QString& monthText, const QString& dayText)
+{
+    const std::string m = monthText.toStdString();
+    const std::string d = dayText.toStdString();
+    if (!digitsWithin(m, kDateWidth) || !digitsWithin(d, kDateWidth) || m.empty() || d.empty())
+        return false;
+    static constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const int month = std::stoi(m);
+    const int day = std::stoi(d);
+    return month >= 1 && month <= 12 && day >= 1 && day <= kDays[month - 1];
+}
+
 bool companyValuesFit(const TransferDataSet& set)
 {
     const TStrColGrid& h = set.HeaderStrColGrid;
-    const std::string month = set.MonthText.toStdString();
-    const std::string day = set.DayText.toStdString();
     return digitsWithin(set.IraiCode, kRequesterCode) && bankTextWithin(set.IraiName, kRequesterName) &&
-           digitsWithin(month, kDateWidth) && digitsWithin(day, kDateWidth) &&
            digitsWithin(h.CellText(hcBankCode, 1), kBankCode) && bankTextWithin(h.CellText(hcBank, 1), kBankName) &&
            digitsWithin(h.CellText(hcShitenCode, 1), kShitenCode) &&
            bankTextWithin(h.CellText(hcShiten, 1), kShitenName) && knownType(h.CellText(hcShubetsu, 1), true) &&
-           digitsWithin(h.CellText(hcAccount, 1), kAccount) && IsFloppyFileName(h.CellText(hcFileName, 1));
+           digitsWithin(h.CellText(hcAccount, 1), kAccount);
 }
 
 bool detailValuesFit(const TStrColGrid& d, int r)
@@ -102,8 +114,12 @@ std::optional<OutputProblem> CheckForOutput(const TransferDataSet& set)
             if (data.CellText(c, r).empty())
                 return problem(osDetailGap, QStringLiteral("ご請求先データに入力されていない箇所があります"), r);
 
+    if (!isDate(set.MonthText, set.DayText))
+        return problem(osDate, QStringLiteral("お引落指定日が正しくありません"));
     if (!companyValuesFit(set))
         return problem(osCompanyValue, QStringLiteral("ご入金口座データに使用できない文字か桁数を超える値があります"));
+    if (!IsFloppyFileName(header.CellText(hcFileName, 1)))
+        return problem(osFileName, CompanyFieldMessage(ccFileName, ceMissing));
     std::int64_t count = 0;
     std::int64_t sum = 0;
     for (int r = first; r <= last; ++r) {

@@ -4,7 +4,6 @@
 // rules were applied when the masters were registered. The first gap found is
 // the one the user is told about, so the checks run in a fixed order and stop
 // at the first failure.
-#include "foundation/textrules.h" // IsFloppyFileName
 
 #include <QString>
 
@@ -25,13 +24,15 @@ enum OutputStep : int {
     osNoDetails = 6,    // a single detail row, and it is blank
     osNothingPayable = 7, // no detail row has an amount above 0
     osDetailGap = 8,    // a detail row lacks depositor name, account type, account number, bank or branch code
+    osDate = 9,          // the withdrawal date is no date of the calendar (2/30, 4/31, …; 2/29 passes)
     // Every value that goes into the request file must fit its field there,
     // or it would shift the fields after it. Values can come from save slots
     // or masters written by other programs, so the editors' checks are not
     // enough.
-    osCompanyValue = 9,  // a value of the requester or the company account does not fit its field
-    osDetailValue = 10,  // a value of a payable detail row does not fit its field
-    osTotals = 11,       // the count or the sum is too large for the trailer
+    osCompanyValue = 10, // a value of the requester or the company account does not fit its field
+    osFileName = 11,     // the floppy file name cannot name the request file
+    osDetailValue = 12,  // a value of a payable detail row does not fit its field
+    osTotals = 13,       // the count or the sum is too large for the trailer
 };
 
 struct OutputProblem {
@@ -47,8 +48,10 @@ struct OutputProblem {
 // of the customers, the floppy file name, the customer number, the amounts
 // themselves (beyond one being payable) and the new-customer column. The
 // detail gap check covers every data row, payable or not; the field checks
-// that follow it cover what is written: the requester, the date, the company
-// account and the floppy file name, and each payable row.
+// that follow it cover what is written: the date, which must be one of the
+// calendar (any year's: 2/29 passes), the requester and the company account,
+// the floppy file name (with the company editor's own message), and each
+// payable row.
 std::optional<OutputProblem> CheckForOutput(const TransferDataSet& set);
 
 } // namespace kelbrin

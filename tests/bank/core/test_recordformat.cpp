@@ -54,9 +54,49 @@ TEST(RecordFormat, ResultLinesEndAtCrNeverAtALoneLf)
         {"only a line end", "\r\n", {""}},
     };
     for (const Case& c : cases) {
-        const std::vector<std::string_view> got = SplitResultLines(c.bytes);
+        ASSERT_EQ(ResultFileFormOf(c.bytes), ResultFileForm::Lines) << c.name;
+        const std::vector<std::string_view> got = SplitResultRecords(c.bytes);
         std::vector<std::string> lines(got.begin(), got.end());
         EXPECT_EQ(lines, c.lines) << c.name;
+    }
+}
+
+// Without any CR, a file that starts as a transfer header is read as records
+// of 120 bytes, each with or without an LF after it.
+TEST(RecordFormat, WithoutCrTheRecordsAreOneHundredTwentyBytesEach)
+{
+    const std::string h = "1910" + std::string(116, 'h');
+    const std::string d = "2" + std::string(119, 'd');
+    const std::string t = "8" + std::string(119, 't');
+    struct Case {
+        const char* name;
+        std::string bytes;
+        ResultFileForm form;
+        std::vector<std::string> records;
+    };
+    const Case cases[] = {
+        {"LF after each", h + "\n" + d + "\n" + t + "\n", ResultFileForm::Fixed, {h, d, t}},
+        {"back to back", h + d + t, ResultFileForm::Fixed, {h, d, t}},
+        {"a mix, and a short last record", h + d + "\n" + "9", ResultFileForm::Fixed, {h, d, "9"}},
+        {"a lone LF inside a record stays in it", h + "2\n" + d.substr(2) + t, ResultFileForm::Fixed,
+         {h, "2\n" + d.substr(2), t}},
+        {"two LFs: the second starts a record", h + "\n\n" + d, ResultFileForm::Fixed,
+         {h, "\n" + d.substr(0, 119), "d"}},
+        {"Ctrl-Z ends the file, a CR after it does not count", h + d + "\x1A\r\n" + t, ResultFileForm::Fixed, {h, d}},
+        {"a CR anywhere: lines", h + "\n" + d + "\n" + t + "\r\n", ResultFileForm::Lines,
+         {h + "\n" + d + "\n" + t}},
+        {"a CR in the last record: lines", h + d + t.substr(0, 60) + "\r" + t.substr(61), ResultFileForm::Lines,
+         {h + d + t.substr(0, 60), t.substr(61)}},
+        {"not a transfer header: lines", "1920" + h.substr(4) + "\n" + d, ResultFileForm::Lines,
+         {"1920" + h.substr(4) + "\n" + d}},
+        {"only the start of a header", "191", ResultFileForm::Fixed, {"191"}},
+        {"the header cut by Ctrl-Z", "19\x1A" "1", ResultFileForm::Lines, {"19"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ResultFileFormOf(c.bytes), c.form) << c.name;
+        const std::vector<std::string_view> got = SplitResultRecords(c.bytes);
+        std::vector<std::string> records(got.begin(), got.end());
+        EXPECT_EQ(records, c.records) << c.name;
     }
 }
 

@@ -1,4 +1,5 @@
 #include "bank/core/requestfile.h"
+#include "bank/core/resultreader.h"
 
 #include "tests/bank/core/test_requestfixture.h"
 
@@ -53,6 +54,34 @@ TEST(RequestFile, ThreeRowsWithOneEmptyAmountByteExact)
     EXPECT_EQ(file.count, 2);
     EXPECT_EQ(file.amount, 3500);
     EXPECT_EQ(file.bytes.find('\x1A'), std::string::npos);
+}
+
+// For the banks that ask for "改行なし": the same records back to back, and
+// the result reader takes them back as the same file.
+TEST(RequestFile, WithoutLineBreaksTheRecordsStandBackToBack)
+{
+    TransferDataSet set;
+    FillRequestSet(set, {"1000", "", "2500", "300"});
+    const RequestFileContent crlf = BuildRequestFile(set);
+    const RequestFileContent unbroken = BuildRequestFile(set, LineBreaks::Omitted);
+    std::string stripped;
+    for (const std::string& r : records(crlf.bytes))
+        stripped += r;
+    EXPECT_EQ(unbroken.bytes, stripped);
+    EXPECT_EQ(unbroken.bytes.size(), 6 * 120u);
+    EXPECT_EQ(unbroken.bytes.find_first_of("\r\n\x1A"), std::string::npos);
+    EXPECT_EQ(unbroken.count, 3);
+    EXPECT_EQ(unbroken.amount, 3800);
+
+    const ResultFile a = DecodeResultFile(crlf.bytes);
+    const ResultFile b = DecodeResultFile(unbroken.bytes);
+    EXPECT_EQ(b.problem, ResultProblem::None);
+    ASSERT_EQ(b.RowCount(), 3u);
+    ASSERT_EQ(a.RowCount(), 3u);
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(b.Record(i), a.Record(i)) << i;
+    EXPECT_EQ(b.totals, a.totals);
+    EXPECT_EQ(b.header.IraiName, a.header.IraiName);
 }
 
 TEST(RequestFile, OnlyPayableRowsAreWrittenInGridOrder)
@@ -152,7 +181,7 @@ TEST(RequestFile, AValueThatDoesNotFitRefusesTheWholeFile)
         {"requester code of 11", [](TransferDataSet& s) { s.IraiCode = "12345678901"; }, osCompanyValue},
         {"company account 納税準備", [](TransferDataSet& s) { s.HeaderStrColGrid.SetCell(hcShubetsu, 1, sj(u"納税準備")); },
          osCompanyValue},
-        {"bad floppy file name", [](TransferDataSet& s) { s.HeaderStrColGrid.SetCell(hcFileName, 1, "FD"); }, osCompanyValue},
+        {"bad floppy file name", [](TransferDataSet& s) { s.HeaderStrColGrid.SetCell(hcFileName, 1, "FD"); }, osFileName},
         {"depositor name of 31", [](TransferDataSet& s) { s.DataStrColGrid.SetCell(dcAccountName, 1, std::string(31, 'A')); },
          osDetailValue},
         {"lower-case depositor name", [](TransferDataSet& s) { s.DataStrColGrid.SetCell(dcAccountName, 1, "yamada"); },

@@ -11,6 +11,10 @@
 
 #include <dirent.h>
 #include <filesystem>
+#include <functional>
+#include <grp.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace kelbrin;
 using kelbrin::test::FillRequestSet;
@@ -161,8 +165,8 @@ TEST(ResultReader, EdgeCasesOfTheFile)
          ResultProblem::None, true,
          {sj(u"預金者都合"), sj(u"振替依頼書無"), sj(u"依頼者都合"), sj(u"その他"), ""},
          {true, true, true, true, true}, std::nullopt},
-        {"records separated by LF alone read as one line", file({kHeader, data('0'), kEnd}, "\n"), ResultProblem::None,
-         true, {}, {}, std::nullopt},
+        {"records separated by LF alone, an end record before the trailer", file({kHeader, data('0'), kEnd}, "\n"),
+         ResultProblem::Damaged, true, {""}, {false}, std::nullopt},
         {"records separated by CR alone", file({kHeader, data('1'), kEnd}, "\r"), ResultProblem::None, true,
          {insufficient}, {true}, std::nullopt},
         {"Ctrl-Z ends the file", file({kHeader, data('0')}) + "\x1A" + file({data('1'), kEnd}), ResultProblem::None, true,
@@ -283,18 +287,95 @@ TEST(ResultReader, FindsTheFirstEntryBeginningWithFd)
     EXPECT_EQ(NoResultMediumText(true, "/srv/b"), QStringLiteral("フロッピーの代わりに使うフォルダがありません\r/srv/b"));
 }
 
-TEST(ResultReader, AFileThatCannotBeReadGivesTheSystemsText)
+// Reads the file in a child process as the unprivileged user 65534, for whom
+// permission bits count (as root they stop nothing); returns the error number
+// the read met, 0 for none.
+int readErrnoAsNobody(const std::string& path)
 {
-    TempDir medium;
-    fs::create_directory(medium.file("FD000001"));
-    const ResultFile dir = ReadResultFile(medium.file("FD000001"));
-    EXPECT_EQ(dir.problem, ResultProblem::ReadError);
-    EXPECT_FALSE(dir.headerRead);
-    EXPECT_EQ(ResultProblemText(dir), QString::fromStdString(medium.file("FD000001") + ": " + std::strerror(EISDIR)));
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
+            ::setresuid(65534, 65534, 65534) != 0)
+            ::_exit(255);
+        const ResultFile f = ReadResultFile(path);
+        ::_exit(f.problem == ResultProblem::ReadError ? f.readErrno : 0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) == 255)
+        throw std::runtime_error("child failed");
+    return WEXITSTATUS(status);
+}
 
-    const ResultFile missing = ReadResultFile(medium.file("FD000009"));
-    EXPECT_EQ(missing.problem, ResultProblem::ReadError);
-    EXPECT_NE(missing.readError.find(std::strerror(ENOENT)), std::string::npos);
+TEST(ResultReader, AFileThatCannotBeReadIsToldInJapaneseWithItsPath)
+{
+    struct Case {
+        const char* name;
+        std::function<std::string(TempDir&)> prepare; // returns the path read
+        int err;
+        const char16_t* text;
+    };
+    const Case cases[] = {
+        {"a folder where the file should be",
+         [](TempDir& d) {
+             fs::create_directory(d.file("FD000001"));
+             return d.file("FD000001");
+         },
+         EISDIR, u"口座振替ファイルの代わりにフォルダがあります"},
+        {"gone since it was found",
+         [](TempDir& d) { return d.file("FD000009"); }, ENOENT, u"口座振替ファイルが見つかりません"},
+        {"a link to nothing",
+         [](TempDir& d) {
+             fs::create_symlink(d.file("gone"), d.file("FD000001"));
+             return d.file("FD000001");
+         },
+         ENOENT, u"口座振替ファイルが見つかりません"},
+        {"a path through a regular file",
+         [](TempDir& d) {
+             writeBytes(d.file("FD000001"), "x");
+             return d.file("FD000001") + "/FD000001";
+         },
+         ENOTDIR, u"口座振替ファイルが見つかりません"},
+        {"an input/output error",
+         [](TempDir& d) {
+             // Reading the process's own memory from address 0 fails with EIO.
+             fs::create_symlink("/proc/self/mem", d.file("FD000001"));
+             return d.file("FD000001");
+         },
+         EIO, u"口座振替ファイルの読み込み中に入出力エラーが起きました"},
+    };
+    for (const Case& c : cases) {
+        TempDir medium;
+        const std::string path = c.prepare(medium);
+        const ResultFile f = ReadResultFile(path);
+        EXPECT_EQ(f.problem, ResultProblem::ReadError) << c.name;
+        EXPECT_FALSE(f.headerRead) << c.name;
+        EXPECT_EQ(f.readErrno, c.err) << c.name << ": " << std::strerror(f.readErrno);
+        EXPECT_EQ(ResultProblemText(f), QString::fromUtf16(c.text) + QStringLiteral("\r") + QString::fromStdString(path))
+            << c.name;
+    }
+
+    // No permission: the file may not be read by the user running the program.
+    TempDir medium;
+    writeBytes(medium.file("FD000001"), file({kHeader, kEnd}));
+    fs::permissions(medium.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                       fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(medium.file("FD000001"), fs::perms::owner_read | fs::perms::owner_write);
+    if (::geteuid() == 0) {
+        EXPECT_EQ(readErrnoAsNobody(medium.file("FD000001")), EACCES);
+    } else {
+        fs::permissions(medium.file("FD000001"), fs::perms::none);
+        EXPECT_EQ(ReadResultFile(medium.file("FD000001")).readErrno, EACCES);
+    }
+    ResultFile denied;
+    denied.problem = ResultProblem::ReadError;
+    denied.readErrno = EACCES;
+    denied.readPath = "/media/floppy/FD000001";
+    EXPECT_EQ(ResultProblemText(denied), QStringLiteral("口座振替ファイルを読む権限がありません\r/media/floppy/FD000001"));
+    // Any other failure keeps the system's own words.
+    denied.readErrno = ENOMEM;
+    EXPECT_EQ(ResultProblemText(denied), QStringLiteral("口座振替ファイルを読み込めませんでした（%1）\r/media/floppy/FD000001")
+                                             .arg(QString::fromLocal8Bit(std::strerror(ENOMEM))));
 
     writeBytes(medium.file("FD000002"), file({kHeader, data('1'), trailer("000001", "000000001000"), kEnd}));
     const ResultFile ok = ReadResultFile(medium.file("FD000002"));
@@ -356,5 +437,180 @@ TEST(ResultReader, AFileOfOneRecordFillsItsRow)
         EXPECT_EQ(grid.Cell(rcDataNo, 1), "#1");
         EXPECT_EQ(grid.Cell(rcSeikyuu, 1), "0000001000");
         EXPECT_EQ(grid.CellBackColor(rcCustomNo, 1), clRed) << shared;
+    }
+}
+
+namespace {
+
+// The bank's answer to a request of three rows, in the CR LF form the
+// request was written in: codes "0", "1", "0", the trailer's split of 2
+// transferred and 1 not.
+std::string answerWithCrLf()
+{
+    TransferDataSet set;
+    FillRequestSet(set, {"1000", "2000", "3000"});
+    std::string bytes = BuildRequestFile(set).bytes;
+    for (int i = 0; i < 3; ++i)
+        bytes[static_cast<std::size_t>(122 * (1 + i) + 111)] = "010"[i];
+    bytes.replace(122 * 4 + 19, 36, "000002000000004000000001000000002000");
+    return bytes;
+}
+
+// The same bytes with every CR LF replaced.
+std::string withBreaks(const std::string& crlf, const std::string& breakText)
+{
+    std::string out;
+    for (std::size_t at = 0; at < crlf.size(); at += 122)
+        out += crlf.substr(at, 120) + breakText;
+    return out;
+}
+
+// What the window shows of a file: every cell and colour of the detail
+// rows, the header row and the six totals.
+struct Shown {
+    std::vector<std::string> cells;
+    std::vector<TColor> colors;
+    std::vector<std::string> header, totals;
+    bool operator==(const Shown&) const = default;
+};
+
+Shown shown(const ResultFile& f)
+{
+    TStrColGrid header(4, 2, 0, 1), grid(kResultColumns, 2, 1, 1), totals(6, 2, 0, 1);
+    FillResultGrids(f, header, grid, totals);
+    Shown s;
+    for (int r = 1; r < grid.RowCount(); ++r)
+        for (int c = 0; c < kResultColumns; ++c) {
+            s.cells.push_back(grid.Cell(c, r));
+            s.colors.push_back(grid.CellBackColor(c, r));
+        }
+    for (int c = 0; c < 4; ++c)
+        s.header.push_back(header.Cell(c, 1));
+    for (int c = 0; c < 6; ++c)
+        s.totals.push_back(totals.Cell(c, 1));
+    for (const std::string* t : {&f.header.IraiCode, &f.header.IraiName, &f.header.Month, &f.header.Day})
+        s.header.push_back(*t);
+    return s;
+}
+
+} // namespace
+
+// Banks' web services deliver the result with LF alone or without any line
+// break: the window shows the same rows, red rows and totals as from CR LF.
+TEST(ResultReader, TheSameResultWithLfAloneOrWithoutBreaksShowsTheSame)
+{
+    const std::string crlf = answerWithCrLf();
+    const ResultFile reference = DecodeResultFile(crlf);
+    ASSERT_EQ(reference.problem, ResultProblem::None);
+    ASSERT_EQ(reference.RowCount(), 3u);
+    const Shown expected = shown(reference);
+    ASSERT_EQ(expected.totals, (std::vector<std::string>{"3", "000000006000", "2", "000000004000", "1", "000000002000"}));
+
+    std::string mixed = withBreaks(crlf, "");
+    mixed.insert(240, "\n");
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"LF alone", withBreaks(crlf, "\n")},
+        {"without breaks", withBreaks(crlf, "")},
+        {"LF after some records only", mixed},
+        {"without breaks, Ctrl-Z at the end", withBreaks(crlf, "") + "\x1A"},
+        {"LF alone, an end record cut short", withBreaks(crlf, "\n").substr(0, 121 * 5) + "9\n"},
+        {"without breaks, no end record", withBreaks(crlf, "").substr(0, 120 * 5)},
+    };
+    for (const Case& c : cases) {
+        const ResultFile f = DecodeResultFile(c.bytes);
+        EXPECT_EQ(f.problem, ResultProblem::None) << c.name;
+        EXPECT_TRUE(shown(f) == expected) << c.name;
+    }
+}
+
+TEST(ResultReader, AFileWithoutLineEndsThatIsOutOfStepIsDamagedNeverEmpty)
+{
+    const std::string unbroken = withBreaks(answerWithCrLf(), "");
+    const std::string lf = withBreaks(answerWithCrLf(), "\n");
+    std::string secondIsFive = unbroken;
+    secondIsFive[120] = '5';
+    std::string oneByteLost = unbroken;
+    oneByteLost.erase(200, 1); // the second record holds 119 bytes
+    std::string blankLine = lf;
+    blankLine.insert(121 * 2, "\n");
+    std::string endFirst = unbroken;
+    endFirst.replace(120 * 2, 120, std::string(1, '9') + std::string(119, ' '));
+    struct Case {
+        const char* name;
+        std::string bytes;
+        ResultProblem problem;
+        bool header;
+        std::size_t rows;
+    };
+    const Case cases[] = {
+        {"120-byte records whose second is of kind 5", secondIsFive, ResultProblem::Damaged, true, 0},
+        {"cut in the middle of the second data record", unbroken.substr(0, 120 * 2 + 60), ResultProblem::Damaged, true,
+         2},
+        {"cut after the last data record", unbroken.substr(0, 120 * 4), ResultProblem::Damaged, true, 3},
+        {"the header alone", unbroken.substr(0, 120), ResultProblem::Damaged, true, 0},
+        {"a record one byte short", oneByteLost, ResultProblem::Damaged, true, 1},
+        {"a blank line between records", blankLine, ResultProblem::Damaged, true, 1},
+        {"an end record before the trailer", endFirst, ResultProblem::Damaged, true, 1},
+        {"code kind 1 is no transfer file", "1911" + unbroken.substr(4), ResultProblem::NotTransferFile, false, 0},
+    };
+    for (const Case& c : cases) {
+        const ResultFile f = DecodeResultFile(c.bytes);
+        EXPECT_EQ(f.problem, c.problem) << c.name;
+        EXPECT_EQ(f.headerRead, c.header) << c.name;
+        EXPECT_EQ(f.RowCount(), c.rows) << c.name;
+        EXPECT_FALSE(f.totals.has_value()) << c.name;
+        EXPECT_EQ(ResultProblemText(f).isEmpty(), false) << c.name;
+    }
+
+    // Cut at any length, the file is either whole enough to have its
+    // trailer, or the user is told; the rows shown are those of the file,
+    // the one cut padded with spaces.
+    const ResultFile whole = DecodeResultFile(unbroken);
+    for (std::size_t n = 0; n <= unbroken.size(); ++n) {
+        const ResultFile f = DecodeResultFile(unbroken.substr(0, n));
+        SCOPED_TRACE(n);
+        EXPECT_TRUE(f.problem != ResultProblem::None || f.totals.has_value());
+        EXPECT_EQ(f.totals.has_value(), n > 120 * 4);
+        ASSERT_LE(f.RowCount(), whole.RowCount());
+        for (std::size_t i = 0; i < f.RowCount(); ++i) {
+            const std::size_t have = std::min<std::size_t>(120, n - 120 * (i + 1));
+            EXPECT_EQ(f.Record(i), std::string(whole.Record(i).substr(0, have)) + std::string(120 - have, ' '));
+        }
+    }
+}
+
+// A file with a CR reads by lines as before; but a line that holds further
+// records after an LF (LF-parted records with a CR late in the file) would
+// lose them without a word, and is damaged.
+TEST(ResultReader, RecordsPartedByLfWithALateCrAreDamaged)
+{
+    const std::string lf = withBreaks(answerWithCrLf(), "\n");
+    struct Case {
+        const char* name;
+        std::string bytes;
+        ResultProblem problem;
+        std::size_t rows;
+        bool totals;
+    };
+    const Case cases[] = {
+        {"CR LF after the end record only", lf.substr(0, lf.size() - 1) + "\r\n", ResultProblem::Damaged, 0, false},
+        {"CR LF after the header only", lf.substr(0, 120) + "\r\n" + lf.substr(121), ResultProblem::Damaged, 1, false},
+        {"the trailer's line holds the end record after an LF: nothing is lost",
+         answerWithCrLf().substr(0, 122 * 4) + lf.substr(121 * 4, 120) + "\n" + lf.substr(121 * 5, 120) + "\r\n",
+         ResultProblem::None, 3, true},
+        {"LF CR LF after each record: nothing follows the LF", withBreaks(answerWithCrLf(), "\n\r\n"),
+         ResultProblem::None, 3, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ResultFileFormOf(c.bytes), ResultFileForm::Lines) << c.name;
+        const ResultFile f = DecodeResultFile(c.bytes);
+        EXPECT_EQ(f.problem, c.problem) << c.name;
+        EXPECT_TRUE(f.headerRead) << c.name;
+        EXPECT_EQ(f.RowCount(), c.rows) << c.name;
+        EXPECT_EQ(f.totals.has_value(), c.totals) << c.name;
     }
 }

@@ -351,20 +351,20 @@ TEST(OutputCheck, EveryWrittenValueFitsItsField)
         {"requester code with a letter", [](TransferDataSet& s) { s.IraiCode = "12345A7890"; }, osCompanyValue, -1},
         {"requester name of 41 bytes", [](TransferDataSet& s) { s.IraiName = std::string(41, 'A'); }, osCompanyValue, -1},
         {"requester name in lower case", [](TransferDataSet& s) { s.IraiName = "abc"; }, osCompanyValue, -1},
-        {"month of 3 digits", [](TransferDataSet& s) { s.MonthText = QStringLiteral("004"); }, osCompanyValue, -1},
-        {"day with a sign", [](TransferDataSet& s) { s.DayText = QStringLiteral("+5"); }, osCompanyValue, -1},
+        {"month of 3 digits", [](TransferDataSet& s) { s.MonthText = QStringLiteral("004"); }, osDate, -1},
+        {"day with a sign", [](TransferDataSet& s) { s.DayText = QStringLiteral("+5"); }, osDate, -1},
         {"company bank code of 5 digits", head(hcBankCode, "01234"), osCompanyValue, -1},
         {"company bank name of 16 bytes", head(hcBank, std::string(16, 'A')), osCompanyValue, -1},
         {"company branch name full-width", head(hcShiten, sj(u"本店")), osCompanyValue, -1},
         {"company branch code with a space", head(hcShitenCode, "45 "), osCompanyValue, -1},
         {"company account type without a header code", head(hcShubetsu, sj(u"納税準備")), osCompanyValue, -1},
         {"company account of 8 digits", head(hcAccount, "12345678"), osCompanyValue, -1},
-        {"file name of 5 characters", head(hcFileName, "FD001"), osCompanyValue, -1},
-        {"file name of 9 characters", head(hcFileName, "FD0000001"), osCompanyValue, -1},
-        {"file name left as FD", head(hcFileName, "FD"), osCompanyValue, -1},
-        {"file name with a path", head(hcFileName, "FD/../x"), osCompanyValue, -1},
-        {"file name with a dot", head(hcFileName, "FD0.001"), osCompanyValue, -1},
-        {"file name with a kana", head(hcFileName, sj(u"FD000ｱ")), osCompanyValue, -1},
+        {"file name of 5 characters", head(hcFileName, "FD001"), osFileName, -1},
+        {"file name of 9 characters", head(hcFileName, "FD0000001"), osFileName, -1},
+        {"file name left as FD", head(hcFileName, "FD"), osFileName, -1},
+        {"file name with a path", head(hcFileName, "FD/../x"), osFileName, -1},
+        {"file name with a dot", head(hcFileName, "FD0.001"), osFileName, -1},
+        {"file name with a kana", head(hcFileName, sj(u"FD000ｱ")), osFileName, -1},
         {"customer bank code of 5 digits", cell(dcBankCode, 2, "00011"), osDetailValue, 2},
         {"customer branch code with a letter", cell(dcShitenCode, 3, "0A1"), osDetailValue, 3},
         {"customer bank name of 16 bytes", cell(dcBank, 2, std::string(16, 'A')), osDetailValue, 2},
@@ -386,6 +386,19 @@ TEST(OutputCheck, EveryWrittenValueFitsItsField)
              s.DataStrColGrid.SetCell(dcSeikyuu, 3, "abc");
              s.DataStrColGrid.SetCell(dcBankCode, 3, "99999");
          }, 0, -1},
+        {"company values before the file name", [&](TransferDataSet& s) {
+             s.IraiCode = "A";
+             s.HeaderStrColGrid.SetCell(hcFileName, 1, "FD");
+         }, osCompanyValue, -1},
+        {"the file name before customer values", [&](TransferDataSet& s) {
+             s.HeaderStrColGrid.SetCell(hcFileName, 1, "FD");
+             s.DataStrColGrid.SetCell(dcAccount, 2, "y");
+         }, osFileName, -1},
+        {"the date before company values", [&](TransferDataSet& s) {
+             s.DayText = QStringLiteral("31");
+             s.MonthText = QStringLiteral("4");
+             s.IraiCode = "A";
+         }, osDate, -1},
         {"company values before customer values", [&](TransferDataSet& s) {
              s.IraiCode = "A";
              s.DataStrColGrid.SetCell(dcAccount, 2, "y");
@@ -422,6 +435,49 @@ TEST(OutputCheck, EveryWrittenValueFitsItsField)
         ASSERT_TRUE(p.has_value());
         EXPECT_EQ(p->step, c.step);
         EXPECT_EQ(p->row, c.row);
-        EXPECT_EQ(p->message, c.step == osCompanyValue ? company : c.step == osDetailValue ? detail : totals);
+        const QString fileName = QStringLiteral("ﾌﾛｯﾋﾟｰﾌｧｲﾙ名を入力してください。\rﾌﾛｯﾋﾟｰﾌｧｲﾙ名はFDxxxxxxの形式です");
+        const QString date = QStringLiteral("お引落指定日が正しくありません");
+        EXPECT_EQ(p->message, c.step == osCompanyValue  ? company
+                              : c.step == osDetailValue ? detail
+                              : c.step == osFileName    ? fileName
+                              : c.step == osDate        ? date
+                                                        : totals);
+    }
+}
+
+// The withdrawal date must be a day of the calendar; no year is held, so the
+// 29th of February passes. Every month's last day passes and the day after
+// it fails.
+TEST(OutputCheck, TheWithdrawalDateIsADayOfTheCalendar)
+{
+    const int last[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    for (int month = 1; month <= 12; ++month)
+        for (int day = 1; day <= 31; ++day) {
+            TransferDataSet set;
+            fillComplete(set, 2);
+            set.MonthText = QString::number(month);
+            set.DayText = QString::number(day);
+            const std::optional<OutputProblem> p = CheckForOutput(set);
+            const bool date = day <= last[month - 1];
+            EXPECT_EQ(p.has_value(), !date) << month << "/" << day;
+            if (p) {
+                EXPECT_EQ(p->step, osDate) << month << "/" << day;
+                EXPECT_EQ(p->message, QStringLiteral("お引落指定日が正しくありません"));
+            }
+        }
+    struct Case {
+        const char* month;
+        const char* day;
+        bool ok;
+    };
+    const Case cases[] = {{"02", "29", true}, {"2", "09", true}, {"0", "10", false}, {"13", "1", false},
+                          {"4", "0", false},  {"4", "32", false}, {"00", "00", false}};
+    for (const Case& c : cases) {
+        TransferDataSet set;
+        fillComplete(set, 2);
+        set.MonthText = QString::fromLatin1(c.month);
+        set.DayText = QString::fromLatin1(c.day);
+        const std::optional<OutputProblem> p = CheckForOutput(set);
+        EXPECT_EQ(!p.has_value(), c.ok) << c.month << "/" << c.day;
     }
 }
