@@ -11,6 +11,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     kelbrin::TovaneApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    kelbrin::testing::IsolateQtSettings();
     kelbrin::testing::ModalWatch::Install();
     const int failed = RUN_ALL_TESTS();
     return failed != 0 || kelbrin::testing::ModalWatch::LeftOpen() ? 1 : 0;

@@ -239,6 +239,9 @@ public:
 
     TStrColGrid& grid() const { return form->Grid(); }
 
+    // Before every action: the user works in the editor's window.
+    void begin() { Require(Activate(form.get()), "the editor cannot be made active"); }
+
     // ---- What the focused widget is ----------------------------------------
     // The input field (its column) that has the focus, or -1.
     int focusedColumn() const
@@ -540,7 +543,15 @@ public:
                 return;
             name->setFocus(Qt::TabFocusReason);
             TypeKeys(QString::fromStdString(path));
-            PressKey(Qt::Key_Return);
+            // The chooser may offer completions of what was typed in a list
+            // of its own; the user closes it and confirms the name.
+            for (int i = 0; i < 3 && dialog->isVisible(); ++i) {
+                if (QWidget* popup = QApplication::activePopupWidget())
+                    QTest::keyClick(popup, Qt::Key_Escape);
+                name->setFocus(Qt::TabFocusReason);
+                PressKey(Qt::Key_Return);
+                QCoreApplication::processEvents();
+            }
         });
         Require(problem.empty(), "the CSV chooser: " + problem);
         const std::vector<Rec> before = plain.list();
@@ -587,7 +598,7 @@ public:
     // ---- The invariants ------------------------------------------------------
     void check(const std::string& after) const
     {
-        const auto fail = [&](const std::string& what) { throw std::runtime_error("after " + after + ": " + what); };
+        const auto fail = [&](const std::string& what) { Require(false, "after " + after + ": " + what); };
         if (!form->isVisible())
             fail("the editor is not open");
         if (!messages.Unanswered().empty())
@@ -694,6 +705,7 @@ struct Type : Command {
     Type(How h, std::string t) : how(h), text(std::move(t)) {}
     void run(const NoModel&, CustomerSut& s) const override
     {
+        s.begin();
         const int col = s.focusedColumn();
         s.messages.Begin({});
         switch (how) {
@@ -728,6 +740,7 @@ struct Keystroke : Command {
     Keystroke(Qt::Key k, Plan p = {}) : key(k), plan(std::move(p)) {}
     void run(const NoModel&, CustomerSut& s) const override
     {
+        s.begin();
         QWidget* focus = QApplication::focusWidget();
         const int col = s.focusedColumn();
         const bool onGrid = focus == s.form->CustomStrColGrid;
@@ -798,6 +811,7 @@ struct Press : Command {
     Press(CustomerSut::Cmd c, bool m, Plan p = {}) : cmd(c), mnemonic(m), plan(std::move(p)) {}
     void run(const NoModel&, CustomerSut& s) const override
     {
+        s.begin();
         TColorBitBtn* b = s.button(cmd);
         const auto press = [&] {
             if (!mnemonic) {
@@ -834,6 +848,7 @@ struct Press : Command {
 struct CloseBox : Command {
     void run(const NoModel&, CustomerSut& s) const override
     {
+        s.begin();
         s.messages.Begin({});
         s.command(CustomerSut::Cmd::Close, {}, [&] { s.form->close(); });
         s.check("the close box");
@@ -849,6 +864,7 @@ struct Hold : Command {
     Hold(bool n, int t) : next(n), ticks(t) {}
     void run(const NoModel&, CustomerSut& s) const override
     {
+        s.begin();
         TColorBitBtn* b = next ? s.form->NextBitBtn : s.form->PriorBitBtn;
         const auto step = [&] {
             if (next)
@@ -885,6 +901,7 @@ struct ClickRow : Command {
     explicit ClickRow(int p) : pick(p) {}
     void run(const NoModel&, CustomerSut& s) const override
     {
+        s.begin();
         TStrColGridView* view = s.form->CustomStrColGrid;
         const int top = view->TopRow();
         const int visible = std::min(view->VisibleRowCount(), s.grid().RowCount() - top);
@@ -914,6 +931,7 @@ struct ClickField : Command {
     explicit ClickField(int c) : col(c) {}
     void run(const NoModel&, CustomerSut& s) const override
     {
+        s.begin();
         TEditEx* e = s.fieldOf(col);
         s.messages.Begin({});
         QTest::mouseClick(e, Qt::LeftButton, {}, QPoint(4, e->height() / 2));
@@ -930,6 +948,7 @@ struct ClickBox : Command {
     explicit ClickBox(int k) : n(k) {}
     void run(const NoModel&, CustomerSut& s) const override
     {
+        s.begin();
         QWidget* b = s.form->CheckBoxEx[std::size_t(n)];
         s.messages.Begin({});
         QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2));
@@ -949,6 +968,7 @@ struct Choose : Command {
     Choose(int i, bool m) : item(i), mouse(m) {}
     void run(const NoModel&, CustomerSut& s) const override
     {
+        s.begin();
         TComboBoxEx* box = s.form->ShubetsuComboBox;
         s.messages.Begin({});
         if (mouse) {

@@ -34,8 +34,11 @@ constexpr int kActionsPerSequence = 40;
 // shrinks the sequence.
 inline void Require(bool ok, const std::string& what)
 {
-    if (!ok)
+    if (!ok) {
+        if (std::getenv("KELBRIN_CHECK_VERBOSE"))
+            std::cerr << "CHECK FAILED: " << what << "\n";
         throw std::runtime_error(what);
+    }
 }
 
 namespace detail {

@@ -18,6 +18,7 @@
 #include <QWidget>
 
 #include <deque>
+#include <optional>
 #include <functional>
 #include <string>
 #include <vector>
@@ -89,6 +90,7 @@ private:
 inline std::string AnswerModal(const std::function<void()>& trigger, const std::function<void(QWidget*)>& answer)
 {
     QPointer<QWidget> window;
+    std::optional<ModalWatch::Answering> watching;
     bool answered = false;
     std::string problem;
     QElapsedTimer since;
@@ -99,15 +101,20 @@ inline std::string AnswerModal(const std::function<void()>& trigger, const std::
         if (!answered) {
             if (!m)
                 return;
+            // The user meets the window once it is active. A window manager
+            // activates a new modal window; the offscreen platform does so
+            // only some time after the show on a busy machine.
             if (QApplication::activeWindow() != m) {
+                QApplication::setActiveWindow(m);
                 if (!since.isValid())
                     since.start();
-                if (since.elapsed() < 2000)
+                if (QApplication::activeWindow() != m && since.elapsed() < WaitLimitMs())
                     return;
             }
             window = m;
             answered = true;
-            ModalWatch::Answering busy(m);
+            // From here this driver keeps the deadline of the window.
+            watching.emplace(m);
             answer(m);
             since.restart();
             return;
@@ -118,6 +125,12 @@ inline std::string AnswerModal(const std::function<void()>& trigger, const std::
         }
         if (since.elapsed() > WaitLimitMs()) {
             problem = "the window " + Utf8(window->objectName()) + " did not close";
+            if (QWidget* top = QApplication::activeModalWidget(); top && top != window)
+                problem += "; over it " + std::string(top->metaObject()->className()) + " '" +
+                           Utf8(top->windowTitle()) + "'";
+            if (QWidget* focus = QApplication::focusWidget())
+                problem += "; focus on " + std::string(focus->metaObject()->className()) + " " +
+                           Utf8(focus->objectName());
             poll.stop();
             ForceClose(window);
         }
@@ -128,13 +141,21 @@ inline std::string AnswerModal(const std::function<void()>& trigger, const std::
     poll.stop();
     // As a window manager does, the window the modal one belonged to is
     // active again (the offscreen platform leaves no window active).
-    if (!QApplication::activeWindow() && before && before->isVisible()) {
+    if (before && before->isVisible() && QApplication::activeWindow() != before) {
         QApplication::setActiveWindow(before);
         QTest::qWaitForWindowActive(before);
     }
     if (!answered && problem.empty())
         problem = "no modal window opened";
     return problem;
+}
+
+// The window the user works in is the active one, as after a click into it.
+inline bool Activate(QWidget* window)
+{
+    if (QApplication::activeWindow() != window)
+        QApplication::setActiveWindow(window);
+    return QApplication::activeWindow() == window || QTest::qWaitForWindowActive(window);
 }
 
 // ---- Input the way the user gives it -------------------------------------

@@ -26,6 +26,11 @@ inline void ChooseCsvFile(QWidget* w, const QString& name, int downPresses)
     ASSERT_NE(edit, nullptr);
     edit->setFocus(Qt::TabFocusReason);
     QTest::keyClicks(QApplication::focusWidget(), name);
+    // On a slow machine the list of completions may open over the field as
+    // the folder is read; the user closes it and confirms the name.
+    if (QWidget* popup = QApplication::activePopupWidget())
+        QTest::keyClick(popup, Qt::Key_Escape);
+    edit->setFocus(Qt::TabFocusReason);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
 }
 

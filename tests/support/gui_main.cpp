@@ -13,6 +13,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setFont(QFont(QStringLiteral("IPAGothic"), 9));
     ::testing::InitGoogleTest(&argc, argv);
+    kelbrin::testing::IsolateQtSettings();
     kelbrin::testing::ModalWatch::Install();
     const int failed = RUN_ALL_TESTS();
     return failed != 0 || kelbrin::testing::ModalWatch::LeftOpen() ? 1 : 0;

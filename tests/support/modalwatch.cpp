@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -105,6 +107,13 @@ void ModalWatch::Install()
 }
 
 bool ModalWatch::LeftOpen() { return leftOpen; }
+
+void IsolateQtSettings()
+{
+    static QTemporaryDir folder;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder.path());
+}
 
 ModalWatch::Answering::Answering(QWidget*) { ++answering; }
 ModalWatch::Answering::~Answering() { --answering; }

@@ -34,4 +34,10 @@ public:
 // Closes a window whatever its own close handling says.
 void ForceClose(QWidget* w);
 
+// Qt's own settings of this test program (the file dialogs keep their last
+// folder and size there) go to a folder of its own, so test programs running
+// side by side never wait for each other's lock on the user's settings file.
+// Called by the test programs' main functions before the first window.
+void IsolateQtSettings();
+
 } // namespace kelbrin::testing
