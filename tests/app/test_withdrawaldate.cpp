@@ -25,7 +25,6 @@
 #include "workspace/inputform.h"
 
 #include <QAction>
-#include <QDir>
 #include <QTest>
 #include <QTimerEvent>
 #include <filesystem>
@@ -40,6 +39,7 @@ using kelbrin::testing::focused;
 using kelbrin::testing::focusInto;
 using kelbrin::testing::ModalScript;
 using kelbrin::testing::sampleCompany;
+using kelbrin::testing::savePicture;
 
 namespace {
 
@@ -140,13 +140,6 @@ protected:
     std::unique_ptr<ProgramWindows> windows;
 };
 
-void saveScreenshot(QWidget* w, const char* name)
-{
-    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots");
-    QDir().mkpath(folder);
-    w->grab().save(folder + QLatin1Char('/') + QLatin1String(name));
-}
-
 } // namespace
 
 TEST_F(WithdrawalDateTest, TheWindowShowsTheFullDateAndTheDeadline)
@@ -188,11 +181,11 @@ TEST_F(WithdrawalDateTest, TheWindowShowsTheFullDateAndTheDeadline)
         EXPECT_EQ(main()->DeadlinePanel->text(), c.status) << c.name;
         EXPECT_EQ(deadlineRed(), c.statusRed) << c.name;
         if (std::string(c.name) == "3 January")
-            saveScreenshot(main(), "withdrawal-bankholiday.png");
+            savePicture(main(), "withdrawal-bankholiday.png");
         if (std::string(c.name) == "the deadline passed")
-            saveScreenshot(main(), "withdrawal-deadlinepassed.png");
+            savePicture(main(), "withdrawal-deadlinepassed.png");
         if (std::string(c.name) == "outside the years of the file")
-            saveScreenshot(main(), "withdrawal-outsideyears.png");
+            savePicture(main(), "withdrawal-outsideyears.png");
     }
 }
 
@@ -251,7 +244,7 @@ TEST_F(WithdrawalDateTest, WithoutASoundHolidayFileTheProgramSaysOnceItCannotChe
         EXPECT_FALSE(dateRed()) << c.name;
         EXPECT_EQ(main()->DeadlinePanel->text(), c.status) << c.name;
         if (std::string(c.name) == "a file cut short")
-            saveScreenshot(main(), "withdrawal-damagedholidays.png");
+            savePicture(main(), "withdrawal-damagedholidays.png");
         EXPECT_TRUE(main()->DeadlinePanel->toolTip().startsWith(c.tip)) << c.name << ": "
                                                                         << main()->DeadlinePanel->toolTip().toStdString();
         // ﾌﾛｯﾋﾟｰ asks nothing about the date and writes it as it is.
@@ -422,7 +415,7 @@ TEST_F(WithdrawalDateTest, TheOptionSetsTheBusinessDaysAndIsKept)
             auto* form = qobject_cast<TDeadlineForm*>(w);
             ASSERT_NE(form, nullptr);
             EXPECT_EQ(form->DaysSpinEdit->text(), QStringLiteral("5"));
-            saveScreenshot(form, "deadlineform.png");
+            savePicture(form, "deadlineform.png");
             ASSERT_EQ(focused(), form->DaysSpinEdit);
             QTest::keyClick(focused(), Qt::Key_Backspace);
             QTest::mouseClick(form->OKBitBtn, Qt::LeftButton);
