@@ -6,8 +6,9 @@
 #   ./build.sh bench  build and run the benchmarks
 #   ./build.sh dist   build in Release and make dist/: the installer Setup,
 #                     Tovane.ex_ (the program, compressed), BankCode.da_
-#                     (the first bank code table, compressed) and their
-#                     manifest Kelbrin.sha256
+#                     (the first bank code table, compressed), Holiday.da_
+#                     (the public holidays, compressed) and their manifest
+#                     Kelbrin.sha256
 #   ./build.sh soak [minutes]
 #                     play the action-sequence checkers of the windows with
 #                     fresh random seeds for the given time each (default 10)
@@ -89,13 +90,16 @@ case "$cmd" in
   run)
     install_all
     build_tree build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-    # The first bank code table goes beside the program once; a table that
-    # is there already holds what the user added and is never replaced.
-    if [ ! -e build/bin/BankCode.dat ] && [ ! -L build/bin/BankCode.dat ]; then
-      cp data/BankCode.dat build/bin/BankCode.dat.tmp
-      mv -n build/bin/BankCode.dat.tmp build/bin/BankCode.dat
-      rm -f build/bin/BankCode.dat.tmp
-    fi
+    # The first bank code table and the public holidays go beside the
+    # program once; a table that is there already holds what the user added
+    # and is never replaced.
+    for f in BankCode.dat Holiday.dat; do
+      if [ ! -e "build/bin/$f" ] && [ ! -L "build/bin/$f" ]; then
+        cp "data/$f" "build/bin/$f.tmp"
+        mv -n "build/bin/$f.tmp" "build/bin/$f"
+        rm -f "build/bin/$f.tmp"
+      fi
+    done
     exec ./build/bin/Tovane
     ;;
   test)
@@ -128,6 +132,8 @@ case "$cmd" in
     build-rel/bin/szddpack build-rel/bin/Tovane dist/Tovane.ex_ dist/Kelbrin.sha256
     # The first bank code table: every bank and branch (data/README).
     build-rel/bin/szddpack "$ROOT/data/BankCode.dat" dist/BankCode.da_ dist/Kelbrin.sha256
+    # The public holidays the withdrawal date is checked against (data/README).
+    build-rel/bin/szddpack "$ROOT/data/Holiday.dat" dist/Holiday.da_ dist/Kelbrin.sha256
     ls -l dist
     ;;
   soak)

@@ -1,6 +1,7 @@
 #include "app/mainform.h"
 
 #include "app/aboutbox.h"
+#include "app/deadlineform.h"
 #include "bank/answerform.h"
 #include "bank/bankcodeform.h"
 #include "bank/core/requestwriter.h"
@@ -189,6 +190,8 @@ void TMainForm::BuildMenus()
     NoBreakMenu = add(option, "NoBreakMenu", QStringLiteral("改行なしで作成(&B)"), &TMainForm::NoBreakMenuClick);
     NoBreakMenu->setCheckable(true);
     NoBreakMenu->setChecked(ChosenLineBreaks() == LineBreaks::Omitted);
+    DeadlineMenu = add(option, "DeadlineMenu", QStringLiteral("データ提出期限（引落日の何営業日前）(&T)..."),
+                       &TMainForm::DeadlineMenuClick);
     QMenu* help = menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
     VersionMenu = add(help, "VersionMenu", QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&V)..."), &TMainForm::VersionMenuClick);
 }
@@ -243,7 +246,7 @@ void TMainForm::BuildRequestSet()
     place(makeCaption(title, QStringLiteral("依頼人お名前")), 218, 16, 96, 24);
     IraiNameData = makeDisplay(title, "IraiNameData");
     place(IraiNameData, 314, 12, 272, 30);
-    place(makeCaption(title, QStringLiteral("お引落指定日")), 598, 16, 96, 24);
+    place(makeCaption(title, QStringLiteral("お引落指定日")), 598, 5, 96, 24);
     MonthSpinEdit = new TSpinEdit(title);
     MonthSpinEdit->setObjectName(QStringLiteral("MonthSpinEdit"));
     DaySpinEdit = new TSpinEdit(title);
@@ -257,10 +260,12 @@ void TMainForm::BuildRequestSet()
     }
     MonthSpinEdit->setMaxValue(12);
     DaySpinEdit->setMaxValue(31);
-    place(MonthSpinEdit, 694, 12, 52, 30);
-    place(makeCaption(title, QStringLiteral("月")), 750, 16, 20, 24);
-    place(DaySpinEdit, 772, 12, 52, 30);
-    place(makeCaption(title, QStringLiteral("日")), 828, 16, 20, 24);
+    // The month and day take the upper line, the full date the lower one.
+    place(MonthSpinEdit, 694, 5, 52, 24);
+    place(makeCaption(title, QStringLiteral("月")), 750, 5, 20, 24);
+    place(DaySpinEdit, 772, 5, 52, 24);
+    place(makeCaption(title, QStringLiteral("日")), 828, 5, 20, 24);
+    BuildWithdrawalDate(title);
     // A month or day the user changes is a change of the header.
     connect(MonthSpinEdit, &QLineEdit::textChanged, this, [this](const QString& t) {
         if (!refreshing_)
@@ -327,10 +332,11 @@ void TMainForm::BuildStatusLine()
         p->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         place(p, x, 2, w, kStatusHeight - 4);
     };
-    part(StatusBar, "StatusBar", 2, 470);
-    part(ChangePanel, "ChangePanel", 474, 120);
-    part(NamePanel, "NamePanel", 596, 200);
-    part(TimePanel, "TimePanel", 798, kClientWidth - 800);
+    part(StatusBar, "StatusBar", 2, 392);
+    part(DeadlinePanel, "DeadlinePanel", 396, 316);
+    part(ChangePanel, "ChangePanel", 714, 56);
+    part(NamePanel, "NamePanel", 772, 86);
+    part(TimePanel, "TimePanel", 860, kClientWidth - 862);
     ChangePanel->setAlignment(Qt::AlignCenter);
     NamePanel->setAlignment(Qt::AlignCenter);
     TimePanel->setAlignment(Qt::AlignCenter);
@@ -341,6 +347,7 @@ void TMainForm::FormCreate()
     ScaleToScreen();
     setMaxWidth(width());
     centerOnScreen();
+    holidays_ = ReadHolidayFile();
     DataSet.ClearWorkspace();
     DataSet.HeaderChanged = false;
     DataSet.DetailsChanged = false;
@@ -451,6 +458,7 @@ void TMainForm::RefreshState()
     ChangePanel->setText(DataSet.ChangePanel);
     NamePanel->setText(DataSet.NamePanel);
     refreshing_ = false;
+    UpdateWithdrawalDate();
 }
 
 
@@ -507,7 +515,7 @@ void TMainForm::FloppyBitBtnClick()
     DataSet.CommitPendingEdit();
     if (DataSet.DetailsChanged)
         DataSet.RecalcTotals();
-    if (!ValidateForOutput())
+    if (!ValidateForOutput() || !CheckWithdrawalDate())
         return;
     RunFloppyCommand(this, DataSet);
 }
@@ -657,7 +665,13 @@ void TMainForm::InputBitBtnClick()
 
 // ---- Events -------------------------------------------------------------------
 
-void TMainForm::MainTimerTimer() { TimePanel->setText(FormatClock(CurrentDateTime())); }
+void TMainForm::MainTimerTimer()
+{
+    const QDateTime now = CurrentDateTime();
+    TimePanel->setText(FormatClock(now));
+    if (now.date() != shownToday_)
+        UpdateWithdrawalDate();
+}
 
 void TMainForm::DataStrColGridKeyPress(QObject*, QChar& key)
 {

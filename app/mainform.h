@@ -2,6 +2,7 @@
 // The main window: the command panel on the left, the request set on the
 // right, the status line with the clock at the bottom.
 #include "controls/sizableform.h"
+#include "workspace/set/bankcalendar.h"
 #include "workspace/set/transferdataset.h"
 
 #include <QChar>
@@ -74,6 +75,13 @@ public:
     QAction* FolderMenu = nullptr;
     QAction* NoBreakMenu = nullptr;
     QAction* VersionMenu = nullptr;
+    // The withdrawal date against the banks' calendar: the full date beside
+    // the month and day (red with "銀行休業日" when banks do not work on it),
+    // the submission deadline in the status line (red once past) and the
+    // option of how many business days before it that is.
+    TLabelEx* WithdrawalDateLabel = nullptr;
+    TPanelEx* DeadlinePanel = nullptr;
+    QAction* DeadlineMenu = nullptr;
     QTimer* MainTimer = nullptr;
 
     // Commands.
@@ -92,6 +100,9 @@ public:
     void FolderMenuClick();
     // "改行なしで作成": the request file's records back to back, or with CR LF.
     void NoBreakMenuClick();
+    // "データ提出期限（引落日の何営業日前）": the dialog; kept in Tovane.ini
+    // (for this run only when read-only).
+    void DeadlineMenuClick();
     void VersionMenuClick();
     void ChangeBitBtnClick();
     void InputBitBtnClick();
@@ -100,6 +111,12 @@ public:
     // Otherwise the first gap is shown in an error box (a detail row that
     // lacks a value is first scrolled to the top and selected) and false.
     bool ValidateForOutput();
+    // Before the request file's confirmation: a withdrawal date on which
+    // banks do not work is offered the next business day, one whose deadline
+    // has passed the first day still in time (はい changes the month and day,
+    // a change of the set; いいえ writes the date as it is). False on
+    // キャンセル. Without the holiday file, or outside its years, true.
+    bool CheckWithdrawalDate();
 
     // Events.
     void MainTimerTimer();
@@ -128,6 +145,11 @@ private:
     void BuildRequestSet();
     void BuildStatusLine();
     void RefreshState();
+    void BuildWithdrawalDate(QWidget* titlePanel);
+    // Shows the date and the deadline for the month and day and today.
+    void UpdateWithdrawalDate();
+    WithdrawalCheck CurrentWithdrawal() const;
+    void SetWithdrawalDate(const QDate& date);
 
     TGroupForm* groupForm_ = nullptr;
     TBankCodeForm* bankCodeForm_ = nullptr;
@@ -137,6 +159,8 @@ private:
     bool destroyed_ = false;
     bool refreshing_ = false;
     bool readOnly_ = false;
+    HolidayFileRead holidays_;
+    QDate shownToday_; // the day the date and the deadline were last shown for
 };
 
 } // namespace kelbrin

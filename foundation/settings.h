@@ -32,6 +32,7 @@ inline constexpr std::string_view kBankData = "BANKDATA";
 inline constexpr std::string_view kNameSort = "NameSort";         // bool, default false
 inline constexpr std::string_view kFloppy = "FLOPPY";             // the bank's medium
 inline constexpr std::string_view kNoLineBreaks = "NoLineBreaks"; // bool, default false: records with CR LF
+inline constexpr std::string_view kSubmitDays = "SubmitDays";     // in OPTION: int 1-20, default 5 business days
 inline constexpr bool kKanaDefault = true;
 inline constexpr int kDateDefault = 25;
 inline constexpr bool kNameSortDefault = false;

@@ -18,6 +18,7 @@
 
 #include <QCheckBox>
 #include <QStyle>
+#include <tuple>
 #include <unistd.h>
 
 namespace kelbrin {
@@ -197,7 +198,9 @@ void TStartDlg::runInstallation(const std::string& source, const std::string& ta
     const install::ManifestRead manifest = install::ReadManifest(source);
     const install::VerifiedFile program = install::ExpandVerified(source, setup::kCompressedProgram, manifest.entries);
     const install::VerifiedFile table = install::ExpandVerified(source, setup::kCompressedCodeTable, manifest.entries);
-    for (const auto& problem : {manifest.problem, program.problem, table.problem}) {
+    const install::VerifiedFile holidays =
+        install::ExpandVerified(source, setup::kCompressedHolidayTable, manifest.entries);
+    for (const auto& problem : {manifest.problem, program.problem, table.problem, holidays.problem}) {
         if (problem) {
             stop(setProblemText(*problem));
             return;
@@ -234,18 +237,24 @@ void TStartDlg::runInstallation(const std::string& source, const std::string& ta
     }
 
     // The program, the first code table (an existing one, also one carried
-    // over, is the user's) and the uninstaller.
+    // over, is the user's), the public holidays (likewise only where there
+    // are none) and the uninstaller.
     const std::string programPath = target + setup::kProgram;
     const std::string tablePath = target + setup::kCodeTable;
+    const std::string holidayPath = target + setup::kHolidayTable;
     const std::string uninstaller = target + setup::kUninstaller;
     const bool hadProgram = fileExists(programPath);
     const bool hadUninstaller = fileExists(uninstaller);
     bool written = install::WriteFileLike(programPath, program.bytes, source + setup::kCompressedProgram, &error) &&
                    install::MakeExecutable(programPath);
     changes.wrote(programPath, hadProgram);
-    if (written && !fileExists(tablePath)) {
-        written = install::WriteFileLike(tablePath, table.bytes, source + setup::kCompressedCodeTable, &error);
-        changes.wrote(tablePath, false);
+    for (const auto& [path, file, compressed] :
+         {std::tuple{tablePath, &table, setup::kCompressedCodeTable},
+          std::tuple{holidayPath, &holidays, setup::kCompressedHolidayTable}}) {
+        if (written && !fileExists(path)) {
+            written = install::WriteFileLike(path, file->bytes, source + compressed, &error);
+            changes.wrote(path, false);
+        }
     }
     if (written) {
         written = install::CopyOneFile(ExecutablePath(), uninstaller, &error) && install::MakeExecutable(uninstaller);

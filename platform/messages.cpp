@@ -72,6 +72,12 @@ void information(QWidget* parent, const QString& text, const QString& caption)
     ask(parent, MessageKind::Information, text, caption);
 }
 
+Answer choice(QWidget* parent, MessageKind kind, const QString& text, const QString& caption)
+{
+    return CurrentMessageService().showChoice(parent, kind, caption.isEmpty() ? Messages::defaultCaption() : caption,
+                                              text);
+}
+
 QString defaultCaption() { return captionStore(); }
 
 void setDefaultCaption(const QString& caption) { captionStore() = caption; }
@@ -86,16 +92,46 @@ QString displayText(const QString& text)
 
 } // namespace Messages
 
+Answer MessageService::showChoice(QWidget* parent, MessageKind, const QString& caption, const QString& text)
+{
+    return show(parent, MessageKind::Question, caption, text) ? Answer::Yes : Answer::Cancel;
+}
+
+namespace {
+
+void setUpBox(QMessageBox& box, const QString& caption, const QString& text)
+{
+    box.setWindowTitle(caption);
+    box.setText(Messages::displayText(text));
+    box.setTextFormat(Qt::PlainText);
+    box.setWindowModality(Qt::ApplicationModal);
+}
+
+} // namespace
+
+Answer QtMessageService::showChoice(QWidget* parent, MessageKind kind, const QString& caption, const QString& text)
+{
+    QMessageBox box(parent ? parent : QApplication::activeWindow());
+    setUpBox(box, caption, text);
+    box.setIcon(kind == MessageKind::Warning ? QMessageBox::Warning : QMessageBox::Question);
+    QPushButton* yes = box.addButton(QStringLiteral("はい"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QStringLiteral("いいえ"), QMessageBox::NoRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
+    box.setDefaultButton(yes);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == yes)
+        return Answer::Yes;
+    return box.clickedButton() == no ? Answer::No : Answer::Cancel;
+}
+
 bool QtMessageService::show(QWidget* parent, MessageKind kind, const QString& caption,
                             const QString& text)
 {
     if (!parent)
         parent = QApplication::activeWindow();
     QMessageBox box(parent);
-    box.setWindowTitle(caption);
-    box.setText(Messages::displayText(text));
-    box.setTextFormat(Qt::PlainText);
-    box.setWindowModality(Qt::ApplicationModal);
+    setUpBox(box, caption, text);
     switch (kind) {
     case MessageKind::Question: {
         box.setIcon(QMessageBox::Question);
@@ -135,6 +171,19 @@ ScriptedMessages::ScriptedMessages()
 
 namespace {
 ScriptedMessages::Reporter strictReporter = nullptr;
+
+QString answerText(Answer a)
+{
+    switch (a) {
+    case Answer::Yes:
+        return QStringLiteral("はい");
+    case Answer::No:
+        return QStringLiteral("いいえ");
+    case Answer::Cancel:
+        break;
+    }
+    return QStringLiteral("キャンセル");
+}
 } // namespace
 
 ScriptedMessages::Reporter ScriptedMessages::setStrictReporter(Reporter reporter)
@@ -149,8 +198,8 @@ ScriptedMessages::~ScriptedMessages()
     InstallMessageService(previous_);
     if (strictReporter && !answers_.empty()) {
         QStringList left;
-        for (bool a : answers_)
-            left << (a ? QStringLiteral("はい") : QStringLiteral("いいえ"));
+        for (Answer a : answers_)
+            left << answerText(a);
         strictReporter(QStringLiteral("%1 answer(s) left over, no question took them: %2; shown:\n%3")
                            .arg(answers_.size())
                            .arg(left.join(QStringLiteral(", ")), shownTexts()));
@@ -170,7 +219,7 @@ QString ScriptedMessages::shownTexts() const
 void ScriptedMessages::queueAnswers(std::initializer_list<bool> answers)
 {
     for (bool a : answers)
-        answers_.push_back(a);
+        queueAnswer(a);
 }
 
 std::size_t ScriptedMessages::count(MessageKind kind) const
@@ -188,20 +237,40 @@ const ScriptedMessages::Shown& ScriptedMessages::last() const
     return shown_.back();
 }
 
+Answer ScriptedMessages::takeAnswer(const Shown& shown, Answer noAnswer)
+{
+    if (answers_.empty()) {
+        if (strictReporter)
+            strictReporter(QStringLiteral("a question nobody answered: '%1'").arg(Messages::displayText(shown.text)));
+        return noAnswer;
+    }
+    const Answer a = answers_.front();
+    answers_.pop_front();
+    if (a == Answer::Cancel && !shown.withCancel) {
+        if (strictReporter)
+            strictReporter(QStringLiteral("キャンセル queued for a question without it: '%1'")
+                               .arg(Messages::displayText(shown.text)));
+        return Answer::No;
+    }
+    return a;
+}
+
 bool ScriptedMessages::show(QWidget* parent, MessageKind kind, const QString& caption,
                             const QString& text)
 {
-    shown_.push_back(Shown{kind, caption, text, parent});
+    shown_.push_back(Shown{kind, caption, text, parent, false});
     bool answer = true;
-    if (kind == MessageKind::Question) {
-        answer = false;
-        if (!answers_.empty()) {
-            answer = answers_.front();
-            answers_.pop_front();
-        } else if (strictReporter) {
-            strictReporter(QStringLiteral("a question nobody answered: '%1'").arg(Messages::displayText(text)));
-        }
-    }
+    if (kind == MessageKind::Question)
+        answer = takeAnswer(shown_.back(), Answer::No) == Answer::Yes;
+    if (onShow)
+        onShow(shown_.back());
+    return answer;
+}
+
+Answer ScriptedMessages::showChoice(QWidget* parent, MessageKind kind, const QString& caption, const QString& text)
+{
+    shown_.push_back(Shown{kind, caption, text, parent, true});
+    const Answer answer = takeAnswer(shown_.back(), Answer::Cancel);
     if (onShow)
         onShow(shown_.back());
     return answer;

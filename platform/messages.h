@@ -1,11 +1,12 @@
 #pragma once
-// Message boxes. Every message to the user goes through one of the four
-// calls below, which hand it to the installed MessageService: the real one
-// shows a QMessageBox, a ScriptedMessages in tests answers from a queue and
-// records what was shown.
+// Message boxes. Every message to the user goes through one of the calls
+// below, which hand it to the installed MessageService: the real one shows a
+// QMessageBox, a ScriptedMessages in tests answers from a queue and records
+// what was shown.
 //
 //   if (!kelbrin::Messages::question(this, QStringLiteral("…いいですか？"))) return;
 //   kelbrin::Messages::error(this, QStringLiteral("…"));
+//   switch (kelbrin::Messages::choice(this, MessageKind::Question, QStringLiteral("…変更しますか？"))) { … }
 //
 // A carriage return ("\r", or "\r\n") in a text starts a second line.
 // The caption is the application's title ("Kelbrin") unless one is given.
@@ -27,6 +28,10 @@ enum class MessageKind {
     Information, // OK
 };
 
+// The answer to a question with three buttons: "はい", "いいえ", "キャンセル".
+// Closing the box without a button is Cancel.
+enum class Answer { Yes, No, Cancel };
+
 class MessageService {
 public:
     virtual ~MessageService() = default;
@@ -35,6 +40,11 @@ public:
     // return true.
     virtual bool show(QWidget* parent, MessageKind kind, const QString& caption,
                       const QString& text) = 0;
+    // Shows a question with はい, いいえ and キャンセル, with the icon of kind
+    // (Question or Warning). A service that knows only two buttons shows a
+    // Yes/No question through show() and answers Yes or Cancel: on No
+    // nothing goes on, as a question's No promises.
+    virtual Answer showChoice(QWidget* parent, MessageKind kind, const QString& caption, const QString& text);
 };
 
 // The service in use (the QMessageBox one unless another was installed).
@@ -49,6 +59,8 @@ bool question(QWidget* parent, const QString& text, const QString& caption = {})
 void error(QWidget* parent, const QString& text, const QString& caption = {});
 void warning(QWidget* parent, const QString& text, const QString& caption = {});
 void information(QWidget* parent, const QString& text, const QString& caption = {});
+// はい/いいえ/キャンセル, with the icon of a question or of a warning.
+Answer choice(QWidget* parent, MessageKind kind, const QString& text, const QString& caption = {});
 
 // The caption used when none is given; "Kelbrin" unless changed.
 QString defaultCaption();
@@ -63,15 +75,20 @@ class QtMessageService : public MessageService {
 public:
     bool show(QWidget* parent, MessageKind kind, const QString& caption,
               const QString& text) override;
+    Answer showChoice(QWidget* parent, MessageKind kind, const QString& caption, const QString& text) override;
 };
 
 // Test double. Installs itself while it lives. Questions take their answers
-// from the queue (true = Yes); with an empty queue a question is answered No.
-// Every box shown is recorded with its kind, caption and text as passed.
+// from one queue, in the order they are asked: queueAnswer(true) is Yes for
+// a Yes/No question or for a three-button one, queueChoice(Answer::Cancel)
+// only for a three-button one. With an empty queue a question is answered
+// No, a three-button one Cancel. Every box shown is recorded with its kind,
+// caption and text as passed, and whether it had the Cancel button.
 //
 // Strict when a reporter is set (the test programs set one that fails the
-// running test): a question that finds no answer in the queue, and answers
-// still queued when the script ends, are reported.
+// running test): a question that finds no answer in the queue, a Cancel
+// queued for a Yes/No question, and answers still queued when the script
+// ends, are reported.
 class ScriptedMessages : public MessageService {
 public:
     // Process-wide; nullptr turns strictness off. Returns the previous one.
@@ -83,6 +100,7 @@ public:
         QString caption;
         QString text;
         QWidget* parent;
+        bool withCancel = false;   // a three-button question (showChoice)
         QStringList lines() const; // the text split at its line breaks
     };
 
@@ -91,8 +109,9 @@ public:
     ScriptedMessages(const ScriptedMessages&) = delete;
     ScriptedMessages& operator=(const ScriptedMessages&) = delete;
 
-    void queueAnswer(bool yes) { answers_.push_back(yes); }
+    void queueAnswer(bool yes) { answers_.push_back(yes ? Answer::Yes : Answer::No); }
     void queueAnswers(std::initializer_list<bool> answers);
+    void queueChoice(Answer answer) { answers_.push_back(answer); }
     std::size_t pendingAnswers() const { return answers_.size(); }
 
     const std::vector<Shown>& shown() const { return shown_; }
@@ -109,9 +128,14 @@ public:
 
     bool show(QWidget* parent, MessageKind kind, const QString& caption,
               const QString& text) override;
+    Answer showChoice(QWidget* parent, MessageKind kind, const QString& caption, const QString& text) override;
 
 private:
-    std::deque<bool> answers_;
+    // The next queued answer for a question; noAnswer when the queue is empty
+    // (reported when strict).
+    Answer takeAnswer(const Shown& shown, Answer noAnswer);
+
+    std::deque<Answer> answers_;
     std::vector<Shown> shown_;
     MessageService* previous_ = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "foundation/format.h"
 #include "foundation/sjis.h"
 #include "reports/engine/listbands.h"
+#include "workspace/set/bankcalendar.h"
 #include "workspace/set/transferdataset.h"
 
 #include <memory>
@@ -26,23 +27,26 @@ Band titleBand(const TransferReportTitle& v)
         FixedText(QStringLiteral("依頼人お名前："), 230, 12, 115, h),
         FixedText(v.name, 345, 12, 208, h),
         FixedText(v.printedAt, 552, 12, 190, h, TextAlign::Right),
-        FixedText(QStringLiteral("銀行名"), 26, captions, 145, h),
-        FixedText(QStringLiteral("支店名"), 170, captions, 145, h),
-        FixedText(QStringLiteral("種目"), 314, captions, 73, h),
-        FixedText(QStringLiteral("口座番号"), 386, captions, 89, h),
-        FixedText(QStringLiteral("合計件数"), 474, captions, 73, h),
-        FixedText(QStringLiteral("合計金額"), 546, captions, 121, h),
-        FixedText(QStringLiteral("お指定日"), 666, captions, 71, h),
-        FixedText(v.bankName, 26, values, 145, h),
-        FixedText(v.shitenName, 170, values, 145, h),
-        FixedText(v.shubetsu, 314, values, 73, h, c),
-        FixedText(v.account, 386, values, 89, h, c),
-        FixedText(v.number, 474, values, 73, h, c),
-        FixedText(v.total, 546, values, 121, h, c),
-        FixedText(v.month, 666, values, 20, h, c),
-        FixedText(QStringLiteral("月"), 686, values, 16, h),
-        FixedText(v.day, 702, values, 20, h, c),
-        FixedText(QStringLiteral("日"), 722, values, 16, h),
+        // The names take 15 half-width characters (120 units); the room
+        // left goes to the weekday after the date.
+        FixedText(QStringLiteral("銀行名"), 26, captions, 129, h),
+        FixedText(QStringLiteral("支店名"), 154, captions, 129, h),
+        FixedText(QStringLiteral("種目"), 282, captions, 73, h),
+        FixedText(QStringLiteral("口座番号"), 354, captions, 89, h),
+        FixedText(QStringLiteral("合計件数"), 442, captions, 73, h),
+        FixedText(QStringLiteral("合計金額"), 514, captions, 121, h),
+        FixedText(QStringLiteral("お指定日"), 634, captions, 103, h),
+        FixedText(v.bankName, 26, values, 129, h),
+        FixedText(v.shitenName, 154, values, 129, h),
+        FixedText(v.shubetsu, 282, values, 73, h, c),
+        FixedText(v.account, 354, values, 89, h, c),
+        FixedText(v.number, 442, values, 73, h, c),
+        FixedText(v.total, 514, values, 121, h, c),
+        FixedText(v.month, 634, values, 20, h, c),
+        FixedText(QStringLiteral("月"), 654, values, 16, h),
+        FixedText(v.day, 670, values, 20, h, c),
+        FixedText(QStringLiteral("日"), 690, values, 16, h),
+        FixedText(v.weekday, 706, values, 32, h),
     };
     b.boxes = {{QRectF(23, 42, 716, 52), 1}};
     b.lines = {{QPointF(16, 100), QPointF(16 + 729, 100), 2}};
@@ -75,6 +79,13 @@ TransferReportTitle TransferReportTitleOf(const TransferDataSet& set, const QDat
     v.total = text(FormatAmountText(totals.CellText(tcAmount, 1)));
     v.month = SpinValueText(set.MonthText);
     v.day = SpinValueText(set.DayText);
+    // The weekday of the day the month and day stand for, from the day of
+    // printing; none when they are no date (or a 29 February the year lacks).
+    if (const std::optional<MonthDay> md = ParseMonthDay(set.MonthText, set.DayText)) {
+        const WithdrawalDay w = NextOccurrence(*md, printedAt.date());
+        if (!w.leapDayMissing)
+            v.weekday = QStringLiteral("(%1)").arg(WeekdayText(w.date));
+    }
     v.printedAt = PrintedAtText(printedAt);
     return v;
 }

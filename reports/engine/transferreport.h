@@ -21,6 +21,7 @@ struct TransferReportTitle {
     QString total;      // total amount in the amount format
     QString month;      // withdrawal month and day without leading zero
     QString day;
+    QString weekday;    // "(火)": of the next such day from the day of printing; empty when no date
     QString printedAt;
 };
 TransferReportTitle TransferReportTitleOf(const TransferDataSet& set, const QDateTime& printedAt);

@@ -34,6 +34,7 @@ namespace kelbrin::test {
 
 inline const std::string kNewProgram = std::string("\x7F" "ELF new program ", 17) + std::string(5000, 'p');
 inline const std::string kNewCodeTable = "新しい銀行コード表 " + std::string(3000, 'b');
+inline const std::string kNewHolidays = "新しい休日データ " + std::string(2000, 'h');
 
 class SetupMachine {
 public:
@@ -54,9 +55,11 @@ public:
         writeBytes(path("/dist/Setup"), "setup");
         writeBytes(path("/dist/Tovane.ex_"), szdd::Compress(kNewProgram, 'e'));
         writeBytes(path("/dist/BankCode.da_"), szdd::Compress(kNewCodeTable, 't'));
+        writeBytes(path("/dist/Holiday.da_"), szdd::Compress(kNewHolidays, 't'));
         writeBytes(path("/dist/Kelbrin.sha256"),
                    install::ManifestText({install::DescribeExpanded("Tovane.ex_", kNewProgram),
-                                          install::DescribeExpanded("BankCode.da_", kNewCodeTable)}));
+                                          install::DescribeExpanded("BankCode.da_", kNewCodeTable),
+                                          install::DescribeExpanded("Holiday.da_", kNewHolidays)}));
         fs::create_directories(path("/home/u/Desktop"));
         // Mounts: / on a fixed disk, /media/usb on a removable one.
         fs::create_directories(path("/proc/self"));

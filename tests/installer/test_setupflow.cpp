@@ -28,6 +28,9 @@ QString question(const QString& typed)
     return QStringLiteral("Kelbrinを") + typed + QStringLiteral("ﾃﾞｨﾚｸﾄﾘにｲﾝｽﾄｰﾙします\rこのまま続けてもいいですか？");
 }
 
+// What a first installation puts into its folder.
+const std::vector<std::string> kFreshInstallation = {"BankCode.dat", "Holiday.dat", "Tovane", "Tovane.lck", "Uninst"};
+
 // An earlier installation's files.
 void fillOldInstallation(const std::string& dir, bool withProgram)
 {
@@ -100,10 +103,11 @@ TEST_F(SetupFlow, FirstInstallationIntoTheHomeFolder)
     ASSERT_EQ(::stat((target + "Tovane").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0111, 0111u) << "the program must be executable";
     EXPECT_EQ(readBytes(target + "BankCode.dat"), kNewCodeTable);
+    EXPECT_EQ(readBytes(target + "Holiday.dat"), kNewHolidays);
     EXPECT_EQ(readBytes(target + "Uninst"), "setup") << "the uninstaller is the setup itself";
     ASSERT_EQ(::stat((target + "Uninst").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0111, 0111u) << "the uninstaller must be executable";
-    EXPECT_EQ(namesIn(target), (std::vector<std::string>{"BankCode.dat", "Tovane", "Tovane.lck", "Uninst"}));
+    EXPECT_EQ(namesIn(target), kFreshInstallation);
 
     EXPECT_EQ(readBytes(machine.path("/home/u/.config/Kelbrin/win.ini")),
               "[Tovane]\r\nInstallDir=" + target + "\r\n");
@@ -139,6 +143,7 @@ TEST_F(SetupFlow, EarlierInstallations)
         bool carried;             // the earlier files appear in the target
         bool earlierEmptied;      // its carried files deleted
         bool earlierRemoved;      // the folder itself gone
+        bool earlierHasHolidays = false; // installed after the public holidays came
     } cases[] = {
         {"re-installation into the recorded folder", "/home/u/Tovane/", true, false, "/home/u/Tovane", true, false,
          false},
@@ -150,6 +155,8 @@ TEST_F(SetupFlow, EarlierInstallations)
         {"earlier folder without the program", "/home/u/Tovane/", false, false, "/opt/kelbrin", true, false, false},
         {"earlier folder on a removable medium", "/media/usb/Tovane/", true, false, "/opt/kelbrin", false, false,
          false},
+        {"move, the earlier folder has its holidays", "/home/u/Tovane/", true, false, "/opt/kelbrin", true, true, true,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -158,6 +165,8 @@ TEST_F(SetupFlow, EarlierInstallations)
         fillOldInstallation(earlier, c.earlierHasProgram);
         if (c.earlierHasOtherFile)
             writeBytes(earlier + "/notes.txt", "mine");
+        if (c.earlierHasHolidays)
+            writeBytes(earlier + "/Holiday.dat", "old holidays");
         m.recordInstallation(earlier);
         auto d = Install(m, m.path(c.target), {true});
         ASSERT_EQ(d->result(), mrOk) << joined(m.messages);
@@ -170,8 +179,10 @@ TEST_F(SetupFlow, EarlierInstallations)
             EXPECT_EQ(readBytes(target + "BankCode.dat"), "old code table") << "a carried table is kept";
             EXPECT_EQ(readBytes(target + "Save.old"), "old save");
             EXPECT_EQ(readBytes(target + "Tovane.ini"), "[OPTION]\r\nKana=0\r\n");
+            // The holidays are put in only where there are none.
+            EXPECT_EQ(readBytes(target + "Holiday.dat"), c.earlierHasHolidays ? "old holidays" : kNewHolidays);
         } else {
-            EXPECT_EQ(namesIn(target), (std::vector<std::string>{"BankCode.dat", "Tovane", "Tovane.lck", "Uninst"}));
+            EXPECT_EQ(namesIn(target), kFreshInstallation);
             EXPECT_EQ(readBytes(target + "BankCode.dat"), kNewCodeTable);
         }
         if (c.earlierRemoved) {
@@ -227,6 +238,15 @@ TEST_F(SetupFlow, ADamagedDistributionSetIsRefusedBeforeAnythingChanges)
                         install::ManifestText({install::DescribeExpanded("Tovane.ex_", kNewProgram)}));
          },
          "/dist/BankCode.da_", QStringLiteral("Kelbrin.sha256に載っていません")},
+        {"the holidays missing", [](SetupMachine& m) { fs::remove(m.path("/dist/Holiday.da_")); },
+         "/dist/Holiday.da_", QStringLiteral("読めません (No such file or directory)")},
+        {"no line for the holidays",
+         [](SetupMachine& m) {
+             writeBytes(m.path("/dist/Kelbrin.sha256"),
+                        install::ManifestText({install::DescribeExpanded("Tovane.ex_", kNewProgram),
+                                               install::DescribeExpanded("BankCode.da_", kNewCodeTable)}));
+         },
+         "/dist/Holiday.da_", QStringLiteral("Kelbrin.sha256に載っていません")},
         {"no manifest", [](SetupMachine& m) { fs::remove(m.path("/dist/Kelbrin.sha256")); }, "/dist/Kelbrin.sha256",
          QStringLiteral("読めません (No such file or directory)")},
         {"a malformed manifest", [](SetupMachine& m) { writeBytes(m.path("/dist/Kelbrin.sha256"), "abc 12 Tovane.ex_\n"); },

@@ -89,7 +89,7 @@ TEST(Uninstaller, RemovesKelbrinAndKeepsOrRemovesTheData)
         std::vector<std::string> left;       // in the folder afterwards
         QString done;
     } cases[] = {
-        {"data kept (the default)", {true, true}, {"BankCode.dat", "Custom.dat", "Tovane.ini", "Tovane.lck"},
+        {"data kept (the default)", {true, true}, {"BankCode.dat", "Custom.dat", "Holiday.dat", "Tovane.ini", "Tovane.lck"},
          QString()},
         {"data removed too", {true, false}, {}, QStringLiteral("Kelbrinをｱﾝｲﾝｽﾄｰﾙしました")},
     };

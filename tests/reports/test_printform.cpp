@@ -164,7 +164,7 @@ TEST(PrintForm, PrintingShowsThePrintDialogFirstThenPrintsWithProgress)
     const QStringList lines = test::pdfLayoutLines(pdf);
     const QString text = lines.join(QLatin1Char('\n'));
     const QStringList inOrder = {"口座振替データ", "依頼人お名前：", "ｶ)ｹﾙﾌﾞﾘﾝｼｮｳｼﾞ", "2026/04/05 9:05:07",
-                                 "銀行名", "合計金額", "お指定日", "ﾐﾂﾋﾞｼ", "1,294,394", "4", "月", "7", "日",
+                                 "銀行名", "合計金額", "お指定日", "ﾐﾂﾋﾞｼ", "1,294,394", "4", "月", "7", "日", "(火)",
                                  "顧客番号", "ご請求額", "C0001", "1,234,567", "C0003", "1,003", "ﾍﾟｰｼﾞ 1",
                                  "顧客番号", "C0047", "ﾍﾟｰｼﾞ 2"};
     qsizetype at = 0;

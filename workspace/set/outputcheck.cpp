@@ -1,6 +1,7 @@
 #include "workspace/set/outputcheck.h"
 
 #include "workspace/set/transferdataset.h"
+#include "workspace/set/bankcalendar.h"
 
 #include "foundation/sjis.h"
 #include "foundation/textrules.h"
@@ -15,7 +16,7 @@ namespace {
 OutputProblem problem(int step, const QString& message, int row = -1) { return OutputProblem{step, message, row}; }
 
 // The widths of the request file's fields, in bytes.
-constexpr std::size_t kRequesterCode = 10, kRequesterName = 40, kDateWidth = 2, kBankCode = 4, kBankName = 15,
+constexpr std::size_t kRequesterCode = 10, kRequesterName = 40, kBankCode = 4, kBankName = 15,
                       kShitenCode = 3, kShitenName = 15, kAccount = 7, kDepositor = 30, kAmount = 10,
                       kCustomNo = 20;
 // The trailer's widths: 6 digits for the count, 12 for the sum.
@@ -46,17 +47,7 @@ bool knownType(std::string_view v, bool company)
 
 // The month and the day name a day of the calendar. No year is held, so the
 // 29th of February is one.
-bool isDate(const QString& monthText, const QString& dayText)
-{
-    const std::string m = monthText.toStdString();
-    const std::string d = dayText.toStdString();
-    if (!digitsWithin(m, kDateWidth) || !digitsWithin(d, kDateWidth) || m.empty() || d.empty())
-        return false;
-    static constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const int month = std::stoi(m);
-    const int day = std::stoi(d);
-    return month >= 1 && month <= 12 && day >= 1 && day <= kDays[month - 1];
-}
+bool isDate(const QString& monthText, const QString& dayText) { return ParseMonthDay(monthText, dayText).has_value(); }
 
 bool companyValuesFit(const TransferDataSet& set)
 {

@@ -110,14 +110,15 @@ TEST(TransferReport, TitleBandShowsTheSetsValues)
         {"ｶ)ｹﾙﾌﾞﾘﾝｼｮｳｼﾞ", 345, TextAlign::Left},
         {"2026/04/05 9:05:07", 552, TextAlign::Right},
         {"ﾐﾂﾋﾞｼ", 26, TextAlign::Left},
-        {"ｼﾝｼﾞｭｸ", 170, TextAlign::Left},
-        {"7654321", 386, TextAlign::Center},
-        {"2", 474, TextAlign::Center},         // the count as the totals show it
-        {"235,567", 546, TextAlign::Center},   // the sum in the amount format
-        {"4", 666, TextAlign::Center},         // month without leading zero
-        {"月", 686, TextAlign::Left},
-        {"7", 702, TextAlign::Center},
-        {"日", 722, TextAlign::Left},
+        {"ｼﾝｼﾞｭｸ", 154, TextAlign::Left},
+        {"7654321", 354, TextAlign::Center},
+        {"2", 442, TextAlign::Center},         // the count as the totals show it
+        {"235,567", 514, TextAlign::Center},   // the sum in the amount format
+        {"4", 634, TextAlign::Center},         // month without leading zero
+        {"月", 654, TextAlign::Left},
+        {"7", 670, TextAlign::Center},
+        {"日", 690, TextAlign::Left},
+        {"(火)", 706, TextAlign::Left},        // 7 April 2026, printed on the 5th
     };
     for (const Case& c : cases) {
         const ReportText* t = test::findText(page, c.text);
@@ -157,6 +158,33 @@ TEST(TransferReport, MonthAndDayPrintTheSpinEditsValue)
     }
 }
 
+// The weekday of the day the month and day stand for when printed: this
+// year's, or next year's once it has passed (the day of printing included).
+TEST(TransferReport, TheDateIsFollowedByItsWeekday)
+{
+    struct Case {
+        const char* name;
+        QString month, day;
+        QDate printed;
+        QString weekday;
+    } const cases[] = {
+        {"later this year", "04", "07", QDate(2026, 4, 5), "(火)"},
+        {"the day of printing", "12", "20", QDate(2026, 12, 20), "(日)"},
+        {"January, printed in December", "1", "5", QDate(2026, 12, 20), "(火)"},
+        {"29 February of a leap year", "2", "29", QDate(2028, 1, 10), "(火)"},
+        {"29 February of a year without one", "2", "29", QDate(2027, 1, 10), ""},
+        {"no date", "2", "30", QDate(2026, 4, 5), ""},
+        {"no day", "4", "", QDate(2026, 4, 5), ""},
+    };
+    for (const Case& c : cases) {
+        const auto set = makeSet({{"A", "1"}}, c.month, c.day);
+        const QDateTime printedAt(c.printed, QTime(9, 0));
+        EXPECT_EQ(TransferReportTitleOf(*set, printedAt).weekday, c.weekday) << c.name;
+        const PageModel model = GenerateReport(TransferReport(*set, printedAt), DefaultPrintableSize());
+        EXPECT_EQ(test::textsAt(model.pages.at(0), 706), QStringList{c.weekday}) << c.name;
+    }
+}
+
 TEST(TransferReport, EmptyTotalAmountPrintsEmpty)
 {
     auto set = makeSet({});
@@ -180,7 +208,7 @@ TEST(TransferReport, SetWithoutPayableRowsGivesOnePageWithTitleAndColumnHeader)
     // 合計件数 shows what the totals grid shows.
     const ReportText* count = test::findText(page, QStringLiteral("0"));
     ASSERT_NE(count, nullptr);
-    EXPECT_EQ(count->rect.left(), 474);
+    EXPECT_EQ(count->rect.left(), 442);
 }
 
 TEST(TransferReport, ManyRowsBreakIntoPages)
