@@ -35,7 +35,7 @@ TEST(Application, AnErrorReachingTheEventLoopIsShownAndTheProgramGoesOn)
     QCoreApplication::postEvent(&target, new QEvent(QEvent::User));
     // A QTest check macro would only return from this test when it fails:
     // wait, then let GoogleTest judge.
-    QTest::qWaitFor([&] { return target.handled == 2; }, 5000);
+    (void)QTest::qWaitFor([&] { return target.handled == 2; }, 5000);
     ASSERT_EQ(target.handled, 2);
     ASSERT_EQ(messages.count(), 2u);
     EXPECT_EQ(messages.last().kind, MessageKind::Error);

@@ -143,7 +143,7 @@ inline std::string AnswerModal(const std::function<void()>& trigger, const std::
     // active again (the offscreen platform leaves no window active).
     if (before && before->isVisible() && QApplication::activeWindow() != before) {
         QApplication::setActiveWindow(before);
-        QTest::qWaitForWindowActive(before);
+        (void)QTest::qWaitForWindowActive(before);
     }
     if (!answered && problem.empty())
         problem = "no modal window opened";
