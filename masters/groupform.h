@@ -5,6 +5,7 @@
 #include "controls/sizableform.h"
 #include "masters/files/masterfiles.h"
 
+#include <memory>
 #include <string>
 
 namespace kelbrin {
@@ -45,11 +46,15 @@ private:
     void LoadNames();
     // Writes the ten names; false (after telling the user) when the file cannot be written.
     bool SaveNames();
-    void SetModified(bool on);
+    // Modified: whether the names differ from what was read or registered.
+    void RefreshModified();
     // A name typed into the editor and not yet left counts as a change.
     void CommitPendingEdit();
 
+    class NameWatch;
+    std::unique_ptr<NameWatch> nameWatch_;
     std::string path_;
+    GroupTable registered_; // the names as last read or registered
     bool modified_ = false;
 };
 
