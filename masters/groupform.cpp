@@ -113,10 +113,14 @@ GroupTable TGroupForm::Groups() const { return GroupTableFromGrid(GroupStrColGri
 void TGroupForm::LoadNames()
 {
     TStrColGrid& g = GroupStrColGrid->model();
-    // An unreadable file leaves the names the grid held, and they still
-    // count as changes when they were.
-    if (LoadGroupGrid(g, path_))
+    // When the file cannot be read, the names go back to what was last
+    // read or registered all the same: unregistered changes are dropped.
+    if (LoadGroupGrid(g, path_)) {
         registered_ = Groups();
+    } else {
+        GroupTableToGrid(g, registered_);
+        g.EnteredText = g.Cell(g.Col(), g.Row());
+    }
     if (GroupStrColGrid->editor())
         GroupStrColGrid->setEditorText(sjis::toUnicode(g.EnteredText));
     RefreshModified();

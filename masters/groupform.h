@@ -42,7 +42,8 @@ protected:
 
 private:
     void FormCreate();
-    // Reads the names again from Group.dat; a read failure keeps what the grid holds.
+    // Reads the names again from Group.dat; when it cannot be read, the
+    // names as last read or registered come back.
     void LoadNames();
     // Writes the ten names; false (after telling the user) when the file cannot be written.
     bool SaveNames();

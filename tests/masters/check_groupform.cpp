@@ -12,18 +12,13 @@
 // editor stands on the current row and shows its name, the names equal the
 // model, "changed" is set exactly when they differ from what is registered,
 // Group.dat holds what was registered, byte for byte.
-#include "controls/buttons.h"
-#include "controls/strcolgridview.h"
 #include "foundation/datafile.h"
 #include "foundation/sjis.h"
 #include "masters/files/masterfiles.h"
 #include "masters/groupform.h"
 #include "platform/screen.h"
-#include "tests/support/actioncheck.h"
-#include "tests/support/checkersupport.h"
+#include "tests/masters/editorcheck.h"
 #include "tests/support/testdir.h"
-
-#include <rapidcheck/gtest.h>
 
 #include <algorithm>
 #include <memory>
@@ -58,13 +53,7 @@ struct Plan {
     std::vector<bool> answers; // for the questions of the action, in order
 };
 
-std::ostream& operator<<(std::ostream& os, const Plan& p)
-{
-    os << "answers";
-    for (bool a : p.answers)
-        os << (a ? " はい" : " いいえ");
-    return os;
-}
+std::ostream& operator<<(std::ostream& os, const Plan& p) { return os << AnswersText(p.answers); }
 
 struct Plain {
     GroupTable names;
@@ -237,12 +226,7 @@ public:
     }
 
     // ---- Messages -----------------------------------------------------------
-    void expectOnlyQuestion(const QString& text)
-    {
-        Require(messages.shown().size() == 1 && messages.shown()[0].kind == MessageKind::Question &&
-                    messages.shown()[0].text == text,
-                "expected only the question '" + Utf8(text) + "'; shown:" + messages.ShownTexts());
-    }
+    void expectOnlyQuestion(const QString& text) const { RequireOnlyMessage(messages, MessageKind::Question, text); }
 
     // ---- The invariants ------------------------------------------------------
     void check(const std::string& after) const
@@ -303,18 +287,8 @@ using Command = rc::state::Command<NoModel, GroupSut>;
 // blank, one character CP932 lacks.
 rc::Gen<std::string> TypedText()
 {
-    static const std::vector<std::string> pieces = {"東京", "月", "ｱ", "ガ", "A", "b", "1", " ", "ー", "・", "€"};
-    const auto pieceLists = rc::gen::mapcat(rc::gen::inRange(1, 4), [](int n) {
-        return rc::gen::container<std::vector<std::string>>(std::size_t(n), rc::gen::elementOf(pieces));
-    });
-    return rc::gen::map(pieceLists, [](const std::vector<std::string>& v) {
-        std::string s;
-        for (const auto& p : v)
-            s += p;
-        return s;
-    });
+    return PiecesText({"東京", "月", "ｱ", "ガ", "A", "b", "1", " ", "ー", "・", "€"}, 3);
 }
-QString Q(const std::string& utf8) { return QString::fromStdString(utf8); }
 
 rc::Gen<Plan> APlan()
 {
@@ -325,29 +299,21 @@ rc::Gen<Plan> APlan()
 // Typed text, composed text or pasted text into whatever has the focus; the
 // model takes the name's editor's text as the user then sees it.
 struct Type : Command {
-    enum How { Keys, InputMethod, Clipboard } how;
+    TextWay way;
     std::string text;
-    Type() : how(*rc::gen::element(Keys, Keys, InputMethod, Clipboard)), text(*TypedText()) {}
-    Type(How h, std::string t) : how(h), text(std::move(t)) {}
+    Type() : way(*rc::gen::element(TextWay::Typed, TextWay::Typed, TextWay::Composed, TextWay::Pasted)), text(*TypedText()) {}
+    Type(TextWay w, std::string t) : way(w), text(std::move(t)) {}
     void run(const NoModel&, GroupSut& s) const override
     {
         GroupSut::Seen seen(s);
         s.messages.Begin({});
-        switch (how) {
-        case Keys: TypeKeys(Q(text), [&] { s.follow(seen); }); break;
-        case InputMethod: Compose(Q(text)); break;
-        case Clipboard: Paste(Q(text) + (text.size() > 2 ? QStringLiteral("\nSECOND") : QString())); break;
-        }
+        BringIn(way, text, [&] { s.follow(seen); });
         // A character refused is told once the key has been dealt with.
         QCoreApplication::processEvents();
         s.follow(seen);
         s.check(describe());
     }
-    std::string describe() const
-    {
-        static const char* names[] = {"type", "compose", "paste"};
-        return std::string(names[how]) + " \"" + text + "\"";
-    }
+    std::string describe() const { return std::string(TextWayName(way)) + " \"" + text + "\""; }
     void show(std::ostream& os) const override { os << describe(); }
 };
 
@@ -462,17 +428,8 @@ struct ClickRow : Command {
     explicit ClickRow(int r) : row(r) {}
     void run(const NoModel&, GroupSut& s) const override
     {
-        TStrColGridView* view = s.form->GroupStrColGrid;
         s.messages.Begin({});
-        const QRect cell = view->cellRect(1, row + 1);
-        Require(!cell.isEmpty(), "group #" + std::to_string(row + 1) + " is not on screen");
-        QWidget* target = view->viewport();
-        QPoint at = cell.center();
-        if (QWidget* child = target->childAt(at)) {
-            at = child->mapFrom(target, at);
-            target = child;
-        }
-        QTest::mouseClick(target, Qt::LeftButton, {}, at);
+        ClickCell(s.form->GroupStrColGrid, 1, row + 1);
         s.plain.moveTo(row);
         s.check(describe());
     }
@@ -509,19 +466,13 @@ void PlayOneSequence()
 
 TEST(GroupFormActions, RandomSequencesKeepWhatTheUserMeant)
 {
-    CheckActionSequences("GroupFormActions", PlayOneSequence, 100, 20261217);
+    CheckActionSequences("GroupFormActions", PlayOneSequence, 200, 20261217);
 }
 
 // ---------------------------------------------------------------------------
 // Sequences the checker found, kept as they were shortened.
 
 namespace {
-
-template <typename... C>
-std::vector<std::shared_ptr<const Command>> Actions(C... c)
-{
-    return {std::make_shared<const C>(std::move(c))...};
-}
 
 Plan Answers(std::vector<bool> a) { return Plan{std::move(a)}; }
 
@@ -532,7 +483,7 @@ Plan Answers(std::vector<bool> a) { return Plan{std::move(a)}; }
 TEST(GroupFormActions, ANameTypedCountsAsAChangeAtOnce)
 {
     GroupSut s{std::vector<std::string>(kGroupCount)};
-    PlayActions(NoModel{}, s, Actions(Type(Type::InputMethod, "b")));
+    PlaySequence(NoModel{}, s, Type(TextWay::Composed, "b"));
 }
 
 // Group.dat with fewer than ten records (written by hand, or cut short):
@@ -541,5 +492,5 @@ TEST(GroupFormActions, ANameTypedCountsAsAChangeAtOnce)
 TEST(GroupFormActions, ReadingAShortFileAgainKeepsTheCurrentGroup)
 {
     GroupSut s({"", sj(QStringLiteral("ｵｵｻｶ")), sj(QStringLiteral("月払い"))});
-    PlayActions(NoModel{}, s, Actions(ClickRow(3), CloseBox(Answers({false, false}))));
+    PlaySequence(NoModel{}, s, ClickRow(3), CloseBox(Answers({false, false})));
 }

@@ -13,26 +13,16 @@
 // slots equal the model, "changed" is set exactly when they differ from
 // what is registered, the navigation buttons fit the slot, Regist.dat holds
 // what was registered, byte for byte.
-#include "bank/bankcodeform.h"
-#include "bank/core/bankcodetable.h"
-#include "controls/buttons.h"
 #include "controls/editex.h"
 #include "controls/labelex.h"
-#include "controls/strcolgridview.h"
 #include "foundation/datafile.h"
 #include "foundation/sjis.h"
 #include "masters/files/companycheck.h"
 #include "masters/files/masterfiles.h"
 #include "masters/registform.h"
 #include "platform/screen.h"
-#include "tests/support/actioncheck.h"
-#include "tests/support/checkersupport.h"
+#include "tests/masters/editorcheck.h"
 #include "tests/support/testdir.h"
-
-#include <QAbstractItemView>
-#include <QComboBox>
-
-#include <rapidcheck/gtest.h>
 
 #include <algorithm>
 #include <array>
@@ -46,6 +36,7 @@ using kelbrin::test::ReadBytes;
 using kelbrin::test::WriteBytes;
 
 namespace {
+std::vector<std::string> gTrace;
 
 constexpr int kSlots = kCompanySlotCount;
 constexpr int kColumns = CompanyRecord::kFieldCount + 1; // the slot label, then the ten fields
@@ -97,13 +88,7 @@ struct Plan {
     int reopenTarget = 0;       // ... for the request set holding slot n's data (5: no slot's)
 };
 
-std::ostream& operator<<(std::ostream& os, const Plan& p)
-{
-    os << "answers";
-    for (bool a : p.answers)
-        os << (a ? " はい" : " いいえ");
-    return os;
-}
+std::ostream& operator<<(std::ostream& os, const Plan& p) { return os << AnswersText(p.answers); }
 
 struct Plain {
     Slots list;
@@ -178,6 +163,7 @@ public:
     explicit CompanySut(const std::vector<Slot>& start, bool select = false, int target = 0)
     {
         // A drop-down list takes a click on an item at once.
+        gTrace.clear();
         QApplication::setDoubleClickInterval(0);
         fileBytes = RecordsBytes(start);
         WriteBytes(dir.data("Regist"), fileBytes);
@@ -251,6 +237,9 @@ public:
             plain.cur = SlotOf(current);
         }
         plain.show();
+        QObject::connect(form->ShubetsuComboBox, &QComboBox::currentTextChanged, form.get(), [this](const QString& t) {
+            gTrace.push_back("  combo -> '" + t.toStdString() + "' grid row " + std::to_string(grid().Row()) + " model cur " + std::to_string(plain.cur + 1) + (QApplication::activePopupWidget() ? " popup" : "") );
+        });
         form->show();
         QApplication::setActiveWindow(form.get());
         Require(QTest::qWaitForWindowActive(form.get()), "the editor did not become active");
@@ -497,52 +486,23 @@ public:
     void bankList(const Plan& plan, const std::function<void()>& press)
     {
         messages.Begin({});
-        BankCodeEntry chosen;
-        bool picked = false;
-        const std::string problem = AnswerModal(press, [&](QWidget* w) {
-            if (w != bank.get())
-                return;
-            if (plan.bankRow < 0) {
-                QTest::mouseClick(bank->CancelBitBtn, Qt::LeftButton);
-                return;
-            }
-            bank->BankCodeStrColGrid->setFocus(Qt::MouseFocusReason);
-            for (int i = 0; i < plan.bankRow; ++i)
-                PressKey(Qt::Key_Down);
-            const TStrColGrid& table = bank->BankCodeStrColGrid->model();
-            chosen = BankCodeEntryAt(table, table.Row());
-            picked = true;
-            if (plan.viaSelect)
-                QTest::mouseClick(bank->SelectBitBtn, Qt::LeftButton);
-            else
-                PressKey(Qt::Key_Return);
-        });
-        Require(problem.empty(), "the bank list: " + problem);
-        if (!picked)
+        const auto chosen = PickFromBankList(*bank, press, plan.bankRow, plan.viaSelect);
+        if (!chosen)
             return;
-        plain.set(ccBank, chosen.Bank);
-        plain.set(ccBankCode, chosen.BankCode);
-        plain.set(ccShiten, chosen.Shiten);
-        plain.set(ccShitenCode, chosen.ShitenCode);
+        plain.set(ccBank, chosen->Bank);
+        plain.set(ccBankCode, chosen->BankCode);
+        plain.set(ccShiten, chosen->Shiten);
+        plain.set(ccShitenCode, chosen->ShitenCode);
     }
 
-    // ---- Messages -----------------------------------------------------------
-    void expectQuestion(const QString& text)
-    {
-        Require(!messages.shown().empty() && messages.shown().front().kind == MessageKind::Question &&
-                    messages.shown().front().text == text,
-                "expected the question '" + Utf8(text) + "'; shown:" + messages.ShownTexts());
-    }
-    void expectOnly(MessageKind kind, const QString& text)
-    {
-        Require(messages.shown().size() == 1 && messages.shown()[0].kind == kind && messages.shown()[0].text == text,
-                "expected only '" + Utf8(text) + "'; shown:" + messages.ShownTexts());
-    }
+    void expectQuestion(const QString& text) const { RequireFirstQuestion(messages, text); }
+    void expectOnly(MessageKind kind, const QString& text) const { RequireOnlyMessage(messages, kind, text); }
 
     // ---- The invariants ------------------------------------------------------
     void check(const std::string& after) const
     {
-        const auto fail = [&](const std::string& what) { throw std::runtime_error("after " + after + ": " + what); };
+        gTrace.push_back("after " + after + " (box shows '" + form->ShubetsuComboBox->currentText().toStdString() + "')");
+        const auto fail = [&](const std::string& what) { std::cerr << "CHECK FAILED after " << after << ": " << what << std::endl; for (std::size_t k = gTrace.size() > 25 ? gTrace.size() - 25 : 0; k < gTrace.size(); ++k) std::cerr << gTrace[k] << "\n"; std::cerr << "END TRACE\n"; throw std::runtime_error("after " + after + ": " + what); };
         if (!form->isVisible())
             fail("the editor is not open");
         if (!messages.Unanswered().empty())
@@ -627,19 +587,10 @@ using Command = rc::state::Command<NoModel, CompanySut>;
 // lacks.
 rc::Gen<std::string> TypedText()
 {
-    static const std::vector<std::string> pieces = {"1", "2", "0", "9", "34", "A", "z", "ｱ", "ﾀﾞ", "ｰ", "-", "(",
-                                                    ".", "/", "や", "ガ", "ー", "１", "FD", "€", "ﾖ"};
-    const auto pieceLists = rc::gen::mapcat(rc::gen::inRange(1, 5), [](int n) {
-        return rc::gen::container<std::vector<std::string>>(std::size_t(n), rc::gen::elementOf(pieces));
-    });
-    return rc::gen::map(pieceLists, [](const std::vector<std::string>& v) {
-        std::string s;
-        for (const auto& p : v)
-            s += p;
-        return s;
-    });
+    return PiecesText({"1", "2", "0", "9", "34", "A", "z", "ｱ", "ﾀﾞ", "ｰ", "-", "(", ".", "/", "や", "ガ", "ー", "１",
+                       "FD", "€", "ﾖ"},
+                      4);
 }
-QString Q(const std::string& utf8) { return QString::fromStdString(utf8); }
 
 rc::Gen<Plan> APlan()
 {
@@ -677,34 +628,32 @@ std::string FittingText(int col, int pick)
 // model takes the focused field's text as the user then sees it. Typed text
 // either comes from the action or fits the focused field.
 struct Type : Command {
-    enum How { Keys, InputMethod, Clipboard, Fitting } how;
+    TextWay way;
+    bool fitting;
     std::string text;
     int pick = 0;
     Type()
-        : how(*rc::gen::element(Keys, Keys, InputMethod, Clipboard, Fitting, Fitting, Fitting)), text(*TypedText()),
-          pick(*rc::gen::inRange(0, 12))
+        : way(*rc::gen::element(TextWay::Typed, TextWay::Typed, TextWay::Composed, TextWay::Pasted)),
+          fitting(*rc::gen::element(false, true)), text(*TypedText()), pick(*rc::gen::inRange(0, 12))
     {
     }
-    Type(How h, std::string t, int p = 0) : how(h), text(std::move(t)), pick(p) {}
+    Type(TextWay w, std::string t) : way(w), fitting(false), text(std::move(t)) {}
     void run(const NoModel&, CompanySut& s) const override
     {
         CompanySut::Seen seen(s);
         s.messages.Begin({});
-        switch (how) {
-        case Keys: TypeKeys(Q(text), [&] { s.follow(seen); }); break;
-        case Fitting: TypeKeys(Q(FittingText(seen.col, pick)), [&] { s.follow(seen); }); break;
-        case InputMethod: Compose(Q(text)); break;
-        case Clipboard: Paste(Q(text) + (text.size() > 2 ? QStringLiteral("\nSECOND") : QString())); break;
-        }
+        if (fitting)
+            BringIn(TextWay::Typed, FittingText(seen.col, pick), [&] { s.follow(seen); });
+        else
+            BringIn(way, text, [&] { s.follow(seen); });
         s.follow(seen);
         s.check(describe());
     }
     std::string describe() const
     {
-        static const char* names[] = {"type", "compose", "paste"};
-        if (how == Fitting)
+        if (fitting)
             return "type text #" + std::to_string(pick) + " fitting the field";
-        return std::string(names[how]) + " \"" + text + "\"";
+        return std::string(TextWayName(way)) + " \"" + text + "\"";
     }
     void show(std::ostream& os) const override { os << describe(); }
 };
@@ -839,17 +788,7 @@ struct Hold : Command {
             return;
         }
         s.messages.Begin({});
-        QTest::mousePress(b, Qt::LeftButton);
-        for (int i = 0; i < ticks && b->repeatTimer().isActive(); ++i) {
-            const bool on = possible();
-            b->repeatTimer().fire();
-            if (on)
-                step();
-        }
-        const bool on = b->isEnabled() && possible();
-        QTest::mouseRelease(b, Qt::LeftButton);
-        if (on)
-            step();
+        HoldRepeating(b, ticks, possible, step);
         s.check(describe());
     }
     std::string describe() const
@@ -866,11 +805,8 @@ struct ClickRow : Command {
     explicit ClickRow(int n) : slot(n) {}
     void run(const NoModel&, CompanySut& s) const override
     {
-        TStrColGridView* view = s.form->RegistStrColGrid;
         s.messages.Begin({});
-        const QRect cell = view->cellRect(1, slot + 1);
-        Require(!cell.isEmpty(), "slot " + std::to_string(slot + 1) + " is not on screen");
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+        ClickCell(s.form->RegistStrColGrid, 1, slot + 1);
         s.plain.moveTo(slot);
         s.check(describe());
     }
@@ -933,32 +869,9 @@ struct Choose : Command {
             QTest::mouseClick(box, Qt::LeftButton);
             return;
         }
-        if (mouse) {
-            QTest::mouseClick(box, Qt::LeftButton);
-        } else {
-            box->setFocus(Qt::TabFocusReason);
-            PressKey(Qt::Key_F4);
-        }
-        QAbstractItemView* list = box->view();
-        Require(list && list->isVisible(), "the drop-down list did not open");
-        if (mouse) {
-            QCoreApplication::processEvents();
-            const QRect r = list->visualRect(list->model()->index(item, 0));
-            QTest::mouseMove(list->viewport(), r.center());
-            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
-        } else {
-            int from = list->currentIndex().row();
-            if (from < 0) {
-                QTest::keyClick(list, Qt::Key_Down);
-                from = std::max(0, list->currentIndex().row());
-            }
-            for (int i = from; i < item; ++i)
-                QTest::keyClick(list, Qt::Key_Down);
-            for (int i = from; i > item; --i)
-                QTest::keyClick(list, Qt::Key_Up);
-            QTest::keyClick(list, Qt::Key_Return);
-        }
-        Require(!list->isVisible(), "the drop-down list stayed open");
+        gTrace.push_back("  choose " + std::to_string(item) + (mouse ? " mouse" : " keys") + " from '" + box->currentText().toStdString() + "'");
+        ChooseFromList(box, item, mouse);
+        gTrace.push_back("  chosen: box shows '" + box->currentText().toStdString() + "'");
         s.plain.set(ccShubetsu, s.fieldValue(ccShubetsu));
     }
     std::string describe() const
@@ -1054,26 +967,16 @@ void PlayOneSequence()
 
 TEST(RegistFormActions, RandomSequencesKeepWhatTheUserMeant)
 {
-    CheckActionSequences("RegistFormActions", PlayOneSequence, 100, 20261216);
+    CheckActionSequences("RegistFormActions", PlayOneSequence, 200, 20261216);
 }
 
 // ---------------------------------------------------------------------------
 // Sequences the checker found, kept as they were shortened.
-
-namespace {
-
-template <typename... C>
-std::vector<std::shared_ptr<const Command>> Actions(C... c)
-{
-    return {std::make_shared<const C>(std::move(c))...};
-}
-
-} // namespace
 
 // Text pasted into a field counts as a change at once: 登録 and 取消 are
 // enabled while the field is still being edited.
 TEST(RegistFormActions, TextPastedCountsAsAChangeAtOnce)
 {
     CompanySut s({});
-    PlayActions(NoModel{}, s, Actions(Type(Type::Clipboard, "ﾀﾞ")));
+    PlaySequence(NoModel{}, s, Type(TextWay::Pasted, "ﾀﾞ"));
 }
