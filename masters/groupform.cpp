@@ -14,6 +14,18 @@
 
 namespace kelbrin {
 
+// Every change of a name, typed into the editor or read from the file,
+// updates whether the names differ from what is registered.
+class TGroupForm::NameWatch : public TStrColGridObserver {
+public:
+    explicit NameWatch(TGroupForm& form) : form_(form) {}
+    void cellChanged(int, int) override { form_.RefreshModified(); }
+    void structureChanged() override { form_.RefreshModified(); }
+
+private:
+    TGroupForm& form_;
+};
+
 TGroupForm::TGroupForm(QWidget* parent)
     : TSizableForm(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
@@ -63,10 +75,12 @@ TGroupForm::TGroupForm(QWidget* parent)
     StatusPanel->setText(QStringLiteral("変更したら、登録ボタンを押してください"));
     place(StatusPanel, 0, 394, 480, 26);
 
+    nameWatch_ = std::make_unique<NameWatch>(*this);
+    g.AddObserver(nameWatch_.get());
     FormCreate();
 }
 
-TGroupForm::~TGroupForm() = default;
+TGroupForm::~TGroupForm() { GroupStrColGrid->model().RemoveObserver(nameWatch_.get()); }
 
 void TGroupForm::FormCreate()
 {
@@ -84,7 +98,6 @@ void TGroupForm::FormCreate()
         Messages::error(nullptr, e.message());
     }
     LoadNames();
-    SetModified(false);
 }
 
 const std::string& TGroupForm::GroupName(int n) const
@@ -100,10 +113,17 @@ GroupTable TGroupForm::Groups() const { return GroupTableFromGrid(GroupStrColGri
 void TGroupForm::LoadNames()
 {
     TStrColGrid& g = GroupStrColGrid->model();
-    // An unreadable file leaves the names the grid held.
-    LoadGroupGrid(g, path_);
+    // When the file cannot be read, the names go back to what was last
+    // read or registered all the same: unregistered changes are dropped.
+    if (LoadGroupGrid(g, path_)) {
+        registered_ = Groups();
+    } else {
+        GroupTableToGrid(g, registered_);
+        g.EnteredText = g.Cell(g.Col(), g.Row());
+    }
     if (GroupStrColGrid->editor())
         GroupStrColGrid->setEditorText(sjis::toUnicode(g.EnteredText));
+    RefreshModified();
 }
 
 bool TGroupForm::SaveNames()
@@ -111,6 +131,8 @@ bool TGroupForm::SaveNames()
     try {
         EnsureDataFile(kGroupTableName);
         GroupStrColGrid->model().SaveToFile(path_, false);
+        registered_ = Groups();
+        RefreshModified();
         return true;
     } catch (const Error& e) {
         Messages::error(this, QStringLiteral("グループ名を登録できません。\r%1").arg(e.message()));
@@ -118,13 +140,13 @@ bool TGroupForm::SaveNames()
     }
 }
 
-void TGroupForm::SetModified(bool on)
+void TGroupForm::RefreshModified()
 {
-    modified_ = on;
-    RegistBitBtn->setEnabled(on);
+    modified_ = Groups() != registered_;
+    RegistBitBtn->setEnabled(modified_);
 }
 
-void TGroupForm::GroupStrColGridCellChanged(int, int, const std::string&) { SetModified(true); }
+void TGroupForm::GroupStrColGridCellChanged(int, int, const std::string&) { RefreshModified(); }
 
 void TGroupForm::GroupStrColGridKeyDown(QObject*, int& key, Qt::KeyboardModifiers)
 {
@@ -157,7 +179,6 @@ void TGroupForm::RegistBitBtnClick()
         return;
     if (!SaveNames())
         return;
-    SetModified(false);
     done(mrOk);
 }
 
@@ -167,7 +188,6 @@ void TGroupForm::CancelBitBtnClick()
     if (modified_ && !Messages::question(this, QStringLiteral("入力したグループ名を全て取消します。いいですか？")))
         return;
     LoadNames();
-    SetModified(false);
     done(mrCancel);
 }
 
@@ -181,7 +201,6 @@ bool TGroupForm::FormCloseQuery()
     } else {
         LoadNames();
     }
-    SetModified(false);
     return true;
 }
 

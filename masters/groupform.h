@@ -5,6 +5,7 @@
 #include "controls/sizableform.h"
 #include "masters/files/masterfiles.h"
 
+#include <memory>
 #include <string>
 
 namespace kelbrin {
@@ -41,15 +42,20 @@ protected:
 
 private:
     void FormCreate();
-    // Reads the names again from Group.dat; a read failure keeps what the grid holds.
+    // Reads the names again from Group.dat; when it cannot be read, the
+    // names as last read or registered come back.
     void LoadNames();
     // Writes the ten names; false (after telling the user) when the file cannot be written.
     bool SaveNames();
-    void SetModified(bool on);
+    // Modified: whether the names differ from what was read or registered.
+    void RefreshModified();
     // A name typed into the editor and not yet left counts as a change.
     void CommitPendingEdit();
 
+    class NameWatch;
+    std::unique_ptr<NameWatch> nameWatch_;
     std::string path_;
+    GroupTable registered_; // the names as last read or registered
     bool modified_ = false;
 };
 

@@ -254,17 +254,25 @@ bool TRegistForm::LoadMaster()
     for (int slot = 1; slot <= kCompanySlotCount; ++slot)
         CompanyRecordToGrid(g, slot, master[slot - 1]);
     g.EndUpdate();
+    registered_ = GridMaster();
     return true;
 }
 
-bool TRegistForm::SaveMaster()
+CompanyMaster TRegistForm::GridMaster() const
 {
     const TStrColGrid& g = RegistStrColGrid->model();
     CompanyMaster master;
     for (int slot = 1; slot <= kCompanySlotCount; ++slot)
         master[slot - 1] = CompanyRecordFromGrid(g, slot);
+    return master;
+}
+
+bool TRegistForm::SaveMaster()
+{
+    const CompanyMaster master = GridMaster();
     try {
         SaveCompanyMaster(path_, master);
+        registered_ = master;
         return true;
     } catch (const Error& e) {
         Messages::error(this, QStringLiteral("貴社マスタデータを登録できませんでした\r%1").arg(e.message()));
@@ -299,6 +307,12 @@ void TRegistForm::ShowRecord(int slot)
     loading_ = false;
 }
 
+void TRegistForm::RefreshModified()
+{
+    // Select mode edits nothing: there is nothing to register or cancel.
+    SetModified(DataPanel->isEnabled() && GridMaster() != registered_);
+}
+
 void TRegistForm::SetModified(bool on)
 {
     modified_ = on;
@@ -327,13 +341,15 @@ void TRegistForm::InputEditChange(int column, const QString& text)
     if (!sjis::tryFromUnicode(text, bytes))
         return;
     RegistStrColGrid->model().SetCell(column, CurrentSlot(), std::move(bytes));
+    // The slots count as changed from the first letter typed.
+    RefreshModified();
 }
 
-void TRegistForm::InputEditDataChange() { SetModified(true); }
+void TRegistForm::InputEditDataChange() { RefreshModified(); }
 
 void TRegistForm::BankEditDataChange()
 {
-    SetModified(true);
+    RefreshModified();
     bankChanged_ = true;
 }
 
@@ -348,7 +364,7 @@ void TRegistForm::DefaultCheckBoxClick()
             g.SetCell(ccDefaultMark, slot, std::string());
     }
     g.SetCell(ccDefaultMark, current, DefaultCheckBox->isChecked() ? std::string(kDefaultMark) : std::string());
-    SetModified(true);
+    RefreshModified();
 }
 
 void TRegistForm::InputEditReturn(QWidget* sender)
@@ -398,7 +414,7 @@ void TRegistForm::BankCodeBitBtnClick()
 {
     if (!PickBankCode(bankCodes_, bankFields()))
         return;
-    SetModified(true);
+    RefreshModified();
     ShubetsuComboBox->setFocus(Qt::OtherFocusReason);
 }
 
@@ -424,13 +440,12 @@ void TRegistForm::RegistBitBtnClick()
 {
     CommitFields();
     TStrColGrid& g = RegistStrColGrid->model();
-    CompanyMaster master;
-    for (int slot = 1; slot <= kCompanySlotCount; ++slot)
-        master[slot - 1] = CompanyRecordFromGrid(g, slot);
+    CompanyMaster master = GridMaster();
     const auto error = CheckCompanySlots(master);
     // The names tested so far keep their long-vowel marks turned into "-".
     for (int slot = 1; slot <= kCompanySlotCount; ++slot)
         CompanyRecordToGrid(g, slot, master[slot - 1]);
+    RefreshModified();
     if (error) {
         if (error->slot == CurrentSlot())
             ShowRecord(error->slot);
@@ -473,7 +488,7 @@ void TRegistForm::DeleteBitBtnClick()
     for (int c = 1; c < kColumns; ++c)
         g.SetCell(c, slot, std::string());
     ShowRecord(slot);
-    SetModified(true);
+    RefreshModified();
 }
 
 void TRegistForm::CloseBitBtnClick() { close(); }
@@ -496,11 +511,7 @@ bool TRegistForm::FormCloseQuery()
 
 void TRegistForm::SetSelectMode(const CompanyRecord& current)
 {
-    const TStrColGrid& g = RegistStrColGrid->model();
-    CompanyMaster master;
-    for (int slot = 1; slot <= kCompanySlotCount; ++slot)
-        master[slot - 1] = CompanyRecordFromGrid(g, slot);
-    const int slot = FindCompanySlot(master, current);
+    const int slot = FindCompanySlot(GridMaster(), current);
     DataPanel->setEnabled(false);
     SelectBitBtn->setEnabled(true);
     RegistBitBtn->setEnabled(false);

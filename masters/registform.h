@@ -109,6 +109,10 @@ private:
     bool SaveMaster();
     void ShowRecord(int slot);
     void SetModified(bool on);
+    // Modified: whether the slots differ from what was read or registered.
+    void RefreshModified();
+    // The five slots as the grid holds them.
+    CompanyMaster GridMaster() const;
     void CommitFields();
     // Moves to a slot with the navigation buttons.
     void MoveToSlot(int slot, bool focusFields);
@@ -118,6 +122,7 @@ private:
 
     BankCodeSource* bankCodes_ = nullptr;
     std::string path_;
+    CompanyMaster registered_; // the slots as last read or registered
     bool loaded_ = false;
     bool modified_ = false;
     bool loading_ = false;

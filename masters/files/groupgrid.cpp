@@ -30,6 +30,9 @@ void SetUpGroupGrid(TStrColGrid& grid)
 
 bool LoadGroupGrid(TStrColGrid& grid, const std::string& path)
 {
+    // A file of fewer records shortens the grid for a moment; the group the
+    // user is on stays current.
+    const int col = grid.Col(), row = grid.Row();
     bool loaded = true;
     try {
         grid.LoadFromFile(path, false);
@@ -42,6 +45,8 @@ bool LoadGroupGrid(TStrColGrid& grid, const std::string& path)
         GroupTableToGrid(grid, names);
     }
     numberRows(grid);
+    if (grid.Col() != col || grid.Row() != row)
+        grid.PlaceCurrentCell(col, row);
     grid.EnteredText = grid.Cell(grid.Col(), grid.Row());
     return loaded;
 }

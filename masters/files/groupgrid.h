@@ -10,7 +10,8 @@ class TStrColGrid;
 // Two columns, eleven rows, the titles and the group numbers.
 void SetUpGroupGrid(TStrColGrid& grid);
 // Loads the names from the file; an unreadable file keeps what the grid holds
-// (false is returned). The grid keeps its ten group rows whatever the file held.
+// (false is returned). The grid keeps its ten group rows whatever the file held,
+// and its current cell.
 bool LoadGroupGrid(TStrColGrid& grid, const std::string& path);
 
 } // namespace kelbrin

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
 using namespace kelbrin;
@@ -142,4 +143,35 @@ TEST_F(GroupFormTest, NamesWithBytesThatDoNotDecodeRaiseNoBoxAndKeepTheirBytes)
     names[row - 1] = sj(QStringLiteral("大阪"));
     EXPECT_EQ(ReadBytes(dir.data("Group")), GroupTableBytes(names));
     EXPECT_NE(ReadBytes(dir.data("Group")), before);
+}
+
+// Group.dat cannot be read when the names are to be read again (a directory
+// stands where it belongs): 取消 and the close box answered いいえ still drop
+// what was typed, and the names registered before come back.
+TEST_F(GroupFormTest, ChangesAreDroppedEvenWhenTheFileCannotBeReadAgain)
+{
+    Open();
+    std::filesystem::remove(dir.data("Group"));
+    std::filesystem::create_directory(dir.data("Group"));
+    struct Case {
+        const char* what;
+        bool closeBox;
+    };
+    for (const Case& c : {Case{"取消", false}, Case{"the close box", true}}) {
+        if (!form->isVisible())
+            Open();
+        QTest::keyClick(focused(), Qt::Key_A, Qt::ControlModifier);
+        Type(QStringLiteral("大阪"));
+        EXPECT_TRUE(form->RegistBitBtn->isEnabled()) << c.what;
+        messages.queueAnswer(!c.closeBox); // 取消: はい; the close box's 登録しますか？: いいえ
+        if (c.closeBox)
+            form->close();
+        else
+            QTest::mouseClick(form->CancelBitBtn, Qt::LeftButton);
+        EXPECT_FALSE(form->isVisible()) << c.what;
+        EXPECT_EQ(form->GroupName(1), sj(QStringLiteral("東京"))) << c.what;
+        EXPECT_FALSE(form->Modified()) << c.what;
+        EXPECT_FALSE(form->RegistBitBtn->isEnabled()) << c.what;
+    }
+    EXPECT_EQ(messages.count(), 2u);
 }

@@ -327,9 +327,13 @@ TEST_F(RegistFormTest, EmptySlotsAreSkippedAndNamesLoseTheirLongVowelMarks)
     writeMaster(m);
     open();
     retype(form->AccountEdit, QStringLiteral("1111111"));
-    key(Qt::Key_Return); // leaves the field: a change
-    // Slot 1 is empty again.
+    key(Qt::Key_Return);
+    // Slot 1 is empty again: as the file holds it, no change.
     retype(form->AccountEdit, QString());
+    key(Qt::Key_Return);
+    EXPECT_FALSE(form->RegistBitBtn->isEnabled());
+    clickSlot(2);
+    retype(form->AccountEdit, QStringLiteral("7654320"));
     key(Qt::Key_Return);
     ASSERT_TRUE(form->RegistBitBtn->isEnabled());
     messages.queueAnswer(true);
@@ -340,6 +344,7 @@ TEST_F(RegistFormTest, EmptySlotsAreSkippedAndNamesLoseTheirLongVowelMarks)
     EXPECT_EQ(saved[0], CompanyRecord());
     EXPECT_EQ(saved[1].IraiName, sj(QStringLiteral("ｶ)ｻ-ﾋﾞｽ")));
     EXPECT_EQ(saved[1].Bank, "");
+    EXPECT_EQ(saved[1].Account, "7654320");
     EXPECT_EQ(saved[4].Bank, sj(QStringLiteral("ｾﾌﾞﾝ ｾﾝﾀ-")));
 }
 
@@ -465,18 +470,28 @@ TEST_F(RegistFormTest, CancelReadsTheFileAgainAndDeleteEmptiesOnlyTheSlot)
     EXPECT_EQ(readMaster(), m);
 }
 
-// A field typed into and not yet left counts as a change at closing.
-TEST_F(RegistFormTest, ClosingWithAFieldStillBeingTypedAsksForRegisterOrCancel)
+// A field typed into counts as a change at once, left or not, and closing
+// asks for 登録 or 取消; typed and erased again, it is no change.
+TEST_F(RegistFormTest, AFieldTypedIntoCountsAsAChangeUntilItIsErasedAgain)
 {
     open();
     type(QStringLiteral("12"));
     ASSERT_EQ(focused(), form->IraiCodeEdit);
-    ASSERT_FALSE(form->Modified());
+    EXPECT_TRUE(form->Modified());
+    EXPECT_TRUE(form->RegistBitBtn->isEnabled());
     form->close();
     ASSERT_EQ(messages.count(), 1u);
     EXPECT_EQ(messages.last().kind, MessageKind::Warning);
     EXPECT_TRUE(form->isVisible());
-    EXPECT_TRUE(form->Modified());
+
+    key(Qt::Key_Backspace);
+    key(Qt::Key_Backspace);
+    EXPECT_FALSE(form->Modified());
+    EXPECT_FALSE(form->RegistBitBtn->isEnabled());
+    messages.clear();
+    form->close();
+    EXPECT_EQ(messages.count(), 0u);
+    EXPECT_FALSE(form->isVisible());
 }
 
 // A Regist.dat that exists but cannot be read is not replaced by five empty

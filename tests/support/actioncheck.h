@@ -20,9 +20,11 @@
 #include <cstdlib>
 #include <functional>
 #include <iostream>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace kelbrin::testing {
 
@@ -119,6 +121,14 @@ void PlayActions(const Model& model, Sut& sut,
         }
         c->apply(state);
     }
+}
+
+// The same for commands given one by one:
+//   PlaySequence(NoModel{}, sut, Type(Type::Keys, "A"), Press(Cmd::Next, true));
+template <typename Model, typename Sut, typename... C>
+void PlaySequence(const Model& model, Sut& sut, C... commands)
+{
+    PlayActions<Model, Sut>(model, sut, {std::make_shared<const C>(std::move(commands))...});
 }
 
 } // namespace kelbrin::testing

@@ -7,6 +7,7 @@
 #include "modalwatch.h"
 #include "platform/messages.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
@@ -160,8 +161,10 @@ inline bool Activate(QWidget* window)
 
 // ---- Input the way the user gives it -------------------------------------
 
-// One key event per character carrying it as its text, to the focused widget.
-inline void TypeKeys(const QString& text)
+// One key event per character carrying it as its text, to the focused widget;
+// afterEach (when given) runs after each character, as the user looks at
+// the field between two keys.
+inline void TypeKeys(const QString& text, const std::function<void()>& afterEach = {})
 {
     for (const QChar c : text) {
         QWidget* w = QApplication::focusWidget();
@@ -171,6 +174,8 @@ inline void TypeKeys(const QString& text)
         QApplication::sendEvent(w, &press);
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
         QApplication::sendEvent(w, &release);
+        if (afterEach)
+            afterEach();
     }
 }
 
@@ -191,6 +196,19 @@ inline void PressKey(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
 {
     if (QWidget* w = QApplication::focusWidget())
         QTest::keyClick(w, key, mods);
+}
+
+// A button's mnemonic (Alt and the letter after "&" in its caption), to the
+// focused widget, or to the button's window when nothing has the focus.
+inline void PressMnemonic(const QAbstractButton* button)
+{
+    const QString caption = button->text();
+    const int amp = int(caption.indexOf(QLatin1Char('&')));
+    if (amp < 0 || amp + 1 >= caption.size())
+        return;
+    const auto key = Qt::Key(Qt::Key_A + caption.at(amp + 1).toUpper().unicode() - 'A');
+    QWidget* w = QApplication::focusWidget();
+    QTest::keyClick(w ? w : button->window(), key, Qt::AltModifier);
 }
 
 // Through the clipboard, as Ctrl+V.
