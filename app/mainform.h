@@ -126,6 +126,8 @@ private:
     void BuildRequestSet();
     void BuildStatusLine();
     void RefreshState();
+    // What the user is typing counts as entered: see the definition.
+    void CommitEntries();
 
     TGroupForm* groupForm_ = nullptr;
     TBankCodeForm* bankCodeForm_ = nullptr;

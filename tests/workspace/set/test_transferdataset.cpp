@@ -20,6 +20,7 @@ void fill(TransferDataSet& set, std::initializer_list<const char*> amounts)
         ++r;
     }
     g.PlaceCurrentCell(dcSeikyuu, 1);
+    set.MarkUnchanged(); // as opened
 }
 
 std::string total(const TransferDataSet& set, int col) { return set.TotalStrColGrid.Cell(col, 1); }
@@ -149,7 +150,7 @@ TEST(TransferDataSet, EnterMovesDownOrCommitsOnTheLastRow)
     fill(set, {"100", "200"});
     set.RecalcTotals();
     std::string assistant = "untouched";
-    set.OnAssistantAmount = [&](const std::string& t) { assistant = t; };
+    set.OnAssistantAmount = [&](int, const std::string& t) { assistant = t; };
     TStrColGrid& g = set.DataStrColGrid;
 
     char16_t key = u'\r';
@@ -189,7 +190,7 @@ TEST(TransferDataSet, APendingAmountIsCommittedAsLeavingTheCellWould)
     fill(set, {"100", ""});
     set.RecalcTotals();
     std::string assistant = "untouched";
-    set.OnAssistantAmount = [&](const std::string& t) { assistant = t; };
+    set.OnAssistantAmount = [&](int, const std::string& t) { assistant = t; };
     TStrColGrid& g = set.DataStrColGrid;
     g.PlaceCurrentCell(dcSeikyuu, 2);
 
