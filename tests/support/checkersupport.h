@@ -130,7 +130,7 @@ inline std::string AnswerModal(const std::function<void()>& trigger, const std::
     // active again (the offscreen platform leaves no window active).
     if (!QApplication::activeWindow() && before && before->isVisible()) {
         QApplication::setActiveWindow(before);
-        QTest::qWaitForWindowActive(before);
+        (void)QTest::qWaitForWindowActive(before);
     }
     if (!answered && problem.empty())
         problem = "no modal window opened";
