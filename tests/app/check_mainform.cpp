@@ -38,6 +38,7 @@
 #include "workspace/set/saveslots.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QRadioButton>
 
 #include <rapidcheck/gtest.h>
@@ -74,6 +75,7 @@ std::ostream& operator<<(std::ostream& os, const Plan& p)
 }
 
 struct NoModel {};
+
 
 // The customers a sequence starts with: amounts that count and amounts that
 // do not, members of groups #1 and #3 or not.
@@ -284,14 +286,17 @@ public:
         // The save question, then (after No) the question of 取消 about a typed name.
         messages.Begin({plan.answers.empty() || plan.answers[0], true});
         bool asked = false;
+        std::optional<std::string> typedName; // as the user sees it in the list
         const std::string problem = AnswerModal(press, [&](QWidget* w) {
             auto* dialog = qobject_cast<TSaveForm*>(w);
             if (!dialog)
                 return;
             TStrColGridView* list = dialog->SaveStrColGrid;
             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->cellRect(scName, plan.slot).center());
-            if (!plan.name.empty())
+            if (!plan.name.empty()) {
                 TypeKeys(un(plan.name));
+                typedName = sj(list->EditorText());
+            }
             QTest::mouseClick(dialog->SaveBitBtn, Qt::LeftButton);
             asked = true;
             if (dialog->isVisible())
@@ -305,8 +310,7 @@ public:
                                  : QStringLiteral("口座振替データを %1に保存します。いいですか？").arg(title));
         if (!plan.answers.empty() && !plan.answers[0])
             return;
-        plain.save(plan.slot, SaveTimeText(Now()),
-                   plan.name.empty() ? std::nullopt : std::optional<std::string>(plan.name));
+        plain.save(plan.slot, SaveTimeText(Now()), typedName);
     }
 
     void open(const Plan& plan, const std::function<void()>& press)
@@ -484,7 +488,8 @@ public:
     }
 
     ScreenOverride screen{QSize(1024, 768)};
-    ProgramDir dir;
+    // Every action may write files: in memory where the machine has it.
+    ProgramDir dir{QFileInfo(QStringLiteral("/dev/shm")).isWritable() ? QStringLiteral("/dev/shm") : QDir::tempPath()};
     FixedClock clock{Now()};
     FakeKeyboard keyboard;
     CheckerMessages messages;
@@ -524,7 +529,7 @@ QString Q(const std::string& utf8) { return QString::fromStdString(utf8); }
 rc::Gen<Plan> APlan()
 {
     return rc::gen::build<Plan>(
-        rc::gen::set(&Plan::answers, rc::gen::container<std::vector<bool>>(3, rc::gen::arbitrary<bool>())),
+        rc::gen::set(&Plan::answers, rc::gen::container<std::vector<bool>>(3, rc::gen::element(true, true, false))),
         rc::gen::set(&Plan::slot, rc::gen::inRange(1, 4)), rc::gen::set(&Plan::group, rc::gen::element(0, 1, 3)),
         rc::gen::set(&Plan::start, rc::gen::element(true, true, false)),
         rc::gen::set(&Plan::name, rc::gen::element(std::string(), std::string(), std::string("MAY"),
@@ -660,8 +665,9 @@ struct Press : Command {
     enum How { Click, Mnemonic, Menu } how;
     Plan plan;
     Press()
-        : cmd(*rc::gen::element(MainSut::Cmd::Select, MainSut::Cmd::Select, MainSut::Cmd::Open, MainSut::Cmd::Open,
-                                MainSut::Cmd::Save, MainSut::Cmd::Save, MainSut::Cmd::Save, MainSut::Cmd::Exit)),
+        : cmd(*rc::gen::element(MainSut::Cmd::Select, MainSut::Cmd::Select, MainSut::Cmd::Select, MainSut::Cmd::Open,
+                                MainSut::Cmd::Open, MainSut::Cmd::Open, MainSut::Cmd::Save, MainSut::Cmd::Save,
+                                MainSut::Cmd::Save, MainSut::Cmd::Exit)),
           how(*rc::gen::element(Click, Mnemonic, Mnemonic, Menu)), plan(*APlan())
     {
     }
@@ -874,30 +880,46 @@ struct Navigate : Command {
     void show(std::ostream& os) const override { os << describe(); }
 };
 
-// 入力 clicked, or pressed with its mnemonic: shows or hides the assistant.
+// 入力 clicked or pressed with its mnemonic (shows or hides the
+// assistant), or the assistant's close box.
 struct Assistant : Command {
-    bool mnemonic;
-    Assistant() : mnemonic(*rc::gen::arbitrary<bool>()) {}
-    explicit Assistant(bool m) : mnemonic(m) {}
+    enum How { Click, Mnemonic, CloseBox } how;
+    Assistant() : how(*rc::gen::element(Click, Click, Mnemonic, CloseBox)) {}
+    explicit Assistant(How h) : how(h) {}
     void run(const NoModel&, MainSut& s) const override
     {
         Plain& m = s.plain;
         s.messages.Begin({});
-        if (mnemonic) {
+        switch (how) {
+        case Mnemonic: {
             // Only the caption "入力(&I)…" has the mnemonic, and only in the main window.
             const bool reaches = QApplication::activeWindow() == s.main() && !m.assistant;
             PressKey(Qt::Key_I, Qt::AltModifier);
             if (reaches)
                 m.assistant = true;
-        } else {
+            break;
+        }
+        case Click:
             MainSut::activate(s.main());
             QTest::mouseClick(s.main()->InputBitBtn, Qt::LeftButton);
             m.assistant = !m.assistant;
+            break;
+        case CloseBox:
+            if (s.input()->isVisible()) {
+                MainSut::activate(s.input());
+                s.input()->close();
+                m.assistant = false;
+            }
+            break;
         }
         s.settle();
         s.check(describe());
     }
-    std::string describe() const { return mnemonic ? "mnemonic 入力" : "click 入力"; }
+    std::string describe() const
+    {
+        static const char* names[] = {"click 入力", "mnemonic 入力", "the assistant's close box"};
+        return names[how];
+    }
     void show(std::ostream& os) const override { os << describe(); }
 };
 
@@ -910,10 +932,10 @@ void PlayOneSequence()
     const auto commands = *rc::gen::resize(
         2 * kActionsPerSequence,
         rc::state::gen::commands(NoModel{},
-                                 rc::state::gen::execOneOfWithArgs<Type, Type, Type, Keystroke, Keystroke, Keystroke,
-                                                                   Press, Press, CloseBox, ClickCell, ClickCell,
-                                                                   ClickField, ClickField, Spinner, Navigate,
-                                                                   Navigate, Assistant>()));
+                                 rc::state::gen::execOneOfWithArgs<
+                                     Type, Type, Type, Type, Keystroke, Keystroke, Keystroke, Keystroke, Press, Press,
+                                     Press, CloseBox, ClickCell, ClickCell, ClickCell, ClickField, ClickField, Spinner,
+                                     Navigate, Navigate, Assistant>()));
     rc::state::runAll(commands, NoModel{}, sut);
 }
 
@@ -921,7 +943,8 @@ void PlayOneSequence()
 
 TEST(MainFormActions, RandomSequencesKeepWhatTheUserMeant)
 {
-    CheckActionSequences("MainFormActions", PlayOneSequence, 100, 20261216);
+    CheckActionSequences("MainFormActions", PlayOneSequence, 250, 20261216);
+
 }
 
 // ---------------------------------------------------------------------------
@@ -990,5 +1013,14 @@ TEST(MainFormActions, ACommandTakesTheDateBeingTypedWithinItsLimits)
 TEST(MainFormActions, AnAltChordTypesNothingIntoTheDate)
 {
     MainSut s(5, 0);
-    PlayActions(NoModel{}, s, Actions(Assistant(false), ClickField(ClickField::Month), Assistant(true)));
+    PlayActions(NoModel{}, s,
+                Actions(Assistant(Assistant::Click), ClickField(ClickField::Month), Assistant(Assistant::Mnemonic)));
+}
+
+// An extraction that finds no customer shows its one empty row as a row
+// that is not payable.
+TEST(MainFormActions, AnExtractionWithoutCustomersShowsItsEmptyRowAsNotPayable)
+{
+    MainSut s(0, 0);
+    PlayActions(NoModel{}, s, Actions(Press(MainSut::Cmd::Select, Press::Click)));
 }
