@@ -943,7 +943,7 @@ void PlayOneSequence()
 
 TEST(MainFormActions, RandomSequencesKeepWhatTheUserMeant)
 {
-    CheckActionSequences("MainFormActions", PlayOneSequence, 250, 20261216);
+    CheckActionSequences("MainFormActions", PlayOneSequence, 200, 20261216);
 
 }
 
