@@ -134,9 +134,9 @@ TMainForm::TMainForm(QWidget* parent)
         if (inputForm_)
             inputForm_->ShowDetailRow(row);
     };
-    DataSet.OnAssistantAmount = [this](const std::string& text) {
+    DataSet.OnAssistantAmount = [this](int row, const std::string& text) {
         if (inputForm_)
-            inputForm_->TakeAmount(sjis::toUnicode(text));
+            inputForm_->TakeAmount(row, sjis::toUnicode(text));
     };
 
     FormCreate();
@@ -349,8 +349,7 @@ void TMainForm::FormCreate()
     centerOnScreen();
     holidays_ = ReadHolidayFile();
     DataSet.ClearWorkspace();
-    DataSet.HeaderChanged = false;
-    DataSet.DetailsChanged = false;
+    DataSet.MarkUnchanged();
     ImeControlActive = true;
     KanaMode = ReadBool(setting::kOption, setting::kKana, setting::kKanaDefault);
     KanaMenu->setChecked(KanaMode);
@@ -403,8 +402,8 @@ void TMainForm::SetInputForm(TInputForm* form)
 
 bool TMainForm::FormCloseQuery()
 {
-    // An amount typed and not yet left counts as a change.
-    DataSet.CommitPendingEdit();
+    // An amount or a date typed and not yet left counts as a change.
+    CommitEntries();
     if (!DataSet.IsUnsaved())
         return true;
     return Messages::question(
@@ -446,6 +445,16 @@ void TMainForm::resizeEvent(QResizeEvent* e)
     DataStrColGrid->FitToClient();
 }
 
+void TMainForm::CommitEntries()
+{
+    // However the command was reached (a mnemonic, a menu item, the close
+    // box), the field being typed in counts as left: the amount is committed,
+    // a month or day beyond its limits is brought within them.
+    DataSet.CommitPendingEdit();
+    MonthSpinEdit->ApplyLimits();
+    DaySpinEdit->ApplyLimits();
+}
+
 void TMainForm::RefreshState()
 {
     refreshing_ = true;
@@ -466,7 +475,7 @@ void TMainForm::RefreshState()
 
 void TMainForm::SelectBitBtnClick()
 {
-    DataSet.CommitPendingEdit();
+    CommitEntries();
     if (DataSet.IsUnsaved() &&
         !Messages::question(this, QStringLiteral("データが変更されていますが、保存もフロッピー作成もしていません。"
                                                  "\rこのまま続けてもいいですか？")))
@@ -477,20 +486,19 @@ void TMainForm::SelectBitBtnClick()
         result = form.exec();
     }
     if (result == mrYes) {
-        DataSet.HeaderChanged = true;
-        DataSet.DetailsChanged = true;
+        DataSet.MarkExtracted();
         DataSet.SetStatus(ExtractedDataText(), ChangedText());
         DataStrColGrid->setFocus();
     }
 }
 
 // Every command that reads the set or asks about unsaved changes first
-// commits an amount typed and not yet left.
+// commits what is being typed (CommitEntries).
 void TMainForm::OpenBitBtnClick()
 {
     if (readOnly_ && !FileExists(DataFilePath(kSlotIndexName)))
         return;
-    DataSet.CommitPendingEdit();
+    CommitEntries();
     RunOpenCommand(this, DataSet, DataStrColGrid);
 }
 
@@ -498,13 +506,13 @@ void TMainForm::SaveBitBtnClick()
 {
     if (readOnly_)
         return;
-    DataSet.CommitPendingEdit();
+    CommitEntries();
     RunSaveCommand(this, DataSet);
 }
 
 void TMainForm::PrintBitBtnClick()
 {
-    DataSet.CommitPendingEdit();
+    CommitEntries();
     if (DataSet.DetailsChanged)
         DataSet.RecalcTotals();
     RunTransferReport(this, DataSet);
@@ -512,12 +520,14 @@ void TMainForm::PrintBitBtnClick()
 
 void TMainForm::FloppyBitBtnClick()
 {
-    DataSet.CommitPendingEdit();
+    CommitEntries();
     if (DataSet.DetailsChanged)
         DataSet.RecalcTotals();
     if (!ValidateForOutput() || !CheckWithdrawalDate())
         return;
-    RunFloppyCommand(this, DataSet);
+    // Written to the bank's medium counts as saved: later edits are measured against it.
+    if (RunFloppyCommand(this, DataSet))
+        DataSet.MarkUnchanged();
 }
 
 bool TMainForm::ValidateForOutput()
@@ -592,8 +602,7 @@ void TMainForm::ChangeBitBtnClick()
     header.SetCell(hcShubetsu, 1, chosen.Shubetsu);
     header.SetCell(hcAccount, 1, chosen.Account);
     header.SetCell(hcFileName, 1, chosen.FileName);
-    DataSet.HeaderChanged = true;
-    DataSet.SetStatus(DataSet.NamePanel, ChangedText());
+    DataSet.HeaderEdited();
 }
 
 void TMainForm::GroupBitBtnClick()

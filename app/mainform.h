@@ -150,6 +150,8 @@ private:
     void UpdateWithdrawalDate();
     WithdrawalCheck CurrentWithdrawal() const;
     void SetWithdrawalDate(const QDate& date);
+    // What the user is typing counts as entered: see the definition.
+    void CommitEntries();
 
     TGroupForm* groupForm_ = nullptr;
     TBankCodeForm* bankCodeForm_ = nullptr;

@@ -218,6 +218,11 @@ void TSpinEdit::keyPressEvent(QKeyEvent* e)
         e->accept();
         return;
     }
+    // Alt with a letter is a mnemonic of the window (or nothing), never typing.
+    if (IsAltChord(e)) {
+        e->ignore();
+        return;
+    }
     const QChar typed = TypedChar(e);
     if (GoesToDialogButton(this, typed)) {
         e->ignore();
@@ -260,7 +265,13 @@ void TSpinEdit::focusInEvent(QFocusEvent* e)
 void TSpinEdit::focusOutEvent(QFocusEvent* e)
 {
     QLineEdit::focusOutEvent(e);
-    if (IsWindowSwitchFocusReason(e->reason()) || min_ == max_)
+    if (!IsWindowSwitchFocusReason(e->reason()))
+        ApplyLimits();
+}
+
+void TSpinEdit::ApplyLimits()
+{
+    if (min_ == max_)
         return;
     const std::optional<qint64> n = ParseWholeNumber(text());
     if (n && (*n < min_ || *n > max_))

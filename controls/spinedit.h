@@ -81,6 +81,10 @@ public:
     // minValue (up) or maxValue (down); otherwise value +/- increment.
     void UpClick();
     void DownClick();
+    // What leaving the field does: a number outside minValue ... maxValue is
+    // brought within them; an empty or non-numeric text stays. For a command
+    // that reads the field while the focus is still in it.
+    void ApplyLimits();
 
     TSpinButton* spinButton() const { return button_; }
 

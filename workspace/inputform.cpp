@@ -143,6 +143,7 @@ void TInputForm::ShowDetailRow(int row)
     if (row < g.FixedRows() || row >= g.RowCount())
         return;
     filling_ = true;
+    shownRow_ = row;
     auto text = [&](int col) { return sjis::toUnicode(g.Cell(col, row)); };
     DataNoLabel->setText(text(dcDataNo));
     CustomNoLabel->setText(text(dcCustomNo));
@@ -165,8 +166,14 @@ void TInputForm::ShowDetailRow(int row)
     LastBitBtn->setEnabled(after);
 }
 
-void TInputForm::TakeAmount(const QString& text)
+void TInputForm::TakeAmount(int row, const QString& text)
 {
+    if (row != shownRow_)
+        return;
+    SeikyuuEdit->setRememberedText(text);
+    // The text the field shows already (typed here) keeps its caret and undo.
+    if (SeikyuuEdit->text() == text)
+        return;
     filling_ = true;
     SeikyuuEdit->setText(text);
     SeikyuuEdit->setRememberedText(text);

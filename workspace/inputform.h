@@ -31,8 +31,9 @@ public:
     std::function<void(QChar& key)> DataStrColGridKeyPress;
 
     void ShowDetailRow(int row);
-    // The amount field takes a text without counting as typing.
-    void TakeAmount(const QString& text);
+    // The amount of detail row r is now `text`: the amount field takes it
+    // without counting as typing when it shows that row.
+    void TakeAmount(int row, const QString& text);
 
     TLabelEx* DataNoLabel = nullptr;
     TLabelEx* CustomNoLabel = nullptr;
@@ -80,6 +81,7 @@ private:
     TStrColGridView* grid_;
     QAbstractButton* inputButton_;
     bool filling_ = false;
+    int shownRow_ = -1; // the detail row the fields show
     bool destroyed_ = false;
 };
 

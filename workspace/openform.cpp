@@ -157,8 +157,7 @@ bool RunOpenCommand(QWidget* parent, TransferDataSet& set, QWidget* detailGrid)
     }
     if (result != mrOk)
         return false;
-    set.HeaderChanged = false;
-    set.DetailsChanged = false;
+    set.MarkUnchanged();
     set.SetStatus(SavedDataText(), QString());
     if (detailGrid)
         detailGrid->setFocus();

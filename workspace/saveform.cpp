@@ -315,8 +315,7 @@ bool RunSaveCommand(QWidget* parent, TransferDataSet& set)
     }
     if (result != mrOk)
         return false;
-    set.HeaderChanged = false;
-    set.DetailsChanged = false;
+    set.MarkUnchanged();
     set.SetStatus(SavedDataText(), QString());
     return true;
 }

@@ -154,8 +154,7 @@ TEST_F(CompanyAccountTest, ChangingTheAccountTakesTheChosenSlotAndFindsItAgain)
 {
     start();
     extractAll();
-    main()->DataSet.HeaderChanged = main()->DataSet.DetailsChanged = false;
-    main()->DataSet.SetStatus(main()->DataSet.NamePanel, QString());
+    main()->DataSet.MarkUnchanged(); // as saved
     {
         ModalScript editor([](QWidget* w) {
             auto* form = qobject_cast<TRegistForm*>(w);
@@ -187,8 +186,7 @@ TEST_F(CompanyAccountTest, ChangingTheAccountTakesTheChosenSlotAndFindsItAgain)
     EXPECT_EQ(main()->DataSet.DataStrColGrid.RowCount(), 3); // the rows stay
 
     // Again: slot 2 is found through "FD"; closing the editor changes nothing.
-    main()->DataSet.HeaderChanged = false;
-    main()->DataSet.SetStatus(main()->DataSet.NamePanel, QString());
+    main()->DataSet.MarkUnchanged();
     {
         ModalScript editor([](QWidget* w) {
             auto* form = qobject_cast<TRegistForm*>(w);

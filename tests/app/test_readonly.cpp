@@ -97,7 +97,10 @@ std::string names(const std::map<std::string, FileState>& files)
 // code table that every start creates.
 void populate(const ProgramDir& dir)
 {
-    const CompanyMaster company = sampleCompany();
+    CompanyMaster company = sampleCompany();
+    // A second account of the company, to change the set's account to.
+    company[1] = company[0];
+    company[1].Account = "7654329";
     SaveCompanyMaster(dir.data("Regist"), company);
     SaveCustomerMaster(dir.data("Custom"), {distinctCustomer("A1", "1000", {3}), distinctCustomer("A2", "500", {1}),
                                             distinctCustomer("A5", "2500", {3, 10})});
@@ -237,10 +240,12 @@ TEST(ReadOnlyStart, AnsweredYesEveryWritingCommandIsOffReadingStillWorksAndTheEn
             auto* form = qobject_cast<TRegistForm*>(w);
             ASSERT_NE(form, nullptr);
             EXPECT_FALSE(form->RegistBitBtn->isEnabled());
+            QTest::mouseClick(form->NextBitBtn, Qt::LeftButton);
             QTest::mouseClick(form->SelectBitBtn, Qt::LeftButton);
         });
         QTest::mouseClick(main->ChangeBitBtn, Qt::LeftButton);
     }
+    EXPECT_EQ(main->DataSet.HeaderStrColGrid.Cell(hcAccount, 1), "7654329");
     EXPECT_TRUE(main->DataSet.HeaderChanged);
 
     // A new set may be extracted (the day chosen is kept for this run only)

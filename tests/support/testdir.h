@@ -16,6 +16,15 @@ public:
         dir_.setAutoRemove(true);
         SetExecutablePathOverride(path("Tovane"));
     }
+    // Inside `parent` instead of the temporary folder: a file system in
+    // memory (/dev/shm) for a test that writes very many files, where every
+    // write's fsync would otherwise dominate its time.
+    explicit ProgramDir(const QString& parent)
+        : saved_(ExecutablePathOverride()), dir_(parent + QStringLiteral("/kelbrin-XXXXXX"))
+    {
+        dir_.setAutoRemove(true);
+        SetExecutablePathOverride(path("Tovane"));
+    }
     ~ProgramDir() { SetExecutablePathOverride(saved_); }
     ProgramDir(const ProgramDir&) = delete;
     ProgramDir& operator=(const ProgramDir&) = delete;

@@ -47,17 +47,23 @@ std::optional<CompanyRecord> readCompanyRecord()
 
 void ExtractTransferData(TransferDataSet& set, int groupTag, int month, int day)
 {
+    // A new set, changed until it is saved: nothing to measure against.
+    set.MarkExtracted();
     set.MonthText = QString::number(month);
     set.DayText = QString::number(day);
     set.ClearWorkspace();
 
     std::int64_t count = 0;
     std::int64_t sum = 0;
+    int n = 0; // customers extracted
     TStrColGrid& g = set.DataStrColGrid;
     // Run on every way out, also when a record cannot be read: the totals
     // describe the rows on display, the fill is no edit (the amount column is
     // current with its own text) and the assistant shows the current row.
     auto finish = [&] {
+        // Without a customer the one empty row is no payable row either.
+        if (n == 0)
+            set.ColorRow(g.FixedRows(), false);
         g.PlaceCurrentCell(dcSeikyuu, g.Row());
         g.EnteredText = g.Cell(g.Col(), g.Row());
         set.SetTotals(count, sum);
@@ -89,7 +95,6 @@ void ExtractTransferData(TransferDataSet& set, int groupTag, int month, int day)
             ReaderGuard guard{reader};
             const std::string other = sjis::fromUnicode(QStringLiteral("その他"));
             std::vector<std::string> r;
-            int n = 0;
             g.BeginUpdate();
             struct EndUpdate {
                 TStrColGrid& g;

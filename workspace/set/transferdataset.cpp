@@ -48,10 +48,62 @@ TransferDataSet::TransferDataSet()
         DataStrColGridSelectCell(col, row, canSelect);
     };
     ClearWorkspace();
+    DataStrColGrid.AddObserver(&watch_);
+    changes_.Reset(*this);
+}
+
+TransferDataSet::~TransferDataSet() { DataStrColGrid.RemoveObserver(&watch_); }
+
+void TransferDataSet::DetailWatch::cellChanged(int col, int row)
+{
+    if (set_.quiet_)
+        return;
+    const TStrColGrid& g = set_.DataStrColGrid;
+    // The assistant shows the current amount as it is typed, wherever it is
+    // typed: what it shows is what typing into it goes on from.
+    if (col == dcSeikyuu && set_.OnAssistantAmount)
+        set_.OnAssistantAmount(row, g.Cell(col, row));
+    if (!set_.changes_.Known())
+        return;
+    set_.changes_.RowEdited(g, row);
+    set_.updateChanged();
+}
+
+void TransferDataSet::DetailWatch::structureChanged()
+{
+    if (set_.quiet_ || !set_.changes_.Known())
+        return;
+    set_.changes_.Rescan(set_.DataStrColGrid);
+    set_.updateChanged();
+}
+
+void TransferDataSet::MarkUnchanged()
+{
+    changes_.Reset(*this);
+    updateChanged();
+}
+
+void TransferDataSet::MarkExtracted()
+{
+    changes_.Forget();
+    updateChanged();
+}
+
+void TransferDataSet::HeaderEdited() { updateChanged(); }
+
+void TransferDataSet::updateChanged()
+{
+    HeaderChanged = changes_.HeaderDiffers(*this);
+    DetailsChanged = changes_.DetailsDiffer();
+    ChangePanel = IsUnsaved() ? ChangedText() : QString();
+    NotifyState();
 }
 
 void TransferDataSet::ClearWorkspace()
 {
+    // The flags stay as they are (a fill follows, which sets them); what the
+    // rows are compared with learns the new rows quietly.
+    quiet_ = true;
     IraiCode.clear();
     IraiName.clear();
     ClearRow(HeaderStrColGrid, 1);
@@ -73,6 +125,8 @@ void TransferDataSet::ClearWorkspace()
 
     // Select the amount column without the leaving step: nothing was edited.
     DataStrColGrid.PlaceCurrentCell(dcSeikyuu, DataStrColGrid.Row());
+    quiet_ = false;
+    changes_.Rescan(DataStrColGrid);
     NotifyState();
 }
 
@@ -117,8 +171,8 @@ void TransferDataSet::SetTotals(std::int64_t count, std::int64_t amount)
 
 void TransferDataSet::DataStrColGridCellChanged(int col, int row, const std::string& value)
 {
-    ChangePanel = ChangedText();
-    DetailsChanged = true;
+    // The change state follows every keystroke already (DetailWatch); an
+    // amount typed back to what was saved is no change.
     if (col == dcSeikyuu) {
         std::string plain = value;
         plain.erase(std::remove(plain.begin(), plain.end(), ','), plain.end());
@@ -126,7 +180,7 @@ void TransferDataSet::DataStrColGridCellChanged(int col, int row, const std::str
         ColorRow(row, IsPayableAmount(plain));
         RecalcTotals();
     }
-    NotifyState();
+    updateChanged();
 }
 
 void TransferDataSet::DataStrColGridSelectCell(int col, int row, bool& canSelect)
@@ -160,7 +214,7 @@ void TransferDataSet::DataStrColGridKeyPress(char16_t& key, const std::string* e
         DataStrColGridCellChanged(g.Col(), g.Row(), text);
         g.EnteredText = g.Cell(g.Col(), g.Row());
         if (OnAssistantAmount)
-            OnAssistantAmount(g.EnteredText);
+            OnAssistantAmount(g.Row(), g.EnteredText);
     }
     g.HideEditor();
 }
@@ -176,7 +230,7 @@ bool TransferDataSet::CommitPendingEdit()
     DataStrColGridCellChanged(g.Col(), g.Row(), text);
     g.EnteredText = g.Cell(g.Col(), g.Row());
     if (OnAssistantAmount)
-        OnAssistantAmount(g.EnteredText);
+        OnAssistantAmount(g.Row(), g.EnteredText);
     return true;
 }
 
@@ -189,9 +243,7 @@ void TransferDataSet::setDateText(QString& field, const QString& text)
     if (text == field)
         return;
     field = text;
-    HeaderChanged = true;
-    ChangePanel = ChangedText();
-    NotifyState();
+    updateChanged();
 }
 
 void TransferDataSet::SetStatus(const QString& namePanel, const QString& changePanel)

@@ -4,6 +4,7 @@
 // customer and the totals. It lives in three grids whose rows and columns the
 // rest of the program addresses directly; the main window shows them.
 #include "controls/gridmodel/strcolgrid.h"
+#include "workspace/set/setchanges.h"
 
 #include <QString>
 #include <cstdint>
@@ -52,6 +53,7 @@ enum TotalColumn : int { tcCount = 0, tcAmount = 1, kTotalColumns = 2 };
 class TransferDataSet {
 public:
     TransferDataSet();
+    ~TransferDataSet();
     TransferDataSet(const TransferDataSet&) = delete;
     TransferDataSet& operator=(const TransferDataSet&) = delete;
 
@@ -67,6 +69,10 @@ public:
     QString MonthText;
     QString DayText;
 
+    // Set exactly while the header (requester, company account, month, day)
+    // or the detail rows differ from what was last saved, opened or written
+    // to the bank's medium; both stay set after an extraction until then.
+    // Every keystroke into an amount measures its row again.
     bool HeaderChanged = false;
     bool DetailsChanged = false;
     // The status texts: where the set came from, and "変更" while unsaved.
@@ -80,8 +86,10 @@ public:
     std::function<void()> OnStateChanged;
     // The input assistant shows detail row r (when it exists).
     std::function<void(int row)> OnShowDetailRow;
-    // The input assistant's amount field takes a text without counting as an edit.
-    std::function<void(const std::string& text)> OnAssistantAmount;
+    // The amount of detail row r is now this text (a keystroke wherever it
+    // was typed, a commit): the input assistant's amount field, when it shows
+    // that row, takes it without counting as an edit.
+    std::function<void(int row, const std::string& text)> OnAssistantAmount;
 
     // ---- Operations ----------------------------------------------------------
     // Empties the set for a new fill; month, day, totals and flags stay.
@@ -109,6 +117,17 @@ public:
     void SetMonthText(const QString& text);
     void SetDayText(const QString& text);
 
+    // ---- Change state ----------------------------------------------------------
+    // The set as it stands is what was saved, opened or written: both flags
+    // false, "変更" gone, and later edits are measured against it.
+    void MarkUnchanged();
+    // A new extraction: both flags set and "変更" shown until the set is
+    // saved or written; nothing is measured until then.
+    void MarkExtracted();
+    // The requester or the company account was replaced (or the date set by
+    // the program): the header is measured again.
+    void HeaderEdited();
+
     // The totals as last computed (count, and the sum held in 64 bits so that
     // a set above 2,147,483,647 yen shows its true total).
     std::int64_t TotalCount() const { return totalCount_; }
@@ -121,6 +140,23 @@ public:
 private:
     // A month or day text the user changed: a change of the header.
     void setDateText(QString& field, const QString& text);
+    // The flags and "変更" from what the set holds now.
+    void updateChanged();
+
+    // Every change of a detail cell (a keystroke in the grid's editor or the
+    // assistant, a commit) and of the rows, for the change state.
+    class DetailWatch : public TStrColGridObserver {
+    public:
+        explicit DetailWatch(TransferDataSet& set) : set_(set) {}
+        void cellChanged(int col, int row) override;
+        void structureChanged() override;
+
+    private:
+        TransferDataSet& set_;
+    };
+    DetailWatch watch_{*this};
+    SetChanges changes_;
+    bool quiet_ = false; // ClearWorkspace: the flags stay
 
     std::int64_t totalCount_ = 0;
     std::int64_t totalAmount_ = 0;

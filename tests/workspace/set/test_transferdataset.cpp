@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace kelbrin;
 
 namespace {
@@ -20,6 +22,7 @@ void fill(TransferDataSet& set, std::initializer_list<const char*> amounts)
         ++r;
     }
     g.PlaceCurrentCell(dcSeikyuu, 1);
+    set.MarkUnchanged(); // as opened
 }
 
 std::string total(const TransferDataSet& set, int col) { return set.TotalStrColGrid.Cell(col, 1); }
@@ -149,7 +152,7 @@ TEST(TransferDataSet, EnterMovesDownOrCommitsOnTheLastRow)
     fill(set, {"100", "200"});
     set.RecalcTotals();
     std::string assistant = "untouched";
-    set.OnAssistantAmount = [&](const std::string& t) { assistant = t; };
+    set.OnAssistantAmount = [&](int, const std::string& t) { assistant = t; };
     TStrColGrid& g = set.DataStrColGrid;
 
     char16_t key = u'\r';
@@ -189,7 +192,7 @@ TEST(TransferDataSet, APendingAmountIsCommittedAsLeavingTheCellWould)
     fill(set, {"100", ""});
     set.RecalcTotals();
     std::string assistant = "untouched";
-    set.OnAssistantAmount = [&](const std::string& t) { assistant = t; };
+    set.OnAssistantAmount = [&](int, const std::string& t) { assistant = t; };
     TStrColGrid& g = set.DataStrColGrid;
     g.PlaceCurrentCell(dcSeikyuu, 2);
 
@@ -239,5 +242,40 @@ TEST(TransferDataSet, TheMonthAndTheDayBelongToTheHeader)
         EXPECT_TRUE(set.IsUnsaved()) << c.name;
         EXPECT_EQ(set.ChangePanel, QStringLiteral("変更")) << c.name;
         EXPECT_GT(states, 0) << c.name;
+    }
+}
+
+// "Changed" says whether the set differs from what was last saved or opened:
+// each step is an edit the user makes, with the flags it must leave.
+TEST(TransferDataSet, ChangedIsWhetherTheSetDiffersFromWhatWasSaved)
+{
+    TransferDataSet set;
+    fill(set, {"1000", "", "300"});
+    set.MonthText = QStringLiteral("3");
+    set.DayText = QStringLiteral("25");
+    set.MarkUnchanged();
+    TStrColGrid& g = set.DataStrColGrid;
+    struct Step {
+        const char* name;
+        std::function<void()> edit;
+        bool header, details;
+    } const steps[] = {
+        {"an amount typed", [&] { g.SetCell(dcSeikyuu, 2, "5"); }, false, true},
+        {"typed away again", [&] { g.SetCell(dcSeikyuu, 2, ""); }, false, false},
+        {"the same amount with commas", [&] { g.SetCell(dcSeikyuu, 1, "1,000"); }, false, false},
+        {"another row", [&] { g.SetCell(dcSeikyuu, 3, "301"); }, false, true},
+        {"the month as 03", [&] { set.SetMonthText(QStringLiteral("03")); }, false, true},
+        {"another day", [&] { set.SetDayText(QStringLiteral("26")); }, true, true},
+        {"both back", [&] { set.SetDayText(QStringLiteral("25")), g.SetCell(dcSeikyuu, 3, "300"); }, false, false},
+        {"a row less", [&] { g.SetRowCount(3); }, false, true},
+        {"saved so", [&] { set.MarkUnchanged(); }, false, false},
+        {"extracted", [&] { set.MarkExtracted(); }, true, true},
+        {"an edit of an extracted set", [&] { g.SetCell(dcSeikyuu, 1, "7"); }, true, true},
+    };
+    for (const Step& s : steps) {
+        s.edit();
+        EXPECT_EQ(set.HeaderChanged, s.header) << s.name;
+        EXPECT_EQ(set.DetailsChanged, s.details) << s.name;
+        EXPECT_EQ(set.ChangePanel, s.header || s.details ? QStringLiteral("変更") : QString()) << s.name;
     }
 }
