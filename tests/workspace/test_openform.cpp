@@ -288,7 +288,8 @@ TEST_F(OpenFormTest, SaveThenOpenThroughTheDialogsGivesTheSameSet)
             messages.queueAnswer(true);
             QTest::keyClick(focused(), Qt::Key_O, Qt::AltModifier);
         });
-        ASSERT_TRUE(RunOpenCommand(nullptr, set)); // the set has no changes: no question first
+        messages.queueAnswer(true); // the set is unsaved: go on
+        ASSERT_TRUE(RunOpenCommand(nullptr, set));
     }
     const TStrColGrid& a = saved.DataStrColGrid;
     const TStrColGrid& b = set.DataStrColGrid;
