@@ -1,6 +1,7 @@
 #include "app/application.h"
 #include "foundation/datafile.h"
 
+#include "app/deferrediconstyle.h"
 #include "app/mainform.h"
 #include "bank/bankcodeform.h"
 #include "controls/buttons.h"
@@ -25,6 +26,7 @@ TovaneApplication::TovaneApplication(int& argc, char** argv) : QApplication(argc
     setApplicationName(QStringLiteral("Kelbrin"));
     setDesktopFileName(QStringLiteral("Kelbrin")); // the id of the menu entry the installer makes
     setFont(QFont(QStringLiteral("IPAGothic"), 10));
+    setStyle(new TDeferredIconStyle); // the application owns it
     setQuitOnLastWindowClosed(false);
 }
 

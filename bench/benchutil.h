@@ -2,6 +2,7 @@
 // Shared pieces of the benchmarks: a sample customer master, and a reporter
 // that prints a benchmark's time against its floor measured in the same run.
 #include "foundation/datafile.h"
+#include "paired.h"
 
 #include <benchmark/benchmark.h>
 
@@ -88,10 +89,14 @@ struct RatioLine {
 };
 
 // Prints each line's time against its floor after the usual table: the
-// median of repeated runs, else the single run.
+// median of repeated runs, else the single run; then the pairs measured
+// alternately (paired.h).
 class RatioTableReporter : public benchmark::ConsoleReporter {
 public:
-    explicit RatioTableReporter(std::vector<RatioLine> lines) : lines_(std::move(lines)) {}
+    explicit RatioTableReporter(std::vector<RatioLine> lines, std::vector<PairLine> pairs = {})
+        : lines_(std::move(lines)), pairs_(std::move(pairs))
+    {
+    }
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
@@ -114,10 +119,12 @@ public:
             std::printf("%s: %.2f ms, %s: %.2f ms, ratio %.2f (goal <= %g)%s\n", l.label.c_str(), s->second,
                         l.floorLabel.c_str(), f->second, ratio, l.goal, ratio <= l.goal ? "" : "  OVER");
         }
+        PrintPairs(pairs_);
     }
 
 private:
     std::vector<RatioLine> lines_;
+    std::vector<PairLine> pairs_;
     std::map<std::string, double> times_;
 };
 

@@ -40,6 +40,53 @@ char16_t decodeWithIconv(iconv_t cd, const unsigned char* bytes, size_t len)
     return out[0];
 }
 
+// The pairs of one lead byte, by trail byte (the replacement where none),
+// each as decodeWithIconv gives it. Calling the converter once a pair cost
+// most of the program's start, so a row goes in one call, which runs until
+// a pair the converter refuses; that pair is left as the replacement (CP932
+// keeps no state from one character to the next, so what it refuses in a run
+// it refuses alone) and the next call starts after it. Where the code units
+// made do not line up one to one with the pairs taken, each pair of the rest
+// of the row is decoded on its own.
+void decodeLeadRow(iconv_t cd, unsigned char lead, std::array<char16_t, 256>& row)
+{
+    row.fill(kReplacement);
+    std::vector<unsigned char> trails;
+    std::vector<char> in;
+    for (unsigned trail = 0x40; trail <= 0xFC; ++trail) {
+        if (!isTrailByte(static_cast<unsigned char>(trail)))
+            continue;
+        trails.push_back(static_cast<unsigned char>(trail));
+        in.push_back(char(lead));
+        in.push_back(char(trail));
+    }
+    std::vector<char16_t> units(trails.size() * 2);
+    std::size_t next = 0; // the first pair not decoded yet
+    while (next < trails.size()) {
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        char* const start = in.data() + 2 * next;
+        char* inp = start;
+        size_t inLeft = in.size() - 2 * next;
+        char* outp = reinterpret_cast<char*>(units.data());
+        size_t outLeft = units.size() * sizeof(char16_t);
+        const bool refused = iconv(cd, &inp, &inLeft, &outp, &outLeft) == size_t(-1);
+        const auto taken = static_cast<std::size_t>(inp - start);
+        const std::size_t made = (units.size() * sizeof(char16_t) - outLeft) / sizeof(char16_t);
+        if (taken % 2 != 0 || made != taken / 2) {
+            for (; next < trails.size(); ++next) {
+                const unsigned char pair[2] = {lead, trails[next]};
+                row[trails[next]] = decodeWithIconv(cd, pair, 2);
+            }
+            return;
+        }
+        for (std::size_t k = 0; k < made; ++k)
+            row[trails[next + k]] = units[k];
+        next += made;
+        if (refused)
+            ++next; // the refused pair stays the replacement
+    }
+}
+
 bool encodeWithIconv(iconv_t cd, char16_t ch, std::uint16_t& code)
 {
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
@@ -91,14 +138,14 @@ const Tables& tables()
             unsigned char one = static_cast<unsigned char>(b);
             add(std::uint16_t(b), b < 0x80 ? char16_t(b) : decodeWithIconv(dec, &one, 1));
         }
+        std::array<char16_t, 256> row;
         for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
             if (!isLeadByte(static_cast<unsigned char>(lead)))
                 continue;
+            decodeLeadRow(dec, static_cast<unsigned char>(lead), row);
             for (unsigned trail = 0x40; trail <= 0xFC; ++trail) {
-                if (!isTrailByte(static_cast<unsigned char>(trail)))
-                    continue;
-                unsigned char pair[2] = {static_cast<unsigned char>(lead), static_cast<unsigned char>(trail)};
-                add(std::uint16_t(lead << 8 | trail), decodeWithIconv(dec, pair, 2));
+                if (isTrailByte(static_cast<unsigned char>(trail)))
+                    add(std::uint16_t(lead << 8 | trail), row[trail]);
             }
         }
         iconv_close(dec);

@@ -21,21 +21,38 @@ constexpr std::array<bool, 256> makeBankTable()
 }
 constexpr std::array<bool, 256> kBank = makeBankTable();
 
+constexpr bool digitByte(unsigned char b) { return b >= 0x30 && b <= 0x39; }
+constexpr bool upperAlnumByte(unsigned char b) { return digitByte(b) || (b >= 0x41 && b <= 0x5A); }
+
+// The test is a lambda, not a function pointer, so it is inlined into the
+// loop: every cell of a request file of 100,000 rows passes through here.
 template <typename Pred>
 bool allBytes(std::string_view text, Pred pred)
 {
-    return std::all_of(text.begin(), text.end(), [&](char c) { return pred(static_cast<unsigned char>(c)); });
+    for (const char c : text)
+        if (!pred(static_cast<unsigned char>(c)))
+            return false;
+    return true;
 }
 
 } // namespace
 
-bool IsDigitByte(unsigned char b) { return b >= 0x30 && b <= 0x39; }
-bool IsUpperAlnumByte(unsigned char b) { return IsDigitByte(b) || (b >= 0x41 && b <= 0x5A); }
+bool IsDigitByte(unsigned char b) { return digitByte(b); }
+bool IsUpperAlnumByte(unsigned char b) { return upperAlnumByte(b); }
 bool IsBankByte(unsigned char b) { return kBank[b]; }
 
-bool IsDigits(std::string_view text) { return allBytes(text, IsDigitByte); }
-bool IsUpperAlnum(std::string_view text) { return allBytes(text, IsUpperAlnumByte); }
-bool IsBankText(std::string_view text) { return allBytes(text, IsBankByte); }
+bool IsDigits(std::string_view text)
+{
+    return allBytes(text, [](unsigned char b) { return digitByte(b); });
+}
+bool IsUpperAlnum(std::string_view text)
+{
+    return allBytes(text, [](unsigned char b) { return upperAlnumByte(b); });
+}
+bool IsBankText(std::string_view text)
+{
+    return allBytes(text, [](unsigned char b) { return kBank[b]; });
+}
 
 std::string LongVowelToHyphen(std::string_view text)
 {

@@ -6,43 +6,63 @@
 
 #include <charconv>
 #include <cstring>
+#include <string_view>
+#include <vector>
 
 namespace kelbrin {
 namespace {
 
+// The fields are written straight into the file's bytes: a record is a
+// stretch of 120 spaces there, its kind first.
+
 // Writes text left-aligned into its field; the rest stays spaces.
-void putText(std::string& record, RecordField f, std::string_view text)
+void putText(char* record, RecordField f, std::string_view text)
 {
-    std::memcpy(record.data() + f.offset, text.data(), text.size());
+    std::memcpy(record + f.offset, text.data(), text.size());
 }
 
 // Writes a digit string right-aligned, the rest of the field zeros.
-void putDigits(std::string& record, RecordField f, std::string_view digits)
+void putDigits(char* record, RecordField f, std::string_view digits)
 {
-    std::memset(record.data() + f.offset, '0', f.width - digits.size());
-    std::memcpy(record.data() + f.offset + (f.width - digits.size()), digits.data(), digits.size());
+    std::memset(record + f.offset, '0', f.width - digits.size());
+    std::memcpy(record + f.offset + (f.width - digits.size()), digits.data(), digits.size());
 }
 
-void putNumber(std::string& record, RecordField f, std::int64_t value)
+void putNumber(char* record, RecordField f, std::int64_t value)
 {
     char buf[24];
     const auto r = std::to_chars(buf, buf + sizeof buf, value);
     putDigits(record, f, std::string_view(buf, static_cast<std::size_t>(r.ptr - buf)));
 }
 
-void endRecord(std::string& out, const std::string& record, LineBreaks breaks)
-{
-    out += record;
-    if (breaks == LineBreaks::CrLf)
-        out += "\r\n";
-}
+// The file's bytes, record by record.
+class RecordSink {
+public:
+    RecordSink(std::string& out, LineBreaks breaks, std::size_t capacity)
+        : out_(out), step_(kRecordLength + (breaks == LineBreaks::CrLf ? 2 : 0))
+    {
+        out_.assign(capacity * step_, ' ');
+    }
+    // The next record, blank but for its kind.
+    char* next(char kind)
+    {
+        char* r = out_.data() + used_;
+        if (step_ > kRecordLength) {
+            r[kRecordLength] = '\r';
+            r[kRecordLength + 1] = '\n';
+        }
+        r[0] = kind;
+        used_ += step_;
+        return r;
+    }
+    // The records made stay; the room left over goes.
+    void finish() { out_.resize(used_); }
 
-std::string blankRecord(char kind)
-{
-    std::string r(kRecordLength, ' ');
-    r[0] = kind;
-    return r;
-}
+private:
+    std::string& out_;
+    std::size_t step_;
+    std::size_t used_ = 0;
+};
 
 } // namespace
 
@@ -50,72 +70,65 @@ ERequestRefused::ERequestRefused(const OutputProblem& problem) : Error(problem.m
 
 RequestFileContent BuildRequestFile(const TransferDataSet& set, LineBreaks breaks)
 {
-    // Every value is checked to fit its field before a byte is produced; the
-    // steps below rely on that and never cut anything.
-    if (const std::optional<OutputProblem> p = CheckForOutput(set))
-        throw ERequestRefused(*p);
-
     const TStrColGrid& h = set.HeaderStrColGrid;
     const TStrColGrid& d = set.DataStrColGrid;
-    const int first = d.FixedRows();
-    const int last = d.RowCount() - 1;
 
     RequestFileContent out;
-    out.bytes.reserve(static_cast<std::size_t>(last - first + 4) * (kRecordLength + 2));
+    // Header, at most one record a row, trailer and end.
+    RecordSink sink(out.bytes, breaks, static_cast<std::size_t>(d.RowCount() - d.FixedRows() + 3));
+    char* header = sink.next(kHeaderKind);
 
-    std::string r = blankRecord(kHeaderKind);
-    putText(r, hdr::DataType, "91");
-    putText(r, hdr::CodeKind, "0");
-    putDigits(r, hdr::IraiCode, set.IraiCode);
-    putText(r, hdr::IraiName, set.IraiName);
-    putDigits(r, hdr::Month, set.MonthText.toStdString());
-    putDigits(r, hdr::Day, set.DayText.toStdString());
-    putDigits(r, hdr::BankCode, h.CellText(hcBankCode, 1));
-    putText(r, hdr::Bank, h.CellText(hcBank, 1));
-    putDigits(r, hdr::ShitenCode, h.CellText(hcShitenCode, 1));
-    putText(r, hdr::Shiten, h.CellText(hcShiten, 1));
-    r[hdr::Shubetsu.offset] = HeaderAccountTypeCode(h.CellText(hcShubetsu, 1));
-    putDigits(r, hdr::Account, h.CellText(hcAccount, 1));
-    endRecord(out.bytes, r, breaks);
+    // The data records are made as the field check passes their rows: each
+    // row it hands over has every value checked to fit its field, so nothing
+    // is ever cut. When the check finds a problem, all that is thrown away.
+    const std::optional<OutputProblem> problem =
+        CheckForOutput(set, [&](int, const std::vector<std::string_view>& row, std::int32_t amount) {
+            char* r = sink.next(kDataKind);
+            putDigits(r, dat::BankCode, row[dcBankCode]);
+            putText(r, dat::Bank, row[dcBank]);
+            putDigits(r, dat::ShitenCode, row[dcShitenCode]);
+            putText(r, dat::Shiten, row[dcShiten]);
+            r[dat::Shubetsu.offset] = DataAccountTypeCode(row[dcShubetsu]);
+            putDigits(r, dat::Account, row[dcAccount]);
+            putText(r, dat::AccountName, row[dcAccountName]);
+            putNumber(r, dat::Amount, amount);
+            r[dat::Shinki.offset] = '0';
+            const std::string_view customNo = row[dcCustomNo];
+            if (!customNo.empty() && IsDigits(customNo))
+                putDigits(r, dat::CustomNo, customNo);
+            else
+                putText(r, dat::CustomNo, customNo);
+            r[dat::Result.offset] = '0';
+            ++out.count;
+            out.amount += amount;
+        });
+    if (problem)
+        throw ERequestRefused(*problem);
 
-    for (int row = first; row <= last; ++row) {
-        const std::string_view amountText = d.CellText(dcSeikyuu, row);
-        if (!IsPayableAmount(amountText))
-            continue;
-        std::int64_t amount = 0;
-        std::from_chars(amountText.data(), amountText.data() + amountText.size(), amount);
-        r.assign(kRecordLength, ' ');
-        r[0] = kDataKind;
-        putDigits(r, dat::BankCode, d.CellText(dcBankCode, row));
-        putText(r, dat::Bank, d.CellText(dcBank, row));
-        putDigits(r, dat::ShitenCode, d.CellText(dcShitenCode, row));
-        putText(r, dat::Shiten, d.CellText(dcShiten, row));
-        r[dat::Shubetsu.offset] = DataAccountTypeCode(d.CellText(dcShubetsu, row));
-        putDigits(r, dat::Account, d.CellText(dcAccount, row));
-        putText(r, dat::AccountName, d.CellText(dcAccountName, row));
-        putNumber(r, dat::Amount, amount);
-        r[dat::Shinki.offset] = '0';
-        const std::string_view customNo = d.CellText(dcCustomNo, row);
-        if (!customNo.empty() && IsDigits(customNo))
-            putDigits(r, dat::CustomNo, customNo);
-        else
-            putText(r, dat::CustomNo, customNo);
-        r[dat::Result.offset] = '0';
-        endRecord(out.bytes, r, breaks);
-        ++out.count;
-        out.amount += amount;
-    }
+    // The requester, the date and the company account passed the check too.
+    putText(header, hdr::DataType, "91");
+    putText(header, hdr::CodeKind, "0");
+    putDigits(header, hdr::IraiCode, set.IraiCode);
+    putText(header, hdr::IraiName, set.IraiName);
+    putDigits(header, hdr::Month, set.MonthText.toStdString());
+    putDigits(header, hdr::Day, set.DayText.toStdString());
+    putDigits(header, hdr::BankCode, h.CellText(hcBankCode, 1));
+    putText(header, hdr::Bank, h.CellText(hcBank, 1));
+    putDigits(header, hdr::ShitenCode, h.CellText(hcShitenCode, 1));
+    putText(header, hdr::Shiten, h.CellText(hcShiten, 1));
+    header[hdr::Shubetsu.offset] = HeaderAccountTypeCode(h.CellText(hcShubetsu, 1));
+    putDigits(header, hdr::Account, h.CellText(hcAccount, 1));
 
-    r = blankRecord(kTrailerKind);
+    char* r = sink.next(kTrailerKind);
     putNumber(r, trl::Count, out.count);
     putNumber(r, trl::Amount, out.amount);
     putNumber(r, trl::DoneCount, 0);
     putNumber(r, trl::DoneAmount, 0);
     putNumber(r, trl::FailCount, 0);
     putNumber(r, trl::FailAmount, 0);
-    endRecord(out.bytes, r, breaks);
 
-    endRecord(out.bytes, blankRecord(kEndKind), breaks);
+    sink.next(kEndKind);
+    sink.finish();
     return out;
 }
 

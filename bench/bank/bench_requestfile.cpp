@@ -1,8 +1,10 @@
 // The bank's files at 100,000 customers: writing the request file onto a
-// folder against one durable write of the same bytes, and reading a result
+// folder against one durable write of the same bytes (measured in turns, see
+// paired.h), and reading a result
 // file (with CR LF, and without line breaks) into the result window's tables
 // against reading the file and splitting its lines.
 #include "benchutil.h"
+#include "writefloor.h"
 #include "bank/core/requestfile.h"
 #include "bank/core/requestwriter.h"
 #include "bank/core/resultreader.h"
@@ -99,27 +101,27 @@ Fixture& fixture()
     return f;
 }
 
-void BM_WriteFloor(benchmark::State& state)
-{
-    Fixture& f = fixture();
-    const std::string path = f.dir + "/floor";
-    for (auto _ : state) {
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const ssize_t n = ::write(fd, f.request.data(), f.request.size());
-        ::fsync(fd);
-        ::close(fd);
-        benchmark::DoNotOptimize(n);
-    }
-}
-
+// The write in turns with its floor: the same bytes replacing a file in the
+// same folder, through a temporary file, flushed, renamed, the folder flushed.
 void BM_WriteRequestFile(benchmark::State& state)
 {
     Fixture& f = fixture();
-    for (auto _ : state) {
-        const kelbrin::RequestWriteOutcome out = kelbrin::WriteRequestFile(f.dir, f.set);
-        if (out.result != kelbrin::RequestWrite::Written)
-            state.SkipWithError("write failed");
-    }
+    const std::string floorPath = f.dir + "/floor";
+    kelbrin::bench::Alternate(
+        state, "write",
+        [&] {
+            return kelbrin::bench::TimeOnce([&] {
+                if (!kelbrin::bench::DurableReplace(floorPath, f.request))
+                    state.SkipWithError("the floor's write failed");
+            });
+        },
+        [&] {
+            return kelbrin::bench::TimeOnce([&] {
+                const kelbrin::RequestWriteOutcome out = kelbrin::WriteRequestFile(f.dir, f.set);
+                if (out.result != kelbrin::RequestWrite::Written)
+                    state.SkipWithError("write failed");
+            });
+        });
 }
 
 void BM_ReadFloor(benchmark::State& state)
@@ -170,8 +172,7 @@ void BM_StepFillTables(benchmark::State& state)
     }
 }
 
-BENCHMARK(BM_WriteFloor)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WriteRequestFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteRequestFile)->Unit(benchmark::kMillisecond)->Iterations(31)->UseManualTime();
 BENCHMARK(BM_ReadFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadResultFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadResultFileUnbroken)->Unit(benchmark::kMillisecond);
@@ -182,13 +183,14 @@ BENCHMARK(BM_StepFillTables)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    kelbrin::bench::RatioTableReporter reporter({
-        {"writing a request file of 100,000 rows", "BM_WriteRequestFile", "one write of the same bytes", "BM_WriteFloor", 3},
+    kelbrin::bench::RatioTableReporter reporter(
+        {
         {"reading a result file of 100,000 records into the window's tables", "BM_ReadResultFile",
          "reading the file and splitting its lines", "BM_ReadFloor", 5},
         {"the same without line breaks", "BM_ReadResultFileUnbroken", "reading the file and splitting its lines",
          "BM_ReadFloor", 5},
-    });
+        },
+        {{"writing a request file of 100,000 rows", "write", "one durable write of the same bytes", 3}});
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -1,7 +1,11 @@
 // Save and open of a request set of 100,000 rows through a save slot, each
-// against its floor measured in the same run: for the save, the same bytes
-// (detail, header and index) written to one file with one write and one
-// flush to disk; for the open, the detail file read with the record reader.
+// against its floor measured in the same run. The save is measured in turns
+// with its floor (paired.h): the same three files (detail, header and index)
+// each replaced durably with one write (writefloor.h), so both make the same
+// flushes to the disk. The open is measured against the detail file read
+// with the record reader.
+#include "benchutil.h"
+#include "writefloor.h"
 #include "foundation/datafile.h"
 #include "workspace/set/saveslots.h"
 #include "workspace/set/transferdataset.h"
@@ -9,8 +13,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <fcntl.h>
-#include <map>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -63,7 +65,8 @@ struct Fixture {
     ~Fixture()
     {
         for (const std::string& name : {std::string("Save"), kelbrin::SlotHeaderName(1),
-                                        kelbrin::SlotDetailName(1), std::string("Floor")})
+                                        kelbrin::SlotDetailName(1), std::string("Floor0"),
+                                        std::string("Floor1"), std::string("Floor2")})
             std::remove(kelbrin::DataFilePath(name).c_str());
         ::rmdir(dir.c_str());
     }
@@ -75,40 +78,38 @@ Fixture& fixture()
     return f;
 }
 
-// The least a save must do: the same bytes, one write, flushed to disk.
-void BM_SaveFloor(benchmark::State& state)
+// The save's floor: the same bytes in three files, each replaced durably.
+kelbrin::bench::Sample saveFloor(benchmark::State& state, const std::string (&bytes)[3])
 {
-    Fixture& f = fixture();
-    const std::string bytes = kelbrin::SlotDetailBytes(f.set) + kelbrin::SlotHeaderBytes(f.set, "03", "25") +
-                              kelbrin::SlotIndexBytes(f.slotList);
-    const std::string path = kelbrin::DataFilePath("Floor");
-    for (auto _ : state) {
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        ::fsync(fd);
-        ::close(fd);
-        benchmark::DoNotOptimize(n);
-    }
+    return kelbrin::bench::TimeOnce([&] {
+        for (int i = 0; i < 3; ++i)
+            if (!kelbrin::bench::DurableReplace(kelbrin::DataFilePath("Floor" + std::to_string(i)), bytes[i]))
+                state.SkipWithError("the floor's write failed");
+    });
 }
 
-// Overwriting a used slot: both files built, the old ones kept until the
-// index is written, each file replaced atomically.
-void BM_Save(benchmark::State& state)
+// Overwriting a used slot, in turns with its floor: both files built, the
+// old ones kept until the index is written, each file replaced atomically.
+// Opened: the same save of a set that was opened from a slot, whose rows are
+// still as read from the file, so writing them needs no check of each cell.
+void saveInTurns(benchmark::State& state, const std::string& name, kelbrin::TransferDataSet& set)
 {
     Fixture& f = fixture();
-    for (auto _ : state)
-        kelbrin::WriteSlot(f.set, f.slotList, 1, "03", "25");
+    const std::string bytes[3] = {kelbrin::SlotDetailBytes(set), kelbrin::SlotHeaderBytes(set, "03", "25"),
+                                  kelbrin::SlotIndexBytes(f.slotList)};
+    kelbrin::bench::Alternate(
+        state, name, [&] { return saveFloor(state, bytes); },
+        [&] { return kelbrin::bench::TimeOnce([&] { kelbrin::WriteSlot(set, f.slotList, 1, "03", "25"); }); });
 }
 
-// The same save of a set that was opened from a slot: its rows are still as
-// read from the file, so writing them needs no check of each cell.
+void BM_Save(benchmark::State& state) { saveInTurns(state, "save", fixture().set); }
+
 void BM_SaveAfterOpen(benchmark::State& state)
 {
-    Fixture& f = fixture();
     kelbrin::TransferDataSet opened;
+    fixture();
     kelbrin::OpenSlot(opened, 1);
-    for (auto _ : state)
-        kelbrin::WriteSlot(opened, f.slotList, 1, "03", "25");
+    saveInTurns(state, "save opened", opened);
 }
 
 void BM_OpenFloor(benchmark::State& state)
@@ -140,46 +141,20 @@ void BM_Open(benchmark::State& state)
     }
 }
 
-BENCHMARK(BM_SaveFloor)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SaveAfterOpen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond)->Iterations(31)->UseManualTime();
+BENCHMARK(BM_SaveAfterOpen)->Unit(benchmark::kMillisecond)->Iterations(31)->UseManualTime();
 BENCHMARK(BM_OpenFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond);
-
-// Prints each operation against its floor after the table.
-class PairReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            times_[r.benchmark_name()] = r.GetAdjustedRealTime();
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        print("save of 100,000 rows", "BM_Save", "one write of the same bytes", "BM_SaveFloor");
-        print("save of 100,000 rows opened from a slot", "BM_SaveAfterOpen", "one write of the same bytes",
-              "BM_SaveFloor");
-        print("open of 100,000 rows", "BM_Open", "record reader", "BM_OpenFloor");
-    }
-
-private:
-    void print(const char* label, const char* subject, const char* floorLabel, const char* floor)
-    {
-        const double s = times_[subject], fl = times_[floor];
-        if (s > 0 && fl > 0)
-            std::printf("%s: %.2f ms, %s: %.2f ms, ratio %.2f (goal <= 3)\n", label, s, floorLabel, fl, s / fl);
-    }
-    std::map<std::string, double> times_;
-};
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    kelbrin::bench::RatioTableReporter reporter(
+        {{"open of 100,000 rows", "BM_Open", "record reader", "BM_OpenFloor", 3}},
+        {{"save of 100,000 rows", "save", "the same three files written durably", 3},
+         {"save of 100,000 rows opened from a slot", "save opened", "the same three files written durably", 3}});
     benchmark::Initialize(&argc, argv);
-    PairReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -41,6 +41,101 @@ void forEachNul(const char* p, const char* end, F&& f)
     }
 }
 
+// Copies n bytes; most cells are short, and a call to memcpy for each would
+// cost more than the copy.
+inline void copyBytes(char* to, const char* from, std::size_t n)
+{
+    if (n > 16) {
+        std::memcpy(to, from, n);
+    } else if (n >= 8) {
+        std::uint64_t a, b;
+        std::memcpy(&a, from, 8);
+        std::memcpy(&b, from + n - 8, 8);
+        std::memcpy(to, &a, 8);
+        std::memcpy(to + n - 8, &b, 8);
+    } else if (n >= 4) {
+        std::uint32_t a, b;
+        std::memcpy(&a, from, 4);
+        std::memcpy(&b, from + n - 4, 4);
+        std::memcpy(to, &a, 4);
+        std::memcpy(to + n - 4, &b, 4);
+    } else if (n > 0) {
+        to[0] = from[0];
+        to[n / 2] = from[n / 2];
+        to[n - 1] = from[n - 1];
+    }
+}
+
+// The number of CR, LF and NUL bytes in the text.
+std::size_t countLineEndsAndNuls(std::string_view text)
+{
+    std::size_t count = 0;
+    const char* p = text.data();
+    const char* const end = p + text.size();
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), zero = _mm_setzero_si128();
+    while (end - p >= 16) {
+        // Each byte of acc counts the hits at its place (each hit is -1),
+        // for at most 255 blocks before they are added up.
+        const std::size_t blocks = std::min<std::size_t>(255, static_cast<std::size_t>(end - p) / 16);
+        __m128i acc = zero;
+        for (std::size_t b = 0; b < blocks; ++b, p += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            acc = _mm_sub_epi8(acc, _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)),
+                                                 _mm_cmpeq_epi8(v, zero)));
+        }
+        const __m128i sums = _mm_sad_epu8(acc, zero);
+        count += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
+                 static_cast<std::size_t>(_mm_extract_epi16(sums, 4));
+    }
+#endif
+    for (; p < end; ++p)
+        count += *p == '\r' || *p == '\n' || *p == '\0';
+    return count;
+}
+
+// The number of bits set in a 16-bit mask (without a call: the processors
+// this is built for need not have an instruction for it).
+int bitsSet16(unsigned m)
+{
+    m = m - ((m >> 1) & 0x5555u);
+    m = (m & 0x3333u) + ((m >> 2) & 0x3333u);
+    m = (m + (m >> 4)) & 0x0F0Fu;
+    return static_cast<int>((m + (m >> 8)) & 0x1Fu);
+}
+
+// Whether a record's text is exactly `fields` fields, each ended by CR LF
+// (no lone CR or LF): then writing its fields gives the text back as it is.
+bool isPlainRecord(const char* p, std::size_t len, int fields)
+{
+    if (len < 2 || p[len - 1] != '\n')
+        return false;
+    std::size_t i = 0;
+    unsigned carry = 0; // the byte before i is a CR
+    int ends = 0;
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+    for (; i + 16 <= len; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const auto crs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, cr)));
+        const auto lfs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)));
+        // An LF exactly after each CR.
+        if ((((crs << 1) | carry) & 0xFFFFu) != lfs)
+            return false;
+        carry = crs >> 15;
+        ends += bitsSet16(crs);
+    }
+#endif
+    for (; i < len; ++i) {
+        const bool isCr = p[i] == '\r';
+        if ((p[i] == '\n') != (carry != 0))
+            return false;
+        carry = isCr;
+        ends += isCr;
+    }
+    return ends == fields;
+}
+
 // Walks the fields of a record's text: each field ends at CR LF, a lone CR
 // or a lone LF; a line end after the last field adds no empty field.
 struct FieldCursor {
@@ -194,6 +289,33 @@ bool TStrColGrid::IsRowEmpty(int row) const
 // ---------------------------------------------------------------------------
 // Files
 
+void TStrColGrid::throwUnwritableCell(bool includeFixedCols) const
+{
+    // Cells typed or set by the program, and the texts of a row source, may
+    // hold what no field can; texts still packed came out of a record and
+    // cannot.
+    const int fc = includeFixedCols ? fixedCols_ : 0;
+    const int w = dataWidth();
+    std::vector<std::string_view> fields(static_cast<std::size_t>(w));
+    auto check = [&](std::string_view t, int r, int field) {
+        if (!IsWritableField(t))
+            throw EInOutError(UnwritableFieldText(static_cast<std::size_t>(r - fixedRows_ + 1),
+                                                  static_cast<std::size_t>(field)));
+    };
+    for (int r = fixedRows_; r < rowCount_; ++r) {
+        for (int c = 0; c < fc; ++c)
+            check(fixed_[static_cast<std::size_t>(r) * fixedCols_ + c], r, c + 1);
+        if (const DataRow& d = data_[r]; d.cells) {
+            for (int j = 0; j < w; ++j)
+                check(d.cells[j], r, fc + j + 1);
+        } else if (d.sourced) {
+            packedFields(d, w, fields.data());
+            for (int j = 0; j < w; ++j)
+                check(fields[static_cast<std::size_t>(j)], r, fc + j + 1);
+        }
+    }
+}
+
 std::string TStrColGrid::SaveToBytes(bool includeFixedCols) const
 {
     const int fc = includeFixedCols ? fixedCols_ : 0;
@@ -221,31 +343,9 @@ std::string TStrColGrid::SaveToBytes(bool includeFixedCols) const
     std::string out;
     out.resize(size);
     char* p = out.data();
-    // Cells typed or set by the program, and the texts of a row source, may
-    // hold what no field can; texts still packed came out of a record and
-    // cannot.
-    auto check = [&](std::string_view t, int r, int field) {
-        if (!IsWritableField(t))
-            throw EInOutError(UnwritableFieldText(static_cast<std::size_t>(r - fixedRows_ + 1),
-                                                  static_cast<std::size_t>(field)));
-    };
-    for (int r = fixedRows_; r < rowCount_; ++r) {
-        for (int c = 0; c < fc; ++c)
-            check(fixed_[static_cast<std::size_t>(r) * fixedCols_ + c], r, c + 1);
-        if (const DataRow& d = data_[r]; d.cells) {
-            for (int j = 0; j < w; ++j)
-                check(d.cells[j], r, fc + j + 1);
-        } else if (d.sourced) {
-            packedFields(d, w, fields.data());
-            for (int j = 0; j < w; ++j)
-                check(fields[static_cast<std::size_t>(j)], r, fc + j + 1);
-        }
-    }
     auto put = [&p](std::string_view t) {
-        if (!t.empty()) {
-            std::memcpy(p, t.data(), t.size());
-            p += t.size();
-        }
+        copyBytes(p, t.data(), t.size());
+        p += t.size();
         *p++ = '\r';
         *p++ = '\n';
     };
@@ -257,6 +357,11 @@ std::string TStrColGrid::SaveToBytes(bool includeFixedCols) const
         if (d.cells) {
             for (; j < w; ++j)
                 put(d.cells[j]);
+        } else if (d.packed && isPlainRecord(d.packed, d.packedLen, w)) {
+            // A record read as it is written: it goes back unchanged.
+            std::memcpy(p, d.packed, d.packedLen);
+            p += d.packedLen;
+            j = w;
         } else if (isPacked(d)) {
             const int n = packedFields(d, w, fields.data());
             for (; j < n; ++j)
@@ -267,6 +372,15 @@ std::string TStrColGrid::SaveToBytes(bool includeFixedCols) const
         *p++ = '\0';
     }
     out.resize(static_cast<std::size_t>(p - out.data()));
+    // Each field is followed by CR LF and each record by NUL; any further
+    // such byte is in a cell, which no field can hold. Counting them all at
+    // once is much quicker than looking at every cell, which is left to the
+    // case of such a cell, to name it.
+    const std::size_t rows = static_cast<std::size_t>(rowCount_ - fixedRows_);
+    if (countLineEndsAndNuls(out) != rows * (2 * static_cast<std::size_t>(fc + w) + 1)) {
+        throwUnwritableCell(includeFixedCols);
+        throw EInOutError(UnwritableFieldText(0, 0)); // not reached: a cell holds such a byte
+    }
     return out;
 }
 

@@ -350,6 +350,9 @@ private:
     // The first `limit` texts of an unsplit row into out; returns how many
     // it has (a record may hold fewer fields than the grid has columns).
     int packedFields(const DataRow& d, int limit, std::string_view* out) const;
+    // Throws the EInOutError of SaveToBytes for the first cell that no field
+    // can hold; returns when there is none.
+    void throwUnwritableCell(bool includeFixedCols) const;
 
     void checkStylePosition(int col, int row) const;
     void notifyCell(int col, int row);

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <iconv.h>
+#include <ios>
+#include <string>
+
 using namespace kelbrin;
 
 TEST(Sjis, RoundTripsTheProgramsTexts)
@@ -69,6 +73,38 @@ TEST(Sjis, InvalidBytesShowAsReplacementWithoutLosingTheRest)
     EXPECT_EQ(sjis::toUnicode(std::string("\xFFZ", 2)), QStringLiteral("\uFFFDZ"));
     // A lead byte followed by a byte that cannot trail keeps that byte.
     EXPECT_EQ(sjis::toUnicode(std::string("\x82\x0D\x0A", 3)), QStringLiteral("\uFFFD\r\n"));
+}
+
+TEST(Sjis, EveryPairDecodesAsTheSystemsConverterDecodesItAlone)
+{
+    // The tables take a lead byte's pairs in one go; each pair must come out
+    // as the converter gives it on its own: one UTF-16 code unit, or the
+    // replacement for a pair it refuses or turns into more than one unit.
+    iconv_t cd = iconv_open("UTF-16LE", "CP932");
+    ASSERT_NE(cd, iconv_t(-1));
+    int defined = 0;
+    for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
+        if (!sjis::isLeadByte(static_cast<unsigned char>(lead)))
+            continue;
+        for (unsigned trail = 0x40; trail <= 0xFC; ++trail) {
+            if (trail == 0x7F)
+                continue;
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+            char in[2] = {char(lead), char(trail)};
+            char16_t out[4] = {};
+            char* inp = in;
+            size_t inLeft = 2;
+            char* outp = reinterpret_cast<char*>(out);
+            size_t outLeft = sizeof out;
+            const bool ok = iconv(cd, &inp, &inLeft, &outp, &outLeft) != size_t(-1) && inLeft == 0 &&
+                            sizeof out - outLeft == 2;
+            const QString expected = ok ? QString(QChar(out[0])) : QStringLiteral("\uFFFD");
+            defined += ok;
+            ASSERT_EQ(sjis::toUnicode(std::string(in, 2)), expected) << std::hex << lead << " " << trail;
+        }
+    }
+    iconv_close(cd);
+    EXPECT_GT(defined, 7000); // the converter knows the table at all
 }
 
 TEST(Sjis, AcceptsTheCharactersInputMethodsWriteForCp932s)

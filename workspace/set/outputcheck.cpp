@@ -3,12 +3,14 @@
 #include "workspace/set/transferdataset.h"
 #include "workspace/set/bankcalendar.h"
 
+#include "foundation/format.h"
 #include "foundation/sjis.h"
 #include "foundation/textrules.h"
 #include "masters/files/companycheck.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace kelbrin {
 namespace {
@@ -59,18 +61,64 @@ bool companyValuesFit(const TransferDataSet& set)
            digitsWithin(h.CellText(hcAccount, 1), kAccount);
 }
 
-bool detailValuesFit(const TStrColGrid& d, int r)
+// The texts are those of one row, by column.
+bool detailValuesFit(const std::vector<std::string_view>& row)
 {
-    return digitsWithin(d.CellText(dcBankCode, r), kBankCode) && bankTextWithin(d.CellText(dcBank, r), kBankName) &&
-           digitsWithin(d.CellText(dcShitenCode, r), kShitenCode) &&
-           bankTextWithin(d.CellText(dcShiten, r), kShitenName) && knownType(d.CellText(dcShubetsu, r), false) &&
-           digitsWithin(d.CellText(dcAccount, r), kAccount) && bankTextWithin(d.CellText(dcAccountName, r), kDepositor) &&
-           digitsWithin(d.CellText(dcSeikyuu, r), kAmount) && bankTextWithin(d.CellText(dcCustomNo, r), kCustomNo);
+    return digitsWithin(row[dcBankCode], kBankCode) && bankTextWithin(row[dcBank], kBankName) &&
+           digitsWithin(row[dcShitenCode], kShitenCode) && bankTextWithin(row[dcShiten], kShitenName) &&
+           knownType(row[dcShubetsu], false) && digitsWithin(row[dcAccount], kAccount) &&
+           bankTextWithin(row[dcAccountName], kDepositor) && digitsWithin(row[dcSeikyuu], kAmount) &&
+           bankTextWithin(row[dcCustomNo], kCustomNo);
+}
+
+// A row that lacks one of the values the bank needs.
+bool hasGap(const std::vector<std::string_view>& row)
+{
+    for (int c : {int(dcAccountName), int(dcShubetsu), int(dcAccount), int(dcBankCode), int(dcShitenCode)})
+        if (row[c].empty())
+            return true;
+    return false;
+}
+
+// What the checks of the detail rows need, gathered in one pass over them.
+struct DetailScan {
+    int firstGap = -1;    // the first row with a gap, payable or not
+    int firstMisfit = -1; // the first payable row with a value that does not fit
+    std::int64_t count = 0; // payable rows
+    std::int64_t sum = 0;   // their amounts, up to the first misfit
+};
+
+// Payable rows up to the first misfit go to visit (when given).
+DetailScan scanDetails(const TStrColGrid& data, int first, int last, const PayableRowVisitor& visit)
+{
+    DetailScan scan;
+    std::vector<std::string_view> row;
+    for (int r = first; r <= last; ++r) {
+        data.RowTexts(r, row);
+        if (scan.firstGap < 0 && hasGap(row))
+            scan.firstGap = r;
+        const std::int32_t amount = ReadAmount(row[dcSeikyuu]);
+        if (amount <= 0)
+            continue; // not payable (IsPayableAmount), not written
+        ++scan.count;
+        if (scan.firstMisfit >= 0)
+            continue;
+        if (!detailValuesFit(row)) {
+            scan.firstMisfit = r;
+            continue;
+        }
+        scan.sum += amount;
+        if (visit)
+            visit(r, row, amount);
+    }
+    return scan;
 }
 
 } // namespace
 
-std::optional<OutputProblem> CheckForOutput(const TransferDataSet& set)
+std::optional<OutputProblem> CheckForOutput(const TransferDataSet& set) { return CheckForOutput(set, nullptr); }
+
+std::optional<OutputProblem> CheckForOutput(const TransferDataSet& set, const PayableRowVisitor& visit)
 {
     if (set.IraiCode.empty())
         return problem(osIraiCode, QStringLiteral("依頼人ｺｰﾄﾞが入力されていません"));
@@ -94,16 +142,13 @@ std::optional<OutputProblem> CheckForOutput(const TransferDataSet& set)
     if (last < first || (last == first && data.IsRowEmpty(first)))
         return problem(osNoDetails, QStringLiteral("ご請求先データが入力されていません"));
 
-    bool anyPayable = false;
-    for (int r = first; r <= last && !anyPayable; ++r)
-        anyPayable = IsPayableAmount(data.CellText(dcSeikyuu, r));
-    if (!anyPayable)
+    // The checks below report in their order; one pass over the rows finds
+    // what each of them needs.
+    const DetailScan scan = scanDetails(data, first, last, visit);
+    if (scan.count == 0)
         return problem(osNothingPayable, QStringLiteral("口座振替するデータがありません"));
-
-    for (int r = first; r <= last; ++r)
-        for (int c : {int(dcAccountName), int(dcShubetsu), int(dcAccount), int(dcBankCode), int(dcShitenCode)})
-            if (data.CellText(c, r).empty())
-                return problem(osDetailGap, QStringLiteral("ご請求先データに入力されていない箇所があります"), r);
+    if (scan.firstGap >= 0)
+        return problem(osDetailGap, QStringLiteral("ご請求先データに入力されていない箇所があります"), scan.firstGap);
 
     if (!isDate(set.MonthText, set.DayText))
         return problem(osDate, QStringLiteral("お引落指定日が正しくありません"));
@@ -111,18 +156,10 @@ std::optional<OutputProblem> CheckForOutput(const TransferDataSet& set)
         return problem(osCompanyValue, QStringLiteral("ご入金口座データに使用できない文字か桁数を超える値があります"));
     if (!IsFloppyFileName(header.CellText(hcFileName, 1)))
         return problem(osFileName, CompanyFieldMessage(ccFileName, ceMissing));
-    std::int64_t count = 0;
-    std::int64_t sum = 0;
-    for (int r = first; r <= last; ++r) {
-        const std::string_view amount = data.CellText(dcSeikyuu, r);
-        if (!IsPayableAmount(amount))
-            continue; // not written
-        if (!detailValuesFit(data, r))
-            return problem(osDetailValue, QStringLiteral("ご請求先データに使用できない文字か桁数を超える値があります"), r);
-        ++count;
-        sum += std::stoll(std::string(amount));
-    }
-    if (count > kMaxCount || sum > kMaxSum)
+    if (scan.firstMisfit >= 0)
+        return problem(osDetailValue, QStringLiteral("ご請求先データに使用できない文字か桁数を超える値があります"),
+                       scan.firstMisfit);
+    if (scan.count > kMaxCount || scan.sum > kMaxSum)
         return problem(osTotals, QStringLiteral("合計金額が大きすぎるためフロッピーを作成できません"));
     return std::nullopt;
 }

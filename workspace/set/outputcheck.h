@@ -7,8 +7,11 @@
 
 #include <QString>
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace kelbrin {
 
@@ -53,5 +56,16 @@ struct OutputProblem {
 // the floppy file name (with the company editor's own message), and each
 // payable row.
 std::optional<OutputProblem> CheckForOutput(const TransferDataSet& set);
+
+// A payable detail row as the check passes it: its row number, its texts by
+// column (valid during the call only) and its amount.
+using PayableRowVisitor =
+    std::function<void(int row, const std::vector<std::string_view>& texts, std::int32_t amount)>;
+
+// The same check, handing each payable row whose values all fit their
+// fields to `visit`, in order, as it goes, so that the request file is made
+// in the one pass over the rows. The rows come before the verdict: when a
+// problem is returned, the caller throws away what it made of them.
+std::optional<OutputProblem> CheckForOutput(const TransferDataSet& set, const PayableRowVisitor& visit);
 
 } // namespace kelbrin

@@ -74,6 +74,43 @@ TEST_F(GridFiles, LoadAndSaveRoundTripByteForByte)
     EXPECT_EQ(readBytes(path), bytes);
 }
 
+TEST_F(GridFiles, ARecordReadIsWrittenWithCrLfAfterEachOfItsColumnsWhateverItsLineEnds)
+{
+    // A record is kept as read until a cell of it is used, and one already in
+    // the written form goes back as it is. Every other record is written field
+    // by field: a lone CR or LF becomes CR LF, a field past the grid's columns
+    // goes, a missing one comes back empty. The line ends stand at every place
+    // of the record (records are looked at 16 bytes at a time).
+    struct Case {
+        const char* what;
+        std::string end;  // after the second field
+        std::string last; // the third field and what follows it
+        std::string expectedLast;
+    };
+    const Case cases[] = {
+        {"CR LF", "\r\n", "b\r\n", "b"},
+        {"lone CR", "\r", "b\r\n", "b"},
+        {"lone LF", "\n", "b\r\n", "b"},
+        {"lone LF at the end", "\r\n", "b\n", "b"},
+        {"no line end at the end", "\r\n", "b", "b"},
+        {"a field too many", "\r\n", "b\r\nextra\r\n", "b"},
+        {"a field missing", "\r\n", "", ""},
+    };
+    // The loaded grid's current row has its cells; the record looked at is the second.
+    const std::string first = B("#1\r\nc\r\nd\r\n\0");
+    for (const Case& c : cases) {
+        for (std::size_t len = 0; len <= 40; ++len) {
+            const std::string field(len, 'x');
+            writeBytes(path, first + "#2\r\n" + field + c.end + c.last + std::string(1, '\0'));
+            TStrColGrid g(3, 2, 1, 1);
+            g.LoadFromFile(path, true);
+            const std::string data = field + "\r\n" + c.expectedLast + "\r\n" + std::string(1, '\0');
+            EXPECT_EQ(g.SaveToBytes(true), first + "#2\r\n" + data) << c.what << ", " << len << " bytes";
+            EXPECT_EQ(g.SaveToBytes(false), B("c\r\nd\r\n\0") + data) << c.what << ", " << len << " bytes";
+        }
+    }
+}
+
 TEST_F(GridFiles, WithoutFixedColumnsTheTitlesStayAndAreNotStored)
 {
     TStrColGrid g(3, 3, 1, 1);
