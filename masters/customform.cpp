@@ -13,7 +13,9 @@
 #include "masters/files/companycheck.h"
 #include "masters/files/customercheck.h"
 #include "masters/files/customercsv.h"
+#include "masters/bankcodesource.h"
 #include "masters/sortform.h"
+#include "masters/yuchoform.h"
 #include "platform/busycursor.h"
 #include "platform/messages.h"
 
@@ -179,6 +181,12 @@ void TCustomForm::BuildInputArea()
     BankCodeBitBtn->setFocusPolicy(Qt::ClickFocus);
     place(BankCodeBitBtn, 416, 68, 100, 30);
     ConnectCommand(BankCodeBitBtn, [this] { BankCodeBitBtnClick(); });
+    YuchoBitBtn = new TColorBitBtn(QStringLiteral("ゆうちょ(&J)…"), DataPanel);
+    YuchoBitBtn->setObjectName(QStringLiteral("YuchoBitBtn"));
+    YuchoBitBtn->setToolTip(QStringLiteral("ゆうちょ銀行の記号・番号から銀行・支店・預金種目・口座番号を入れます"));
+    YuchoBitBtn->setFocusPolicy(Qt::ClickFocus);
+    place(YuchoBitBtn, 522, 68, 110, 30);
+    ConnectCommand(YuchoBitBtn, [this] { YuchoBitBtnClick(); });
 
     label(QStringLiteral("支店名"), 8, 104, 92);
     ShitenEdit = addEdit("ShitenEdit", ufShiten, 15, QString());
@@ -549,6 +557,27 @@ void TCustomForm::BankCodeBitBtnClick()
         return;
     RefreshModified();
     ShubetsuComboBox->setFocus(Qt::OtherFocusReason);
+}
+
+void TCustomForm::YuchoBitBtnClick()
+{
+    TYuchoForm dialog(
+        [this](std::string_view shitenCode) -> std::optional<std::string> {
+            if (!bankCodes_)
+                return std::nullopt;
+            const std::optional<BankBranch> found = bankCodes_->FindBankBranch(kYuchoBankCode, shitenCode);
+            return found ? std::optional<std::string>(found->Shiten) : std::nullopt;
+        },
+        this);
+    if (dialog.exec() != mrOk || !dialog.Account())
+        return;
+    const YuchoAccount& a = *dialog.Account();
+    // As a choice from the bank list: the four bank fields, then type and account.
+    SetBankFields(bankFields(), {a.Bank, a.BankCode, a.Shiten, a.ShitenCode});
+    ShubetsuComboBox->setCurrentIndex(ShubetsuComboBox->findText(sjis::toUnicode(a.Shubetsu)));
+    AccountEdit->setText(sjis::toUnicode(a.Account));
+    RefreshModified();
+    SeikyuuEdit->setFocus(Qt::OtherFocusReason);
 }
 
 QWidget* TCustomForm::FieldOfColumn(int column) const

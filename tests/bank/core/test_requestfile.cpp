@@ -1,6 +1,7 @@
 #include "bank/core/requestfile.h"
 #include "bank/core/resultreader.h"
 
+#include "tests/bank/core/bankrecordcheck.h"
 #include "tests/bank/core/test_requestfixture.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +52,11 @@ TEST(RequestFile, ThreeRowsWithOneEmptyAmountByteExact)
         "9                                                                                                                       "
         "\r\n";
     EXPECT_EQ(file.bytes, expected);
+    for (std::size_t i : {1u, 2u}) {
+        const std::vector<std::string> problems =
+            kelbrin::test::BankDataRecordProblems(std::string_view(file.bytes).substr(i * 122, 120));
+        EXPECT_TRUE(problems.empty()) << "record " << i << ": " << problems.front();
+    }
     EXPECT_EQ(file.count, 2);
     EXPECT_EQ(file.amount, 3500);
     EXPECT_EQ(file.bytes.find('\x1A'), std::string::npos);
