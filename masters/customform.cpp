@@ -561,14 +561,7 @@ void TCustomForm::BankCodeBitBtnClick()
 
 void TCustomForm::YuchoBitBtnClick()
 {
-    TYuchoForm dialog(
-        [this](std::string_view shitenCode) -> std::optional<std::string> {
-            if (!bankCodes_)
-                return std::nullopt;
-            const std::optional<BankBranch> found = bankCodes_->FindBankBranch(kYuchoBankCode, shitenCode);
-            return found ? std::optional<std::string>(found->Shiten) : std::nullopt;
-        },
-        this);
+    TYuchoForm dialog(YuchoBranchesOf(bankCodes_), this);
     if (dialog.exec() != mrOk || !dialog.Account())
         return;
     const YuchoAccount& a = *dialog.Account();
@@ -734,7 +727,8 @@ void TCustomForm::CsvImportBitBtnClick()
         BusyCursor busy;
         bytes = ReadWholeFile(QFile::encodeName(choice->path).toStdString());
         // Numbered to follow the list; a replacing list is numbered again below.
-        read = ReadCustomerCsv(bytes, choice->encoding, std::size_t(customers) + 1);
+        read = ReadCustomerCsv(bytes, choice->encoding, std::size_t(customers) + 1, kMaxCustomerRows,
+                               YuchoBranchesOf(bankCodes_));
     } catch (const Error& e) {
         Messages::error(this, QStringLiteral("CSVファイルを取り込めませんでした\r%1").arg(e.message()));
         return;
@@ -768,7 +762,7 @@ void TCustomForm::CsvImportBitBtnClick()
         BusyCursor busy;
         std::string list;
         if (replace) {
-            list = ReadCustomerCsv(bytes, choice->encoding, 1).records;
+            list = ReadCustomerCsv(bytes, choice->encoding, 1, kMaxCustomerRows, YuchoBranchesOf(bankCodes_)).records;
         } else if (customers > 0) {
             DropEmptyLastRow();
             list = g.SaveToBytes(true);

@@ -3,10 +3,21 @@
 #include "controls/buttons.h"
 #include "controls/editex.h"
 #include "controls/labelex.h"
+#include "masters/bankcodesource.h"
 #include "masters/editorfields.h"
 #include "platform/messages.h"
 
 namespace kelbrin {
+
+YuchoBranchName YuchoBranchesOf(BankCodeSource* bankCodes)
+{
+    return [bankCodes](std::string_view shitenCode) -> std::optional<std::string> {
+        if (!bankCodes)
+            return std::nullopt;
+        std::optional<BankBranch> found = bankCodes->FindBankBranch(kYuchoBankCode, shitenCode);
+        return found ? std::optional<std::string>(std::move(found->Shiten)) : std::nullopt;
+    };
+}
 
 TYuchoForm::TYuchoForm(YuchoBranchName branchName, QWidget* parent)
     : TSizableForm(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),

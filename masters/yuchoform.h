@@ -10,9 +10,14 @@
 
 namespace kelbrin {
 
+class BankCodeSource;
 class TColorBitBtn;
 class TEditEx;
 class TPanelEx;
+
+// The branches of bank 9900 in the bank code table an editor was given (none:
+// no branch is found).
+YuchoBranchName YuchoBranchesOf(BankCodeSource* bankCodes);
 
 class TYuchoForm : public TSizableForm {
     Q_OBJECT
