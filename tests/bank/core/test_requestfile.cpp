@@ -163,6 +163,34 @@ TEST(RequestFile, FieldsTakeTheirValuesAlignedAsTheBankExpects)
     }
 }
 
+// The bank's own check of a data record finds what it should: the fixture's
+// record passes it, each of these changes fails it.
+TEST(RequestFile, TheBanksRecordCheckRefusesWhatABankRefuses)
+{
+    TransferDataSet set;
+    FillRequestSet(set, {"1000"});
+    const std::string good = records(BuildRequestFile(set).bytes).at(1);
+    ASSERT_TRUE(kelbrin::test::BankDataRecordProblems(good).empty());
+    struct Case {
+        const char* name;
+        std::size_t at; // 1-based
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"letter in the bank code", 2, "A"},       {"lower case in the bank name", 6, "a"},
+        {"filler not blank", 40, "X"},             {"account type 5", 43, "5"},
+        {"account number with a blank", 50, " "},  {"amount zero", 81, "0000000000"},
+        {"result code of an answer", 112, "1"},    {"Japan Post Bank branch xx8 with 当座", 2, "9900"},
+    };
+    for (const Case& c : cases) {
+        std::string bad = good;
+        bad.replace(c.at - 1, c.bytes.size(), c.bytes);
+        if (std::string_view(c.name).starts_with("Japan"))
+            bad.replace(20, 3, "018").replace(42, 1, "2");
+        EXPECT_FALSE(kelbrin::test::BankDataRecordProblems(bad).empty()) << c.name;
+    }
+}
+
 TEST(RequestFile, TrailerCountsWhatWasWrittenEvenWhenTheTotalsAreStale)
 {
     TransferDataSet set;
