@@ -21,12 +21,14 @@
 #include "testdir.h"
 #include "typetext.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 
 using namespace kelbrin;
@@ -135,6 +137,33 @@ TEST_F(YuchoFormTest, TheButtonSitsBesideTheBankListInsideTheInputArea)
     EXPECT_TRUE(form->YuchoBitBtn->parentWidget()->rect().contains(yucho));
     // The whole caption is shown.
     EXPECT_GE(yucho.width(), form->YuchoBitBtn->sizeHint().width());
+    // Its mnemonic J is the only one: Alt+J reaches it.
+    std::map<QChar, QString> mnemonics;
+    for (QAbstractButton* b : form->findChildren<QAbstractButton*>()) {
+        const qsizetype at = b->text().indexOf(QLatin1Char('&'));
+        if (at < 0 || at + 1 >= b->text().size())
+            continue;
+        const QChar key = b->text().at(at + 1).toUpper();
+        EXPECT_FALSE(mnemonics.contains(key))
+            << b->text().toStdString() << " and " << mnemonics[key].toStdString();
+        mnemonics[key] = b->text();
+    }
+    EXPECT_EQ(mnemonics[QLatin1Char('J')], QStringLiteral("ゆうちょ(&J)…"));
+    bool opened = false;
+    {
+        ModalScript script([&](QWidget* w) {
+            auto* d = qobject_cast<TYuchoForm*>(w);
+            ASSERT_NE(d, nullptr);
+            opened = true;
+            QApplication::setActiveWindow(d);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+            QTest::keyClick(focused(), Qt::Key_Escape); // Esc is キャンセル
+        });
+        ASSERT_NE(focused(), nullptr);
+        QTest::keyClick(focused(), Qt::Key_J, Qt::AltModifier);
+    }
+    EXPECT_TRUE(opened);
+    EXPECT_FALSE(form->Modified());
 }
 
 // A user types 記号 10180 and 番号 12345671 and gets ﾕｳﾁﾖ 9900 / ｾﾞﾛｲﾁﾊﾁ 018
