@@ -18,6 +18,7 @@
 #include "workspace/set/outputcheck.h"
 #include "workspace/set/transferdataset.h"
 #include "modalscript.h"
+#include "samplecompany.h"
 #include "testdir.h"
 #include "typetext.h"
 
@@ -196,17 +197,7 @@ TEST_F(YuchoFormTest, TheAccountFromTheDebitFormReachesARequestFileTheBankTakes)
     EXPECT_EQ(saved[0].BankCode, "9900");
     EXPECT_EQ(saved[0].ShitenCode, "018");
 
-    CompanyMaster company;
-    company[0].IraiCode = "1234567890";
-    company[0].IraiName = sj(QStringLiteral("ｶ)ﾃｽﾄｼﾖｳｼﾞ"));
-    company[0].Bank = sj(QStringLiteral("ﾐﾂﾋﾞｼ"));
-    company[0].Shiten = sj(QStringLiteral("ｼﾝｼﾞﾕｸ"));
-    company[0].Shubetsu = sj(QStringLiteral("当座"));
-    company[0].Account = "7654321";
-    company[0].FileName = "FD0001";
-    company[0].BankCode = "0005";
-    company[0].ShitenCode = "123";
-    SaveCompanyMaster(dir.data("Regist"), company);
+    SaveCompanyMaster(dir.data("Regist"), kelbrin::testing::sampleCompany());
     TransferDataSet set;
     ExtractTransferData(set, 0, 4, 27);
     ASSERT_FALSE(CheckForOutput(set)) << "the program's own check before the file is written";
