@@ -175,6 +175,14 @@ void TBankCodeForm::LearnBankBranch(const BankBranch& typed)
     AddBankCodeEntry(typed.Bank, typed.BankCode, typed.Shiten, typed.ShitenCode);
 }
 
+std::optional<BankBranch> TBankCodeForm::FindBankBranch(std::string_view bankCode, std::string_view shitenCode)
+{
+    const std::optional<BankCodeEntry> e = kelbrin::FindBankBranch(grid_, bankCode, shitenCode);
+    if (!e)
+        return std::nullopt;
+    return BankBranch{e->Bank, e->BankCode, e->Shiten, e->ShitenCode};
+}
+
 void TBankCodeForm::AddBankCodeEntry(const std::string& bank, const std::string& bankCode, const std::string& shiten,
                                      const std::string& shitenCode)
 {

@@ -39,10 +39,11 @@ public:
     void AddBankCodeEntry(const std::string& bank, const std::string& bankCode, const std::string& shiten,
                           const std::string& shitenCode);
 
-    // For the master editors: the dialog shown modally, the chosen row; and
-    // AddBankCodeEntry.
+    // For the master editors: the dialog shown modally, the chosen row;
+    // AddBankCodeEntry; the first row with the codes.
     std::optional<BankBranch> ChooseBankBranch() override;
     void LearnBankBranch(const BankBranch& typed) override;
+    std::optional<BankBranch> FindBankBranch(std::string_view bankCode, std::string_view shitenCode) override;
 
     // End of the program: writes the table to BankCode.dat when it changed
     // since it was read. Runs once. Throws EInOutError with the message the

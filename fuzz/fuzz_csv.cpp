@@ -1,7 +1,8 @@
 // CSV files as spreadsheets and users hand them over: the reader in each
 // encoding, and the customer list built from them. The first byte of the
 // input picks the encoding (0 Shift-JIS, 1 UTF-8, 2 UTF-8 with BOM, modulo 3);
-// the rest is the file.
+// the rest is the file. The Japan Post Bank branches known to the import are
+// those whose code starts with an even digit.
 #include "foundation/csv.h"
 #include "foundation/datafile.h"
 #include "fuzzsupport.h"
@@ -10,6 +11,7 @@
 #include "masters/files/masterfiles.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +28,13 @@ std::size_t LineCount(std::string_view text)
             ++lines;
     }
     return lines;
+}
+
+std::optional<std::string> EvenBranches(std::string_view code)
+{
+    if (code.size() != 3 || (code[0] - '0') % 2 != 0)
+        return std::nullopt;
+    return std::string("\xC3\xBD\xC4"); // ﾃｽﾄ
 }
 
 std::string Written(const std::vector<CsvRecord>& records, CsvEncoding encoding)
@@ -72,10 +81,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     // The customer list: refused, or customers that pass the register check,
-    // whose export reads back to the same records.
+    // whose export (without the Japan Post Bank columns: those are converted)
+    // reads back to the same records.
     CustomerCsvImport read;
     try {
-        read = ReadCustomerCsv(bytes, encoding, 1, 1000);
+        read = ReadCustomerCsv(bytes, encoding, 1, 1000, EvenBranches);
     } catch (const ECsvError&) {
         return 0;
     } catch (const ECustomerCsvError&) {

@@ -4,6 +4,7 @@
 // know nothing else of the table.
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace kelbrin {
 
@@ -25,6 +26,9 @@ public:
     // A combination typed into an editor; the table keeps it when it is
     // complete, valid and not there yet.
     virtual void LearnBankBranch(const BankBranch& typed) = 0;
+    // The first entry of the table with these codes, complete and valid;
+    // nothing when the table holds none.
+    virtual std::optional<BankBranch> FindBankBranch(std::string_view bankCode, std::string_view shitenCode) = 0;
 };
 
 } // namespace kelbrin

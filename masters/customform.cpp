@@ -13,7 +13,9 @@
 #include "masters/files/companycheck.h"
 #include "masters/files/customercheck.h"
 #include "masters/files/customercsv.h"
+#include "masters/bankcodesource.h"
 #include "masters/sortform.h"
+#include "masters/yuchoform.h"
 #include "platform/busycursor.h"
 #include "platform/messages.h"
 
@@ -179,6 +181,12 @@ void TCustomForm::BuildInputArea()
     BankCodeBitBtn->setFocusPolicy(Qt::ClickFocus);
     place(BankCodeBitBtn, 416, 68, 100, 30);
     ConnectCommand(BankCodeBitBtn, [this] { BankCodeBitBtnClick(); });
+    YuchoBitBtn = new TColorBitBtn(QStringLiteral("ゆうちょ(&J)…"), DataPanel);
+    YuchoBitBtn->setObjectName(QStringLiteral("YuchoBitBtn"));
+    YuchoBitBtn->setToolTip(QStringLiteral("ゆうちょ銀行の記号・番号から銀行・支店・預金種目・口座番号を入れます"));
+    YuchoBitBtn->setFocusPolicy(Qt::ClickFocus);
+    place(YuchoBitBtn, 522, 68, 110, 30);
+    ConnectCommand(YuchoBitBtn, [this] { YuchoBitBtnClick(); });
 
     label(QStringLiteral("支店名"), 8, 104, 92);
     ShitenEdit = addEdit("ShitenEdit", ufShiten, 15, QString());
@@ -551,6 +559,20 @@ void TCustomForm::BankCodeBitBtnClick()
     ShubetsuComboBox->setFocus(Qt::OtherFocusReason);
 }
 
+void TCustomForm::YuchoBitBtnClick()
+{
+    TYuchoForm dialog(YuchoBranchesOf(bankCodes_), this);
+    if (dialog.exec() != mrOk || !dialog.Account())
+        return;
+    const YuchoAccount& a = *dialog.Account();
+    // As a choice from the bank list: the four bank fields, then type and account.
+    SetBankFields(bankFields(), {a.Bank, a.BankCode, a.Shiten, a.ShitenCode});
+    ShubetsuComboBox->setCurrentIndex(ShubetsuComboBox->findText(sjis::toUnicode(a.Shubetsu)));
+    AccountEdit->setText(sjis::toUnicode(a.Account));
+    RefreshModified();
+    SeikyuuEdit->setFocus(Qt::OtherFocusReason);
+}
+
 QWidget* TCustomForm::FieldOfColumn(int column) const
 {
     switch (column) {
@@ -705,7 +727,8 @@ void TCustomForm::CsvImportBitBtnClick()
         BusyCursor busy;
         bytes = ReadWholeFile(QFile::encodeName(choice->path).toStdString());
         // Numbered to follow the list; a replacing list is numbered again below.
-        read = ReadCustomerCsv(bytes, choice->encoding, std::size_t(customers) + 1);
+        read = ReadCustomerCsv(bytes, choice->encoding, std::size_t(customers) + 1, kMaxCustomerRows,
+                               YuchoBranchesOf(bankCodes_));
     } catch (const Error& e) {
         Messages::error(this, QStringLiteral("CSVファイルを取り込めませんでした\r%1").arg(e.message()));
         return;
@@ -739,7 +762,7 @@ void TCustomForm::CsvImportBitBtnClick()
         BusyCursor busy;
         std::string list;
         if (replace) {
-            list = ReadCustomerCsv(bytes, choice->encoding, 1).records;
+            list = ReadCustomerCsv(bytes, choice->encoding, 1, kMaxCustomerRows, YuchoBranchesOf(bankCodes_)).records;
         } else if (customers > 0) {
             DropEmptyLastRow();
             list = g.SaveToBytes(true);

@@ -65,6 +65,7 @@ public:
     TEditEx* SeikyuuEdit = nullptr;
     std::array<TCheckBoxEx*, kGroupCount> CheckBoxEx{}; // CheckBoxEx1 .. CheckBoxEx10
     TColorBitBtn* BankCodeBitBtn = nullptr;
+    TColorBitBtn* YuchoBitBtn = nullptr;
     TColorBitBtn* RegistBitBtn = nullptr;
     TColorBitBtn* CancelBitBtn = nullptr;
     TColorBitBtn* DeleteBitBtn = nullptr;
@@ -94,6 +95,8 @@ public:
     void LastBitBtnClick();
     void MoveBitBtnRepeatExpired();
     void BankCodeBitBtnClick();
+    // "ゆうちょ": a Japan Post Bank 記号・番号 fills bank, branch, type and account.
+    void YuchoBitBtnClick();
     void RegistBitBtnClick();
     void CancelBitBtnClick();
     void DeleteBitBtnClick();

@@ -69,11 +69,16 @@ bool PickBankCode(BankCodeSource* bankCodes, const BankFields& fields)
     const std::optional<BankBranch> chosen = bankCodes->ChooseBankBranch();
     if (!chosen)
         return false;
-    fields.Bank->setText(sjis::toUnicode(chosen->Bank));
-    fields.BankCode->setText(sjis::toUnicode(chosen->BankCode));
-    fields.Shiten->setText(sjis::toUnicode(chosen->Shiten));
-    fields.ShitenCode->setText(sjis::toUnicode(chosen->ShitenCode));
+    SetBankFields(fields, *chosen);
     return true;
+}
+
+void SetBankFields(const BankFields& fields, const BankBranch& chosen)
+{
+    fields.Bank->setText(sjis::toUnicode(chosen.Bank));
+    fields.BankCode->setText(sjis::toUnicode(chosen.BankCode));
+    fields.Shiten->setText(sjis::toUnicode(chosen.Shiten));
+    fields.ShitenCode->setText(sjis::toUnicode(chosen.ShitenCode));
 }
 
 void LearnBankCode(BankCodeSource* bankCodes, const BankFields& fields)

@@ -13,6 +13,7 @@ class QWidget;
 namespace kelbrin {
 
 class BankCodeSource;
+struct BankBranch;
 class TEditEx;
 class TLabelEx;
 class TPanelEx;
@@ -37,6 +38,9 @@ struct BankFields {
 // Shows the bank code dialog; on a confirmed choice the four fields take the
 // chosen bank name, bank code, branch name and branch code, and true.
 bool PickBankCode(BankCodeSource* bankCodes, const BankFields& fields);
+// The four fields take the bank name, bank code, branch name and branch code
+// given (CP932), as a choice from the bank code dialog puts them in.
+void SetBankFields(const BankFields& fields, const BankBranch& chosen);
 
 // Hands the four fields' texts to the bank code table, which keeps them when
 // they form a complete, valid, new combination.

@@ -33,6 +33,19 @@ BankCodeEntry BankCodeEntryAt(const TStrColGrid& grid, int row)
             std::string(grid.CellText(bcShiten, row)), std::string(grid.CellText(bcShitenCode, row))};
 }
 
+std::optional<BankCodeEntry> FindBankBranch(const TStrColGrid& grid, std::string_view bankCode,
+                                            std::string_view shitenCode)
+{
+    for (int r = grid.FixedRows(); r < grid.RowCount(); ++r) {
+        if (grid.CellText(bcBankCode, r) != bankCode || grid.CellText(bcShitenCode, r) != shitenCode)
+            continue;
+        BankCodeEntry e = BankCodeEntryAt(grid, r);
+        if (IsLearnableBankCode(e))
+            return e;
+    }
+    return std::nullopt;
+}
+
 bool IsLearnableBankCode(const BankCodeEntry& e)
 {
     if (e.Bank.empty() || e.BankCode.empty() || e.Shiten.empty() || e.ShitenCode.empty())

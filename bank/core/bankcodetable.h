@@ -6,6 +6,7 @@
 // need no window; the bank code dialog binds them to its controls.
 //
 // Every text is CP932 bytes, as in the file.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -34,6 +35,11 @@ void SetUpBankCodeGrid(TStrColGrid& grid);
 
 // The four cells of a data row (empty texts outside the grid).
 BankCodeEntry BankCodeEntryAt(const TStrColGrid& grid, int row);
+
+// The first data row with these codes whose names and codes are all there
+// and valid; nothing when there is none. Exact comparison of the codes.
+std::optional<BankCodeEntry> FindBankBranch(const TStrColGrid& grid, std::string_view bankCode,
+                                            std::string_view shitenCode);
 
 // All four values present, both names bank characters, both codes digits.
 bool IsLearnableBankCode(const BankCodeEntry& entry);

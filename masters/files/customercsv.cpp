@@ -93,6 +93,72 @@ std::optional<CustomerCsvProblem> CheckEntryLimits(const std::vector<std::string
     return std::nullopt;
 }
 
+QString YuchoTitle(int column)
+{
+    return column == kCsvYuchoKigou ? QStringLiteral("ゆうちょ記号") : QStringLiteral("ゆうちょ番号");
+}
+
+// Where the optional Japan Post Bank columns are in a file (-1: not there).
+struct YuchoColumns {
+    int kigou = -1;
+    int bangou = -1;
+};
+
+// The titles after the twenty: nothing, or the two Japan Post Bank columns.
+YuchoColumns FindYuchoColumns(const std::vector<std::string>& titles)
+{
+    YuchoColumns at;
+    const std::string kigou = sjis::fromUnicode(YuchoTitle(kCsvYuchoKigou));
+    const std::string bangou = sjis::fromUnicode(YuchoTitle(kCsvYuchoBangou));
+    for (std::size_t c = std::size_t(kColumns); c < titles.size(); ++c) {
+        if (titles[c] == kigou && at.kigou < 0)
+            at.kigou = int(c);
+        else if (titles[c] == bangou && at.bangou < 0)
+            at.bangou = int(c);
+        else
+            throw ECustomerCsvError(QStringLiteral("CSVファイルの1行目の%1列目「%2」は使えない項目名です。"
+                                                   "「ｸﾞﾙｰﾌﾟ#10」の後に置けるのは「ゆうちょ記号」と「ゆうちょ番号」を1つずつだけです。")
+                                        .arg(c + 1)
+                                        .arg(sjis::toUnicode(titles[c])));
+    }
+    if ((at.kigou < 0) != (at.bangou < 0))
+        throw ECustomerCsvError(QStringLiteral("CSVファイルの1行目に「%1」があって「%2」がありません。2つとも置いてください。")
+                                    .arg(YuchoTitle(at.kigou < 0 ? kCsvYuchoBangou : kCsvYuchoKigou),
+                                         YuchoTitle(at.kigou < 0 ? kCsvYuchoKigou : kCsvYuchoBangou)));
+    return at;
+}
+
+// A row's Japan Post Bank account into its bank, branch, type and account
+// fields; the fields are cut to the twenty. A problem when refused.
+std::optional<CustomerCsvProblem> ConvertYuchoColumns(std::vector<std::string>& fields, const YuchoColumns& at,
+                                                      const YuchoBranchName& branchName)
+{
+    if (at.kigou < 0)
+        return std::nullopt;
+    std::string kigou = fields[std::size_t(at.kigou)];
+    std::string bangou = fields[std::size_t(at.bangou)];
+    fields.resize(kColumns);
+    if (kigou.empty() && bangou.empty())
+        return std::nullopt;
+    for (int c : {ufBank, ufBankCode, ufShiten, ufShitenCode, ufShubetsu, ufAccount}) {
+        if (!fields[std::size_t(c)].empty())
+            return CustomerCsvProblem{0, c, QStringLiteral("ゆうちょ記号・番号がある行では空欄にしてください")};
+    }
+    // Full-width digits as the entry fields take them.
+    ToEnteredForm(kigou);
+    ToEnteredForm(bangou);
+    const YuchoConversion c = ConvertYucho(kigou, bangou, branchName);
+    if (!c.account)
+        return CustomerCsvProblem{0, c.field == YuchoField::Kigou ? kCsvYuchoKigou : kCsvYuchoBangou, c.message};
+    fields[ufBank] = c.account->Bank;
+    fields[ufBankCode] = c.account->BankCode;
+    fields[ufShiten] = c.account->Shiten;
+    fields[ufShitenCode] = c.account->ShitenCode;
+    fields[ufShubetsu] = c.account->Shubetsu;
+    fields[ufAccount] = c.account->Account;
+    return std::nullopt;
+}
+
 QString Thousands(std::size_t n) { return QString::fromStdString(FormatThousands(std::int64_t(n))); }
 
 bool AllEmpty(const std::vector<std::string>& fields, std::size_t from)
@@ -135,16 +201,20 @@ std::string CustomerCsvText(std::size_t count,
 
 QString CustomerCsvProblemText(const CustomerCsvProblem& problem)
 {
+    if (problem.column == kCsvYuchoKigou || problem.column == kCsvYuchoBangou)
+        return QStringLiteral("%1行目 %2: %3").arg(problem.line).arg(YuchoTitle(problem.column), problem.message);
     if (problem.column < 0 || problem.column >= kColumns)
         return QStringLiteral("%1行目: %2").arg(problem.line).arg(problem.message);
     return QStringLiteral("%1行目 %2: %3").arg(problem.line).arg(TitleTexts()[std::size_t(problem.column)], problem.message);
 }
 
 CustomerCsvImport ReadCustomerCsv(std::string_view bytes, CsvEncoding encoding, std::size_t firstNumber,
-                                  std::size_t maxRows)
+                                  std::size_t maxRows, const YuchoBranchName& yuchoBranch)
 {
     CustomerCsvImport result;
     bool titlesSeen = false;
+    YuchoColumns yucho;
+    std::size_t columns = kColumns;
     std::vector<std::string> fields;
     std::vector<std::string_view> views;
     auto problem = [&](CustomerCsvProblem p) {
@@ -164,27 +234,29 @@ CustomerCsvImport ReadCustomerCsv(std::string_view bytes, CsvEncoding encoding, 
                             .arg(c + 1)
                             .arg(sjis::toUnicode(got), TitleTexts()[c]));
             }
-            if (record.fields.size() != titles.size())
-                throw ECustomerCsvError(
-                    QStringLiteral("CSVファイルの1行目の項目名が%1個あります。請求先マスタの項目は%2個です。")
-                        .arg(record.fields.size())
-                        .arg(titles.size()));
+            yucho = FindYuchoColumns(record.fields);
+            columns = record.fields.size();
             titlesSeen = true;
             return;
         }
-        if (AllEmpty(record.fields, record.fields.size() == std::size_t(kColumns) ? 1 : 0))
+        if (AllEmpty(record.fields, record.fields.size() == columns ? 1 : 0))
             return; // a blank row, or one with nothing but its number
         if (result.count + result.problemCount >= maxRows)
             throw ECustomerCsvError(QStringLiteral("CSVファイルの請求先が多すぎます。一度に扱えるのは%1件までです。")
                                         .arg(Thousands(maxRows)));
-        if (record.fields.size() != std::size_t(kColumns)) {
+        if (record.fields.size() != columns) {
             problem({record.line, -1,
                      QStringLiteral("項目が%1個あります。請求先の行には%2個の項目が必要です")
                          .arg(record.fields.size())
-                         .arg(kColumns)});
+                         .arg(columns)});
             return;
         }
         fields = record.fields;
+        if (auto refused = ConvertYuchoColumns(fields, yucho, yuchoBranch)) {
+            refused->line = record.line;
+            problem(*refused);
+            return;
+        }
         for (int c : {ufCustomNo, ufAccountName, ufBank, ufShiten})
             ToEnteredForm(fields[std::size_t(c)]);
         const auto failed = CheckCustomers(1, [&](int, std::vector<std::string_view>& out) {

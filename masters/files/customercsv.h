@@ -9,6 +9,7 @@
 // listed by line and column.
 #include "foundation/csv.h"
 #include "foundation/errors.h"
+#include "masters/files/yucho.h"
 
 #include <QString>
 #include <QStringList>
@@ -42,8 +43,16 @@ public:
     using Error::Error;
 };
 
+// Two optional columns after the twenty, in either order: a Japan Post Bank
+// account as the debit form gives it ("ゆうちょ記号", "ゆうちょ番号"). A row
+// with either filled has its bank, branch, account type and account number
+// made from them (those six fields must then be empty).
+inline constexpr int kCsvYuchoKigou = 20;
+inline constexpr int kCsvYuchoBangou = 21;
+
 // One error of a row: the CSV line the row starts on, the column (a
-// CustomerField, or -1 for the row as a whole) and what is wrong.
+// CustomerField, kCsvYuchoKigou, kCsvYuchoBangou, or -1 for the row as a
+// whole) and what is wrong.
 struct CustomerCsvProblem {
     std::size_t line = 0;
     int column = -1;
@@ -69,12 +78,14 @@ struct CustomerCsvImport {
 // "-"); the data number column is ignored and numbered anew; rows with every
 // field empty are skipped. Each row is then checked as registration checks
 // it, and also for what the entry fields allow: an account type of the list,
-// the fields' lengths, group columns "1" or empty, twenty columns.
+// the fields' lengths, group columns "1" or empty, twenty columns (22 with
+// the Japan Post Bank columns). Those are converted first, the branch names
+// from yuchoBranch (none: every branch is missing).
 // Throws ECsvError when the text cannot be read (encoding, quotes) and
 // ECustomerCsvError when the first row is not the titles or there are more
 // than maxRows customers.
 CustomerCsvImport ReadCustomerCsv(std::string_view bytes, CsvEncoding encoding, std::size_t firstNumber = 1,
-                                  std::size_t maxRows = kMaxCustomerRows);
+                                  std::size_t maxRows = kMaxCustomerRows, const YuchoBranchName& yuchoBranch = {});
 
 // What refuses a file with problems: the heading ("CSVファイルに誤りが12件
 // あるため、取り込みませんでした。"), and the lines of the listed problems,

@@ -5,6 +5,7 @@
 #include "foundation/sjis.h"
 #include "masters/files/masterfiles.h"
 #include "modalscript.h"
+#include "samplecompany.h"
 #include "workspace/selectform.h"
 
 #include <QApplication>
@@ -87,24 +88,6 @@ inline CustomerRecord distinctCustomer(const char* no, const char* amount, std::
     for (int g : groups)
         r.SetMember(g, true);
     return r;
-}
-
-// A company master whose first slot holds the test company
-// ("1234567890", "ｶ)ﾃｽﾄｼﾖｳｼﾞ", a current account at bank 0005 branch 123,
-// floppy file "FD0001").
-inline CompanyMaster sampleCompany()
-{
-    CompanyMaster company;
-    company[0].IraiCode = "1234567890";
-    company[0].IraiName = sj(QStringLiteral("ｶ)ﾃｽﾄｼﾖｳｼﾞ"));
-    company[0].Bank = sj(QStringLiteral("ﾐﾂﾋﾞｼ"));
-    company[0].Shiten = sj(QStringLiteral("ｼﾝｼﾞﾕｸ"));
-    company[0].Shubetsu = sj(QStringLiteral("当座"));
-    company[0].Account = "7654321";
-    company[0].FileName = "FD0001";
-    company[0].BankCode = "0005";
-    company[0].ShitenCode = "123";
-    return company;
 }
 
 // One run of the real program with the start-up probe (it shows its window

@@ -276,6 +276,40 @@ TEST_F(CustomCsvTest, AFileWithErrorsIsRefusedWholeWithItsErrorsListed)
     EXPECT_FALSE(form->Modified());
 }
 
+// The Japan Post Bank columns through the editor: the branch names come from
+// the bank code table the editor was given (the shipped one); a bad 番号 is
+// listed by line and column and nothing is taken.
+TEST_F(CustomCsvTest, JapanPostBankColumnsTakeTheirBranchFromTheBankCodeTable)
+{
+    WriteBytes(dir.data("BankCode"), ReadBytes(KELBRIN_NATIONAL_BANK_TABLE));
+    open();
+    std::string titles = sj(kTitles);
+    titles.insert(titles.size() - 2, sj(u",ゆうちょ記号,ゆうちょ番号"));
+    const std::string bad = dir.path("bad.csv");
+    WriteBytes(bad, titles + Row(u",A1,ﾔﾏﾀﾞ ﾀﾛｳ,,,5000,,,,,,,,,,,,,,,10180,12345671") +
+                        Row(u",A2,ｽｽﾞｷ ﾊﾅｺ,,,,,,,,,,,,,,,,,,10180,12345670"));
+    const ErrorList shown = importRefused(bad, 0);
+    ASSERT_TRUE(shown.opened);
+    EXPECT_EQ(shown.lines,
+              QStringList{QStringLiteral("3行目 ゆうちょ番号: 通常貯金の番号は最後の数字が「1」です。番号を確かめてください")});
+    EXPECT_EQ(rows(), 1);
+    EXPECT_FALSE(form->Modified());
+
+    const std::string good = dir.path("good.csv");
+    WriteBytes(good, titles + Row(u",A1,ﾔﾏﾀﾞ ﾀﾛｳ,,,5000,,,,,,,,,,,,,,,10180,12345671"));
+    importFrom(good, 0);
+    ASSERT_EQ(messages.count(), 1u) << messages.shownTexts().toStdString();
+    EXPECT_EQ(messages.last().text, kImported.arg(1));
+    ASSERT_EQ(rows(), 1);
+    EXPECT_EQ(grid().Cell(ufBank, 1), sj(u"ﾕｳﾁﾖ"));
+    EXPECT_EQ(grid().Cell(ufBankCode, 1), "9900");
+    EXPECT_EQ(grid().Cell(ufShiten, 1), sj(u"ｾﾞﾛｲﾁﾊﾁ"));
+    EXPECT_EQ(grid().Cell(ufShitenCode, 1), "018");
+    EXPECT_EQ(grid().Cell(ufShubetsu, 1), sj(u"普通"));
+    EXPECT_EQ(grid().Cell(ufAccount, 1), "1234567");
+    EXPECT_TRUE(form->Modified());
+}
+
 TEST_F(CustomCsvTest, AFileInTheOtherEncodingIsRefusedNamingTheLineAndTheListStays)
 {
     writeMaster({customer(1)});

@@ -266,3 +266,26 @@ TEST(BankCodeSearch, TheQuickFirstCharacterTestAgreesWithTheCollation)
         }
     }
 }
+
+// The branch an editor looks up by its codes: the first complete, valid row
+// with both codes exactly; rows a user left incomplete or damaged are passed.
+TEST(BankCodeLookup, FindsTheFirstValidRowWithBothCodes)
+{
+    TStrColGrid g;
+    Fill(g, {{"ﾕｳﾁﾖ", "9900", "", "018"},
+             {"ﾕｳﾁﾖ", "9900", "ｾﾞﾛｲﾁﾊﾁ", "01"},
+             {"yucho", "9900", "ｾﾞﾛｲﾁﾊﾁ", "018"},
+             kMizuho,
+             {"ﾕｳﾁﾖ", "9900", "ｾﾞﾛｲﾁﾊﾁ", "018"},
+             {"ﾕｳﾁﾖ", "9900", "ﾍﾞﾂﾒｲ", "018"}});
+    const auto found = FindBankBranch(g, "9900", "018");
+    ASSERT_TRUE(found) << Dump(g);
+    EXPECT_EQ(*found, Entry({"ﾕｳﾁﾖ", "9900", "ｾﾞﾛｲﾁﾊﾁ", "018"}));
+    EXPECT_EQ(FindBankBranch(g, "0001", "001"), Entry(kMizuho));
+    EXPECT_EQ(FindBankBranch(g, "9900", "01"), Entry({"ﾕｳﾁﾖ", "9900", "ｾﾞﾛｲﾁﾊﾁ", "01"})) << "no prefix match";
+    EXPECT_FALSE(FindBankBranch(g, "0001", "01"));
+    EXPECT_FALSE(FindBankBranch(g, "9900", "019"));
+    TStrColGrid empty;
+    SetUpBankCodeGrid(empty);
+    EXPECT_FALSE(FindBankBranch(empty, "", ""));
+}

@@ -7,6 +7,7 @@
 #include "foundation/bankchars.h"
 #include "foundation/sjis.h"
 #include "foundation/textrules.h"
+#include "masters/files/yucho.h"
 #include "tests/support/guards.h"
 #include "tests/support/tempdir.h"
 
@@ -111,6 +112,38 @@ TEST_F(NationalTableTest, RowsAreSortedByBankCodeThenBranchCodeWithoutDuplicates
     const std::string shipped = grid.SaveToBytes(true);
     table.Sort(BankCodeOrder::Code);
     EXPECT_TRUE(grid.SaveToBytes(true) == shipped) << "the code sort moved rows";
+}
+
+// The branches of Japan Post Bank are there for the 記号・番号 conversion:
+// every 記号 "1xx.." has its branch "xx8" and "0xx.." its "xx9" only where
+// the table holds it, and the first 記号 of each kind finds its name.
+TEST_F(NationalTableTest, HoldsTheJapanPostBankBranchesTheConversionNames)
+{
+    ASSERT_EQ(table.state(), BankCodeTable::State::Loaded);
+    const auto name = [&](std::string_view code) -> std::optional<std::string> {
+        const auto e = FindBankBranch(grid, kYuchoBankCode, code);
+        return e ? std::optional<std::string>(e->Shiten) : std::nullopt;
+    };
+    int branches = 0;
+    for (int r = grid.FixedRows(); r < grid.RowCount(); ++r) {
+        if (grid.CellText(bcBankCode, r) != kYuchoBankCode)
+            continue;
+        ++branches;
+        EXPECT_EQ(grid.CellText(bcBank, r), sjis::fromUnicode(QStringLiteral("ﾕｳﾁﾖ"))) << "row " << r;
+        const std::string_view code = grid.CellText(bcShitenCode, r);
+        EXPECT_TRUE(code.ends_with('8') || code.ends_with('9')) << code;
+    }
+    EXPECT_GT(branches, 80);
+
+    const YuchoConversion tsujo = ConvertYucho("10180", "12345671", name);
+    ASSERT_TRUE(tsujo.account) << tsujo.message.toStdString();
+    EXPECT_EQ(tsujo.account->Shiten, sjis::fromUnicode(QStringLiteral("ｾﾞﾛｲﾁﾊﾁ")));
+    EXPECT_EQ(tsujo.account->ShitenCode, "018");
+    const YuchoConversion furikae = ConvertYucho("00190", "1234567", name);
+    ASSERT_TRUE(furikae.account) << furikae.message.toStdString();
+    EXPECT_EQ(furikae.account->Shiten, sjis::fromUnicode(QStringLiteral("ｾﾞﾛｲﾁｷﾕｳ")));
+    EXPECT_FALSE(FindBankBranch(grid, kYuchoBankCode, "017")) << "no branch code of that form";
+    EXPECT_FALSE(FindBankBranch(grid, "990", "018")) << "codes are compared whole";
 }
 
 TEST_F(NationalTableTest, TheFileIsWhatTheProgramWritesByteForByte)

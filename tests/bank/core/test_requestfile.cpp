@@ -1,6 +1,7 @@
 #include "bank/core/requestfile.h"
 #include "bank/core/resultreader.h"
 
+#include "tests/bank/core/bankrecordcheck.h"
 #include "tests/bank/core/test_requestfixture.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +52,11 @@ TEST(RequestFile, ThreeRowsWithOneEmptyAmountByteExact)
         "9                                                                                                                       "
         "\r\n";
     EXPECT_EQ(file.bytes, expected);
+    for (std::size_t i : {1u, 2u}) {
+        const std::vector<std::string> problems =
+            kelbrin::test::BankDataRecordProblems(std::string_view(file.bytes).substr(i * 122, 120));
+        EXPECT_TRUE(problems.empty()) << "record " << i << ": " << problems.front();
+    }
     EXPECT_EQ(file.count, 2);
     EXPECT_EQ(file.amount, 3500);
     EXPECT_EQ(file.bytes.find('\x1A'), std::string::npos);
@@ -154,6 +160,34 @@ TEST(RequestFile, FieldsTakeTheirValuesAlignedAsTheBankExpects)
         const std::vector<std::string> r = records(BuildRequestFile(set).bytes);
         ASSERT_EQ(r.size(), 4u) << c.name;
         EXPECT_EQ(field(r[c.record], c.from, c.to), c.expected) << c.name;
+    }
+}
+
+// The bank's own check of a data record finds what it should: the fixture's
+// record passes it, each of these changes fails it.
+TEST(RequestFile, TheBanksRecordCheckRefusesWhatABankRefuses)
+{
+    TransferDataSet set;
+    FillRequestSet(set, {"1000"});
+    const std::string good = records(BuildRequestFile(set).bytes).at(1);
+    ASSERT_TRUE(kelbrin::test::BankDataRecordProblems(good).empty());
+    struct Case {
+        const char* name;
+        std::size_t at; // 1-based
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"letter in the bank code", 2, "A"},       {"lower case in the bank name", 6, "a"},
+        {"filler not blank", 40, "X"},             {"account type 5", 43, "5"},
+        {"account number with a blank", 50, " "},  {"amount zero", 81, "0000000000"},
+        {"result code of an answer", 112, "1"},    {"Japan Post Bank branch xx8 with 当座", 2, "9900"},
+    };
+    for (const Case& c : cases) {
+        std::string bad = good;
+        bad.replace(c.at - 1, c.bytes.size(), c.bytes);
+        if (std::string_view(c.name).starts_with("Japan"))
+            bad.replace(20, 3, "018").replace(42, 1, "2");
+        EXPECT_FALSE(kelbrin::test::BankDataRecordProblems(bad).empty()) << c.name;
     }
 }
 

@@ -2,6 +2,7 @@
 // list of errors that refuses a file.
 #include "masters/files/customercsv.h"
 #include "masters/files/masterfiles.h"
+#include "foundation/datafile.h"
 #include "foundation/sjis.h"
 
 #include <QStringList>
@@ -186,7 +187,13 @@ TEST(CustomerCsv, AFileThatIsNoCustomerListIsRefused)
          QStringLiteral("CSVファイルの1行目に請求先マスタの項目名がありません（20列目が「」で、「ｸﾞﾙｰﾌﾟ#10」ではありません）。\r"
                         "「CSV出力」で書き出したファイルと同じ項目名の行を1行目に置いてください。")},
         {"a title too many", sj(kTitles).insert(sj(kTitles).size() - 2, ",x"),
-         QStringLiteral("CSVファイルの1行目の項目名が21個あります。請求先マスタの項目は20個です。")},
+         QStringLiteral("CSVファイルの1行目の21列目「x」は使えない項目名です。"
+                        "「ｸﾞﾙｰﾌﾟ#10」の後に置けるのは「ゆうちょ記号」と「ゆうちょ番号」を1つずつだけです。")},
+        {"ゆうちょ記号 twice", sj(kTitles).insert(sj(kTitles).size() - 2, sj(u",ゆうちょ記号,ゆうちょ番号,ゆうちょ記号")),
+         QStringLiteral("CSVファイルの1行目の23列目「ゆうちょ記号」は使えない項目名です。"
+                        "「ｸﾞﾙｰﾌﾟ#10」の後に置けるのは「ゆうちょ記号」と「ゆうちょ番号」を1つずつだけです。")},
+        {"ゆうちょ番号 alone", sj(kTitles).insert(sj(kTitles).size() - 2, sj(u",ゆうちょ番号")),
+         QStringLiteral("CSVファイルの1行目に「ゆうちょ番号」があって「ゆうちょ記号」がありません。2つとも置いてください。")},
     };
     for (const Case& c : cases) {
         try {
@@ -241,4 +248,78 @@ TEST(CustomerCsv, AFileInTheOtherEncodingGivesTheReadersErrorNotMojibake)
     } catch (const ECsvError& e) {
         EXPECT_EQ(e.line(), 1u);
     }
+}
+
+// The optional Japan Post Bank columns, in either order after the twenty: a
+// row with them (and its bank fields empty) is converted before the checks of
+// registration; a refusal names its line and column; a row without them
+// keeps its own bank.
+TEST(CustomerCsv, JapanPostBankColumnsAreConvertedBeforeTheChecks)
+{
+    const YuchoBranchName branches = [](std::string_view code) -> std::optional<std::string> {
+        if (code == "018")
+            return sj(u"ｾﾞﾛｲﾁﾊﾁ");
+        if (code == "019")
+            return sj(u"ｾﾞﾛｲﾁｷﾕｳ");
+        return std::nullopt;
+    };
+    const std::u16string titles = std::u16string(kTitles).substr(0, std::u16string(kTitles).size() - 2);
+    const std::string good =
+        sj(QString::fromStdU16String(titles + u",ゆうちょ番号,ゆうちょ記号\r\n")) +
+        Row(u"#1,A1,ﾔﾏﾀﾞ ﾀﾛｳ,,,5000,,,,,1,,,,,,,,,,12345671,10180") +
+        Row(u"#2,A2,ｽｽﾞｷ ﾊﾅｺ,,,,,,,,,,,,,,,,,,１２３,００１９０") + // full-width digits as typed
+        Row(u"#3,A3,ｻﾄｳ ｼﾞﾛｳ,普通,1234567,5000,ﾐﾂﾋﾞｼ,0005,ｼﾝｼﾞﾕｸ,123,,,,,,,,,,,,");
+    const CustomerCsvImport read = ReadCustomerCsv(good, CsvEncoding::ShiftJis, 1, kMaxCustomerRows, branches);
+    ASSERT_EQ(read.problemCount, 0u) << CustomerCsvProblemLines(read).join(QLatin1Char('\n')).toStdString();
+    std::vector<CustomerRecord> expected(3);
+    expected[0] = customer(u"ﾔﾏﾀﾞ ﾀﾛｳ", "A1", {1});
+    expected[0].Bank = sj(u"ﾕｳﾁﾖ");
+    expected[0].BankCode = "9900";
+    expected[0].Shiten = sj(u"ｾﾞﾛｲﾁﾊﾁ");
+    expected[0].ShitenCode = "018";
+    expected[0].Account = "1234567";
+    expected[1] = expected[0];
+    expected[1].CustomNo = "A2";
+    expected[1].AccountName = sj(u"ｽｽﾞｷ ﾊﾅｺ");
+    expected[1].Seikyuu.clear();
+    expected[1].Group[0].clear();
+    expected[1].Shubetsu = sj(u"当座");
+    expected[1].Shiten = sj(u"ｾﾞﾛｲﾁｷﾕｳ");
+    expected[1].ShitenCode = "019";
+    expected[1].Account = "0000123";
+    expected[2] = customer(u"ｻﾄｳ ｼﾞﾛｳ", "A3");
+    std::string records;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        std::vector<std::string> f = expected[i].ToFields();
+        f[ufDataNo] = "#" + std::to_string(i + 1);
+        AppendRecord(records, f, i + 1);
+    }
+    EXPECT_EQ(read.count, 3u);
+    EXPECT_TRUE(read.records == records);
+
+    const std::string bad =
+        sj(QString::fromStdU16String(titles + u",ゆうちょ記号,ゆうちょ番号\r\n")) +
+        Row(u"#1,A1,ﾔﾏﾀﾞ,,,,,,,,,,,,,,,,,,10180,12345671") +       // line 2: good
+        Row(u"#2,A2,ﾔﾏﾀﾞ,,,,,,,,,,,,,,,,,,10180,12345678") +       // line 3: last digit
+        Row(u"#3,A3,ﾔﾏﾀﾞ,,,,,,,,,,,,,,,,,,20180,12345671") +       // line 4: 記号
+        Row(u"#4,A4,ﾔﾏﾀﾞ,,,,,,,,,,,,,,,,,,10280,12345671") +       // line 5: branch
+        Row(u"#5,A5,ﾔﾏﾀﾞ,,,,ﾐﾂﾋﾞｼ,,,,,,,,,,,,,,10180,12345671") + // line 6: bank given too
+        Row(u"#6,A6,ﾔﾏﾀﾞ,,,,,,,,,,,,,,,,,,10180,") +               // line 7: no 番号
+        Row(u"#7,A7,,,,,,,,,,,,,,,,,,,10180,12345671") +           // line 8: then the register check
+        Row(u"#8,A8,ﾔﾏﾀﾞ,,,,,,,,,,,,,,,,,10180,12345671");          // line 9: a column short
+    const CustomerCsvImport refused = ReadCustomerCsv(bad, CsvEncoding::ShiftJis, 1, kMaxCustomerRows, branches);
+    EXPECT_EQ(refused.count, 0u);
+    EXPECT_EQ(ProblemTexts(refused),
+              (QStringList{QStringLiteral("3行目 ゆうちょ番号: 通常貯金の番号は最後の数字が「1」です。番号を確かめてください"),
+                           QStringLiteral("4行目 ゆうちょ記号: 記号は「1」（通常貯金）か「0」（振替口座）で始まります。記号を確かめてください"),
+                           QStringLiteral("5行目 ゆうちょ記号: ゆうちょ銀行の支店ｺｰﾄﾞ028が銀行ｺｰﾄﾞ表にありません"),
+                           QStringLiteral("6行目 銀行名: ゆうちょ記号・番号がある行では空欄にしてください"),
+                           QStringLiteral("7行目 ゆうちょ番号: 番号を入力してください"),
+                           QStringLiteral("8行目 預金者名: 入力してください"),
+                           QStringLiteral("9行目: 項目が21個あります。請求先の行には22個の項目が必要です")}));
+    // Without a bank code table no branch is known.
+    const CustomerCsvImport noTable = ReadCustomerCsv(good, CsvEncoding::ShiftJis);
+    ASSERT_EQ(noTable.problemCount, 2u);
+    EXPECT_EQ(CustomerCsvProblemText(noTable.problems[0]),
+              QStringLiteral("2行目 ゆうちょ記号: ゆうちょ銀行の支店ｺｰﾄﾞ018が銀行ｺｰﾄﾞ表にありません"));
 }
