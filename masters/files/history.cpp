@@ -112,10 +112,18 @@ HistoryRecord HistoryRecordView::ToRecord() const
     return r;
 }
 
+std::string_view CustomerNumberKey(std::string_view number)
+{
+    if (number.empty() || !allDigits(number))
+        return number;
+    const std::size_t first = number.find_first_not_of('0');
+    return first == std::string_view::npos ? number.substr(number.size() - 1) : number.substr(first);
+}
+
 bool HistoryCustomer::Matches(const HistoryRecordView& r) const
 {
     if (!CustomNo.empty())
-        return r.field[hfCustomNo] == CustomNo;
+        return CustomerNumberKey(r.field[hfCustomNo]) == CustomerNumberKey(CustomNo);
     return !Empty() && r.field[hfBankCode] == BankCode && r.field[hfShitenCode] == ShitenCode &&
            r.field[hfAccount] == Account;
 }
@@ -331,7 +339,7 @@ std::vector<bool> FailedPreviously(std::string_view bytes, const std::vector<His
     };
     for (const HistoryCustomer& c : customers) {
         if (!c.CustomNo.empty())
-            byNumber.emplace(c.CustomNo, Last{});
+            byNumber.emplace(std::string(CustomerNumberKey(c.CustomNo)), Last{});
         else if (!c.Empty())
             byAccount.emplace(accountKey(c.BankCode, c.ShitenCode, c.Account), Last{});
     }
@@ -349,7 +357,7 @@ std::vector<bool> FailedPreviously(std::string_view bytes, const std::vector<His
         if (r.field[hfDate] >= day)
             return;
         if (!byNumber.empty()) {
-            key.assign(r.field[hfCustomNo]);
+            key.assign(CustomerNumberKey(r.field[hfCustomNo]));
             if (auto it = byNumber.find(key); it != byNumber.end())
                 note(it->second, r);
         }
@@ -363,7 +371,7 @@ std::vector<bool> FailedPreviously(std::string_view bytes, const std::vector<His
     out.reserve(customers.size());
     for (const HistoryCustomer& c : customers) {
         if (!c.CustomNo.empty())
-            out.push_back(byNumber[c.CustomNo].failed);
+            out.push_back(byNumber[std::string(CustomerNumberKey(c.CustomNo))].failed);
         else if (!c.Empty())
             out.push_back(byAccount[accountKey(c.BankCode, c.ShitenCode, c.Account)].failed);
         else

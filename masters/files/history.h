@@ -76,7 +76,12 @@ struct HistoryRecordView {
     bool Failed() const { return field[hfResult] != "0"; }
 };
 
-// Who a customer is in the history: by the customer number, or, for a
+// A customer number as the history compares it: one of digits without its
+// leading zeros (the request file writes such a number right-aligned with
+// zeros, and the result brings it back so), any other as it stands.
+std::string_view CustomerNumberKey(std::string_view number);
+
+// Who a customer is in the history: by the customer number (its key), or, for a
 // customer without one, by bank code, branch code and account number (the
 // record's own number then does not matter).
 struct HistoryCustomer {

@@ -247,3 +247,14 @@ TEST_F(HistoryFile, AWriteThatFailsPartWayLeavesTheFileAsItWas)
     }
     EXPECT_EQ(readBytes(path), HistoryBytes(january));
 }
+
+TEST(History, ACustomerNumberOfDigitsMatchesWithTheZerosTheBankFileAdds)
+{
+    const std::string bytes = HistoryBytes({rec("20270105", "00000000000000000012", "5000", "1"),
+                                            rec("20270205", "12", "5000", "0"), rec("20270305", "A12", "5000", "0"),
+                                            rec("20270405", "0", "5000", "0")});
+    EXPECT_EQ(CustomerHistory(bytes, {"0012", "", "", ""}).size(), 2u);
+    EXPECT_EQ(CustomerHistory(bytes, {"A12", "", "", ""}).size(), 1u);
+    EXPECT_EQ(CustomerHistory(bytes, {"000", "", "", ""}).size(), 1u);
+    EXPECT_EQ(FailedPreviously(bytes, {{"012", "", "", ""}}, "20270205"), std::vector<bool>{true});
+}
