@@ -468,8 +468,7 @@ void TMainForm::SelectBitBtnClick()
 {
     DataSet.CommitPendingEdit();
     if (DataSet.IsUnsaved() &&
-        !Messages::question(this, QStringLiteral("データが変更されていますが、保存もフロッピー作成もしていません。"
-                                                 "\rこのまま続けてもいいですか？")))
+        !Messages::question(this, UnsavedSetQuestionText()))
         return;
     int result = mrNone;
     {
@@ -534,7 +533,7 @@ bool TMainForm::ValidateForOutput()
     Messages::error(this, problem->message);
     return false;
 }
-void TMainForm::AnswerBitBtnClick() { RunAnswerCommand(this); }
+void TMainForm::AnswerBitBtnClick() { RunAnswerCommand(this, &DataSet); }
 void TMainForm::CustomerBitBtnClick()
 {
     if (readOnly_)

@@ -250,10 +250,17 @@ HistoryRecording AddToHistory(std::string_view bytes, const std::vector<HistoryR
     for (const HistoryRecord& r : result)
         present.emplace(std::string_view(r.IraiCode), 0);
     const std::string day = result.empty() ? std::string() : result.front().Date;
-    std::unordered_map<std::string_view, std::size_t> there; // record bytes -> how many times
+    // Those there, in the form the program writes (a file may end its
+    // fields with a lone LF): record -> how many times.
+    std::unordered_map<std::string, std::size_t> there;
     ForEachHistoryRecord(bytes, [&](const HistoryRecordView& r) {
-        if (r.field[hfDate] == day && present.count(r.field[hfIraiCode]))
-            ++there[r.bytes];
+        if (r.field[hfDate] != day || !present.count(r.field[hfIraiCode]))
+            return;
+        one.clear();
+        for (const std::string_view f : r.field)
+            one.append(f).append("\r\n");
+        one.push_back('\0');
+        ++there[one];
     });
     if (!result.empty()) {
         bool all = true;

@@ -258,3 +258,13 @@ TEST(History, ACustomerNumberOfDigitsMatchesWithTheZerosTheBankFileAdds)
     EXPECT_EQ(CustomerHistory(bytes, {"000", "", "", ""}).size(), 1u);
     EXPECT_EQ(FailedPreviously(bytes, {{"012", "", "", ""}}, "20270205"), std::vector<bool>{true});
 }
+
+TEST(History, AResultIsRecognisedWhateverLineEndsTheFileHasAfterItsFields)
+{
+    // Found by the fuzzer: a file whose fields end in LF alone.
+    const std::string lfOnly = B("KELBRIN HISTORY\n1\n\00020270105\n1\nC1\nN\n5000\n1\n0009\n001\n1\n\0");
+    const std::vector<HistoryRecord> records = ParseHistory(lfOnly);
+    ASSERT_EQ(records.size(), 1u);
+    std::string out;
+    EXPECT_TRUE(AddToHistory(lfOnly, records, out).alreadyRecorded);
+}
