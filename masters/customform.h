@@ -77,6 +77,7 @@ public:
     TColorBitBtn* PrintBitBtn = nullptr;
     TColorBitBtn* CsvImportBitBtn = nullptr;
     TColorBitBtn* CsvExportBitBtn = nullptr;
+    TColorBitBtn* HistoryBitBtn = nullptr;
     TPanelEx* StatusPanel = nullptr;
 
     // Handlers.
@@ -102,6 +103,8 @@ public:
     void PrintBitBtnClick();
     void CsvImportBitBtnClick();
     void CsvExportBitBtnClick();
+    // "履歴(&Y)…": the current customer's past results (masters/historyform.h).
+    void HistoryBitBtnClick();
 
 protected:
     bool FormCloseQuery() override;
