@@ -27,21 +27,17 @@ QString TAnswerForm::MarkRepeatedFailures()
     repeatedRows_.clear();
     if (!file_ || failedRows_.empty())
         return QString();
-    std::string history;
-    try {
-        history = ReadHistoryFile();
-    } catch (const EHistoryFileError& e) {
-        return e.message();
-    } catch (const EInOutError& e) {
-        return QStringLiteral("履歴ファイルを読めないため、前回の振替結果は表示できません\r%1").arg(e.message());
-    }
-    if (history.empty())
-        return QString();
     // Before the day this result stands for; without a day, before today.
     const QDate today = CurrentDateTime().date();
     const QDate day = ResultWithdrawalDay(file_->header, today).value_or(today);
-    const std::vector<bool> previous =
-        FailedPreviously(history, ResultCustomers(*file_), day.toString(QStringLiteral("yyyyMMdd")).toStdString());
+    std::vector<bool> previous;
+    try {
+        previous = FailedPreviouslyInHistory(ResultCustomers(*file_), day.toString(QStringLiteral("yyyyMMdd")).toStdString());
+    } catch (const EHistoryFileError& e) {
+        return e.message();
+    } catch (const Error& e) {
+        return QStringLiteral("履歴ファイルを読めないため、前回の振替結果は表示できません\r%1").arg(e.message());
+    }
     const std::string mark = sjis::fromUnicode(QStringLiteral("　前回も振替不可"));
     const int fixed = data_.FixedRows();
     for (const int row : failedRows_) {

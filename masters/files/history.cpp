@@ -5,7 +5,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <unordered_map>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kelbrin {
 namespace {
@@ -29,27 +35,39 @@ bool allDigits(std::string_view v)
 bool splitRecord(std::string_view record, std::string_view* fields, std::size_t max, std::size_t& count)
 {
     count = 0;
-    std::size_t pos = 0;
-    while (pos < record.size()) {
-        std::size_t end = pos;
-        while (end < record.size() && record[end] != '\r' && record[end] != '\n')
-            ++end;
-        if (end == record.size() || count == max)
+    const char* p = record.data();
+    const char* const end = p + record.size();
+    while (p < end) {
+        const char* q = p;
+        // Most bytes are text: one comparison finds the few that may end a field.
+        while (q < end && (static_cast<unsigned char>(*q) > '\r' || (*q != '\r' && *q != '\n')))
+            ++q;
+        if (q == end || count == max)
             return false;
-        fields[count++] = record.substr(pos, end - pos);
-        pos = end + (record[end] == '\r' && end + 1 < record.size() && record[end + 1] == '\n' ? 2 : 1);
+        fields[count++] = std::string_view(p, static_cast<std::size_t>(q - p));
+        p = q + (*q == '\r' && q + 1 < end && q[1] == '\n' ? 2 : 1);
     }
     return true;
 }
 
+// YYYYMMDD of a day of the calendar from 1900 on. Checked by hand: it runs
+// for every record of the file.
 bool validDay(std::string_view d)
 {
     if (d.size() != 8 || !allDigits(d))
         return false;
-    const int year = std::stoi(std::string(d.substr(0, 4)));
-    const int month = std::stoi(std::string(d.substr(4, 2)));
-    const int day = std::stoi(std::string(d.substr(6, 2)));
-    return year >= 1900 && QDate(year, month, day).isValid();
+    const auto num = [&d](std::size_t at, std::size_t n) {
+        int v = 0;
+        for (std::size_t i = at; i < at + n; ++i)
+            v = v * 10 + (d[i] - '0');
+        return v;
+    };
+    const int year = num(0, 4), month = num(4, 2), day = num(6, 2);
+    if (year < 1900 || month < 1 || month > 12 || day < 1)
+        return false;
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return day <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);
 }
 
 void checkRecord(std::size_t n, const HistoryRecordView& r, std::size_t fieldCount)
@@ -82,6 +100,57 @@ auto namingFile(const std::string& path, F&& f)
         throw EHistoryFileError(withFileName(path, e.what()));
     }
 }
+
+// The bytes of a history file as the system keeps them, mapped into memory:
+// a large history is read without copying it. Empty when the file does not
+// exist. A file that is not a regular one (a folder of its name) or cannot be
+// read throws EInOutError as ReadWholeFile does.
+class MappedFile {
+public:
+    explicit MappedFile(const std::string& path)
+    {
+        if (!FileExists(path))
+            return;
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat st;
+        if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            if (fd >= 0)
+                ::close(fd);
+            copy_ = ReadWholeFile(path); // throws with the system's reason
+            return;
+        }
+        size_ = static_cast<std::size_t>(st.st_size);
+        if (size_ > 0) {
+            void* p = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+            if (p == MAP_FAILED) {
+                size_ = 0;
+                ::close(fd);
+                copy_ = ReadWholeFile(path);
+                return;
+            }
+            ::madvise(p, size_, MADV_SEQUENTIAL);
+            data_ = static_cast<const char*>(p);
+        }
+        ::close(fd);
+    }
+    ~MappedFile()
+    {
+        if (data_)
+            ::munmap(const_cast<char*>(data_), size_);
+    }
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+    std::string_view bytes() const { return data_ ? std::string_view(data_, size_) : std::string_view(copy_); }
+
+private:
+    const char* data_ = nullptr;
+    std::size_t size_ = 0;
+    std::string copy_;
+};
+
+// What recording the result adds at the end of the bytes (the title record
+// first for an empty file); none when the result is there already.
+std::optional<std::string> newRecords(std::string_view bytes, const std::vector<HistoryRecord>& result);
 
 } // namespace
 
@@ -226,16 +295,14 @@ std::string ReadHistoryFile()
 std::vector<HistoryRecord> LoadCustomerHistory(const HistoryCustomer& customer)
 {
     const std::string path = HistoryFilePath();
-    if (!FileExists(path))
-        return {};
-    const std::string bytes = ReadWholeFile(path);
-    return namingFile(path, [&] { return CustomerHistory(bytes, customer); });
+    const MappedFile file(path);
+    return namingFile(path, [&] { return CustomerHistory(file.bytes(), customer); });
 }
 
-HistoryRecording AddToHistory(std::string_view bytes, const std::vector<HistoryRecord>& result, std::string& out)
+namespace {
+
+std::optional<std::string> newRecords(std::string_view bytes, const std::vector<HistoryRecord>& result)
 {
-    HistoryRecording done;
-    out.clear();
     // The new records in the file's form; those of the requester and day
     // already there, to find the result among them.
     std::vector<std::string> wanted;
@@ -272,33 +339,49 @@ HistoryRecording AddToHistory(std::string_view bytes, const std::vector<HistoryR
             }
             --it->second;
         }
-        if (all) {
-            done.alreadyRecorded = true;
-            return done;
-        }
+        if (all)
+            return std::nullopt;
     }
-    std::size_t size = bytes.empty() ? HistoryTitleRecord().size() : bytes.size();
+    std::string tail = bytes.empty() ? HistoryTitleRecord() : std::string();
+    std::size_t size = tail.size();
     for (const std::string& w : wanted)
         size += w.size();
-    out.reserve(size);
-    if (bytes.empty())
-        out = HistoryTitleRecord();
-    else
-        out.append(bytes);
+    tail.reserve(size);
     for (const std::string& w : wanted)
-        out.append(w);
-    done.added = wanted.size();
+        tail.append(w);
+    return tail;
+}
+
+} // namespace
+
+HistoryRecording AddToHistory(std::string_view bytes, const std::vector<HistoryRecord>& result, std::string& out)
+{
+    HistoryRecording done;
+    out.clear();
+    const std::optional<std::string> tail = newRecords(bytes, result);
+    if (!tail) {
+        done.alreadyRecorded = true;
+        return done;
+    }
+    out.reserve(bytes.size() + tail->size());
+    out.append(bytes).append(*tail);
+    done.added = result.size();
     return done;
 }
 
 HistoryRecording RecordHistory(const std::vector<HistoryRecord>& result)
 {
     const std::string path = HistoryFilePath();
-    const std::string bytes = FileExists(path) ? ReadWholeFile(path) : std::string();
-    std::string out;
-    const HistoryRecording done = namingFile(path, [&] { return AddToHistory(bytes, result, out); });
-    if (!done.alreadyRecorded)
-        ReplaceFileAtomically(path, out);
+    const MappedFile file(path);
+    const std::string_view bytes = file.bytes();
+    const std::optional<std::string> tail = namingFile(path, [&] { return newRecords(bytes, result); });
+    HistoryRecording done;
+    if (!tail) {
+        done.alreadyRecorded = true;
+        return done;
+    }
+    ReplaceFileAtomically(path, {bytes, *tail});
+    done.added = result.size();
     return done;
 }
 
@@ -385,6 +468,13 @@ std::vector<bool> FailedPreviously(std::string_view bytes, const std::vector<His
             out.push_back(false);
     }
     return out;
+}
+
+std::vector<bool> FailedPreviouslyInHistory(const std::vector<HistoryCustomer>& customers, const std::string& day)
+{
+    const std::string path = HistoryFilePath();
+    const MappedFile file(path);
+    return namingFile(path, [&] { return FailedPreviously(file.bytes(), customers, day); });
 }
 
 std::string HistoryCsv(const std::vector<HistoryRecord>& records, CsvEncoding encoding)

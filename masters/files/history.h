@@ -148,6 +148,9 @@ std::string HistoryResultText(const HistoryRecord& record);
 // time"). One walk over the history.
 std::vector<bool> FailedPreviously(std::string_view bytes, const std::vector<HistoryCustomer>& customers,
                                    const std::string& day);
+// The same over History.dat (no one failed when there is none). EInOutError
+// when it cannot be read, EHistoryFileError (naming it) when it is damaged.
+std::vector<bool> FailedPreviouslyInHistory(const std::vector<HistoryCustomer>& customers, const std::string& day);
 
 // The history as a CSV file: the titles "引落日", "依頼人ｺｰﾄﾞ", "顧客番号",
 // "預金者名", "ご請求金額", "結果ｺｰﾄﾞ", "振替結果", "銀行ｺｰﾄﾞ", "支店ｺｰﾄﾞ",
