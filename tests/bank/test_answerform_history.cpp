@@ -111,18 +111,20 @@ TEST(AnswerFormHistory, TheRedebitSetComesFromTheFailedRowsIntoTheGivenSet)
             for (const auto& s : messages.shown())
                 texts.push_back(s.text.toStdString());
             std::size_t next = 0;
-            if (c.unsaved)
+            if (c.unsaved) {
                 EXPECT_EQ(texts.at(next++), UnsavedSetQuestionText().toStdString()) << c.name;
+            }
             if (c.choice) {
                 EXPECT_EQ(texts.at(next++), QStringLiteral("振替不可の2件から再振替データを作成します。\r"
                                                            "資金不足の1件だけにしますか？").toStdString())
                     << c.name;
                 EXPECT_TRUE(messages.shown()[next - 1].withCancel) << c.name;
             }
-            if (!c.customers.empty())
+            if (!c.customers.empty()) {
                 EXPECT_EQ(texts.at(next++), QStringLiteral("再振替データ%1件を作成しました。\rお引落指定日を入力してください")
                                                 .arg(c.customers.size()).toStdString())
                     << c.name;
+            }
             EXPECT_EQ(texts.size(), next) << c.name << ": " << messages.shownTexts().toStdString();
         });
         if (c.customers.empty()) {

@@ -25,9 +25,9 @@ inline std::string ResultFileBytes(const std::vector<std::string>& amounts, cons
         (codes[i] == '0' ? doneCount : failCount) += 1;
         (codes[i] == '0' ? done : failed) += amount;
     }
-    char totals[37];
+    char totals[96];
     std::snprintf(totals, sizeof totals, "%06lld%012lld%06lld%012lld", doneCount, done, failCount, failed);
-    bytes.replace((codes.size() + 1) * line + trl::DoneCount.offset, 36, totals);
+    bytes.replace((codes.size() + 1) * line + trl::DoneCount.offset, 36, std::string(totals).substr(0, 36));
     return bytes;
 }
 
