@@ -215,3 +215,20 @@ TEST(AnswerFormHistory, ADamagedHistoryIsToldAndNeverWrittenOver)
     });
     EXPECT_EQ(test::ReadBytes(path), damaged);
 }
+
+TEST(AnswerFormHistory, ARunThatOnlyReadsItsFolderRecordsNothing)
+{
+    test::ProgramDir program;
+    SetDataFolderReadOnly(true);
+    struct Back {
+        ~Back() { SetDataFolderReadOnly(false); }
+    } back;
+    ScriptedMessages messages;
+    withResultWindow(result(), messages, nullptr, [&](TAnswerForm& form) {
+        EXPECT_FALSE(form.HistoryBitBtn->isEnabled());
+        messages.clear();
+        form.HistoryBitBtnClick(); // as a shortcut would reach it
+        EXPECT_EQ(messages.count(), 0u) << messages.shownTexts().toStdString();
+    });
+    EXPECT_FALSE(fs::exists(program.data("History")));
+}
