@@ -477,8 +477,7 @@ void TMainForm::SelectBitBtnClick()
 {
     CommitEntries();
     if (DataSet.IsUnsaved() &&
-        !Messages::question(this, QStringLiteral("データが変更されていますが、保存もフロッピー作成もしていません。"
-                                                 "\rこのまま続けてもいいですか？")))
+        !Messages::question(this, UnsavedSetQuestionText()))
         return;
     int result = mrNone;
     {
@@ -544,7 +543,7 @@ bool TMainForm::ValidateForOutput()
     Messages::error(this, problem->message);
     return false;
 }
-void TMainForm::AnswerBitBtnClick() { RunAnswerCommand(this); }
+void TMainForm::AnswerBitBtnClick() { RunAnswerCommand(this, &DataSet); }
 void TMainForm::CustomerBitBtnClick()
 {
     if (readOnly_)

@@ -131,14 +131,22 @@ TAnswerForm::TAnswerForm(QWidget* parent)
     TotalStrColGrid = MakeGrid(&totals_, this, "TotalStrColGrid", {45, 106, 45, 104, 45, 105}, false);
     place(TotalStrColGrid, 498, 82, 462, 56);
 
-    // The customers, with the filter and the CSV output on the title's line.
-    place(MakeBand(this, QStringLiteral("ご　　請　　求　　先　　結　　果　　デ　　ー　　タ")), 8, 150, 592, 24);
+    // The customers, with the filter and the commands on the title's line.
+    place(MakeBand(this, QStringLiteral("ご　　請　　求　　先　　結　　果　　デ　　ー　　タ")), 8, 150, 396, 24);
     FailedOnlyCheckBox = new TCheckBoxEx(QStringLiteral("振替不可のみ"), this);
     FailedOnlyCheckBox->setObjectName(QStringLiteral("FailedOnlyCheckBox"));
-    place(FailedOnlyCheckBox, 616, 150, 140, 24);
+    place(FailedOnlyCheckBox, 412, 150, 112, 24);
+    RedebitBitBtn = new TColorBitBtn(QStringLiteral("再振替データ作成(&R)…"), this);
+    RedebitBitBtn->setObjectName(QStringLiteral("RedebitBitBtn"));
+    RedebitBitBtn->setToolTip(QStringLiteral("振替不可の請求先で再振替の口座振替データを作成します"));
+    place(RedebitBitBtn, 526, 146, 176, 28);
+    HistoryBitBtn = new TColorBitBtn(QStringLiteral("履歴に記録(&H)"), this);
+    HistoryBitBtn->setObjectName(QStringLiteral("HistoryBitBtn"));
+    HistoryBitBtn->setToolTip(QStringLiteral("この振替結果を請求先の履歴に記録します"));
+    place(HistoryBitBtn, 706, 146, 122, 28);
     CsvBitBtn = new TColorBitBtn(QStringLiteral("CSV出力(&O)…"), this);
     CsvBitBtn->setObjectName(QStringLiteral("CsvBitBtn"));
-    place(CsvBitBtn, 770, 146, 190, 28);
+    place(CsvBitBtn, 832, 146, 128, 28);
     for (TStrColGrid* g : {&data_, &failed_}) {
         g->SetColTitles(titles({u"ﾃﾞｰﾀ番号", u"顧客番号", u"預金者名", u"預金種目", u"口座番号", u"ご請求金額",
                                 u"振替結果", u"銀行ｺｰﾄﾞ", u"支店ｺｰﾄﾞ", u"銀行名", u"支店名"}));
@@ -150,7 +158,8 @@ TAnswerForm::TAnswerForm(QWidget* parent)
         g->SetOption(goRowSelect, true);
     }
     data_.SetCell(rcDataNo, 1, "#1");
-    DataStrColGrid = MakeGrid(&data_, this, "DataStrColGrid", {75, 183, 262, 99, 80, 110, 120, 75, 75, 165, 165}, true);
+    // The result column is wide enough for a reason and "前回も振替不可".
+    DataStrColGrid = MakeGrid(&data_, this, "DataStrColGrid", {75, 150, 232, 99, 80, 110, 200, 75, 75, 165, 165}, true);
     DataStrColGrid->setScrollBars(ssBoth);
     DataStrColGrid->setAlwaysShowSelection(true);
     DataStrColGrid->OnKeyDown = [this](QObject*, int& key, Qt::KeyboardModifiers shift) {
@@ -162,7 +171,13 @@ TAnswerForm::TAnswerForm(QWidget* parent)
     place(DataStrColGrid, 8, 176, 952, 528);
     connect(FailedOnlyCheckBox, &QCheckBox::toggled, this, [this] { FailedOnlyCheckBoxClick(); });
     connect(CsvBitBtn, &QPushButton::clicked, this, [this] { CsvBitBtnClick(); });
-    SetTabChain({DataStrColGrid, FailedOnlyCheckBox, CsvBitBtn, CloseBitBtn});
+    connect(RedebitBitBtn, &QPushButton::clicked, this, [this] { RedebitBitBtnClick(); });
+    connect(HistoryBitBtn, &QPushButton::clicked, this, [this] { HistoryBitBtnClick(); });
+    RedebitBitBtn->setEnabled(false);
+    // The history is written beside the program, which a run that only
+    // reads its folder does not do.
+    HistoryBitBtn->setEnabled(!DataFolderReadOnly());
+    SetTabChain({DataStrColGrid, FailedOnlyCheckBox, RedebitBitBtn, HistoryBitBtn, CsvBitBtn, CloseBitBtn});
     DataStrColGrid->setFocus();
 
     ScaleToScreen();
@@ -206,12 +221,17 @@ void TAnswerForm::FormShow()
     for (std::size_t i = 0; i < file.RowCount(); ++i)
         if (file.Failed(i))
             failedRows_.push_back(data_.FixedRows() + static_cast<int>(i));
+    file_ = shared;
+    const QString historyProblem = MarkRepeatedFailures();
     failedFilled_ = &ShownGrid() == &failed_;
     if (failedFilled_)
         FillChosenRows(data_, failedRows_, failed_);
     busy.reset();
+    RedebitBitBtn->setEnabled(redebitTarget_ != nullptr);
     if (file.problem != ResultProblem::None)
         Messages::error(this, ResultProblemText(file));
+    if (!historyProblem.isEmpty())
+        Messages::warning(this, historyProblem);
 }
 
 TStrColGrid& TAnswerForm::ShownGrid() { return DataStrColGrid->model(); }
@@ -373,7 +393,7 @@ void TAnswerForm::CsvBitBtnClick()
     Messages::information(this, QStringLiteral("%1件をCSVファイルに書き出しました").arg(rows.size()));
 }
 
-void RunAnswerCommand(QWidget* parent)
+void RunAnswerCommand(QWidget* parent, TransferDataSet* redebitTarget)
 {
     if (!Messages::question(parent, ResultPromptText(FloppyFolder())))
         return;
@@ -393,6 +413,7 @@ void RunAnswerCommand(QWidget* parent)
         break;
     }
     form.FilePath = found.path;
+    form.SetRedebitTarget(redebitTarget);
     form.exec();
 }
 

@@ -7,14 +7,23 @@
 // For the office's spreadsheet, the rows shown can be narrowed to the failed
 // debits ("振替不可のみ"), copied (Ctrl+C on the selected rows, as
 // tab-separated text) and written to a CSV file ("CSV出力(&O)…").
+//
+// After the result: "再振替データ作成(&R)…" puts a request set of the failed
+// rows into the main window for a second withdrawal, "履歴に記録(&H)" keeps
+// the result in the history of results (History.dat), and a failed row
+// whose customer failed at the previous recorded withdrawal too says so
+// ("前回も振替不可") beside its result.
 #include "bank/core/resultreader.h"
 #include "controls/gridmodel/strcolgrid.h"
 #include "controls/sizableform.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace kelbrin {
+
+class TransferDataSet;
 
 class TCheckBoxEx;
 class TColorBitBtn;
@@ -29,6 +38,9 @@ public:
 
     // The result file, set before the window is shown; the show handler reads it.
     std::string FilePath;
+    // The main window's request set, which "再振替データ作成" fills; none:
+    // the command is not offered.
+    void SetRedebitTarget(TransferDataSet* set);
 
     TLabelEx* IraiCodeData = nullptr;
     TLabelEx* IraiNameData = nullptr;
@@ -37,6 +49,8 @@ public:
     TColorBitBtn* CloseBitBtn = nullptr;
     TCheckBoxEx* FailedOnlyCheckBox = nullptr;
     TColorBitBtn* CsvBitBtn = nullptr;
+    TColorBitBtn* RedebitBitBtn = nullptr;
+    TColorBitBtn* HistoryBitBtn = nullptr;
     TStrColGridView* HeaderStrColGrid = nullptr;
     TStrColGridView* TotalStrColGrid = nullptr;
     TStrColGridView* DataStrColGrid = nullptr;
@@ -63,6 +77,15 @@ public:
     // "CSV出力(&O)…": writes the shown rows with the column titles to a
     // file the user chooses.
     void CsvBitBtnClick();
+    // "再振替データ作成(&R)…": the usual question when the main window's set
+    // is not saved, the choice of all failed rows or the 資金不足 ones only,
+    // then the new set in the main window, its month and day for the user.
+    void RedebitBitBtnClick();
+    // "履歴に記録(&H)": asks, then records the result into History.dat (or
+    // tells that it is there already).
+    void HistoryBitBtnClick();
+    // The rows marked "前回も振替不可", as rows of the detail grid.
+    const std::vector<int>& RepeatedFailureRows() const { return repeatedRows_; }
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -76,6 +99,11 @@ private:
     // becomes the current row.
     void ExtendSelectionTo(int row);
     std::vector<int> SelectedRecordRows();
+    // Marks the failed rows whose customer failed at the previous recorded
+    // withdrawal. What keeps the history from being read, for the user.
+    QString MarkRepeatedFailures();
+    // The result can be taken as a whole: read to its end, with rows.
+    bool WholeResult(const QString& what);
 
     TStrColGrid header_;
     TStrColGrid data_;
@@ -85,11 +113,15 @@ private:
     bool failedFilled_ = false;
     int recordCount_ = 0;          // data records read
     bool shown_ = false;
+    std::shared_ptr<const ResultFile> file_;
+    TransferDataSet* redebitTarget_ = nullptr;
+    std::vector<int> repeatedRows_;
 };
 
 // "結果(&A)…": asks for the disk, finds the result file on the floppy (or the
 // folder standing for it) and shows it; tells the user when there is no
 // medium or no file.
-void RunAnswerCommand(QWidget* parent);
+// With a request set, the window offers to fill it for a second withdrawal.
+void RunAnswerCommand(QWidget* parent, TransferDataSet* redebitTarget = nullptr);
 
 } // namespace kelbrin

@@ -377,6 +377,11 @@ void ReplaceFileWithRecords(const std::string& path, const std::function<std::st
 
 void ReplaceFileAtomically(const std::string& path, std::string_view content)
 {
+    ReplaceFileAtomically(path, {content});
+}
+
+void ReplaceFileAtomically(const std::string& path, std::initializer_list<std::string_view> parts)
+{
     // A symbolic link stays a link: the file it points to is replaced.
     const std::string target = resolveLinks(path);
     const std::string dir = directoryOf(target);
@@ -406,8 +411,9 @@ void ReplaceFileAtomically(const std::string& path, std::string_view content)
     }
     if (::fchmod(fd, mode) != 0)
         fail(errno);
-    if (!writeAll(fd, content.data(), content.size()))
-        fail(errno);
+    for (const std::string_view content : parts)
+        if (!writeAll(fd, content.data(), content.size()))
+            fail(errno);
     if (::fsync(fd) != 0)
         fail(errno);
     if (::close(fd) != 0) {

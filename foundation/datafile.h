@@ -3,6 +3,7 @@
 // one record format (each field followed by CR LF, each record closed by NUL).
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -90,6 +91,9 @@ void CloseRecords(RecordReader& reader);
 // A file without any write permission bit is read-only and not replaced. On
 // any failure the old file stays as it was and EInOutError is thrown.
 void ReplaceFileAtomically(const std::string& path, std::string_view content);
+// The same with the content in parts, written one after the other (a file
+// grown at its end without joining the old bytes and the new ones first).
+void ReplaceFileAtomically(const std::string& path, std::initializer_list<std::string_view> parts);
 
 // Builds a data file's content, then replaces the file with it as above. A
 // field the record format cannot hold (the EInOutError of AppendRecord and

@@ -14,6 +14,7 @@
 #include "masters/files/customercheck.h"
 #include "masters/files/customercsv.h"
 #include "masters/bankcodesource.h"
+#include "masters/historyform.h"
 #include "masters/sortform.h"
 #include "masters/yuchoform.h"
 #include "platform/busycursor.h"
@@ -271,6 +272,9 @@ void TCustomForm::BuildButtons()
     button(CsvExportBitBtn, "CsvExportBitBtn", QStringLiteral("CSV出力(&O)…"),
            QStringLiteral("請求先の一覧をCSVファイルに書き出します"), 460, 560, 94);
     button(CloseBitBtn, "CloseBitBtn", QStringLiteral("入力終了(&E)"), QString(), 558, 560, 94);
+    button(HistoryBitBtn, "HistoryBitBtn", QStringLiteral("履歴(&Y)…"), QStringLiteral("この請求先の振替結果の履歴を表示します"),
+           362, 526, 94);
+    ConnectCommand(HistoryBitBtn, [this] { HistoryBitBtnClick(); });
     PriorBitBtn->setAllowTimer(true);
     NextBitBtn->setAllowTimer(true);
     ConnectCommand(FirstBitBtn, [this] { FirstBitBtnClick(); });
@@ -711,6 +715,15 @@ void TCustomForm::CsvExportBitBtnClick()
     if (!written)
         return;
     Messages::information(this, QStringLiteral("請求先%1件をCSVファイルに書き出しました").arg(Count(std::size_t(count))));
+}
+
+void TCustomForm::HistoryBitBtnClick()
+{
+    // The customer as the fields show him, with what is being typed.
+    CommitFocusedEntry(this);
+    CommitFields();
+    const CustomerRecord c = CustomerRecordFromGrid(Grid(), CurrentRow());
+    ShowCustomerHistory(this, {c.CustomNo, c.BankCode, c.ShitenCode, c.Account}, c.AccountName);
 }
 
 void TCustomForm::CsvImportBitBtnClick()

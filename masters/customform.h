@@ -78,6 +78,7 @@ public:
     TColorBitBtn* PrintBitBtn = nullptr;
     TColorBitBtn* CsvImportBitBtn = nullptr;
     TColorBitBtn* CsvExportBitBtn = nullptr;
+    TColorBitBtn* HistoryBitBtn = nullptr;
     TPanelEx* StatusPanel = nullptr;
 
     // Handlers.
@@ -105,6 +106,8 @@ public:
     void PrintBitBtnClick();
     void CsvImportBitBtnClick();
     void CsvExportBitBtnClick();
+    // "履歴(&Y)…": the current customer's past results (masters/historyform.h).
+    void HistoryBitBtnClick();
 
 protected:
     bool FormCloseQuery() override;

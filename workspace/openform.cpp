@@ -147,8 +147,7 @@ void TOpenForm::showEvent(QShowEvent* e)
 bool RunOpenCommand(QWidget* parent, TransferDataSet& set, QWidget* detailGrid)
 {
     if (set.IsUnsaved() &&
-        !Messages::question(parent, QStringLiteral("データが変更されていますが、保存もフロッピー作成もしていません。"
-                                                   "\rこのまま続けてもいいですか？")))
+        !Messages::question(parent, UnsavedSetQuestionText()))
         return false;
     int result = mrNone;
     {

@@ -10,8 +10,12 @@
 #include "bank/floppyform.h"
 #include "controls/buttons.h"
 #include "controls/labelex.h"
+#include "controls/spinedit.h"
 #include "foundation/settings.h"
+#include "masters/customform.h"
+#include "masters/files/history.h"
 #include "masters/files/masterfiles.h"
+#include "masters/historyform.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/messages.h"
@@ -23,6 +27,7 @@
 #include "workspace/inputform.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QTest>
 
 #include <filesystem>
@@ -33,6 +38,8 @@ using kelbrin::test::ProgramDir;
 using kelbrin::test::ReadBytes;
 using kelbrin::test::WriteBytes;
 using kelbrin::testing::distinctCustomer;
+using kelbrin::testing::focused;
+using kelbrin::testing::focusInto;
 using kelbrin::testing::ModalScript;
 using kelbrin::testing::sampleCompany;
 using kelbrin::testing::savePicture;
@@ -92,6 +99,44 @@ protected:
     FakeRemovableMedia media; // no floppy: the folder stands for it
     const std::string upload = dir.path("upload");
     std::unique_ptr<ProgramWindows> windows;
+
+    // Types the month and day into the main window's fields.
+    void typeDate(const char* month, const char* day)
+    {
+        for (TSpinEdit* field : {main()->MonthSpinEdit, main()->DaySpinEdit}) {
+            ASSERT_TRUE(focusInto(field));
+            QTest::keyClick(focused(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(focused(), QString::fromLatin1(field == main()->MonthSpinEdit ? month : day));
+        }
+    }
+    // "ﾌﾛｯﾋﾟｰ" through its confirmation; the file written.
+    std::string writeRequest()
+    {
+        messages.clear();
+        ModalScript confirm([&](QWidget* w) {
+            auto* form = qobject_cast<TFloppyForm*>(w);
+            ASSERT_NE(form, nullptr);
+            QTest::mouseClick(form->StartBitBtn, Qt::LeftButton);
+        });
+        QTest::mouseClick(main()->FloppyBitBtn, Qt::LeftButton);
+        EXPECT_EQ(messages.count(MessageKind::Information), 1u) << messages.shownTexts().toStdString();
+        return ReadBytes(upload + "/FD0001");
+    }
+    // The bank's answer to a request: the codes given per data record.
+    void answer(std::string request, const std::string& codes)
+    {
+        for (std::size_t i = 0; i < codes.size(); ++i)
+            request[122 * (i + 1) + 111] = codes[i];
+        WriteBytes(upload + "/FD0001", request);
+    }
+    // "履歴に記録" in the result window, answered yes.
+    void record(TAnswerForm* form)
+    {
+        messages.clear();
+        messages.queueAnswer(true);
+        QTest::mouseClick(form->HistoryBitBtn, Qt::LeftButton);
+        EXPECT_EQ(messages.last().kind, MessageKind::Information) << messages.shownTexts().toStdString();
+    }
 };
 
 // The rows a result window shows: customer number, result text and whether
@@ -244,4 +289,88 @@ TEST_F(BankExchangeTest, AResultFileThatCannotBeReadIsToldInJapanese)
             EXPECT_EQ(form->DataGrid().Cell(rcCustomNo, 1), "") << c.name;
         });
     }
+}
+
+// A result with two failures is recorded, the re-debit set made from it is
+// dated and written, its result recorded too; each customer's history then
+// holds both results, and the second result marks the customer who failed
+// twice.
+TEST_F(BankExchangeTest, FromAResultWithTwoFailuresToTheRedebitAndBothResultsInTheHistory)
+{
+    extractAll();
+    typeDate("3", "10");
+    const std::string first = writeRequest();
+    answer(first, "102"); // A1 資金不足, A3 預金取引無
+    clock.set(QDateTime(QDate(1997, 3, 12), QTime(9, 0)));
+    showResult([&](TAnswerForm* form) {
+        record(form);
+        EXPECT_EQ(messages.last().text, QStringLiteral("3件を履歴に記録しました"));
+        // The set in the main window was written: no question about it;
+        // all failed rows, not only the 資金不足 one.
+        messages.clear();
+        messages.queueChoice(Answer::No);
+        QTest::mouseClick(form->RedebitBitBtn, Qt::LeftButton);
+        ASSERT_EQ(messages.count(), 2u) << messages.shownTexts().toStdString();
+        EXPECT_TRUE(messages.shown()[0].withCancel);
+    });
+    TransferDataSet& set = main()->DataSet;
+    EXPECT_EQ(main()->NamePanel->text(), QStringLiteral("再振替データ"));
+    EXPECT_EQ(main()->MonthSpinEdit->text(), QString());
+    typeDate("3", "24");
+    const std::string second = writeRequest();
+
+    // The request: the two customers with their amounts, the trailer right.
+    ASSERT_EQ(second.size(), 5 * 122u);
+    EXPECT_EQ(second.substr(122 + 91, 20), "A1                  ");
+    EXPECT_EQ(second.substr(122 + 80, 10), "0000001000");
+    EXPECT_EQ(second.substr(244 + 91, 20), "A3                  ");
+    EXPECT_EQ(second.substr(244 + 80, 10), "0000000700");
+    EXPECT_EQ(second.substr(366, 19), "8000002000000001700");
+    EXPECT_EQ(second.substr(54, 4), "0324");
+    EXPECT_EQ(second.substr(4, 10), first.substr(4, 10)); // the same requester
+    EXPECT_EQ(second.substr(58, 45), first.substr(58, 45)); // and company account
+    EXPECT_EQ(set.DataStrColGrid.RowCount(), 3);
+
+    // The re-debit's result: A1 fails again, A3 pays.
+    answer(second, "10");
+    clock.set(QDateTime(QDate(1997, 3, 27), QTime(9, 0)));
+    showResult([&](TAnswerForm* form) {
+        EXPECT_EQ(form->RepeatedFailureRows(), std::vector<int>{1});
+        EXPECT_EQ(form->DataGrid().Cell(rcResult, 1), sj(QStringLiteral("資金不足　前回も振替不可")));
+        record(form);
+        EXPECT_EQ(messages.last().text, QStringLiteral("2件を履歴に記録しました"));
+    });
+
+    // Each customer's history from the customer editor.
+    struct Case {
+        int row;
+        std::vector<std::string> shown; // day|amount|result
+    } cases[] = {
+        {1, {"1997/03/24|1000|" + sj(QStringLiteral("資金不足")), "1997/03/10|1000|" + sj(QStringLiteral("資金不足"))}},
+        {2, {"1997/03/10|2500|" + sj(QStringLiteral("振替済"))}},
+        {3, {"1997/03/24|700|" + sj(QStringLiteral("振替済")), "1997/03/10|700|" + sj(QStringLiteral("預金取引無"))}},
+    };
+    messages.clear();
+    ModalScript editor([&](QWidget* w) {
+        auto* form = qobject_cast<TCustomForm*>(w);
+        ASSERT_NE(form, nullptr);
+        for (const Case& c : cases) {
+            form->Grid().SetRow(c.row);
+            ModalScript history([&](QWidget* h) {
+                auto* view = qobject_cast<THistoryForm*>(h);
+                ASSERT_NE(view, nullptr) << c.row;
+                std::vector<std::string> shown;
+                const TStrColGrid& g = view->Grid();
+                for (int r = 1; r < g.RowCount(); ++r)
+                    shown.push_back(g.Cell(hcolDate, r) + "|" + g.Cell(hcolAmount, r) + "|" + g.Cell(hcolResult, r));
+                EXPECT_EQ(shown, c.shown) << c.row;
+                QTest::mouseClick(view->CloseBitBtn, Qt::LeftButton);
+            });
+            QTest::mouseClick(form->HistoryBitBtn, Qt::LeftButton);
+        }
+        QTest::mouseClick(form->CloseBitBtn, Qt::LeftButton);
+    });
+    QTest::mouseClick(main()->CustomerBitBtn, Qt::LeftButton);
+    EXPECT_EQ(messages.count(), 0u) << messages.shownTexts().toStdString();
+    EXPECT_EQ(ParseHistory(ReadBytes(dir.data("History"))).size(), 5u);
 }

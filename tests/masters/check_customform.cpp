@@ -293,7 +293,7 @@ public:
     TColorBitBtn* focusedButton() const { return qobject_cast<TColorBitBtn*>(QApplication::focusWidget()); }
 
     // ---- The editor's commands as the model sees them ----------------------
-    enum class Cmd { First, Prior, Next, Last, Regist, Cancel, Delete, Close, Sort, BankList, CsvImport, Print, CsvExport };
+    enum class Cmd { First, Prior, Next, Last, Regist, Cancel, Delete, Close, Sort, BankList, CsvImport, Print, CsvExport, History };
 
     bool enabled(Cmd c) const
     {
@@ -324,13 +324,14 @@ public:
         case Cmd::CsvImport: return form->CsvImportBitBtn;
         case Cmd::Print: return form->PrintBitBtn;
         case Cmd::CsvExport: return form->CsvExportBitBtn;
+        case Cmd::History: return form->HistoryBitBtn;
         }
         return nullptr;
     }
     Cmd commandOf(QAbstractButton* b) const
     {
         for (Cmd c : {Cmd::First, Cmd::Prior, Cmd::Next, Cmd::Last, Cmd::Regist, Cmd::Cancel, Cmd::Delete, Cmd::Close,
-                      Cmd::Sort, Cmd::BankList, Cmd::CsvImport, Cmd::Print, Cmd::CsvExport})
+                      Cmd::Sort, Cmd::BankList, Cmd::CsvImport, Cmd::Print, Cmd::CsvExport, Cmd::History})
             if (button(c) == b)
                 return c;
         throw std::runtime_error("an unknown button has the focus");
@@ -422,6 +423,7 @@ public:
             return;
         case Cmd::Print:
         case Cmd::CsvExport:
+        case Cmd::History:
             press(); // not generated
             return;
         }
@@ -749,9 +751,9 @@ struct Keystroke : Command {
         const auto press = [&] { PressKey(key); };
         if (button && (key == Qt::Key_Return || key == Qt::Key_Space)) {
             const CustomerSut::Cmd c = s.commandOf(button);
-            // Printing and the CSV export leave the list as it is; their
-            // windows are not part of these sequences.
-            if (c != CustomerSut::Cmd::Print && c != CustomerSut::Cmd::CsvExport)
+            // Printing, the CSV export and the history leave the list as it
+            // is; their windows are not part of these sequences.
+            if (c != CustomerSut::Cmd::Print && c != CustomerSut::Cmd::CsvExport && c != CustomerSut::Cmd::History)
                 s.command(c, plan, press);
         } else if (onGrid) {
             const int page = std::max(1, s.form->CustomStrColGrid->VisibleRowCount());

@@ -259,4 +259,9 @@ void TransferDataSet::NotifyState()
         OnStateChanged();
 }
 
+QString UnsavedSetQuestionText()
+{
+    return QStringLiteral("データが変更されていますが、保存もフロッピー作成もしていません。\rこのまま続けてもいいですか？");
+}
+
 } // namespace kelbrin

@@ -169,5 +169,9 @@ bool IsPayableAmount(std::string_view text);
 QString ExtractedDataText(); // "抽出データ"
 QString SavedDataText();     // "保存データ"
 QString ChangedText();       // "変更"
+// The question before a command replaces a set that is neither saved nor
+// written: "データが変更されていますが、保存もフロッピー作成もしていません。"
+// and "このまま続けてもいいですか？" on a second line.
+QString UnsavedSetQuestionText();
 
 } // namespace kelbrin

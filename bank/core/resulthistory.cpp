@@ -1,0 +1,199 @@
+#include "bank/core/resulthistory.h"
+
+#include "bank/core/recordformat.h"
+#include "foundation/sjis.h"
+#include "masters/files/masterfiles.h"
+#include "workspace/set/bankcalendar.h"
+#include "workspace/set/transferdataset.h"
+
+#include <algorithm>
+
+namespace kelbrin {
+namespace {
+
+bool allDigits(std::string_view v)
+{
+    return !v.empty() && std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::string fieldOf(std::string_view record, const RecordField& f) { return ResultFieldText(f.of(record)); }
+
+// The customer number without the zeros the request file put before one of
+// digits.
+std::string customNoOf(std::string_view record)
+{
+    return std::string(CustomerNumberKey(fieldOf(record, dat::CustomNo)));
+}
+
+// The amount as a number without its leading zeros; the text as it stands
+// when it is no number.
+std::string amountOf(std::string_view record)
+{
+    const std::string text = fieldOf(record, dat::Amount);
+    return allDigits(text) ? StripLeadingZeros(text) : text;
+}
+
+// The header record of the file, padded to a full record.
+std::string headerRecord(const ResultFile& file)
+{
+    std::string header;
+    ForEachResultRecord(file.bytes, [&](std::string_view r) {
+        header = RecordFromLine(r);
+        return false;
+    });
+    return header;
+}
+
+// The floppy file name of the company master's first record with the
+// requester code; empty when there is none or the master cannot be read.
+std::string floppyFileName(const std::string& iraiCode)
+{
+    try {
+        for (const CompanyRecord& c : ReadCompanyRecords(CompanyMasterPath()))
+            if (!iraiCode.empty() && c.IraiCode == iraiCode)
+                return c.FileName;
+    } catch (const Error&) {
+        // Unreadable: the request command asks for the name.
+    }
+    return std::string();
+}
+
+} // namespace
+
+std::optional<QDate> ResultWithdrawalDay(const ResultHeader& header, const QDate& recordedOn)
+{
+    const std::optional<MonthDay> md =
+        ParseMonthDay(QString::fromLatin1(header.Month), QString::fromLatin1(header.Day));
+    if (!md)
+        return std::nullopt;
+    // The next occurrence from the day after the same day a year before is
+    // the last one on or before the day of recording.
+    return NextOccurrence(*md, recordedOn.addYears(-1).addDays(1)).date;
+}
+
+std::string ResultFieldText(std::string_view field)
+{
+    std::string out(field);
+    for (char& c : out)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            c = ' ';
+    while (!out.empty() && out.back() == ' ')
+        out.pop_back();
+    return out;
+}
+
+ResultHistoryRows ResultHistoryRecords(const ResultFile& file, const QDate& day)
+{
+    ResultHistoryRows out;
+    const std::string date = day.toString(QStringLiteral("yyyyMMdd")).toStdString();
+    const std::string irai = ResultFieldText(file.header.IraiCode);
+    out.records.reserve(file.RowCount());
+    for (std::size_t i = 0; i < file.RowCount(); ++i) {
+        const std::string_view r = file.Record(i);
+        HistoryRecord h;
+        h.Date = date;
+        h.IraiCode = irai;
+        h.CustomNo = customNoOf(r);
+        h.AccountName = fieldOf(r, dat::AccountName);
+        h.Amount = amountOf(r);
+        if (!allDigits(h.Amount) || h.Amount.size() > dat::Amount.width) {
+            out.records.clear();
+            out.problem = QStringLiteral("#%1の金額が数字ではないため履歴に記録できません").arg(i + 1);
+            return out;
+        }
+        // A code that is no visible character is kept as one: a failure
+        // without a reason, as the window shows it.
+        const char code = r[dat::Result.offset];
+        h.Result = std::string(1, code > ' ' && code <= '~' ? code : '?');
+        h.BankCode = fieldOf(r, dat::BankCode);
+        h.ShitenCode = fieldOf(r, dat::ShitenCode);
+        h.Account = fieldOf(r, dat::Account);
+        out.records.push_back(std::move(h));
+    }
+    return out;
+}
+
+std::vector<HistoryCustomer> ResultCustomers(const ResultFile& file)
+{
+    std::vector<HistoryCustomer> out;
+    out.reserve(file.RowCount());
+    for (std::size_t i = 0; i < file.RowCount(); ++i) {
+        const std::string_view r = file.Record(i);
+        out.push_back({customNoOf(r), fieldOf(r, dat::BankCode), fieldOf(r, dat::ShitenCode),
+                       fieldOf(r, dat::Account)});
+    }
+    return out;
+}
+
+RedebitCounts CountRedebitRows(const ResultFile& file)
+{
+    RedebitCounts c;
+    for (std::size_t i = 0; i < file.RowCount(); ++i) {
+        if (!file.Failed(i))
+            continue;
+        ++c.failed;
+        if (file.Record(i)[dat::Result.offset] == '1')
+            ++c.insufficient;
+    }
+    return c;
+}
+
+QString RedebitDataText() { return QStringLiteral("再振替データ"); }
+
+int BuildRedebitSet(const ResultFile& file, RedebitRows rows, TransferDataSet& set)
+{
+    set.ClearWorkspace();
+    set.MonthText.clear();
+    set.DayText.clear();
+
+    const std::string header = headerRecord(file);
+    if (!header.empty()) {
+        set.IraiCode = fieldOf(header, hdr::IraiCode);
+        set.IraiName = fieldOf(header, hdr::IraiName);
+        TStrColGrid& h = set.HeaderStrColGrid;
+        h.SetCell(hcBank, 1, fieldOf(header, hdr::Bank));
+        h.SetCell(hcShiten, 1, fieldOf(header, hdr::Shiten));
+        h.SetCell(hcBankCode, 1, fieldOf(header, hdr::BankCode));
+        h.SetCell(hcShitenCode, 1, fieldOf(header, hdr::ShitenCode));
+        h.SetCell(hcShubetsu, 1, HeaderAccountTypeText(header[hdr::Shubetsu.offset]));
+        h.SetCell(hcAccount, 1, fieldOf(header, hdr::Account));
+        h.SetCell(hcFileName, 1, floppyFileName(set.IraiCode));
+    }
+
+    const std::string other = sjis::fromUnicode(QStringLiteral("その他"));
+    TStrColGrid& g = set.DataStrColGrid;
+    g.BeginUpdate();
+    int n = 0;
+    for (std::size_t i = 0; i < file.RowCount(); ++i) {
+        const std::string_view r = file.Record(i);
+        if (!file.Failed(i) || (rows == RedebitRows::InsufficientFunds && r[dat::Result.offset] != '1'))
+            continue;
+        ++n;
+        if (n > 1)
+            g.SetRowCount(n + 1);
+        g.SetCell(dcDataNo, n, "#" + std::to_string(n));
+        g.SetCell(dcCustomNo, n, customNoOf(r));
+        g.SetCell(dcAccountName, n, fieldOf(r, dat::AccountName));
+        g.SetCell(dcShubetsu, n, DataAccountTypeText(r[dat::Shubetsu.offset]));
+        g.SetCell(dcAccount, n, fieldOf(r, dat::Account));
+        g.SetCell(dcSeikyuu, n, amountOf(r));
+        g.SetCell(dcBankCode, n, fieldOf(r, dat::BankCode));
+        g.SetCell(dcShitenCode, n, fieldOf(r, dat::ShitenCode));
+        g.SetCell(dcBank, n, fieldOf(r, dat::Bank));
+        g.SetCell(dcShiten, n, fieldOf(r, dat::Shiten));
+        g.SetCell(dcShinki, n, other);
+    }
+    g.EndUpdate();
+    set.RecalcTotals();
+    // As after an extraction: the amount column current with its own text.
+    g.PlaceCurrentCell(dcSeikyuu, g.FixedRows());
+    g.EnteredText = g.Cell(g.Col(), g.Row());
+    if (set.OnShowDetailRow)
+        set.OnShowDetailRow(g.Row());
+    set.HeaderChanged = true;
+    set.DetailsChanged = true;
+    set.SetStatus(RedebitDataText(), ChangedText());
+    return n;
+}
+
+} // namespace kelbrin

@@ -1,0 +1,500 @@
+#include "masters/files/history.h"
+
+#include "foundation/datafile.h"
+#include "foundation/sjis.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <unordered_map>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kelbrin {
+namespace {
+
+constexpr std::string_view kTitle = "KELBRIN HISTORY";
+constexpr std::string_view kLayout = "1";
+
+bool allDigits(std::string_view v)
+{
+    return std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+[[noreturn]] void damaged(std::size_t record, const QString& what)
+{
+    throw EHistoryFileError(QStringLiteral("%1番目のレコード: %2").arg(record).arg(what));
+}
+
+// The fields of one record (without its NUL): each ends at CR LF, a lone CR
+// or a lone LF, as the other data files are read. False when there are more
+// than the array holds or the last one has no line end.
+bool splitRecord(std::string_view record, std::string_view* fields, std::size_t max, std::size_t& count)
+{
+    count = 0;
+    const char* p = record.data();
+    const char* const end = p + record.size();
+    while (p < end) {
+        const char* q = p;
+        // Most bytes are text: one comparison finds the few that may end a field.
+        while (q < end && (static_cast<unsigned char>(*q) > '\r' || (*q != '\r' && *q != '\n')))
+            ++q;
+        if (q == end || count == max)
+            return false;
+        fields[count++] = std::string_view(p, static_cast<std::size_t>(q - p));
+        p = q + (*q == '\r' && q + 1 < end && q[1] == '\n' ? 2 : 1);
+    }
+    return true;
+}
+
+// YYYYMMDD of a day of the calendar from 1900 on. Checked by hand: it runs
+// for every record of the file.
+bool validDay(std::string_view d)
+{
+    if (d.size() != 8 || !allDigits(d))
+        return false;
+    const auto num = [&d](std::size_t at, std::size_t n) {
+        int v = 0;
+        for (std::size_t i = at; i < at + n; ++i)
+            v = v * 10 + (d[i] - '0');
+        return v;
+    };
+    const int year = num(0, 4), month = num(4, 2), day = num(6, 2);
+    if (year < 1900 || month < 1 || month > 12 || day < 1)
+        return false;
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return day <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);
+}
+
+void checkRecord(std::size_t n, const HistoryRecordView& r, std::size_t fieldCount)
+{
+    if (fieldCount != kHistoryFields)
+        damaged(n, QStringLiteral("項目の数が%1です（%2のはずです）").arg(fieldCount).arg(int(kHistoryFields)));
+    if (!validDay(r.field[hfDate]))
+        damaged(n, QStringLiteral("引落日が正しくありません"));
+    const std::string_view code = r.field[hfResult];
+    if (code.size() != 1 || code[0] <= ' ' || code[0] > '~')
+        damaged(n, QStringLiteral("結果ｺｰﾄﾞが正しくありません"));
+    if (r.field[hfAmount].empty() || !allDigits(r.field[hfAmount]) || r.field[hfAmount].size() > 10)
+        damaged(n, QStringLiteral("金額が正しくありません"));
+}
+
+std::string withFileName(const std::string& path, const char* utf8Reason)
+{
+    return QStringLiteral("履歴ファイル %1 が壊れているため使えません（%2）")
+        .arg(QString::fromStdString(path), QString::fromUtf8(utf8Reason))
+        .toStdString();
+}
+
+// Runs f; a damaged file's error then names the file.
+template <typename F>
+auto namingFile(const std::string& path, F&& f)
+{
+    try {
+        return f();
+    } catch (const EHistoryFileError& e) {
+        throw EHistoryFileError(withFileName(path, e.what()));
+    }
+}
+
+// The bytes of a history file as the system keeps them, mapped into memory:
+// a large history is read without copying it. Empty when the file does not
+// exist. A file that is not a regular one (a folder of its name) or cannot be
+// read throws EInOutError as ReadWholeFile does.
+class MappedFile {
+public:
+    explicit MappedFile(const std::string& path)
+    {
+        if (!FileExists(path))
+            return;
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat st;
+        if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            if (fd >= 0)
+                ::close(fd);
+            copy_ = ReadWholeFile(path); // throws with the system's reason
+            return;
+        }
+        size_ = static_cast<std::size_t>(st.st_size);
+        if (size_ > 0) {
+            void* p = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+            if (p == MAP_FAILED) {
+                size_ = 0;
+                ::close(fd);
+                copy_ = ReadWholeFile(path);
+                return;
+            }
+            ::madvise(p, size_, MADV_SEQUENTIAL);
+            data_ = static_cast<const char*>(p);
+        }
+        ::close(fd);
+    }
+    ~MappedFile()
+    {
+        if (data_)
+            ::munmap(const_cast<char*>(data_), size_);
+    }
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+    std::string_view bytes() const { return data_ ? std::string_view(data_, size_) : std::string_view(copy_); }
+
+private:
+    const char* data_ = nullptr;
+    std::size_t size_ = 0;
+    std::string copy_;
+};
+
+// What recording the result adds at the end of the bytes (the title record
+// first for an empty file); none when the result is there already.
+std::optional<std::string> newRecords(std::string_view bytes, const std::vector<HistoryRecord>& result);
+
+} // namespace
+
+std::string HistoryFilePath() { return DataFilePath(kHistoryFileName); }
+
+const std::string& HistoryRecord::Field(int i) const { return const_cast<HistoryRecord*>(this)->Field(i); }
+
+std::string& HistoryRecord::Field(int i)
+{
+    switch (i) {
+    case hfDate: return Date;
+    case hfIraiCode: return IraiCode;
+    case hfCustomNo: return CustomNo;
+    case hfAccountName: return AccountName;
+    case hfAmount: return Amount;
+    case hfResult: return Result;
+    case hfBankCode: return BankCode;
+    case hfShitenCode: return ShitenCode;
+    default: return Account;
+    }
+}
+
+HistoryRecord HistoryRecordView::ToRecord() const
+{
+    HistoryRecord r;
+    for (int i = 0; i < kHistoryFields; ++i)
+        r.Field(i) = std::string(field[i]);
+    return r;
+}
+
+std::string_view CustomerNumberKey(std::string_view number)
+{
+    if (number.empty() || !allDigits(number))
+        return number;
+    const std::size_t first = number.find_first_not_of('0');
+    return first == std::string_view::npos ? number.substr(number.size() - 1) : number.substr(first);
+}
+
+bool HistoryCustomer::Matches(const HistoryRecordView& r) const
+{
+    if (!CustomNo.empty())
+        return CustomerNumberKey(r.field[hfCustomNo]) == CustomerNumberKey(CustomNo);
+    return !Empty() && r.field[hfBankCode] == BankCode && r.field[hfShitenCode] == ShitenCode &&
+           r.field[hfAccount] == Account;
+}
+
+std::string HistoryTitleRecord()
+{
+    std::string out;
+    AppendRecord(out, {std::string(kTitle), std::string(kLayout)});
+    return out;
+}
+
+void AppendHistoryRecord(std::string& out, const HistoryRecord& record)
+{
+    std::vector<std::string> fields(kHistoryFields);
+    for (int i = 0; i < kHistoryFields; ++i)
+        fields[std::size_t(i)] = record.Field(i);
+    AppendRecord(out, fields);
+}
+
+std::string HistoryBytes(const std::vector<HistoryRecord>& records)
+{
+    std::string out = HistoryTitleRecord();
+    for (const HistoryRecord& r : records)
+        AppendHistoryRecord(out, r);
+    return out;
+}
+
+void ForEachHistoryRecord(std::string_view bytes, const std::function<void(const HistoryRecordView&)>& visit)
+{
+    std::size_t pos = 0;
+    std::size_t n = 0;
+    HistoryRecordView view;
+    while (pos < bytes.size()) {
+        ++n;
+        const void* nul = std::memchr(bytes.data() + pos, '\0', bytes.size() - pos);
+        if (!nul)
+            damaged(n, QStringLiteral("途中で切れています"));
+        const std::size_t end = static_cast<std::size_t>(static_cast<const char*>(nul) - bytes.data());
+        const std::string_view record = bytes.substr(pos, end - pos);
+        view.bytes = bytes.substr(pos, end + 1 - pos);
+        pos = end + 1;
+        std::size_t count = 0;
+        // One field more than a record has, to tell too many from enough.
+        std::string_view fields[kHistoryFields + 1];
+        if (!splitRecord(record, fields, kHistoryFields + 1, count)) {
+            if (count > kHistoryFields)
+                damaged(n, QStringLiteral("項目が多すぎます"));
+            damaged(n, QStringLiteral("最後の項目に改行がありません"));
+        }
+        if (n == 1) {
+            if (count != 2 || fields[0] != kTitle)
+                damaged(n, QStringLiteral("Kelbrinの履歴ファイルではありません"));
+            if (fields[1] != kLayout)
+                damaged(n, QStringLiteral("この版では読めない形式です"));
+            continue;
+        }
+        std::copy(fields, fields + kHistoryFields, view.field);
+        checkRecord(n, view, count);
+        visit(view);
+    }
+}
+
+std::vector<HistoryRecord> ParseHistory(std::string_view bytes)
+{
+    std::vector<HistoryRecord> out;
+    ForEachHistoryRecord(bytes, [&](const HistoryRecordView& r) { out.push_back(r.ToRecord()); });
+    return out;
+}
+
+std::vector<HistoryRecord> CustomerHistory(std::string_view bytes, const HistoryCustomer& customer)
+{
+    std::vector<HistoryRecord> out;
+    if (customer.Empty()) {
+        ForEachHistoryRecord(bytes, [](const HistoryRecordView&) {});
+        return out;
+    }
+    ForEachHistoryRecord(bytes, [&](const HistoryRecordView& r) {
+        if (customer.Matches(r))
+            out.push_back(r.ToRecord());
+    });
+    // Newest day first; of one day, the one recorded last first.
+    std::reverse(out.begin(), out.end());
+    std::stable_sort(out.begin(), out.end(), [](const HistoryRecord& a, const HistoryRecord& b) { return a.Date > b.Date; });
+    return out;
+}
+
+std::string ReadHistoryFile()
+{
+    const std::string path = HistoryFilePath();
+    if (!FileExists(path))
+        return std::string();
+    std::string bytes = ReadWholeFile(path);
+    namingFile(path, [&] {
+        ForEachHistoryRecord(bytes, [](const HistoryRecordView&) {});
+        return 0;
+    });
+    return bytes;
+}
+
+std::vector<HistoryRecord> LoadCustomerHistory(const HistoryCustomer& customer)
+{
+    const std::string path = HistoryFilePath();
+    const MappedFile file(path);
+    return namingFile(path, [&] { return CustomerHistory(file.bytes(), customer); });
+}
+
+namespace {
+
+std::optional<std::string> newRecords(std::string_view bytes, const std::vector<HistoryRecord>& result)
+{
+    // The new records in the file's form; those of the requester and day
+    // already there, to find the result among them.
+    std::vector<std::string> wanted;
+    wanted.reserve(result.size());
+    std::string one;
+    for (const HistoryRecord& r : result) {
+        one.clear();
+        AppendHistoryRecord(one, r);
+        wanted.push_back(one);
+    }
+    std::unordered_map<std::string_view, std::size_t> present;
+    for (const HistoryRecord& r : result)
+        present.emplace(std::string_view(r.IraiCode), 0);
+    const std::string day = result.empty() ? std::string() : result.front().Date;
+    // Those there, in the form the program writes (a file may end its
+    // fields with a lone LF): record -> how many times.
+    std::unordered_map<std::string, std::size_t> there;
+    ForEachHistoryRecord(bytes, [&](const HistoryRecordView& r) {
+        if (r.field[hfDate] != day || !present.count(r.field[hfIraiCode]))
+            return;
+        one.clear();
+        for (const std::string_view f : r.field)
+            one.append(f).append("\r\n");
+        one.push_back('\0');
+        ++there[one];
+    });
+    if (!result.empty()) {
+        bool all = true;
+        for (const std::string& w : wanted) {
+            auto it = there.find(w);
+            if (it == there.end() || it->second == 0) {
+                all = false;
+                break;
+            }
+            --it->second;
+        }
+        if (all)
+            return std::nullopt;
+    }
+    std::string tail = bytes.empty() ? HistoryTitleRecord() : std::string();
+    std::size_t size = tail.size();
+    for (const std::string& w : wanted)
+        size += w.size();
+    tail.reserve(size);
+    for (const std::string& w : wanted)
+        tail.append(w);
+    return tail;
+}
+
+} // namespace
+
+HistoryRecording AddToHistory(std::string_view bytes, const std::vector<HistoryRecord>& result, std::string& out)
+{
+    HistoryRecording done;
+    out.clear();
+    const std::optional<std::string> tail = newRecords(bytes, result);
+    if (!tail) {
+        done.alreadyRecorded = true;
+        return done;
+    }
+    out.reserve(bytes.size() + tail->size());
+    out.append(bytes).append(*tail);
+    done.added = result.size();
+    return done;
+}
+
+HistoryRecording RecordHistory(const std::vector<HistoryRecord>& result)
+{
+    const std::string path = HistoryFilePath();
+    const MappedFile file(path);
+    const std::string_view bytes = file.bytes();
+    const std::optional<std::string> tail = namingFile(path, [&] { return newRecords(bytes, result); });
+    HistoryRecording done;
+    if (!tail) {
+        done.alreadyRecorded = true;
+        return done;
+    }
+    ReplaceFileAtomically(path, {bytes, *tail});
+    done.added = result.size();
+    return done;
+}
+
+QString HistoryDateText(const std::string& date)
+{
+    if (date.size() != 8)
+        return QString::fromLatin1(date);
+    return QStringLiteral("%1/%2/%3")
+        .arg(QString::fromLatin1(date.substr(0, 4)), QString::fromLatin1(date.substr(4, 2)),
+             QString::fromLatin1(date.substr(6, 2)));
+}
+
+std::string HistoryResultText(const HistoryRecord& record)
+{
+    static const std::string done = sjis::fromUnicode(QStringLiteral("振替済"));
+    static const std::string failed = sjis::fromUnicode(QStringLiteral("振替不可"));
+    static const std::string reasons[] = {
+        sjis::fromUnicode(QStringLiteral("資金不足")),   sjis::fromUnicode(QStringLiteral("預金取引無")),
+        sjis::fromUnicode(QStringLiteral("預金者都合")), sjis::fromUnicode(QStringLiteral("振替依頼書無")),
+        sjis::fromUnicode(QStringLiteral("依頼者都合")), sjis::fromUnicode(QStringLiteral("その他"))};
+    if (!record.Failed())
+        return done;
+    const std::string_view codes = "123489";
+    const std::size_t i = record.Result.size() == 1 ? codes.find(record.Result[0]) : std::string_view::npos;
+    return i == std::string_view::npos ? failed : reasons[i];
+}
+
+std::vector<bool> FailedPreviously(std::string_view bytes, const std::vector<HistoryCustomer>& customers,
+                                   const std::string& day)
+{
+    // Each customer's key, and for each key the last day before `day` with
+    // whether the customer failed then.
+    struct Last {
+        std::string_view date;
+        bool failed = false;
+    };
+    std::unordered_map<std::string, Last> byNumber, byAccount;
+    auto accountKey = [](std::string_view bank, std::string_view shiten, std::string_view account) {
+        std::string k;
+        k.reserve(bank.size() + shiten.size() + account.size() + 2);
+        k.append(bank).push_back('\r');
+        k.append(shiten).push_back('\r');
+        k.append(account);
+        return k;
+    };
+    for (const HistoryCustomer& c : customers) {
+        if (!c.CustomNo.empty())
+            byNumber.emplace(std::string(CustomerNumberKey(c.CustomNo)), Last{});
+        else if (!c.Empty())
+            byAccount.emplace(accountKey(c.BankCode, c.ShitenCode, c.Account), Last{});
+    }
+    auto note = [&](Last& last, const HistoryRecordView& r) {
+        const std::string_view d = r.field[hfDate];
+        if (d > last.date) {
+            last.date = d;
+            last.failed = r.Failed();
+        } else if (d == last.date && r.Failed()) {
+            last.failed = true;
+        }
+    };
+    std::string key;
+    ForEachHistoryRecord(bytes, [&](const HistoryRecordView& r) {
+        if (r.field[hfDate] >= day)
+            return;
+        if (!byNumber.empty()) {
+            key.assign(CustomerNumberKey(r.field[hfCustomNo]));
+            if (auto it = byNumber.find(key); it != byNumber.end())
+                note(it->second, r);
+        }
+        if (!byAccount.empty()) {
+            key = accountKey(r.field[hfBankCode], r.field[hfShitenCode], r.field[hfAccount]);
+            if (auto it = byAccount.find(key); it != byAccount.end())
+                note(it->second, r);
+        }
+    });
+    std::vector<bool> out;
+    out.reserve(customers.size());
+    for (const HistoryCustomer& c : customers) {
+        if (!c.CustomNo.empty())
+            out.push_back(byNumber[std::string(CustomerNumberKey(c.CustomNo))].failed);
+        else if (!c.Empty())
+            out.push_back(byAccount[accountKey(c.BankCode, c.ShitenCode, c.Account)].failed);
+        else
+            out.push_back(false);
+    }
+    return out;
+}
+
+std::vector<bool> FailedPreviouslyInHistory(const std::vector<HistoryCustomer>& customers, const std::string& day)
+{
+    const std::string path = HistoryFilePath();
+    const MappedFile file(path);
+    return namingFile(path, [&] { return FailedPreviously(file.bytes(), customers, day); });
+}
+
+std::string HistoryCsv(const std::vector<HistoryRecord>& records, CsvEncoding encoding)
+{
+    static const std::vector<std::string> titles = [] {
+        std::vector<std::string> t;
+        for (const char16_t* s : {u"引落日", u"依頼人ｺｰﾄﾞ", u"顧客番号", u"預金者名", u"ご請求金額", u"結果ｺｰﾄﾞ",
+                                  u"振替結果", u"銀行ｺｰﾄﾞ", u"支店ｺｰﾄﾞ", u"口座番号"})
+            t.push_back(sjis::fromUnicode(QString::fromUtf16(s)));
+        return t;
+    }();
+    std::string text;
+    AppendCsvRecord(text, std::vector<std::string_view>(titles.begin(), titles.end()));
+    for (const HistoryRecord& r : records) {
+        const std::string date = HistoryDateText(r.Date).toStdString();
+        const std::string result = HistoryResultText(r);
+        AppendCsvRecord(text, {date, r.IraiCode, r.CustomNo, r.AccountName, r.Amount, r.Result, result, r.BankCode,
+                               r.ShitenCode, r.Account});
+    }
+    return EncodeCsv(text, encoding);
+}
+
+} // namespace kelbrin
