@@ -49,76 +49,40 @@ std::string SetChanges::headerKey(const TransferDataSet& set) const
     return key;
 }
 
+SetChanges::SetChanges() : rows_(&AppendRowKey) {}
+
+namespace {
+
+int DetailCount(const TStrColGrid& details) { return details.RowCount() - details.FixedRows(); }
+
+} // namespace
+
 void SetChanges::Reset(const TransferDataSet& set)
 {
     known_ = true;
     header_ = headerKey(set);
-    const TStrColGrid& d = set.DataStrColGrid;
-    const int count = d.RowCount() - d.FixedRows();
-    rows_.clear();
-    offsets_.assign(1, 0);
-    for (int i = 0; i < count; ++i) {
-        AppendRowKey(d, d.FixedRows() + i, rows_);
-        offsets_.push_back(rows_.size());
-    }
-    rowDiffers_.assign(std::size_t(count), false);
-    differing_ = 0;
-    countDiffers_ = false;
+    rows_.Reset(set.DataStrColGrid, DetailCount(set.DataStrColGrid));
 }
 
 void SetChanges::Forget()
 {
     known_ = false;
     header_.clear();
-    std::string().swap(rows_);
-    std::vector<std::size_t>().swap(offsets_);
-    std::vector<bool>().swap(rowDiffers_);
-    differing_ = 0;
-    countDiffers_ = false;
+    rows_.Clear();
 }
 
 bool SetChanges::HeaderDiffers(const TransferDataSet& set) const { return !known_ || headerKey(set) != header_; }
 
-bool SetChanges::rowDiffers(const TStrColGrid& details, int index) const
-{
-    const std::string_view saved(rows_.data() + offsets_[std::size_t(index)],
-                                 offsets_[std::size_t(index) + 1] - offsets_[std::size_t(index)]);
-    std::string key;
-    AppendRowKey(details, details.FixedRows() + index, key);
-    return key != saved;
-}
-
-void SetChanges::setDiffers(std::size_t index, bool differs)
-{
-    if (rowDiffers_[index] == differs)
-        return;
-    rowDiffers_[index] = differs;
-    if (differs)
-        ++differing_;
-    else
-        --differing_;
-}
-
 void SetChanges::RowEdited(const TStrColGrid& details, int row)
 {
-    if (!known_)
-        return;
-    const int count = details.RowCount() - details.FixedRows();
-    countDiffers_ = std::size_t(count) != rowDiffers_.size();
-    const int index = row - details.FixedRows();
-    if (index < 0 || std::size_t(index) >= rowDiffers_.size() || index >= count)
-        return;
-    setDiffers(std::size_t(index), rowDiffers(details, index));
+    if (known_)
+        rows_.RowEdited(details, row, DetailCount(details));
 }
 
 void SetChanges::Rescan(const TStrColGrid& details)
 {
-    if (!known_)
-        return;
-    const int count = details.RowCount() - details.FixedRows();
-    countDiffers_ = std::size_t(count) != rowDiffers_.size();
-    for (std::size_t i = 0; i < rowDiffers_.size(); ++i)
-        setDiffers(i, int(i) < count && rowDiffers(details, int(i)));
+    if (known_)
+        rows_.Rescan(details, DetailCount(details));
 }
 
 } // namespace kelbrin

@@ -5,8 +5,9 @@
 // row with its amount as leaving the cell stores it, without commas (the
 // details). Editing one row costs the comparison of that row; rows that
 // came or went cost one pass over the set.
+#include "controls/gridmodel/rowchanges.h"
+
 #include <string>
-#include <vector>
 
 namespace kelbrin {
 
@@ -15,6 +16,8 @@ class TransferDataSet;
 
 class SetChanges {
 public:
+    SetChanges();
+
     // The set as it stands becomes the state it is compared with.
     void Reset(const TransferDataSet& set);
     // Nothing to compare with (a new extraction, never saved): the set
@@ -28,20 +31,14 @@ public:
     void RowEdited(const TStrColGrid& details, int row);
     // Detail rows came, went or were replaced.
     void Rescan(const TStrColGrid& details);
-    bool DetailsDiffer() const { return !known_ || countDiffers_ || differing_ != 0; }
+    bool DetailsDiffer() const { return !known_ || rows_.Differs(); }
 
 private:
     std::string headerKey(const TransferDataSet& set) const;
-    bool rowDiffers(const TStrColGrid& details, int index) const;
-    void setDiffers(std::size_t index, bool differs);
 
     bool known_ = false;
     std::string header_;
-    std::string rows_;                 // the rows' keys, one after another
-    std::vector<std::size_t> offsets_; // where each row's key starts; one more at the end
-    std::vector<bool> rowDiffers_;     // per saved row
-    std::size_t differing_ = 0;
-    bool countDiffers_ = false;
+    RowChanges rows_;
 };
 
 } // namespace kelbrin
