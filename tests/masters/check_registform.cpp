@@ -36,8 +36,6 @@ using kelbrin::test::ReadBytes;
 using kelbrin::test::WriteBytes;
 
 namespace {
-std::vector<std::string> gTrace;
-
 constexpr int kSlots = kCompanySlotCount;
 constexpr int kColumns = CompanyRecord::kFieldCount + 1; // the slot label, then the ten fields
 using Slot = std::array<std::string, kColumns>;
@@ -163,7 +161,6 @@ public:
     explicit CompanySut(const std::vector<Slot>& start, bool select = false, int target = 0)
     {
         // A drop-down list takes a click on an item at once.
-        gTrace.clear();
         QApplication::setDoubleClickInterval(0);
         fileBytes = RecordsBytes(start);
         WriteBytes(dir.data("Regist"), fileBytes);
@@ -237,9 +234,6 @@ public:
             plain.cur = SlotOf(current);
         }
         plain.show();
-        QObject::connect(form->ShubetsuComboBox, &QComboBox::currentTextChanged, form.get(), [this](const QString& t) {
-            gTrace.push_back("  combo -> '" + t.toStdString() + "' grid row " + std::to_string(grid().Row()) + " model cur " + std::to_string(plain.cur + 1) + (QApplication::activePopupWidget() ? " popup" : "") );
-        });
         form->show();
         QApplication::setActiveWindow(form.get());
         Require(QTest::qWaitForWindowActive(form.get()), "the editor did not become active");
@@ -501,8 +495,7 @@ public:
     // ---- The invariants ------------------------------------------------------
     void check(const std::string& after) const
     {
-        gTrace.push_back("after " + after + " (box shows '" + form->ShubetsuComboBox->currentText().toStdString() + "')");
-        const auto fail = [&](const std::string& what) { std::cerr << "CHECK FAILED after " << after << ": " << what << std::endl; for (std::size_t k = gTrace.size() > 25 ? gTrace.size() - 25 : 0; k < gTrace.size(); ++k) std::cerr << gTrace[k] << "\n"; std::cerr << "END TRACE\n"; throw std::runtime_error("after " + after + ": " + what); };
+        const auto fail = [&](const std::string& what) { Require(false, "after " + after + ": " + what); };
         if (!form->isVisible())
             fail("the editor is not open");
         if (!messages.Unanswered().empty())
@@ -869,9 +862,7 @@ struct Choose : Command {
             QTest::mouseClick(box, Qt::LeftButton);
             return;
         }
-        gTrace.push_back("  choose " + std::to_string(item) + (mouse ? " mouse" : " keys") + " from '" + box->currentText().toStdString() + "'");
         ChooseFromList(box, item, mouse);
-        gTrace.push_back("  chosen: box shows '" + box->currentText().toStdString() + "'");
         s.plain.set(ccShubetsu, s.fieldValue(ccShubetsu));
     }
     std::string describe() const

@@ -12,6 +12,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QElapsedTimer>
 
 #include <functional>
 #include <optional>
@@ -114,10 +115,21 @@ inline void ChooseFromList(QComboBox* box, int item, bool mouse)
     }
     QAbstractItemView* list = box->view();
     Require(list && list->isVisible(), "the drop-down list did not open");
+    // The user sees the list before pointing into it: a click made before
+    // the list's window is on the screen and the active popup would land on
+    // whatever lies beneath it (on a busy machine, the slot list).
+    QElapsedTimer since;
+    since.start();
+    while (QApplication::activePopupWidget() != list->window() && since.elapsed() < WaitLimitMs())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    Require(QApplication::activePopupWidget() == list->window(), "the drop-down list is not the active popup");
+    (void)QTest::qWaitForWindowExposed(list->window(), WaitLimitMs());
     if (mouse) {
         // The pointer moves onto the item, then clicks it.
         QCoreApplication::processEvents();
+        list->scrollTo(list->model()->index(item, 0));
         const QRect r = list->visualRect(list->model()->index(item, 0));
+        Require(list->viewport()->rect().contains(r.center()), "the item is not in view in the drop-down list");
         QTest::mouseMove(list->viewport(), r.center());
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
     } else {
