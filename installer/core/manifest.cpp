@@ -43,7 +43,12 @@ std::optional<ManifestEntry> parseLine(std::string_view line)
         return std::nullopt;
     e.sha256 = lower(std::string(line.substr(0, 64)));
     e.name = std::string(line.substr(second + 1));
-    if (e.name.empty() || e.name.find('/') != std::string::npos || e.name.find('\0') != std::string::npos)
+    // A control character (a second CR before the LF, a tab, a NUL) is no
+    // part of a file's name: written back, the line would name another file.
+    const bool control = std::any_of(e.name.begin(), e.name.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+    });
+    if (e.name.empty() || e.name.find('/') != std::string::npos || control)
         return std::nullopt;
     return e;
 }

@@ -7,8 +7,9 @@
 //
 // "Kelbrin.sha256" beside the compressed files, UTF-8 text, one line per file:
 //   <SHA-256 of the expanded file, 64 hex digits> <expanded size> <compressed name>
-// separated by one space each and ended by LF; empty lines and lines starting
-// with '#' are comments. ./build.sh dist writes it through szddpack.
+// separated by one space each and ended by LF (or CR LF); empty lines and
+// lines starting with '#' are comments. A name holds no '/' and no control
+// character. ./build.sh dist writes it through szddpack.
 #include "foundation/errors.h"
 
 #include <cstdint>
@@ -29,7 +30,7 @@ public:
 struct ManifestEntry {
     std::string sha256; // 64 lower-case hex digits
     std::uint64_t size = 0;
-    std::string name;   // the compressed file's name, without a folder
+    std::string name;   // the compressed file's name, without a folder or control characters
     bool operator==(const ManifestEntry&) const = default;
 };
 

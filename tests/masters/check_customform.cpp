@@ -2,7 +2,8 @@
 // keys and text to the focused widget, the input method, the clipboard,
 // clicks on list rows, buttons and group boxes, mnemonics, drop-down
 // choices, a held navigation button, registering, cancelling, deleting,
-// sorting, the bank list, a CSV import and closing, each with its answers.
+// sorting, the bank list, the Japan Post Bank dialog, a CSV import and
+// closing, each with its answers.
 //
 // A plain model holds what the user meant: the list as typed (with the
 // editor's documented conversions), the current record, what is registered.
@@ -27,6 +28,7 @@
 #include "masters/files/customercsv.h"
 #include "masters/files/masterfiles.h"
 #include "masters/sortform.h"
+#include "masters/yuchoform.h"
 #include "platform/screen.h"
 #include "tests/support/actioncheck.h"
 #include "tests/support/checkersupport.h"
@@ -99,7 +101,13 @@ struct Plan {
     int sortOrder = 0;         // 0: 閉じる without 開始; 1: by customer number; 2: by name
     int bankRow = 0;           // rows to move down in the bank list; -1: キャンセル
     bool viaSelect = true;     // the bank list: 選択 clicked (else Enter in the list)
+    int yucho = 0;             // the ゆうちょ dialog: a YuchoAnswer
 };
+
+// How the ゆうちょ dialog is answered: 記号 10180 and 番号 12345671 (a branch
+// the bank table knows) with Enter or OK clicked; Esc; or 記号 18780 (branch
+// 878, not in the table), refused, then キャンセル clicked.
+enum YuchoAnswer { YuchoEnter, YuchoOk, YuchoEscape, YuchoRefused, YuchoAnswers };
 
 std::ostream& operator<<(std::ostream& os, const Plan& p)
 {
@@ -293,7 +301,7 @@ public:
     TColorBitBtn* focusedButton() const { return qobject_cast<TColorBitBtn*>(QApplication::focusWidget()); }
 
     // ---- The editor's commands as the model sees them ----------------------
-    enum class Cmd { First, Prior, Next, Last, Regist, Cancel, Delete, Close, Sort, BankList, CsvImport, Print, CsvExport, History };
+    enum class Cmd { First, Prior, Next, Last, Regist, Cancel, Delete, Close, Sort, BankList, CsvImport, Print, CsvExport, History, Yucho };
 
     bool enabled(Cmd c) const
     {
@@ -325,13 +333,14 @@ public:
         case Cmd::Print: return form->PrintBitBtn;
         case Cmd::CsvExport: return form->CsvExportBitBtn;
         case Cmd::History: return form->HistoryBitBtn;
+        case Cmd::Yucho: return form->YuchoBitBtn;
         }
         return nullptr;
     }
     Cmd commandOf(QAbstractButton* b) const
     {
         for (Cmd c : {Cmd::First, Cmd::Prior, Cmd::Next, Cmd::Last, Cmd::Regist, Cmd::Cancel, Cmd::Delete, Cmd::Close,
-                      Cmd::Sort, Cmd::BankList, Cmd::CsvImport, Cmd::Print, Cmd::CsvExport, Cmd::History})
+                      Cmd::Sort, Cmd::BankList, Cmd::CsvImport, Cmd::Print, Cmd::CsvExport, Cmd::History, Cmd::Yucho})
             if (button(c) == b)
                 return c;
         throw std::runtime_error("an unknown button has the focus");
@@ -417,6 +426,9 @@ public:
             return;
         case Cmd::BankList:
             bankList(plan, press);
+            return;
+        case Cmd::Yucho:
+            yucho(plan, press);
             return;
         case Cmd::CsvImport:
             csvImport(plan, press);
@@ -521,6 +533,66 @@ public:
         plain.set(ufBankCode, chosen.BankCode);
         plain.set(ufShiten, chosen.Shiten);
         plain.set(ufShitenCode, chosen.ShitenCode);
+    }
+
+    // 記号 and 番号 typed into the ゆうちょ dialog: OK fills the bank, its
+    // branch, the account type and the account of the current record (a
+    // change like any other); a refusal or キャンセル fills nothing.
+    void yucho(const Plan& plan, const std::function<void()>& press)
+    {
+        messages.Begin({});
+        const int answer = plan.yucho % YuchoAnswers;
+        bool opened = false;
+        std::string wrong; // what the user met in the dialog that is not right
+        const std::string problem = AnswerModal(press, [&](QWidget* w) {
+            auto* dialog = qobject_cast<TYuchoForm*>(w);
+            if (!dialog)
+                return;
+            opened = true;
+            // No exception may leave this handler: what is wrong is noted
+            // and the dialog cancelled.
+            const auto giveUp = [&](const char* what) {
+                wrong = what;
+                QTest::mouseClick(dialog->CancelBitBtn, Qt::LeftButton);
+            };
+            if (QApplication::focusWidget() != dialog->KigouEdit)
+                return giveUp("the dialog opened without 記号 focused");
+            TypeKeys(answer == YuchoRefused ? QStringLiteral("18780") : QStringLiteral("10180"));
+            PressKey(Qt::Key_Tab);
+            if (QApplication::focusWidget() != dialog->BangouEdit)
+                return giveUp("Tab in 記号 did not reach 番号");
+            TypeKeys(QStringLiteral("12345671"));
+            switch (answer) {
+            case YuchoEnter: PressKey(Qt::Key_Return); break;
+            case YuchoOk: QTest::mouseClick(dialog->OkBitBtn, Qt::LeftButton); break;
+            case YuchoEscape: PressKey(Qt::Key_Escape); break;
+            case YuchoRefused:
+                QTest::mouseClick(dialog->OkBitBtn, Qt::LeftButton);
+                if (QApplication::activeModalWidget() != dialog)
+                    wrong = "the dialog closed on a refusal";
+                else if (QApplication::focusWidget() != dialog->KigouEdit)
+                    giveUp("a refused 記号 is not focused");
+                else
+                    QTest::mouseClick(dialog->CancelBitBtn, Qt::LeftButton);
+                break;
+            }
+        });
+        Require(problem.empty(), "the ゆうちょ dialog: " + problem);
+        Require(wrong.empty(), "the ゆうちょ dialog: " + wrong);
+        Require(opened, "ゆうちょ opened no dialog");
+        if (answer == YuchoRefused) {
+            expectOnly(MessageKind::Error, QStringLiteral("ゆうちょ銀行の支店ｺｰﾄﾞ878が銀行ｺｰﾄﾞ表にありません"));
+            return;
+        }
+        Require(messages.shown().empty(), "the ゆうちょ dialog showed" + messages.ShownTexts());
+        if (answer == YuchoEscape)
+            return;
+        plain.set(ufBank, sj(QStringLiteral("ﾕｳﾁﾖ")));
+        plain.set(ufBankCode, "9900");
+        plain.set(ufShiten, sj(QStringLiteral("ｾﾞﾛｲﾁﾊﾁ")));
+        plain.set(ufShitenCode, "018");
+        plain.set(ufShubetsu, sj(QStringLiteral("普通")));
+        plain.set(ufAccount, "1234567");
     }
 
     // Three new customers from a CSV file written as the export writes it.
@@ -688,6 +760,13 @@ rc::Gen<std::string> TypedText()
 }
 QString Q(const std::string& utf8) { return QString::fromStdString(utf8); }
 
+const char* YuchoAnswerText(int answer)
+{
+    static const char* texts[] = {"10180 12345671, Enter", "10180 12345671, OK", "10180 12345671, Esc",
+                                  "18780 12345671, OK refused, キャンセル"};
+    return texts[answer % YuchoAnswers];
+}
+
 rc::Gen<Plan> APlan()
 {
     // Enough answers for any question the action may bring.
@@ -695,7 +774,8 @@ rc::Gen<Plan> APlan()
     return rc::gen::build<Plan>(rc::gen::set(&Plan::answers, answers),
                                 rc::gen::set(&Plan::sortOrder, rc::gen::inRange(0, 3)),
                                 rc::gen::set(&Plan::bankRow, rc::gen::inRange(-1, 3)),
-                                rc::gen::set(&Plan::viaSelect, rc::gen::arbitrary<bool>()));
+                                rc::gen::set(&Plan::viaSelect, rc::gen::arbitrary<bool>()),
+                                rc::gen::set(&Plan::yucho, rc::gen::inRange(0, int(YuchoAnswers))));
 }
 
 // Typed text, composed text or pasted text into whatever has the focus; the
@@ -806,7 +886,7 @@ struct Press : Command {
                                 CustomerSut::Cmd::Next, CustomerSut::Cmd::Next, CustomerSut::Cmd::Last,
                                 CustomerSut::Cmd::Regist, CustomerSut::Cmd::Regist, CustomerSut::Cmd::Cancel,
                                 CustomerSut::Cmd::Delete, CustomerSut::Cmd::Close, CustomerSut::Cmd::Sort,
-                                CustomerSut::Cmd::BankList, CustomerSut::Cmd::CsvImport)),
+                                CustomerSut::Cmd::BankList, CustomerSut::Cmd::CsvImport, CustomerSut::Cmd::Yucho)),
           mnemonic(*rc::gen::arbitrary<bool>()), plan(*APlan())
     {
     }
@@ -831,7 +911,7 @@ struct Press : Command {
     std::string describe() const
     {
         static const char* names[] = {"先頭", "前", "次", "最終", "登録", "取消", "削除", "入力終了",
-                                      "並替", "一覧", "CSV取込", "印刷", "CSV出力"};
+                                      "並替", "一覧", "CSV取込", "印刷", "CSV出力", "履歴", "ゆうちょ"};
         std::ostringstream o;
         o << (mnemonic ? "mnemonic " : "click ") << names[int(cmd)];
         if (cmd == CustomerSut::Cmd::Regist || cmd == CustomerSut::Cmd::Cancel || cmd == CustomerSut::Cmd::Delete ||
@@ -841,6 +921,8 @@ struct Press : Command {
             o << (plan.sortOrder == 0 ? " (閉じる)" : plan.sortOrder == 1 ? " (顧客番号, 開始)" : " (預金者名, 開始)");
         if (cmd == CustomerSut::Cmd::BankList)
             o << " (" << (plan.bankRow < 0 ? std::string("ｷｬﾝｾﾙ") : "row +" + std::to_string(plan.bankRow)) << ")";
+        if (cmd == CustomerSut::Cmd::Yucho)
+            o << " (" << YuchoAnswerText(plan.yucho) << ")";
         return o.str();
     }
     void show(std::ostream& os) const override { os << describe(); }

@@ -41,6 +41,9 @@ TEST(Manifest, LinesAreReadOrRefusedByLine)
         {"a size too big", kHash + " 99999999999999999999 x\n", {}, "1行目が読めません"},
         {"no name", kHash + " 1 \n", {}, "1行目が読めません"},
         {"a name with a folder", kHash + " 1 ../x\n", {}, "1行目が読めません"},
+        // Written back, "x\r" would come back as "x": another file.
+        {"a name ending in CR before CR LF", kHash + " 1 x\n" + kHash + " 2 x\r\r\n", {}, "2行目が読めません"},
+        {"a name with a tab", kHash + " 1 a\tb\n", {}, "1行目が読めません"},
         {"a name twice", kHash + " 1 x\n" + kHash + " 2 x\n", {}, "xが二度書かれています"},
     };
     for (const Case& c : cases) {
