@@ -141,7 +141,14 @@ TCustomForm::TCustomForm(BankCodeSource* bankCodes, const GroupTable& groups, QW
     FormCreate(groups);
 }
 
-TCustomForm::~TCustomForm() { Grid().RemoveObserver(rowWatch_.get()); }
+TCustomForm::~TCustomForm()
+{
+    Grid().RemoveObserver(rowWatch_.get());
+    // The window goes inactive as it is destroyed, which ends a held 前 or
+    // 次; by then this form is gone and must not be told.
+    PriorBitBtn->OnRepeatExpired = nullptr;
+    NextBitBtn->OnRepeatExpired = nullptr;
+}
 
 TStrColGrid& TCustomForm::Grid() const { return CustomStrColGrid->model(); }
 
