@@ -40,8 +40,8 @@ std::string Sha256Hex(std::string_view bytes);
 // The line for a compressed file whose expanded bytes are given.
 ManifestEntry DescribeExpanded(const std::string& compressedName, std::string_view expanded);
 
-// The entries of a manifest text. Throws EManifestError naming the line for a
-// malformed line or a name given twice.
+// The entries of a manifest text. Throws EManifestError naming the line of a
+// malformed line, or naming the file that a second line gives again.
 std::vector<ManifestEntry> ParseManifest(std::string_view text);
 
 // The text of a manifest: a comment line, then one line per entry.
