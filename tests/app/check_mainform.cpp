@@ -29,6 +29,7 @@
 #include "tests/app/apptest.h"
 #include "tests/app/mainform_model.h"
 #include "tests/support/actioncheck.h"
+#include "tests/support/checkeractions.h"
 #include "tests/support/checkersupport.h"
 #include "tests/support/testdir.h"
 #include "workspace/inputform.h"
@@ -512,17 +513,9 @@ using Command = rc::state::Command<NoModel, MainSut>;
 // letters, full-width digits and kana, a space, a character CP932 lacks.
 rc::Gen<std::string> TypedText()
 {
-    static const std::vector<std::string> pieces = {"1", "2", "5", "0", "9", "00", ",", "1,500", "-", "+", ".",
-                                                    "a", "Z", "１", "５", "ア", " ", "€", "30"};
-    const auto lists = rc::gen::mapcat(rc::gen::inRange(1, 5), [](int n) {
-        return rc::gen::container<std::vector<std::string>>(std::size_t(n), rc::gen::elementOf(pieces));
-    });
-    return rc::gen::map(lists, [](const std::vector<std::string>& v) {
-        std::string s;
-        for (const auto& p : v)
-            s += p;
-        return s;
-    });
+    return PiecesText({"1", "2", "5", "0", "9", "00", ",", "1,500", "-", "+", ".", "a", "Z", "１", "５", "ア", " ", "€",
+                       "30"},
+                      4);
 }
 QString Q(const std::string& utf8) { return QString::fromStdString(utf8); }
 
@@ -857,17 +850,7 @@ struct Navigate : Command {
             }
         };
         const auto enabled = [&] { return which == First || which == Prior ? m.cur > 0 : m.cur < m.last(); };
-        QTest::mousePress(b, Qt::LeftButton);
-        for (int i = 0; i < ticks && b->repeatTimer().isActive(); ++i) {
-            const bool on = enabled();
-            b->repeatTimer().fire();
-            if (on)
-                step();
-        }
-        const bool on = b->isEnabled() && enabled();
-        QTest::mouseRelease(b, Qt::LeftButton);
-        if (on)
-            step();
+        HoldRepeating(b, ticks, enabled, step);
         s.settle();
         s.check(describe());
     }
@@ -952,12 +935,6 @@ TEST(MainFormActions, RandomSequencesKeepWhatTheUserMeant)
 
 namespace {
 
-template <typename... C>
-std::vector<std::shared_ptr<const Command>> Actions(C... c)
-{
-    return {std::make_shared<const C>(std::move(c))...};
-}
-
 Plan Answers(std::vector<bool> a)
 {
     Plan p;
@@ -974,15 +951,14 @@ TEST(MainFormActions, ChangedIsExactlyWhetherTheSetDiffersFromTheSavedOne)
 {
     {
         MainSut s(8, 0);
-        PlayActions(NoModel{}, s, Actions(ClickCell(0, 5), Type(Type::Keys, "５")));
+        PlaySequence(NoModel{}, s, ClickCell(0, 5), Type(Type::Keys, "５"));
     }
     {
         MainSut s(3, 0);
         Plan save = Answers({true});
-        PlayActions(NoModel{}, s,
-                    Actions(Press(MainSut::Cmd::Select, Press::Click, Answers({true})),
+        PlaySequence(NoModel{}, s, Press(MainSut::Cmd::Select, Press::Click, Answers({true})),
                             Press(MainSut::Cmd::Save, Press::Click, save), ClickCell(1, 5), Type(Type::Keys, "777"),
-                            ClickCell(0, 5), ClickCell(1, 5), Type(Type::Keys, "1,000"), Keystroke(Qt::Key_Up)));
+                            ClickCell(0, 5), ClickCell(1, 5), Type(Type::Keys, "1,000"), Keystroke(Qt::Key_Up));
     }
 }
 
@@ -996,15 +972,13 @@ TEST(MainFormActions, ACommandTakesTheDateBeingTypedWithinItsLimits)
     no.start = false;
     {
         MainSut s(5, 0);
-        PlayActions(NoModel{}, s,
-                    Actions(Spinner(true, true, 1), Type(Type::Clipboard, "2"),
-                            Press(MainSut::Cmd::Select, Press::Mnemonic, no)));
+        PlaySequence(NoModel{}, s, Spinner(true, true, 1), Type(Type::Clipboard, "2"),
+                            Press(MainSut::Cmd::Select, Press::Mnemonic, no));
     }
     {
         MainSut s(3, 0);
-        PlayActions(NoModel{}, s,
-                    Actions(ClickField(ClickField::Day), Type(Type::Keys, "45"),
-                            Press(MainSut::Cmd::Save, Press::Menu, Answers({true}))));
+        PlaySequence(NoModel{}, s, ClickField(ClickField::Day), Type(Type::Keys, "45"),
+                            Press(MainSut::Cmd::Save, Press::Menu, Answers({true})));
     }
 }
 
@@ -1013,8 +987,7 @@ TEST(MainFormActions, ACommandTakesTheDateBeingTypedWithinItsLimits)
 TEST(MainFormActions, AnAltChordTypesNothingIntoTheDate)
 {
     MainSut s(5, 0);
-    PlayActions(NoModel{}, s,
-                Actions(Assistant(Assistant::Click), ClickField(ClickField::Month), Assistant(Assistant::Mnemonic)));
+    PlaySequence(NoModel{}, s, Assistant(Assistant::Click), ClickField(ClickField::Month), Assistant(Assistant::Mnemonic));
 }
 
 // An extraction that finds no customer shows its one empty row as a row
@@ -1022,5 +995,5 @@ TEST(MainFormActions, AnAltChordTypesNothingIntoTheDate)
 TEST(MainFormActions, AnExtractionWithoutCustomersShowsItsEmptyRowAsNotPayable)
 {
     MainSut s(0, 0);
-    PlayActions(NoModel{}, s, Actions(Press(MainSut::Cmd::Select, Press::Click)));
+    PlaySequence(NoModel{}, s, Press(MainSut::Cmd::Select, Press::Click));
 }

@@ -30,6 +30,7 @@
 #include "masters/sortform.h"
 #include "masters/yuchoform.h"
 #include "platform/screen.h"
+#include "tests/masters/editorcheck.h"
 #include "tests/support/actioncheck.h"
 #include "tests/support/checkersupport.h"
 #include "tests/support/testdir.h"
@@ -506,29 +507,10 @@ public:
     void bankList(const Plan& plan, const std::function<void()>& press)
     {
         messages.Begin({});
-        BankCodeEntry chosen;
-        bool picked = false;
-        const std::string problem = AnswerModal(press, [&](QWidget* w) {
-            if (w != bank.get())
-                return;
-            if (plan.bankRow < 0) {
-                QTest::mouseClick(bank->CancelBitBtn, Qt::LeftButton);
-                return;
-            }
-            bank->BankCodeStrColGrid->setFocus(Qt::MouseFocusReason);
-            for (int i = 0; i < plan.bankRow; ++i)
-                PressKey(Qt::Key_Down);
-            const TStrColGrid& table = bank->BankCodeStrColGrid->model();
-            chosen = BankCodeEntryAt(table, table.Row());
-            picked = true;
-            if (plan.viaSelect)
-                QTest::mouseClick(bank->SelectBitBtn, Qt::LeftButton);
-            else
-                PressKey(Qt::Key_Return);
-        });
-        Require(problem.empty(), "the bank list: " + problem);
+        const std::optional<BankCodeEntry> picked = PickFromBankList(*bank, press, plan.bankRow, plan.viaSelect);
         if (!picked)
             return;
+        const BankCodeEntry& chosen = *picked;
         plain.set(ufBank, chosen.Bank);
         plain.set(ufBankCode, chosen.BankCode);
         plain.set(ufShiten, chosen.Shiten);
@@ -746,17 +728,7 @@ using Command = rc::state::Command<NoModel, CustomerSut>;
 // full-width kana, the long-vowel marks, symbols, one character CP932 lacks.
 rc::Gen<std::string> TypedText()
 {
-    static const std::vector<std::string> pieces = {"A", "z", "k", "7", "0", "ｱ", "ﾀﾞ", "ｰ", "-", "(", ".", "や",
-                                                    "ガ", "ー", "１", "Ｂ", "€", "ﾖ"};
-    const auto pieceLists = rc::gen::mapcat(rc::gen::inRange(1, 5), [](int n) {
-        return rc::gen::container<std::vector<std::string>>(std::size_t(n), rc::gen::elementOf(pieces));
-    });
-    return rc::gen::map(pieceLists, [](const std::vector<std::string>& v) {
-                            std::string s;
-                            for (const auto& p : v)
-                                s += p;
-                            return s;
-                        });
+    return PiecesText({"A", "z", "k", "7", "0", "ｱ", "ﾀﾞ", "ｰ", "-", "(", ".", "や", "ガ", "ー", "１", "Ｂ", "€", "ﾖ"}, 4);
 }
 QString Q(const std::string& utf8) { return QString::fromStdString(utf8); }
 
@@ -961,17 +933,7 @@ struct Hold : Command {
             return;
         }
         s.messages.Begin({});
-        QTest::mousePress(b, Qt::LeftButton);
-        for (int i = 0; i < ticks && b->repeatTimer().isActive(); ++i) {
-            const bool on = next ? s.plain.nextEnabled() : s.plain.firstEnabled();
-            b->repeatTimer().fire();
-            if (on)
-                step();
-        }
-        const bool on = b->isEnabled() && (next ? s.plain.nextEnabled() : s.plain.firstEnabled());
-        QTest::mouseRelease(b, Qt::LeftButton);
-        if (on)
-            step();
+        HoldRepeating(b, ticks, [&] { return next ? s.plain.nextEnabled() : s.plain.firstEnabled(); }, step);
         s.check(describe());
     }
     std::string describe() const { return std::string("hold ") + (next ? "次" : "前") + " for " + std::to_string(ticks) + " ticks"; }
@@ -1055,33 +1017,7 @@ struct Choose : Command {
         s.begin();
         TComboBoxEx* box = s.form->ShubetsuComboBox;
         s.messages.Begin({});
-        if (mouse) {
-            QTest::mouseClick(box, Qt::LeftButton);
-        } else {
-            box->setFocus(Qt::TabFocusReason);
-            PressKey(Qt::Key_F4);
-        }
-        QAbstractItemView* list = box->view();
-        Require(list && list->isVisible(), "the drop-down list did not open");
-        if (mouse) {
-            // The pointer moves onto the item, then clicks it.
-            QCoreApplication::processEvents();
-            const QRect r = list->visualRect(list->model()->index(item, 0));
-            QTest::mouseMove(list->viewport(), r.center());
-            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
-        } else {
-            int from = list->currentIndex().row();
-            if (from < 0) {
-                QTest::keyClick(list, Qt::Key_Down);
-                from = std::max(0, list->currentIndex().row());
-            }
-            for (int i = from; i < item; ++i)
-                QTest::keyClick(list, Qt::Key_Down);
-            for (int i = from; i > item; --i)
-                QTest::keyClick(list, Qt::Key_Up);
-            QTest::keyClick(list, Qt::Key_Return);
-        }
-        Require(!list->isVisible(), "the drop-down list stayed open");
+        ChooseFromList(box, item, mouse);
         s.plain.set(ufShubetsu, s.fieldValue(ufShubetsu));
         s.check(describe());
     }
@@ -1120,12 +1056,6 @@ namespace {
 
 std::vector<Rec> Three() { return {Customer(1, "K2"), Customer(2, "K1"), Customer(3, "K0")}; }
 
-template <typename... C>
-std::vector<std::shared_ptr<const Command>> Actions(C... c)
-{
-    return {std::make_shared<const C>(std::move(c))...};
-}
-
 Plan Answers(std::vector<bool> a)
 {
     Plan p;
@@ -1142,24 +1072,21 @@ TEST(CustomFormActions, TheEntryRowDroppedLeavesTheInputAreaOnTheCurrentRow)
 {
     {
         CustomerSut s({});
-        PlayActions(NoModel{}, s,
-                    Actions(Type(Type::Keys, "や"), ClickRow(0), Press(CustomerSut::Cmd::Next, false),
+        PlaySequence(NoModel{}, s, Type(Type::Keys, "や"), ClickRow(0), Press(CustomerSut::Cmd::Next, false),
                             Press(CustomerSut::Cmd::Regist, false, Answers({false, false, false})),
-                            ClickField(ufAccountName), Type(Type::Keys, "XYZ")));
+                            ClickField(ufAccountName), Type(Type::Keys, "XYZ"));
     }
     {
         CustomerSut s({});
-        PlayActions(NoModel{}, s,
-                    Actions(Type(Type::Clipboard, "ﾀﾞ"), ClickField(ufAccountName), Press(CustomerSut::Cmd::Next, false),
-                            Press(CustomerSut::Cmd::First, false), Type(Type::Keys, "XYZ")));
+        PlaySequence(NoModel{}, s, Type(Type::Clipboard, "ﾀﾞ"), ClickField(ufAccountName), Press(CustomerSut::Cmd::Next, false),
+                            Press(CustomerSut::Cmd::First, false), Type(Type::Keys, "XYZ"));
     }
     {
         CustomerSut s(Three());
-        PlayActions(NoModel{}, s,
-                    Actions(Press(CustomerSut::Cmd::Last, false), ClickField(ufSeikyuu), Type(Type::Keys, "5"),
+        PlaySequence(NoModel{}, s, Press(CustomerSut::Cmd::Last, false), ClickField(ufSeikyuu), Type(Type::Keys, "5"),
                             Press(CustomerSut::Cmd::Next, false), Press(CustomerSut::Cmd::Regist, false, Answers({true})),
                             ClickField(ufAccountName), Type(Type::Keys, "XYZ"),
-                            Press(CustomerSut::Cmd::Regist, false, Answers({true}))));
+                            Press(CustomerSut::Cmd::Regist, false, Answers({true})));
     }
 }
 
@@ -1170,17 +1097,16 @@ TEST(CustomFormActions, AChangeJustBeforeACommandCounts)
 {
     {
         CustomerSut s({});
-        PlayActions(NoModel{}, s, Actions(Choose(0, false), CloseBox()));
+        PlaySequence(NoModel{}, s, Choose(0, false), CloseBox());
     }
     {
         CustomerSut s({});
-        PlayActions(NoModel{}, s, Actions(Choose(0, false), Press(CustomerSut::Cmd::Close, true)));
+        PlaySequence(NoModel{}, s, Choose(0, false), Press(CustomerSut::Cmd::Close, true));
     }
     {
         CustomerSut s(Three());
-        PlayActions(NoModel{}, s,
-                    Actions(ClickField(ufAccountName), Type(Type::Keys, "Q"), Press(CustomerSut::Cmd::Next, true),
-                            Press(CustomerSut::Cmd::Close, true)));
+        PlaySequence(NoModel{}, s, ClickField(ufAccountName), Type(Type::Keys, "Q"), Press(CustomerSut::Cmd::Next, true),
+                            Press(CustomerSut::Cmd::Close, true));
     }
 }
 
@@ -1190,13 +1116,11 @@ TEST(CustomFormActions, LeavingTheEntryRowUpwardDisablesLast)
 {
     {
         CustomerSut s(Three());
-        PlayActions(NoModel{}, s,
-                    Actions(Press(CustomerSut::Cmd::Last, false), Press(CustomerSut::Cmd::Next, false), ClickRow(2)));
+        PlaySequence(NoModel{}, s, Press(CustomerSut::Cmd::Last, false), Press(CustomerSut::Cmd::Next, false), ClickRow(2));
     }
     {
         CustomerSut s(Three());
-        PlayActions(NoModel{}, s,
-                    Actions(Press(CustomerSut::Cmd::Last, false), Press(CustomerSut::Cmd::Next, false), ClickRow(3),
-                            Keystroke(Qt::Key_Up)));
+        PlaySequence(NoModel{}, s, Press(CustomerSut::Cmd::Last, false), Press(CustomerSut::Cmd::Next, false), ClickRow(3),
+                            Keystroke(Qt::Key_Up));
     }
 }

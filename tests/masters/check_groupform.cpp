@@ -429,7 +429,7 @@ struct ClickRow : Command {
     void run(const NoModel&, GroupSut& s) const override
     {
         s.messages.Begin({});
-        ClickCell(s.form->GroupStrColGrid, 1, row + 1);
+        ClickGridCell(s.form->GroupStrColGrid, 1, row + 1);
         s.plain.moveTo(row);
         s.check(describe());
     }

@@ -799,7 +799,7 @@ struct ClickRow : Command {
     void run(const NoModel&, CompanySut& s) const override
     {
         s.messages.Begin({});
-        ClickCell(s.form->RegistStrColGrid, 1, slot + 1);
+        ClickGridCell(s.form->RegistStrColGrid, 1, slot + 1);
         s.plain.moveTo(slot);
         s.check(describe());
     }
