@@ -348,6 +348,7 @@ void TMainForm::FormCreate()
     setMaxWidth(width());
     centerOnScreen();
     holidays_ = ReadHolidayFile();
+    submitDays_ = SubmitBusinessDays();
     DataSet.ClearWorkspace();
     DataSet.MarkUnchanged();
     ImeControlActive = true;
@@ -485,7 +486,6 @@ void TMainForm::SelectBitBtnClick()
         result = form.exec();
     }
     if (result == mrYes) {
-        DataSet.MarkExtracted();
         DataSet.SetStatus(ExtractedDataText(), ChangedText());
         DataStrColGrid->setFocus();
     }
@@ -524,9 +524,7 @@ void TMainForm::FloppyBitBtnClick()
         DataSet.RecalcTotals();
     if (!ValidateForOutput() || !CheckWithdrawalDate())
         return;
-    // Written to the bank's medium counts as saved: later edits are measured against it.
-    if (RunFloppyCommand(this, DataSet))
-        DataSet.MarkUnchanged();
+    RunFloppyCommand(this, DataSet);
 }
 
 bool TMainForm::ValidateForOutput()

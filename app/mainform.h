@@ -162,6 +162,7 @@ private:
     bool refreshing_ = false;
     bool readOnly_ = false;
     HolidayFileRead holidays_;
+    int submitDays_ = 0; // business days before the withdrawal date, as the option keeps them
     QDate shownToday_; // the day the date and the deadline were last shown for
 };
 

@@ -40,7 +40,7 @@ void TMainForm::BuildWithdrawalDate(QWidget* titlePanel)
 WithdrawalCheck TMainForm::CurrentWithdrawal() const
 {
     return CheckWithdrawal(holidays_.calendar, DataSet.MonthText, DataSet.DayText, CurrentDateTime().date(),
-                           SubmitBusinessDays());
+                           submitDays_);
 }
 
 void TMainForm::UpdateWithdrawalDate()
@@ -147,7 +147,7 @@ bool TMainForm::CheckWithdrawalDate()
 
 void TMainForm::DeadlineMenuClick()
 {
-    TDeadlineForm form(SubmitBusinessDays(), this);
+    TDeadlineForm form(submitDays_, this);
     if (form.exec() != mrOk)
         return;
     // Kept at once; with the folder read-only, for this run only.
@@ -156,6 +156,7 @@ void TMainForm::DeadlineMenuClick()
     } catch (const std::exception& e) {
         Messages::error(this, QString::fromUtf8(e.what()));
     }
+    submitDays_ = SubmitBusinessDays();
     UpdateWithdrawalDate();
 }
 

@@ -133,9 +133,9 @@ bool RunFloppyCommand(QWidget* parent, TransferDataSet& set)
     if (form.exec() != mrYes)
         return false;
     Messages::information(parent, form.WrittenText());
-    // Written to the bank's medium counts as saved.
-    set.HeaderChanged = false;
-    set.DetailsChanged = false;
+    // Written to the bank's medium counts as saved: later edits are
+    // measured against it.
+    set.MarkUnchanged();
     set.SetStatus(set.NamePanel, QString());
     return true;
 }

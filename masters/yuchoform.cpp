@@ -7,15 +7,26 @@
 #include "masters/editorfields.h"
 #include "platform/messages.h"
 
+#include <memory>
+#include <unordered_map>
+
 namespace kelbrin {
 
 YuchoBranchName YuchoBranchesOf(BankCodeSource* bankCodes)
 {
-    return [bankCodes](std::string_view shitenCode) -> std::optional<std::string> {
+    // One lookup is made for one dialog or one import: each branch is looked
+    // up in the table once (an import converts many rows of few branches).
+    auto known = std::make_shared<std::unordered_map<std::string, std::optional<std::string>>>();
+    return [bankCodes, known](std::string_view shitenCode) -> std::optional<std::string> {
         if (!bankCodes)
             return std::nullopt;
-        std::optional<BankBranch> found = bankCodes->FindBankBranch(kYuchoBankCode, shitenCode);
-        return found ? std::optional<std::string>(std::move(found->Shiten)) : std::nullopt;
+        const auto [at, added] = known->try_emplace(std::string(shitenCode));
+        if (added) {
+            std::optional<BankBranch> found = bankCodes->FindBankBranch(kYuchoBankCode, shitenCode);
+            if (found)
+                at->second = std::move(found->Shiten);
+        }
+        return at->second;
     };
 }
 

@@ -2,6 +2,7 @@
 
 #include "bank/core/recordformat.h"
 #include "foundation/sjis.h"
+#include "foundation/textrules.h"
 #include "masters/files/masterfiles.h"
 #include "workspace/set/bankcalendar.h"
 #include "workspace/set/transferdataset.h"
@@ -11,10 +12,7 @@
 namespace kelbrin {
 namespace {
 
-bool allDigits(std::string_view v)
-{
-    return !v.empty() && std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
+bool allDigits(std::string_view v) { return !v.empty() && IsDigits(v); }
 
 std::string fieldOf(std::string_view record, const RecordField& f) { return ResultFieldText(f.of(record)); }
 
@@ -142,6 +140,8 @@ QString RedebitDataText() { return QStringLiteral("再振替データ"); }
 
 int BuildRedebitSet(const ResultFile& file, RedebitRows rows, TransferDataSet& set)
 {
+    // A new set, changed until it is saved: nothing to measure against.
+    set.MarkExtracted();
     set.ClearWorkspace();
     set.MonthText.clear();
     set.DayText.clear();
@@ -190,8 +190,6 @@ int BuildRedebitSet(const ResultFile& file, RedebitRows rows, TransferDataSet& s
     g.EnteredText = g.Cell(g.Col(), g.Row());
     if (set.OnShowDetailRow)
         set.OnShowDetailRow(g.Row());
-    set.HeaderChanged = true;
-    set.DetailsChanged = true;
     set.SetStatus(RedebitDataText(), ChangedText());
     return n;
 }

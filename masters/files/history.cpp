@@ -2,6 +2,7 @@
 
 #include "foundation/datafile.h"
 #include "foundation/sjis.h"
+#include "foundation/textrules.h"
 
 #include <algorithm>
 #include <cstring>
@@ -18,11 +19,6 @@ namespace {
 
 constexpr std::string_view kTitle = "KELBRIN HISTORY";
 constexpr std::string_view kLayout = "1";
-
-bool allDigits(std::string_view v)
-{
-    return std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
 
 [[noreturn]] void damaged(std::size_t record, const QString& what)
 {
@@ -54,7 +50,7 @@ bool splitRecord(std::string_view record, std::string_view* fields, std::size_t 
 // for every record of the file.
 bool validDay(std::string_view d)
 {
-    if (d.size() != 8 || !allDigits(d))
+    if (d.size() != 8 || !IsDigits(d))
         return false;
     const auto num = [&d](std::size_t at, std::size_t n) {
         int v = 0;
@@ -79,7 +75,7 @@ void checkRecord(std::size_t n, const HistoryRecordView& r, std::size_t fieldCou
     const std::string_view code = r.field[hfResult];
     if (code.size() != 1 || code[0] <= ' ' || code[0] > '~')
         damaged(n, QStringLiteral("結果ｺｰﾄﾞが正しくありません"));
-    if (r.field[hfAmount].empty() || !allDigits(r.field[hfAmount]) || r.field[hfAmount].size() > 10)
+    if (r.field[hfAmount].empty() || !IsDigits(r.field[hfAmount]) || r.field[hfAmount].size() > 10)
         damaged(n, QStringLiteral("金額が正しくありません"));
 }
 
@@ -183,7 +179,7 @@ HistoryRecord HistoryRecordView::ToRecord() const
 
 std::string_view CustomerNumberKey(std::string_view number)
 {
-    if (number.empty() || !allDigits(number))
+    if (number.empty() || !IsDigits(number))
         return number;
     const std::size_t first = number.find_first_not_of('0');
     return first == std::string_view::npos ? number.substr(number.size() - 1) : number.substr(first);

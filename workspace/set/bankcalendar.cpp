@@ -2,6 +2,7 @@
 
 #include "foundation/datafile.h"
 #include "foundation/settings.h"
+#include "foundation/textrules.h"
 
 #include <algorithm>
 #include <string>
@@ -15,10 +16,7 @@ constexpr std::size_t kHeaderFields = 6;
 
 [[noreturn]] void damaged(const std::string& reason) { throw EHolidayFileError(reason); }
 
-bool allDigits(std::string_view s)
-{
-    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
+bool allDigits(std::string_view s) { return !s.empty() && IsDigits(s); }
 
 // A year of four digits, 1900 to 2999 (QDate and the request file's two-digit
 // fields are sound there).
