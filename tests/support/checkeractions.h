@@ -148,8 +148,10 @@ inline void ChooseFromList(QComboBox* box, int item, bool mouse)
 // timer, then released. Before each click the button gives (each tick and
 // the release) `possible` says whether the user's model expects a move;
 // `step` makes it.
-inline void HoldRepeating(TColorBitBtn* b, int ticks, const std::function<bool()>& possible,
-                          const std::function<void()>& step)
+// (Any button with a repeat timer: TColorBitBtn, TSpeedButtonEx.)
+template <typename Button>
+void HoldRepeating(Button* b, int ticks, const std::function<bool()>& possible,
+                  const std::function<void()>& step)
 {
     QTest::mousePress(b, Qt::LeftButton);
     for (int i = 0; i < ticks && b->repeatTimer().isActive(); ++i) {
