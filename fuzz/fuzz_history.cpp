@@ -42,8 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     KELBRIN_FUZZ_CHECK(ParseHistory(written) == records);
     KELBRIN_FUZZ_CHECK(HistoryBytes(ParseHistory(written)) == written);
 
-    // One customer's results are those of the file with his number, newest
-    // first.
+    // One customer's results are those of the file with his number (leading
+    // zeros of a number of digits do not count), newest first.
     if (!records.empty()) {
         const HistoryCustomer who{records.front().CustomNo, records.front().BankCode, records.front().ShitenCode,
                                   records.front().Account};
@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const HistoryRecord& r : records)
             expected += who.CustomNo.empty() ? (!who.Empty() && r.BankCode == who.BankCode &&
                                                 r.ShitenCode == who.ShitenCode && r.Account == who.Account)
-                                             : r.CustomNo == who.CustomNo;
+                                             : CustomerNumberKey(r.CustomNo) == CustomerNumberKey(who.CustomNo);
         KELBRIN_FUZZ_CHECK(his.size() == expected);
         for (std::size_t i = 1; i < his.size(); ++i)
             KELBRIN_FUZZ_CHECK(his[i - 1].Date >= his[i].Date);

@@ -124,7 +124,7 @@ void THistoryForm::CsvBitBtnClick()
     if (all) {
         BusyCursor busy;
         try {
-            all_records = ParseHistory(ReadHistoryFile());
+            all_records = LoadHistory();
         } catch (const EHistoryFileError& e) {
             Messages::error(this, e.message());
             return;

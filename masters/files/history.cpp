@@ -275,17 +275,11 @@ std::vector<HistoryRecord> CustomerHistory(std::string_view bytes, const History
     return out;
 }
 
-std::string ReadHistoryFile()
+std::vector<HistoryRecord> LoadHistory()
 {
     const std::string path = HistoryFilePath();
-    if (!FileExists(path))
-        return std::string();
-    std::string bytes = ReadWholeFile(path);
-    namingFile(path, [&] {
-        ForEachHistoryRecord(bytes, [](const HistoryRecordView&) {});
-        return 0;
-    });
-    return bytes;
+    const MappedFile file(path);
+    return namingFile(path, [&] { return ParseHistory(file.bytes()); });
 }
 
 std::vector<HistoryRecord> LoadCustomerHistory(const HistoryCustomer& customer)

@@ -115,9 +115,10 @@ std::vector<HistoryRecord> ParseHistory(std::string_view bytes);
 std::vector<HistoryRecord> CustomerHistory(std::string_view bytes, const HistoryCustomer& customer);
 
 // ---- The file -------------------------------------------------------------------
-// The bytes of History.dat: empty when it does not exist. EInOutError when it
-// cannot be read, EHistoryFileError (naming the file) when it is damaged.
-std::string ReadHistoryFile();
+// Every record of History.dat, in the file's order: none when it does not
+// exist. EInOutError when it cannot be read, EHistoryFileError (naming the
+// file) when it is damaged.
+std::vector<HistoryRecord> LoadHistory();
 std::vector<HistoryRecord> LoadCustomerHistory(const HistoryCustomer& customer);
 
 // What recording a result did.

@@ -199,13 +199,14 @@ TEST(History, TheCsvHasTitlesAndOneRowPerRecord)
 TEST_F(HistoryFile, RecordingWritesTheFileBesideTheProgramAndReadsItBack)
 {
     EXPECT_EQ(HistoryFilePath(), dir.file("History.dat"));
-    EXPECT_TRUE(ReadHistoryFile().empty()); // none yet
+    EXPECT_TRUE(LoadHistory().empty()); // none yet
     const std::vector<HistoryRecord> january = {rec("20270105", "C1", "5000", "1")};
     EXPECT_EQ(RecordHistory(january).added, 1u);
     EXPECT_EQ(readBytes(dir.file("History.dat")), HistoryBytes(january));
     EXPECT_TRUE(RecordHistory(january).alreadyRecorded);
     EXPECT_EQ(readBytes(dir.file("History.dat")), HistoryBytes(january));
     EXPECT_EQ(LoadCustomerHistory({"C1", "", "", ""}), january);
+    EXPECT_EQ(LoadHistory(), january);
 }
 
 TEST_F(HistoryFile, AFileThatCannotBeReadOrIsDamagedIsNeverWrittenOver)
@@ -225,11 +226,18 @@ TEST_F(HistoryFile, AFileThatCannotBeReadOrIsDamagedIsNeverWrittenOver)
     }
     EXPECT_EQ(readBytes(path), damaged);
     EXPECT_THROW(LoadCustomerHistory({"C1", "", "", ""}), EHistoryFileError);
+    try {
+        LoadHistory();
+        ADD_FAILURE() << "a damaged file was read whole";
+    } catch (const EHistoryFileError& e) {
+        EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+    }
 
     // A folder where the file should be: cannot be read, nothing replaces it.
     std::filesystem::remove(path);
     std::filesystem::create_directory(path);
     EXPECT_THROW(RecordHistory(january), EInOutError);
+    EXPECT_THROW(LoadHistory(), EInOutError);
     EXPECT_TRUE(std::filesystem::is_directory(path));
 }
 
