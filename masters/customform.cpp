@@ -414,12 +414,13 @@ void TCustomForm::RefreshModified()
     SetModified(changes_.Differs());
 }
 
-void TCustomForm::ListReordered()
+void TCustomForm::ListReordered(bool rowsMoved)
 {
     ShowCurrentRow();
     // The print button stays as it was: a sorted list can be printed before
     // it is registered.
-    changes_.Rescan(Grid());
+    if (rowsMoved)
+        changes_.Rescan(Grid());
     modified_ = changes_.Differs();
     RegistBitBtn->setEnabled(modified_);
     CancelBitBtn->setEnabled(modified_);

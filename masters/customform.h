@@ -47,9 +47,10 @@ public:
     std::function<void(QWidget* parent, const TStrColGrid& list, const GroupTable& groups)> OnPrint;
 
     // After the list was reordered from outside (the sort): the current row
-    // is shown again, and the list counts as changed; the print button is
-    // left as it is.
-    void ListReordered();
+    // is shown again, and the list counts as changed when it differs from
+    // what was registered; the print button is left as it is. When no row
+    // moved, the list is as it was and is not compared again.
+    void ListReordered(bool rowsMoved = true);
 
     TStrColGridView* CustomStrColGrid = nullptr;
     TPanelEx* DataPanel = nullptr;

@@ -13,24 +13,19 @@
 
 namespace kelbrin {
 
-void SortCustomers(TStrColGrid& grid, CustomerOrder order, const std::vector<int>& groups)
+bool SortCustomers(TStrColGrid& grid, CustomerOrder order, const std::vector<int>& groups)
 {
     switch (order) {
     case CustomerOrder::CustomNo:
-        grid.SortByColumn(ufCustomNo);
-        return;
+        return grid.SortByColumn(ufCustomNo);
     case CustomerOrder::AccountName:
-        grid.SortByColumn(ufAccountName);
-        return;
+        return grid.SortByColumn(ufAccountName);
     case CustomerOrder::BankName:
-        grid.SortRows({ufBank, ufShiten});
-        return;
+        return grid.SortRows({ufBank, ufShiten});
     case CustomerOrder::BankCode:
-        grid.SortRows({ufBankCode, ufShitenCode});
-        return;
+        return grid.SortRows({ufBankCode, ufShitenCode});
     case CustomerOrder::Account:
-        grid.SortRows({ufShubetsu, ufAccount});
-        return;
+        return grid.SortRows({ufShubetsu, ufAccount});
     case CustomerOrder::Group: {
         std::vector<int> columns;
         for (const int n : groups)
@@ -38,10 +33,10 @@ void SortCustomers(TStrColGrid& grid, CustomerOrder order, const std::vector<int
         if (columns.empty())
             for (int n = 1; n <= kGroupCount; ++n)
                 columns.push_back(ufGroup1 + n - 1);
-        grid.SortRows(columns);
-        return;
+        return grid.SortRows(columns);
     }
     }
+    return false;
 }
 
 TSortForm::TSortForm(TCustomForm& editor, const GroupTable& groups, QWidget* parent)
@@ -131,14 +126,15 @@ void TSortForm::StartBitBtnClick()
     for (int n = 1; n <= kGroupCount; ++n)
         if (CheckBoxEx[std::size_t(n - 1)]->isChecked())
             groups.push_back(n);
+    bool moved = false;
     {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         struct Restore {
             ~Restore() { QApplication::restoreOverrideCursor(); }
         } restore;
-        SortCustomers(editor_.Grid(), ChosenOrder(), groups);
+        moved = SortCustomers(editor_.Grid(), ChosenOrder(), groups);
     }
-    editor_.ListReordered();
+    editor_.ListReordered(moved);
 }
 
 } // namespace kelbrin

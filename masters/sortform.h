@@ -24,8 +24,9 @@ enum class CustomerOrder { CustomNo, AccountName, BankName, BankCode, Account, G
 
 // Sorts the customer list (one customer per data row, columns as in the
 // customer master) in the given order; for the group order, `groups` are the
-// group numbers (1..10) ticked, in order, none meaning all ten.
-void SortCustomers(TStrColGrid& grid, CustomerOrder order, const std::vector<int>& groups = {});
+// group numbers (1..10) ticked, in order, none meaning all ten. True when a
+// row moved.
+bool SortCustomers(TStrColGrid& grid, CustomerOrder order, const std::vector<int>& groups = {});
 
 class TSortForm : public TSizableForm {
     Q_OBJECT

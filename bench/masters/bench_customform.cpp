@@ -146,8 +146,7 @@ void BM_Sort(benchmark::State& state)
         state.PauseTiming();
         form->Grid().LoadFromBytes(g_bytes, true);
         state.ResumeTiming();
-        SortCustomers(form->Grid(), c.order);
-        form->ListReordered();
+        form->ListReordered(SortCustomers(form->Grid(), c.order));
     }
 }
 

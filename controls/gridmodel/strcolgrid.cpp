@@ -787,9 +787,10 @@ void TStrColGrid::SetDefaultRowCount(int n)
 // ---------------------------------------------------------------------------
 // Sorts
 
-void TStrColGrid::sortByKeys(std::vector<std::string>& keys)
+bool TStrColGrid::sortByKeys(std::vector<std::string>& keys)
 {
     const int n = static_cast<int>(keys.size());
+    bool moved = false;
     if (n > 1) {
         // The keys go into one block, each as a span of it. Texts made only
         // of digits and upper-case letters collate in byte order; everything
@@ -844,18 +845,23 @@ void TStrColGrid::sortByKeys(std::vector<std::string>& keys)
 
         // Only the non-fixed texts move: the fixed columns (row titles) and
         // the styles stay where they are.
-        const int fr = fixedRows_;
-        std::vector<DataRow> sorted(static_cast<std::size_t>(n));
-        for (int i = 0; i < n; ++i)
-            sorted[static_cast<std::size_t>(i)] = std::move(data_[fr + order[static_cast<std::size_t>(i)]]);
-        for (int i = 0; i < n; ++i)
-            data_[fr + i] = std::move(sorted[static_cast<std::size_t>(i)]);
+        for (int i = 0; i < n && !moved; ++i)
+            moved = order[static_cast<std::size_t>(i)] != i;
+        if (moved) {
+            const int fr = fixedRows_;
+            std::vector<DataRow> sorted(static_cast<std::size_t>(n));
+            for (int i = 0; i < n; ++i)
+                sorted[static_cast<std::size_t>(i)] = std::move(data_[fr + order[static_cast<std::size_t>(i)]]);
+            for (int i = 0; i < n; ++i)
+                data_[fr + i] = std::move(sorted[static_cast<std::size_t>(i)]);
+        }
     }
     refreshEnteredText();
     notifyStructure();
+    return moved;
 }
 
-void TStrColGrid::SortRows(const std::vector<int>& keyCols)
+bool TStrColGrid::SortRows(const std::vector<int>& keyCols)
 {
     std::vector<int> cols;
     for (int c : keyCols) {
@@ -881,10 +887,10 @@ void TStrColGrid::SortRows(const std::vector<int>& keyCols)
                 key += t;
         }
     }
-    sortByKeys(keys);
+    return sortByKeys(keys);
 }
 
-void TStrColGrid::SortByColumn(int col)
+bool TStrColGrid::SortByColumn(int col)
 {
     if (col < 0 || col >= colCount_)
         throw ERangeError(kPositionOutOfRange);
@@ -892,7 +898,7 @@ void TStrColGrid::SortByColumn(int col)
     std::vector<std::string> keys(n);
     for (int i = 0; i < n; ++i)
         keys[i] = cellView(col, fixedRows_ + i);
-    sortByKeys(keys);
+    return sortByKeys(keys);
 }
 
 // ---------------------------------------------------------------------------

@@ -326,10 +326,11 @@ public:
     // := the current cell's text. A key column outside the grid is an
     // ERangeError (nothing changes).
     // Key: the texts of the key columns in list order, joined; an empty cell
-    // gives "9". A negative column ends the list.
-    void SortRows(const std::vector<int>& keyCols);
+    // gives "9". A negative column ends the list. True when a row moved.
+    bool SortRows(const std::vector<int>& keyCols);
     // Key: the text of one column; an empty cell stays empty (sorts first).
-    void SortByColumn(int col);
+    // True when a row moved.
+    bool SortByColumn(int col);
 
 private:
     using StyleRow = std::vector<std::optional<CellStyle>>;
@@ -377,7 +378,7 @@ private:
     void refreshEnteredText();
     void loadOwned(std::string&& bytes, bool includeFixedCols);
     void afterLoad(int oldCol, int oldRow);
-    void sortByKeys(std::vector<std::string>& keys);
+    bool sortByKeys(std::vector<std::string>& keys);
     void removeRowAt(int row);
 
     int colCount_ = 0;

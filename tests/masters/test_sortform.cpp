@@ -164,3 +164,48 @@ TEST(SortForm, SortsTheEditorsListWhichCancelRestores)
     messages.clear();
     EXPECT_TRUE(editor.close());
 }
+
+// A list already in the chosen order is as registered after Start; one with
+// a field typed into stays changed, whether or not a row moved.
+TEST(SortForm, AListAlreadyInOrderStaysAsItWasAndATypedChangeStillCounts)
+{
+    ScreenOverride screen{QSize(1024, 768)};
+    ProgramDir dir;
+    ScriptedMessages messages;
+    SaveCustomerMaster(dir.data("Custom"), {customer("1", "ｱｵｷ"), customer("2", "ｲﾄｳ"), customer("3", "ｳｴﾀﾞ")});
+    TCustomForm editor(nullptr, GroupTable{});
+    ASSERT_TRUE(editor.Loaded());
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+
+    auto start = [&] {
+        kelbrin::testing::ModalScript modal([&](QWidget*) {
+            auto* sort = qobject_cast<TSortForm*>(QApplication::activeModalWidget());
+            ASSERT_NE(sort, nullptr);
+            QTest::mouseClick(sort->StartBitBtn, Qt::LeftButton);
+            QTest::mouseClick(sort->StopBitBtn, Qt::LeftButton);
+        });
+        QTest::mouseClick(editor.SortBitBtn, Qt::LeftButton);
+    };
+    start();
+    EXPECT_EQ(order(editor.Grid()), "1 2 3");
+    EXPECT_FALSE(editor.Modified());
+    EXPECT_FALSE(editor.RegistBitBtn->isEnabled());
+
+    // A name typed into the first customer: the order stays, the change counts.
+    editor.AccountNameEdit->setFocus();
+    QTest::keyClick(editor.AccountNameEdit, Qt::Key_End);
+    QTest::keyClicks(editor.AccountNameEdit, QStringLiteral("X"));
+    ASSERT_TRUE(editor.Modified());
+    start();
+    EXPECT_EQ(order(editor.Grid()), "1 2 3");
+    EXPECT_TRUE(editor.Modified());
+    EXPECT_TRUE(editor.RegistBitBtn->isEnabled());
+
+    // Typed back to what is registered: no change again.
+    editor.AccountNameEdit->setFocus();
+    QTest::keyClick(editor.AccountNameEdit, Qt::Key_Backspace);
+    EXPECT_FALSE(editor.Modified());
+    messages.clear();
+    EXPECT_TRUE(editor.close());
+}

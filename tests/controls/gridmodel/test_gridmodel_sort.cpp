@@ -102,10 +102,10 @@ TEST(GridSort, GroupSortPutsMembersOfTheFirstChosenGroupFirst)
         g.SetCell(11, i + 1, flags[i].first ? "1" : "");
         g.SetCell(14, i + 1, flags[i].second ? "1" : "");
     }
-    g.SortRows({11, 14});
+    EXPECT_TRUE(g.SortRows({11, 14}));
     EXPECT_EQ(column(g, 1), (std::vector<std::string>{"3", "6", "1", "4", "0", "5", "2"}));
-    // Sorting twice by the same keys changes nothing.
-    g.SortRows({11, 14});
+    // Sorting twice by the same keys changes nothing, and says so.
+    EXPECT_FALSE(g.SortRows({11, 14}));
     EXPECT_EQ(column(g, 1), (std::vector<std::string>{"3", "6", "1", "4", "0", "5", "2"}));
 }
 

@@ -78,3 +78,42 @@ TEST(ListChanges, RowsMovedOrRemovedDifferUntilTheyAreBack)
     none.RowEdited(*empty, 1);
     EXPECT_TRUE(none.Differs());
 }
+
+TEST(ListChanges, AfterRowsMovedEveryRowCountsWhateverOrderTheEditsComeIn)
+{
+    auto g = Grid(4);
+    ListChanges changes;
+    changes.Reset(*g);
+
+    // Rows 1 and 2 exchanged: the first difference is found ...
+    g->SetCell(1, 1, "a2");
+    g->SetCell(1, 2, "a1");
+    changes.Rescan(*g);
+    EXPECT_TRUE(changes.Differs());
+    // ... and mending it leaves the second, not compared yet, to be found.
+    g->SetCell(1, 1, "a1");
+    changes.RowEdited(*g, 1);
+    EXPECT_TRUE(changes.Differs());
+    g->SetCell(1, 2, "a2");
+    changes.RowEdited(*g, 2);
+    EXPECT_FALSE(changes.Differs());
+
+    // An edit far down after rows moved, before anything was asked.
+    changes.Rescan(*g);
+    g->SetCell(2, 4, "x");
+    changes.RowEdited(*g, 4);
+    EXPECT_TRUE(changes.Differs());
+    g->SetCell(2, 4, "");
+    changes.RowEdited(*g, 4);
+    EXPECT_FALSE(changes.Differs());
+
+    // A row added and emptied again after a rescan.
+    changes.Rescan(*g);
+    g->AddRow();
+    g->SetCell(1, 5, "n");
+    changes.RowEdited(*g, 5);
+    EXPECT_TRUE(changes.Differs());
+    g->DeleteDataRow(5);
+    changes.Rescan(*g);
+    EXPECT_FALSE(changes.Differs());
+}
