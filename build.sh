@@ -77,11 +77,20 @@ install_all() {
   ensure_locale
 }
 
-JOBS=$(nproc 2>/dev/null || echo 2)
+# KELBRIN_JOBS lowers the parallelism when several trees build on one machine.
+JOBS=${KELBRIN_JOBS:-$(nproc 2>/dev/null || echo 2)}
+
+# ccache, when the machine has it, shares compiled objects between trees and
+# checkouts; the build needs none.
+LAUNCHER=()
+if command -v ccache >/dev/null 2>&1; then
+  LAUNCHER=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$ROOT}
+fi
 
 build_tree() { # dir, extra cmake args...
   local dir=$1; shift
-  cmake -S "$ROOT" -B "$dir" -G Ninja "$@" >/dev/null
+  cmake -S "$ROOT" -B "$dir" -G Ninja "${LAUNCHER[@]}" "$@" >/dev/null
   cmake --build "$dir" -j "$JOBS"
 }
 
