@@ -38,6 +38,7 @@ PACKAGES=(
   qt6-translations-l10n locales
   cups cups-client cups-filters
   dpkg-dev file lintian appstream
+  python3-xdg lxmenu-data gnome-menus
 )
 
 install_packages() {

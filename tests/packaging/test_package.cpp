@@ -2,6 +2,7 @@
 // its control fields and files, what lintian, AppStream and the desktop-entry
 // validator say of it, and the program unpacked into a temporary root
 // (dpkg-deb -x) started from there as a user would, with a home of its own.
+#include "menuplaces.h"
 #include "platform/instancelock.h"
 #include "tempdir.h"
 
@@ -235,6 +236,18 @@ TEST(Package, TheMenuEntryAndTheMetadataPassTheirValidators)
     const std::string text = bytesOf(entry);
     EXPECT_NE(text.find("\nIcon=" + kAppId + "\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\nComment[ja]="), std::string::npos) << text;
+}
+
+// The package's entry stands once in the menus of two desktops: under
+// Office, where its category puts it.
+TEST(Package, ItsEntryStandsOnceInTheMenu)
+{
+    Unpacked unpacked;
+    for (const char* layout : {"lxde-", "gnome-"}) {
+        const auto [places, problem] = kelbrin::test::MenuPlaces(unpacked.root.path(), "/home/u", layout, "elbrin");
+        ASSERT_EQ(problem, "") << layout;
+        EXPECT_EQ(places, std::vector<kelbrin::test::MenuPlace>({{"Office", kAppId + ".desktop"}})) << layout;
+    }
 }
 
 // Started from the unpacked root, the program makes the user's data folder
