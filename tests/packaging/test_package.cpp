@@ -230,7 +230,7 @@ TEST(Package, TheMenuEntryAndTheMetadataPassTheirValidators)
     EXPECT_EQ(launchable, kAppId + ".desktop");
     EXPECT_EQ(contentRating, "oars-1.1");
     const std::set<std::string> both{"", "ja"};
-    for (const char* element : {"/component/summary", "/component/description/p",
+    for (const char* element : {"/component/summary", "/component/description/p", "/component/description/ul/li",
                                 "/component/screenshots/screenshot/caption"})
         EXPECT_EQ(languages[element], both) << element;
     const std::string text = bytesOf(entry);
