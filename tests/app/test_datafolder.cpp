@@ -14,7 +14,6 @@
 #include "platform/screen.h"
 #include "testdir.h"
 
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -53,6 +52,28 @@ std::vector<std::string> namesIn(const std::string& folder)
     return names;
 }
 
+// A start of a program the package installed, its data folder of the kind
+// given: the services the start asks, faked, and the tables it ships.
+struct PackageStart {
+    PackageStart(DataFolderChoice::Kind kind, const std::string& folder, FolderLock lockResult = FolderLock::Taken)
+        : lock(lockResult)
+    {
+        folders.data = {kind, folder, tables.folder(), kind == DataFolderChoice::Kind::OfficeFolder
+                                                           ? "/etc/xdg/Kelbrin/Kelbrin.ini"
+                                                           : "",
+                        folder};
+    }
+    ~PackageStart() { SetDataDirectory({}); }
+
+    ScreenOverride screen{QSize(1024, 768)};
+    ProgramDir program;
+    ShippedTables tables;
+    FakeFolders folders;
+    FakeInstanceLock lock;
+    ScriptedMessages messages;
+    FakeKeyboard keyboard;
+};
+
 mode_t modeOf(const std::string& path)
 {
     struct stat st;
@@ -63,21 +84,15 @@ mode_t modeOf(const std::string& path)
 
 TEST(DataFolder, TheUsersFolderIsMadeAtTheFirstStartWithTheFirstTables)
 {
-    ScreenOverride screen{QSize(1024, 768)};
-    ProgramDir program;
-    ShippedTables tables;
     QTemporaryDir home;
     const std::string folder = home.path().toStdString() + "/.local/share/Kelbrin/";
-    FakeFolders folders;
-    folders.data = {DataFolderChoice::Kind::UserFolder, folder, tables.folder(), "", ""};
-    FakeInstanceLock lock;
-    ScriptedMessages messages;
-    FakeKeyboard keyboard;
-    const auto beside = qScopeGuard([] { SetDataDirectory({}); });
+    PackageStart start(DataFolderChoice::Kind::UserFolder, folder);
+    ScriptedMessages& messages = start.messages;
+    const ShippedTables& tables = start.tables;
 
     const std::optional<DataFolderChoice> data = PrepareDataFolder();
     ASSERT_TRUE(data.has_value());
-    EXPECT_EQ(folders.askedForData, std::vector<std::string>({program.root() + "/"}));
+    EXPECT_EQ(start.folders.askedForData, std::vector<std::string>({start.program.root() + "/"}));
     EXPECT_EQ(modeOf(folder), 0700u);
     EXPECT_EQ(DataDirectory(), folder);
     EXPECT_EQ(DataFilePath("Custom"), folder + "Custom.dat");
@@ -86,35 +101,27 @@ TEST(DataFolder, TheUsersFolderIsMadeAtTheFirstStartWithTheFirstTables)
     auto windows = StartProgramWindows(data->tables);
     ASSERT_NE(windows, nullptr);
     EXPECT_EQ(messages.count(), 0u) << messages.shownTexts().toStdString();
-    EXPECT_EQ(lock.folders, std::vector<std::string>({folder}));
+    EXPECT_EQ(start.lock.folders, std::vector<std::string>({folder}));
     EXPECT_EQ(ReadBytes(folder + "BankCode.dat"), tables.bankCodes);
     EXPECT_EQ(ReadBytes(folder + "Holiday.dat"), tables.holidays);
     // The user may write them: the bank code dialog writes its table back.
     EXPECT_NE(modeOf(folder + "BankCode.dat") & 0200, 0u);
     windows.reset();
     EXPECT_TRUE(FileExists(folder + "Tovane.ini"));
-    EXPECT_EQ(namesIn(program.root()), std::vector<std::string>());
+    EXPECT_EQ(namesIn(start.program.root()), std::vector<std::string>());
 }
 
 // A second start, or a folder the user filled himself: what is there is
 // his, readable or not, and nothing is asked or said about it.
 TEST(DataFolder, TablesTheFolderHoldsAreNeverReplaced)
 {
-    ScreenOverride screen{QSize(1024, 768)};
-    ProgramDir program;
-    ShippedTables tables;
     QTemporaryDir place;
     const std::string folder = place.path().toStdString() + "/";
     const std::string own = std::string("ﾃｽﾄ\r\n9999\r\nﾎﾝﾃﾝ\r\n001\r\n") + '\0';
     WriteBytes(folder + "BankCode.dat", own);
     ASSERT_TRUE(fs::create_directory(folder + "Holiday.dat")); // there, and no file to read
-    FakeFolders folders;
-    folders.data = {DataFolderChoice::Kind::OfficeFolder, folder, tables.folder(), "/etc/xdg/Kelbrin/Kelbrin.ini",
-                    folder};
-    FakeInstanceLock lock;
-    ScriptedMessages messages;
-    FakeKeyboard keyboard;
-    const auto beside = qScopeGuard([] { SetDataDirectory({}); });
+    PackageStart start(DataFolderChoice::Kind::OfficeFolder, folder);
+    ScriptedMessages& messages = start.messages;
 
     const std::optional<DataFolderChoice> data = PrepareDataFolder();
     ASSERT_TRUE(data.has_value());
@@ -128,25 +135,17 @@ TEST(DataFolder, TablesTheFolderHoldsAreNeverReplaced)
 // only reads, and puts no table there either.
 TEST(DataFolder, ASecondProgramOnTheOfficesFolderOnlyReadsIt)
 {
-    ScreenOverride screen{QSize(1024, 768)};
-    ProgramDir program;
-    ShippedTables tables;
     QTemporaryDir place;
     const std::string folder = place.path().toStdString() + "/";
-    FakeFolders folders;
-    folders.data = {DataFolderChoice::Kind::OfficeFolder, folder, tables.folder(), "/etc/xdg/Kelbrin/Kelbrin.ini",
-                    folder};
-    FakeInstanceLock lock(FolderLock::Busy);
-    ScriptedMessages messages;
-    FakeKeyboard keyboard;
-    const auto beside = qScopeGuard([] { SetDataDirectory({}); });
+    PackageStart start(DataFolderChoice::Kind::OfficeFolder, folder, FolderLock::Busy);
+    ScriptedMessages& messages = start.messages;
     messages.queueAnswer(true);
 
     const std::optional<DataFolderChoice> data = PrepareDataFolder();
     ASSERT_TRUE(data.has_value());
     auto windows = StartProgramWindows(data->tables);
     ASSERT_NE(windows, nullptr);
-    EXPECT_EQ(lock.folders, std::vector<std::string>({folder}));
+    EXPECT_EQ(start.lock.folders, std::vector<std::string>({folder}));
     ASSERT_EQ(messages.count(), 1u);
     EXPECT_EQ(messages.last().text, QString::fromUtf16(kFolderInUseQuestion));
     EXPECT_TRUE(windows->main->ReadOnly());
@@ -199,18 +198,12 @@ TEST(DataFolder, AFolderThatCannotBeHadStopsTheStartWithItsReason)
 // without it, and the other one is there.
 TEST(DataFolder, ATableThatCannotBePutThereIsNamedAndTheProgramGoesOn)
 {
-    ScreenOverride screen{QSize(1024, 768)};
-    ProgramDir program;
-    ShippedTables tables;
-    fs::remove(tables.folder() + "Holiday.dat");
     QTemporaryDir place;
     const std::string folder = place.path().toStdString() + "/Kelbrin/";
-    FakeFolders folders;
-    folders.data = {DataFolderChoice::Kind::UserFolder, folder, tables.folder(), "", ""};
-    FakeInstanceLock lock;
-    ScriptedMessages messages;
-    FakeKeyboard keyboard;
-    const auto beside = qScopeGuard([] { SetDataDirectory({}); });
+    PackageStart start(DataFolderChoice::Kind::UserFolder, folder);
+    const ShippedTables& tables = start.tables;
+    ScriptedMessages& messages = start.messages;
+    fs::remove(tables.folder() + "Holiday.dat");
 
     const std::optional<DataFolderChoice> data = PrepareDataFolder();
     ASSERT_TRUE(data.has_value());

@@ -3,6 +3,7 @@
 // the package installed it, or in the office's folder a setting names. And
 // the desktop folder that the user's settings switch off.
 #include "platform/folders.h"
+#include "folderenv.h"
 #include "tempdir.h"
 
 #include <gtest/gtest.h>
@@ -17,14 +18,7 @@ using Kind = DataFolderChoice::Kind;
 
 namespace {
 
-LinuxFolders::Environment envOf(std::map<std::string, std::string> vars)
-{
-    return [vars](const std::string& name) -> std::optional<std::string> {
-        if (auto it = vars.find(name); it != vars.end())
-            return it->second;
-        return std::nullopt;
-    };
-}
+LinuxFolders::Environment envOf(std::map<std::string, std::string> vars) { return EnvironmentOf(std::move(vars)); }
 
 const char* kindName(Kind k)
 {
