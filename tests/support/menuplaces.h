@@ -2,10 +2,13 @@
 // Where a desktop's application menu shows each entry, over a test's root:
 // a distribution's menu layout (lxde-, gnome-: Debian's lxmenu-data and
 // gnome-menus) is copied into the root as its applications.menu, and the
-// menu is read as the desktops read it (python3-xdg, after the menu
-// specification: the merged menus of applications-merged/, the entries of
-// every applications/ folder, each entry in the menus its categories or its
-// file name put it, the catch-all menus for those left over).
+// menu is read as the desktops read it (python3-xdg, by the freedesktop menu
+// rules: the merged menus of applications-merged/, the entries of every
+// applications/ folder, each entry in the menus its categories or its file
+// name put it, the catch-all menus for those left over). python3-xdg looks
+// for merged menus beside the menu file's own name ("<name>-merged"), the
+// desktops in applications-merged/: under the name applications.menu the two
+// are one.
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>

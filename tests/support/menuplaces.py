@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 # Prints where each entry of the application menu stands, one line a place:
 # the sub-menu's path ("Office", "口座振替"), a tab, the desktop entry's id.
-# The menu is read as the desktops read it (python3-xdg, after the menu
-# specification), from the XDG folders of the environment; argument 1 is the
-# menu file's name prefix ("lxde-", "gnome-").
+# The menu is read as the desktops read it (python3-xdg, by the freedesktop
+# menu rules), from the XDG folders of the environment; argument 1 is the
+# menu file's name prefix ("" for applications.menu, "lxde-", "gnome-").
 import os
 import sys
 
