@@ -9,6 +9,8 @@
 #                     (the first bank code table, compressed), Holiday.da_
 #                     (the public holidays, compressed) and their manifest
 #                     Kelbrin.sha256
+#   ./build.sh deb    build in Release and make the Debian package
+#                     deb/kelbrin_<version>_<arch>.deb (CPack; see packaging/)
 #   ./build.sh soak [minutes]
 #                     play the action-sequence checkers of the windows with
 #                     fresh random seeds for the given time each (default 10)
@@ -35,6 +37,8 @@ PACKAGES=(
   librapidcheck-dev
   qt6-translations-l10n locales
   cups cups-client cups-filters
+  dpkg-dev file lintian appstream
+  python3-xdg lxmenu-data gnome-menus
 )
 
 install_packages() {
@@ -145,6 +149,17 @@ case "$cmd" in
     build-rel/bin/szddpack "$ROOT/data/Holiday.dat" dist/Holiday.da_ dist/Kelbrin.sha256
     ls -l dist
     ;;
+  deb)
+    install_packages
+    # Only what the package holds is built: its install does not wait for
+    # the whole tree (the tests and benchmarks).
+    cmake -S "$ROOT" -B build-rel -G Ninja "${LAUNCHER[@]}" -DCMAKE_BUILD_TYPE=Release \
+      -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON >/dev/null
+    cmake --build build-rel -j "$JOBS" --target Tovane kelbrin_package_files
+    (cd build-rel && cpack -G DEB --config CPackConfig.cmake -B "$ROOT/deb")
+    rm -rf deb/_CPack_Packages
+    ls -l deb/*.deb
+    ;;
   soak)
     install_packages
     build_tree build -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -182,7 +197,7 @@ case "$cmd" in
     done
     ;;
   *)
-    echo "usage: $0 run|test|build|bench|dist|soak [minutes]|fuzz [seconds]" >&2
+    echo "usage: $0 run|test|build|bench|dist|deb|soak [minutes]|fuzz [seconds]" >&2
     exit 2
     ;;
 esac

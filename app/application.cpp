@@ -1,6 +1,7 @@
 #include "app/application.h"
 #include "foundation/datafile.h"
 
+#include "app/datafolder.h"
 #include "app/deferrediconstyle.h"
 #include "app/mainform.h"
 #include "bank/bankcodeform.h"
@@ -24,7 +25,7 @@ namespace kelbrin {
 TovaneApplication::TovaneApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("Kelbrin"));
-    setDesktopFileName(QStringLiteral("Kelbrin")); // the id of the menu entry the installer makes
+    setDesktopFileName(QString::fromLatin1(kSetupEntryId));
     setFont(QFont(QStringLiteral("IPAGothic"), 10));
     setStyle(new TDeferredIconStyle); // the application owns it
     setQuitOnLastWindowClosed(false);
@@ -131,11 +132,13 @@ std::unique_ptr<ProgramWindows> CreateProgramWindows(DataAccess access)
     return w;
 }
 
-std::unique_ptr<ProgramWindows> StartProgramWindows()
+std::unique_ptr<ProgramWindows> StartProgramWindows(const std::string& firstTables)
 {
     const std::optional<DataAccess> access = OpenDataFolder();
     if (!access)
         return nullptr;
+    if (*access == DataAccess::ReadWrite)
+        PutFirstTables(firstTables);
     return CreateProgramWindows(*access);
 }
 
@@ -171,11 +174,15 @@ int RunTovane(int argc, char** argv)
                              (qtTexts.isEmpty() ? QStringLiteral("none") : QFileInfo(qtTexts).fileName());
         std::fputs((line + QLatin1Char('\n')).toUtf8().constData(), stdout);
     }
-    auto windows = StartProgramWindows();
+    const std::optional<DataFolderChoice> data = PrepareDataFolder();
+    // Installed by the package manager, the program is its menu entry's.
+    if (data && data->kind != DataFolderChoice::Kind::BesideProgram)
+        app.setDesktopFileName(QString::fromLatin1(kPackageEntryId));
+    auto windows = data ? StartProgramWindows(data->tables) : nullptr;
     if (!windows) {
         if (probe)
             InstallMessageService(nullptr);
-        return 0;
+        return data ? 0 : 1;
     }
     // Closing the main window ends the program.
     QObject::connect(windows->main.get(), &TMainForm::Closed, &app, &QApplication::quit, Qt::QueuedConnection);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace kelbrin {
 
@@ -10,6 +11,12 @@ class TMainForm;
 class TGroupForm;
 class TBankCodeForm;
 class TInputForm;
+
+// The id of the menu entry that starts the program (the desktop file name it
+// announces): the entry Setup makes, or the package's one (the id of its
+// AppStream metadata too).
+inline constexpr const char* kSetupEntryId = "Kelbrin";
+inline constexpr const char* kPackageEntryId = KELBRIN_APP_ID;
 
 // An error that reaches the event loop is shown in an error box with its
 // message, and the program goes on.
@@ -58,9 +65,11 @@ struct ProgramWindows {
 // writes to the data folder is disabled.
 std::unique_ptr<ProgramWindows> CreateProgramWindows(DataAccess access = DataAccess::ReadWrite);
 
-// The start of the program: OpenDataFolder, then the windows for the access
-// it gives; nullptr when the user chose not to open.
-std::unique_ptr<ProgramWindows> StartProgramWindows();
+// The start of the program: OpenDataFolder; with the folder's lock, the first
+// tables from the folder firstTables where the data folder has none
+// (PutFirstTables; "" for none); then the windows for the access it gives.
+// nullptr when the user chose not to open.
+std::unique_ptr<ProgramWindows> StartProgramWindows(const std::string& firstTables = {});
 
 // Runs the program until the main window is closed. Returns the exit code.
 int RunTovane(int argc, char** argv);

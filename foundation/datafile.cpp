@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
@@ -156,9 +157,28 @@ void SetExecutablePathOverride(const std::string& path) { executableOverride() =
 
 std::string ExecutablePathOverride() { return executableOverride(); }
 
+namespace {
+std::string& dataDirectoryOverride()
+{
+    static std::string folder;
+    return folder;
+}
+} // namespace
+
+std::string DataDirectory()
+{
+    const std::string& folder = dataDirectoryOverride();
+    return folder.empty() ? ExecutableDirectory() : folder;
+}
+
+void SetDataDirectory(const std::string& folder)
+{
+    dataDirectoryOverride() = folder.empty() || folder.back() == '/' ? folder : folder + '/';
+}
+
 std::string DataFilePath(std::string_view name)
 {
-    std::string path = ExecutableDirectory();
+    std::string path = DataDirectory();
     path.append(name);
     path.append(".dat");
     return path;
@@ -432,6 +452,51 @@ void ReplaceFileAtomically(const std::string& path, std::initializer_list<std::s
         ::fsync(dfd);
         ::close(dfd);
     }
+}
+
+bool CreateFileWhole(const std::string& path, std::string_view content)
+{
+    struct stat st;
+    if (::lstat(path.c_str(), &st) == 0)
+        return false;
+    const std::string dir = directoryOf(path);
+    std::string tmpl = dir + "." + path.substr(dir.size()) + ".XXXXXX";
+    const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
+    if (fd < 0)
+        throw EInOutError(path + ": " + errnoText(errno));
+    auto fail = [&](int err) {
+        ::unlink(tmpl.c_str());
+        throw EInOutError(path + ": " + errnoText(err));
+    };
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    if (::fchmod(fd, 0666 & ~mask) != 0 || !writeAll(fd, content.data(), content.size()) || ::fsync(fd) != 0) {
+        const int err = errno;
+        ::close(fd);
+        fail(err);
+    }
+    if (::close(fd) != 0)
+        fail(errno);
+    // A hard link takes the name only where none is; file systems without
+    // hard links get a rename that replaces nothing.
+    if (::link(tmpl.c_str(), path.c_str()) == 0) {
+        ::unlink(tmpl.c_str());
+    } else if (errno == EEXIST) {
+        ::unlink(tmpl.c_str());
+        return false;
+    } else if (::renameat2(AT_FDCWD, tmpl.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) != 0) {
+        const int err = errno;
+        ::unlink(tmpl.c_str());
+        if (err == EEXIST)
+            return false;
+        throw EInOutError(path + ": " + errnoText(err));
+    }
+    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+    return true;
 }
 
 } // namespace kelbrin

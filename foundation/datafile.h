@@ -1,6 +1,7 @@
 #pragma once
-// The data file store: named .dat files beside the running executable, all in
-// one record format (each field followed by CR LF, each record closed by NUL).
+// The data file store: named .dat files in the data folder (beside the running
+// executable unless the program was told another folder at start), all in one
+// record format (each field followed by CR LF, each record closed by NUL).
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -25,7 +26,16 @@ std::string ExecutablePathOverride();
 // give another link to see how its text is taken. Empty: /proc/self/exe.
 void SetExecutableLinkPath(const std::string& link);
 
-// Directory of the executable + name + ".dat". Touches nothing on disk.
+// The folder of the data files, the settings file and the lock, with its
+// trailing '/': the executable's directory, unless SetDataDirectory named
+// another one (a program installed by the package manager keeps its data in
+// the user's or the office's folder, not beside itself).
+std::string DataDirectory();
+// "" returns to the executable's directory. A path without its trailing '/'
+// gets one.
+void SetDataDirectory(const std::string& folder);
+
+// DataDirectory() + name + ".dat". Touches nothing on disk.
 std::string DataFilePath(std::string_view name);
 
 // Creates the file empty when it does not exist; never changes an existing
@@ -100,6 +110,14 @@ void ReplaceFileAtomically(const std::string& path, std::initializer_list<std::s
 // the table writers) stops the write before anything is touched, reported as
 // "<path> に書き込めません: " and the reason.
 void ReplaceFileWithRecords(const std::string& path, const std::function<std::string()>& build);
+
+// Puts content into a new file at path, whole: the bytes go to a temporary
+// file beside it, which then takes the name only where no file (nor link) of
+// that name is there. Returns false, changing nothing, when one is there
+// (also one made meanwhile by another program). The new file has the
+// permissions of a file the user creates. Throws EInOutError when the file
+// cannot be written.
+bool CreateFileWhole(const std::string& path, std::string_view content);
 
 // Reads a whole file. Throws EInOutError when it cannot be opened or read.
 std::string ReadWholeFile(const std::string& path);

@@ -89,10 +89,11 @@ std::string SettingsPath()
 {
     const std::string exe = ExecutablePath();
     const auto slash = exe.rfind('/');
-    const auto dot = exe.rfind('.');
-    if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
-        return exe.substr(0, dot) + ".ini";
-    return exe + ".ini";
+    std::string name = slash == std::string::npos ? exe : exe.substr(slash + 1);
+    const auto dot = name.rfind('.');
+    if (dot != std::string::npos)
+        name.resize(dot);
+    return DataDirectory() + name + ".ini";
 }
 
 namespace ini {

@@ -1,7 +1,8 @@
 #pragma once
-// The settings file: the executable's path with its extension replaced by
-// ".ini" (Tovane -> Tovane.ini), in the ini format of the Windows profile
-// functions. Every call opens the file, reads or writes one key and closes it.
+// The settings file: the executable's name with its extension replaced by
+// ".ini" (Tovane -> Tovane.ini) in the data folder (foundation/datafile: the
+// executable's directory unless another was set), in the ini format of the
+// Windows profile functions. Every call opens the file, reads or writes one key and closes it.
 #include <optional>
 #include <string>
 #include <string_view>

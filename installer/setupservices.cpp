@@ -22,10 +22,13 @@ QString ApplicationTitle() { return QStringLiteral("Kelbrinｲﾝｽﾄｰﾗ");
 
 QString UninstallerTitle() { return QStringLiteral("Kelbrinｱﾝｲﾝｽﾄｰﾗ"); }
 
+// The entries name no category: a menu that gathers entries by their
+// categories (Office) would show Kelbrin there a second time, beside the
+// sub-menu 口座振替 that names it by its file.
 install::LauncherEntry ProgramEntry(const std::string& target)
 {
     return {kLinkName, "Kelbrin", "口座振替の請求データを作り、銀行の結果を読みます", target + kProgram, kIconName,
-            "Office;Finance;", kWindowClass};
+            "", kWindowClass};
 }
 
 install::LauncherEntry UninstallerEntry(const std::string& target)

@@ -38,6 +38,25 @@ std::string withoutTrailingSlashes(std::string path)
 
 std::string utf8(const QString& s) { return s.toUtf8().toStdString(); }
 
+// Why the desktop icon asked for is not there; "" when it is. The desktop
+// folder is the one the user's settings name (folder "" when they switch
+// it off).
+QString placeDesktopIcon(const FolderService& folders, const std::string& target)
+{
+    const std::string folder = folders.specialFolder(SpecialFolder::DesktopDirectory);
+    const QString shown = QString::fromUtf8(withoutTrailingSlashes(folder));
+    if (folder.empty())
+        return QStringLiteral("ﾃﾞｽｸﾄｯﾌﾟのﾌｫﾙﾀﾞがないため、ｱｲｺﾝはつくりませんでした");
+    if (!install::IsDirectory(folder))
+        return QStringLiteral("ﾃﾞｽｸﾄｯﾌﾟのﾌｫﾙﾀﾞ %1 がないため、ｱｲｺﾝはつくりませんでした").arg(shown);
+    try {
+        install::PlaceShortcut(folders, setup::ProgramEntry(target), SpecialFolder::DesktopDirectory);
+    } catch (const Error&) {
+        return QStringLiteral("ﾃﾞｽｸﾄｯﾌﾟのﾌｫﾙﾀﾞ %1 にｱｲｺﾝをつくれませんでした").arg(shown);
+    }
+    return {};
+}
+
 bool fileExists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
 
 // A file of the distribution set that is damaged or missing.
@@ -314,15 +333,20 @@ void TStartDlg::runInstallation(const std::string& source, const std::string& ta
         done(mrNo);
         return;
     }
+    // An icon asked for and not made is said with the completion; one that
+    // only followed the move goes without a word, as before.
+    QString desktopNote;
     if (DesktopCheckBox->isChecked() || movedIcon) {
-        try {
-            install::PlaceShortcut(folders, setup::ProgramEntry(target), SpecialFolder::DesktopDirectory);
-        } catch (const Error&) {
-        }
+        desktopNote = placeDesktopIcon(folders, target);
+        if (!DesktopCheckBox->isChecked())
+            desktopNote.clear();
     }
 
     busy.release();
-    Messages::information(this, QStringLiteral("Kelbrinを正常にｲﾝｽﾄｰﾙしました"), setup::ApplicationTitle());
+    Messages::information(this,
+                          QStringLiteral("Kelbrinを正常にｲﾝｽﾄｰﾙしました") +
+                              (desktopNote.isEmpty() ? QString() : QLatin1Char('\r') + desktopNote),
+                          setup::ApplicationTitle());
     done(mrOk);
 }
 

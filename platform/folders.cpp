@@ -1,8 +1,12 @@
 #include "platform/folders.h"
 
+#include "foundation/settings.h"
+
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kelbrin {
@@ -25,6 +29,16 @@ std::optional<std::string> absoluteVar(const LinuxFolders::Environment& env, con
         return v;
     return std::nullopt;
 }
+
+bool isDirectory(const std::string& path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Where a package installs the program and its shared files.
+constexpr std::string_view kProgramSubfolder = "lib/kelbrin/";
+constexpr std::string_view kTablesSubfolder = "share/kelbrin/";
 
 } // namespace
 
@@ -102,9 +116,33 @@ std::string LinuxFolders::desktop() const
         if (!value.empty() && value.front() == '/')
             found = value; // the last valid line counts
     }
-    if (!found.empty())
+    if (!found.empty()) {
+        // The home folder itself: the file's way of saying there is none.
+        if (withSlash(found) == withSlash(home()))
+            return {};
         return found;
+    }
     return withSlash(home()) + "Desktop";
+}
+
+std::vector<std::string> LinuxFolders::configFolders() const
+{
+    std::vector<std::string> folders{configHome()};
+    const std::string dirs = env_("XDG_CONFIG_DIRS").value_or("");
+    std::size_t start = 0;
+    bool any = false;
+    while (start <= dirs.size()) {
+        const std::size_t colon = std::min(dirs.find(':', start), dirs.size());
+        const std::string dir = dirs.substr(start, colon - start);
+        if (!dir.empty() && dir.front() == '/') {
+            folders.push_back(dir);
+            any = true;
+        }
+        start = colon + 1;
+    }
+    if (!any)
+        folders.push_back("/etc/xdg");
+    return folders;
 }
 
 std::string LinuxFolders::homeDirectory() const { return withSlash(root_ + home()); }
@@ -119,7 +157,9 @@ std::string LinuxFolders::specialFolder(SpecialFolder id) const
     case SpecialFolder::Programs:
         return withSlash(root_ + withSlash(dataHome()) + "applications");
     case SpecialFolder::DesktopDirectory:
-        return withSlash(root_ + desktop());
+        if (const std::string d = desktop(); !d.empty())
+            return withSlash(root_ + d);
+        return {};
     }
     return {};
 }
@@ -148,6 +188,70 @@ std::string LinuxFolders::menuDirectoryEntries(SpecialFolder id) const
         break;
     }
     return {};
+}
+
+DataFolderChoice LinuxFolders::dataFolder(const std::string& programFolder) const
+{
+    DataFolderChoice choice;
+    const std::string program = withSlash(programFolder);
+    if (program.size() <= kProgramSubfolder.size() || !program.ends_with(kProgramSubfolder) ||
+        program[program.size() - kProgramSubfolder.size() - 1] != '/')
+        return choice;
+    const std::string prefix = program.substr(0, program.size() - kProgramSubfolder.size());
+    const std::string tables = root_ + prefix + std::string(kTablesSubfolder);
+    if (!isDirectory(tables))
+        return choice;
+    choice.tables = tables;
+    for (const std::string& folder : configFolders()) {
+        const std::string file = withSlash(folder) + "Kelbrin/" + kDataFolderSettingFile;
+        const auto value = ini::ReadString(root_ + file, kDataFolderSection, kDataFolderKey);
+        if (!value || value->empty())
+            continue;
+        choice.kind = DataFolderChoice::Kind::OfficeFolder;
+        choice.setting = root_ + file;
+        choice.value = *value;
+        if (value->front() == '/')
+            choice.folder = withSlash(root_ + *value);
+        return choice;
+    }
+    choice.kind = DataFolderChoice::Kind::UserFolder;
+    choice.folder = withSlash(root_ + withSlash(dataHome()) + "Kelbrin");
+    return choice;
+}
+
+// ---------------------------------------------------------------------------------
+
+FakeFolders::FakeFolders() : previous_(InstallFolders(this)) {}
+
+FakeFolders::~FakeFolders() { InstallFolders(previous_); }
+
+std::string FakeFolders::specialFolder(SpecialFolder id) const
+{
+    switch (id) {
+    case SpecialFolder::Programs:
+        return programs;
+    case SpecialFolder::CommonPrograms:
+        return commonPrograms;
+    case SpecialFolder::DesktopDirectory:
+        return desktop;
+    }
+    return {};
+}
+
+std::string FakeFolders::menuMergeDirectory(SpecialFolder id) const
+{
+    return id == SpecialFolder::DesktopDirectory ? std::string() : mergeDirectory;
+}
+
+std::string FakeFolders::menuDirectoryEntries(SpecialFolder id) const
+{
+    return id == SpecialFolder::DesktopDirectory ? std::string() : directoryEntries;
+}
+
+DataFolderChoice FakeFolders::dataFolder(const std::string& programFolder) const
+{
+    askedForData.push_back(programFolder);
+    return data;
 }
 
 } // namespace kelbrin

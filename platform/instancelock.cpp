@@ -70,7 +70,7 @@ InstanceLockService* InstallInstanceLock(InstanceLockService* service)
     return old;
 }
 
-FolderLock LockDataFolder() { return CurrentInstanceLock().tryLock(ExecutableDirectory()); }
+FolderLock LockDataFolder() { return CurrentInstanceLock().tryLock(DataDirectory()); }
 
 // ---------------------------------------------------------------------------
 

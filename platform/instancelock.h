@@ -52,8 +52,8 @@ InstanceLockService& CurrentInstanceLock();
 // previous service (nullptr when it was the platform's one).
 InstanceLockService* InstallInstanceLock(InstanceLockService* service);
 
-// Tries to take the lock of the data folder (the executable's directory)
-// through the service in use.
+// Tries to take the lock of the data folder (DataDirectory(): the
+// executable's directory unless another was set) through the service in use.
 FolderLock LockDataFolder();
 
 // The Linux backend. The platform's one lives until the process ends; one

@@ -177,6 +177,18 @@ QString JobFailureReason(int jobState, const QString& printer, const Queue& queu
     }
 }
 
+QString WaitingReason(const QString& printer, const Queue& queue)
+{
+    if (queue.state != kPrinterStopped)
+        return {};
+    // The administrator's reason, when given ("paused" alone says no more
+    // than the first line).
+    Queue detail = queue;
+    detail.reasons.removeAll(QStringLiteral("paused"));
+    return withDetail(QStringLiteral("プリンタ「%1」は停止しています。プリンタが再開されると印刷されます。").arg(printer),
+                      detail);
+}
+
 } // namespace cups
 
 // ---- libcups, loaded at run time -------------------------------------------------
@@ -391,13 +403,16 @@ PrintJobCheck CupsPrintSystem::jobHandedOver()
     const QString printer = printer_;
     printer_.clear();
     if (status >= cups::kStatusFirstFailure)
-        return {true, cups::RefusalReason(status, serverText, printer, queue(printer))};
+        return {true, cups::RefusalReason(status, serverText, printer, queue(printer)), {}};
     const std::vector<cups::Job> all = jobs(printer);
     const cups::Job* job = cups::NewJob(all, lastIdBefore_, title_);
-    if (!job)
-        return {};
-    const QString reason = cups::JobFailureReason(job->state, printer, queue(printer));
-    return {!reason.isEmpty(), reason};
+    const cups::Queue q = queue(printer);
+    if (job) {
+        const QString reason = cups::JobFailureReason(job->state, printer, q);
+        if (!reason.isEmpty())
+            return {true, reason, {}};
+    }
+    return {false, {}, cups::WaitingReason(printer, q)};
 }
 
 // ---------------------------------------------------------------------------------

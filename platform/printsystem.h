@@ -25,6 +25,10 @@ namespace kelbrin {
 struct PrintJobCheck {
     bool failed = false;
     QString reason; // why, for the user; empty when the job did not fail
+    // A job taken that waits: its printer is stopped (an administrator paused
+    // it), and the job prints once the printer is started again. Why, for
+    // the user; empty when nothing holds the job back.
+    QString waiting;
 };
 
 class PrintSystem {
@@ -107,6 +111,10 @@ QString RefusalReason(int status, const QString& serverText, const QString& prin
 // processing, completed). A job stopped, cancelled or aborted right after it
 // was handed over failed.
 QString JobFailureReason(int jobState, const QString& printer, const Queue& queue);
+
+// Why a job the queue took waits, or "" when the printer is not stopped:
+// a stopped printer keeps its jobs until it is started again.
+QString WaitingReason(const QString& printer, const Queue& queue);
 
 } // namespace cups
 

@@ -274,14 +274,24 @@ void TReportPreview::printReport()
             std::filesystem::remove(partial.toStdString(), ec);
         }
     }
-    if (!ok && !cancelled)
+    // The status line tells the fate of this job, never of one before it.
+    if (cancelled) {
+        StatusBar->setText(QStringLiteral("印刷を中止しました"));
+    } else if (!ok) {
+        StatusBar->setText(QStringLiteral("印刷できませんでした"));
         Messages::error(this, QStringLiteral("印刷できませんでした。"));
-    else if (check.failed)
+    } else if (check.failed) {
+        StatusBar->setText(QStringLiteral("印刷できませんでした：") + check.reason.section(QLatin1Char('\r'), 0, 0));
         Messages::error(this, QStringLiteral("印刷できませんでした。\r") + check.reason);
-    else if (ok && toFile)
+    } else if (toFile) {
         StatusBar->setText(QStringLiteral("PDFファイルに保存しました：") + QFileInfo(target).absoluteFilePath());
-    else if (ok && toQueue)
+    } else if (toQueue && !check.waiting.isEmpty()) {
+        StatusBar->setText(QStringLiteral("プリンタ「%1」に送りました。プリンタが停止しているため、再開されると印刷されます")
+                               .arg(printer_.printerName()));
+        Messages::warning(this, check.waiting);
+    } else if (toQueue) {
         StatusBar->setText(QStringLiteral("プリンタ「%1」に送りました").arg(printer_.printerName()));
+    }
 }
 
 void TReportPreview::PdfBitBtnClick()

@@ -40,6 +40,55 @@ TEST(DataFile, PathsAreBesideTheExecutable)
     EXPECT_EQ(ExecutablePath().front(), '/');
 }
 
+// Another data folder (the package's installation): the data files, and
+// nothing else, move there.
+TEST(DataFile, ADataFolderSetTakesThePlaceOfTheExecutablesDirectory)
+{
+    kelbrin::test::ExecutablePathGuard exe("/opt/kel brin/Tovane");
+    SetDataDirectory("/home/u/.local/share/Kelbrin");
+    EXPECT_EQ(DataDirectory(), "/home/u/.local/share/Kelbrin/");
+    EXPECT_EQ(DataFilePath("Regist"), "/home/u/.local/share/Kelbrin/Regist.dat");
+    EXPECT_EQ(ExecutableDirectory(), "/opt/kel brin/");
+    SetDataDirectory({});
+    EXPECT_EQ(DataDirectory(), "/opt/kel brin/");
+    EXPECT_EQ(DataFilePath("Regist"), "/opt/kel brin/Regist.dat");
+}
+
+// A file put whole where there is none: never over one that is there (a
+// file, a folder, a link to nothing), and a failure said, leaving nothing.
+TEST(DataFile, CreateFileWholeNeverTakesTheNameOfWhatIsThere)
+{
+    ProgramDir dir;
+    const std::string path = dir.path("BankCode.dat");
+    const std::string content("A\r\nB\r\n\0", 7);
+    EXPECT_TRUE(CreateFileWhole(path, content));
+    EXPECT_EQ(ReadBytes(path), content);
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    struct stat st;
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0666u & ~mask);
+
+    EXPECT_FALSE(CreateFileWhole(path, "other"));
+    EXPECT_EQ(ReadBytes(path), content);
+    std::filesystem::create_directory(dir.path("Holiday.dat"));
+    EXPECT_FALSE(CreateFileWhole(dir.path("Holiday.dat"), "x"));
+    std::filesystem::create_symlink(dir.path("nowhere"), dir.path("Link.dat"));
+    EXPECT_FALSE(CreateFileWhole(dir.path("Link.dat"), "x"));
+    EXPECT_FALSE(FileExists(dir.path("nowhere")));
+
+    WriteBytes(dir.path("file"), "x");
+    EXPECT_THROW(CreateFileWhole(dir.path("file") + "/BankCode.dat", content), EInOutError);
+    const auto names = [&] {
+        std::vector<std::string> n;
+        for (const auto& e : std::filesystem::directory_iterator(dir.root()))
+            n.push_back(e.path().filename().string());
+        std::sort(n.begin(), n.end());
+        return n;
+    };
+    EXPECT_EQ(names(), std::vector<std::string>({"BankCode.dat", "Holiday.dat", "Link.dat", "file"}));
+}
+
 TEST(DataFile, EnsureCreatesEmptyAndNeverChangesAnExistingFile)
 {
     ProgramDir dir;

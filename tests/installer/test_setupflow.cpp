@@ -1,6 +1,7 @@
 // The installation driven through the directory dialog as the user drives
 // it, over a machine in a temporary folder.
 #include "installer/core/fileops.h"
+#include "menuplaces.h"
 #include "setupfixture.h"
 #include "../installer/core/tooling.h"
 
@@ -451,6 +452,30 @@ TEST_F(SetupFlow, MenuFallsBackToTheUserFolderWithoutAWord)
     EXPECT_FALSE(fs::exists(machine.path("/etc/xdg/menus")));
 }
 
+// Kelbrin and its uninstaller stand in the sub-menu 口座振替 and nowhere
+// else, in the menus of two desktops, whichever folder the menu went to.
+TEST(SetupMenu, ShowsKelbrinOnceUnderItsSubMenu)
+{
+    const std::vector<MenuPlace> once{{"口座振替", "Kelbrin-Uninst.desktop"}, {"口座振替", "Kelbrin.desktop"}};
+    for (const bool shared : {true, false}) {
+        SCOPED_TRACE(shared ? "the menu for every user" : "the user's own menu");
+        SetupMachine m;
+        if (!shared) {
+            fs::create_directories(m.path("/usr/local"));
+            writeBytes(m.path("/usr/local/share"), "a file where the shared folders would be");
+        }
+        auto d = Install(m, "", {true});
+        ASSERT_EQ(d->result(), mrOk) << joined(m.messages);
+        for (const char* layout : {"lxde-", "gnome-"}) {
+            auto [places, problem] = MenuPlaces(m.root(), "/home/u", layout, "Kelbrin");
+            ASSERT_EQ(problem, "") << layout;
+            std::sort(places.begin(), places.end(),
+                      [](const MenuPlace& a, const MenuPlace& b) { return a.entry < b.entry; });
+            EXPECT_EQ(places, once) << layout;
+        }
+    }
+}
+
 TEST_F(SetupFlow, NoMenuFolderAtAllEndsWithNoAfterTheRecords)
 {
     fs::create_directories(machine.path("/usr/local"));
@@ -501,6 +526,66 @@ TEST_F(SetupFlow, TheDesktopIconFollowsAMoveEvenWhenNoNewOneIsAsked)
     }
 }
 
+// The desktop folder is the one the user's settings name (user-dirs.dirs);
+// an icon asked for that cannot be made is said with the completion.
+TEST(SetupDesktop, TheIconGoesWhereTheUsersSettingsSayOrTheCompletionSaysWhyNot)
+{
+    struct Case {
+        const char* name;
+        const char* userDirs;        // nullptr: no user-dirs.dirs
+        std::vector<std::string> made; // folders made under the home, replacing Desktop
+        const char* blocked;         // a folder where the icon's file would go, nullptr: none
+        bool ticked;
+        const char* icon;            // where the icon must be, under the home; nullptr: nowhere
+        const char* note;            // the completion's second line ("%1" the home), nullptr: none
+    } cases[] = {
+        {"the usual desktop", nullptr, {"Desktop"}, nullptr, true, "/Desktop/Kelbrin.desktop", nullptr},
+        {"the desktop the settings name", "XDG_DESKTOP_DIR=\"$HOME/デスクトップ\"\n", {"デスクトップ", "Desktop"}, nullptr,
+         true, "/デスクトップ/Kelbrin.desktop", nullptr},
+        {"no desktop folder", nullptr, {}, nullptr, true, nullptr,
+         "ﾃﾞｽｸﾄｯﾌﾟのﾌｫﾙﾀﾞ %1/Desktop がないため、ｱｲｺﾝはつくりませんでした"},
+        {"the named desktop is not there", "XDG_DESKTOP_DIR=\"$HOME/デスクトップ\"\n", {"Desktop"}, nullptr, true,
+         nullptr, "ﾃﾞｽｸﾄｯﾌﾟのﾌｫﾙﾀﾞ %1/デスクトップ がないため、ｱｲｺﾝはつくりませんでした"},
+        {"the settings switch the desktop off", "XDG_DESKTOP_DIR=\"$HOME/\"\n", {"Desktop"}, nullptr, true, nullptr,
+         "ﾃﾞｽｸﾄｯﾌﾟのﾌｫﾙﾀﾞがないため、ｱｲｺﾝはつくりませんでした"},
+        {"the icon cannot be written", nullptr, {"Desktop"}, "Desktop/Kelbrin.desktop/x", true, nullptr,
+         "ﾃﾞｽｸﾄｯﾌﾟのﾌｫﾙﾀﾞ %1/Desktop にｱｲｺﾝをつくれませんでした"},
+        {"no desktop folder and no icon asked for", nullptr, {}, nullptr, false, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetupMachine m;
+        const std::string home = m.path("/home/u");
+        fs::remove_all(home + "/Desktop");
+        for (const std::string& f : c.made)
+            fs::create_directories(home + "/" + f);
+        if (c.blocked)
+            fs::create_directories(home + "/" + c.blocked);
+        if (c.userDirs) {
+            fs::create_directories(home + "/.config");
+            writeBytes(home + "/.config/user-dirs.dirs", c.userDirs);
+        }
+        auto d = OpenStartDlg();
+        if (d->DesktopCheckBox->isChecked() != c.ticked)
+            QTest::mouseClick(d->DesktopCheckBox, Qt::LeftButton);
+        m.messages.queueAnswer(true);
+        QTest::keyClick(focused(), Qt::Key_Return);
+        ASSERT_EQ(d->result(), mrOk) << joined(m.messages);
+        const QString done = c.note ? kDone + QLatin1Char('\r') + QString::fromUtf8(c.note).arg(QString::fromStdString(home))
+                                    : kDone;
+        EXPECT_EQ(m.messages.last().text, done);
+        EXPECT_EQ(m.messages.last().kind, MessageKind::Information);
+        if (c.icon) {
+            EXPECT_EQ(readBytes(home + c.icon), install::DesktopEntryText(setup::ProgramEntry(m.path("/home/u/Tovane/"))));
+        }
+        for (const char* place : {"/Desktop/Kelbrin.desktop", "/デスクトップ/Kelbrin.desktop"}) {
+            if (!c.icon || std::string(c.icon) != place) {
+                EXPECT_FALSE(fs::is_regular_file(home + place)) << place;
+            }
+        }
+    }
+}
+
 TEST_F(SetupFlow, LauncherEntriesAreCompleteAndValid)
 {
     ASSERT_TRUE(haveTool("desktop-file-validate")) << "desktop-file-validate is needed (Debian desktop-file-utils)";
@@ -516,7 +601,6 @@ TEST_F(SetupFlow, LauncherEntriesAreCompleteAndValid)
                                 "Exec=\"" + machine.path("/opt/My 100%% Apps/Kelbrin/Tovane") + "\"\n"
                                 "Path=" + typed + "/\n"
                                 "Terminal=false\n"
-                                "Categories=Office;Finance;\n"
                                 "StartupWMClass=Kelbrin\n");
     for (const std::string& file :
          {entry, machine.path("/usr/local/share/applications/Kelbrin-Uninst.desktop"),

@@ -132,6 +132,36 @@ TEST(PrintSystemParsing, OnlyAStoppedCancelledOrAbortedJobHasFailed)
         EXPECT_EQ(s(JobFailureReason(c.state, QStringLiteral("Office"), offline)), s(c.reason)) << "state " << c.state;
 }
 
+// A stopped (paused) printer takes jobs and keeps them until it is started
+// again: the job waits, with the administrator's reason when he gave one.
+TEST(PrintSystemParsing, AJobOnAStoppedPrinterWaitsForIt)
+{
+    struct Case {
+        const char* name;
+        int state;
+        QString message;
+        QStringList reasons;
+        QString waiting;
+    };
+    const QString first = QStringLiteral("プリンタ「Office」は停止しています。プリンタが再開されると印刷されます。");
+    const Case cases[] = {
+        {"idle", kPrinterIdle, {}, {}, {}},
+        {"printing", kPrinterProcessing, {}, {QStringLiteral("media-empty-warning")}, {}},
+        {"paused", kPrinterStopped, {}, {QStringLiteral("paused")}, first},
+        {"paused with a reason", kPrinterStopped, QStringLiteral("トナー交換中"), {QStringLiteral("paused")},
+         first + QStringLiteral("\rトナー交換中")},
+        {"stopped by what the printer says", kPrinterStopped, {}, {QStringLiteral("media-jam-error")},
+         first + QStringLiteral("\r紙詰まりです。")},
+    };
+    for (const Case& c : cases) {
+        Queue q;
+        q.state = c.state;
+        q.message = c.message;
+        q.reasons = c.reasons;
+        EXPECT_EQ(s(WaitingReason(QStringLiteral("Office"), q)), s(c.waiting)) << c.name;
+    }
+}
+
 TEST(PrintSystem, TheFakeStandsInWhileItLivesAndRecordsTheJobs)
 {
     PrintSystem* platform = &CurrentPrintSystem();
@@ -139,7 +169,7 @@ TEST(PrintSystem, TheFakeStandsInWhileItLivesAndRecordsTheJobs)
         FakePrintSystem fake;
         EXPECT_EQ(&CurrentPrintSystem(), &fake);
         EXPECT_EQ(CurrentPrintSystem().printers(), QStringList{QStringLiteral("Office")});
-        fake.check = {true, QStringLiteral("理由")};
+        fake.check = {true, QStringLiteral("理由"), {}};
         CurrentPrintSystem().jobStarting(QStringLiteral("Office"), QStringLiteral("請求先マスタ"));
         const PrintJobCheck check = CurrentPrintSystem().jobHandedOver();
         EXPECT_TRUE(check.failed);

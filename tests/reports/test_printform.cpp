@@ -246,6 +246,7 @@ TEST(PrintForm, APrinterThatCannotBeWrittenIsReported)
     withPreview(form, [&](TReportPreview& preview) {
         QTest::mouseClick(preview.PrintBitBtn, Qt::LeftButton);
         EXPECT_TRUE(preview.isVisible());
+        EXPECT_EQ(preview.StatusBar->text(), QStringLiteral("印刷できませんでした"));
     });
     ASSERT_EQ(messages.count(), 1u);
     EXPECT_EQ(messages.last().kind, MessageKind::Error);
@@ -386,6 +387,7 @@ TEST(PrintForm, PrintingToAFileStoppedHalfWayLeavesTheFileAsItWas)
             };
             QTest::mouseClick(preview.PrintBitBtn, Qt::LeftButton);
             EXPECT_TRUE(preview.isVisible()) << c.name;
+            EXPECT_EQ(preview.StatusBar->text(), QStringLiteral("印刷を中止しました")) << c.name;
         });
         EXPECT_EQ(pages, std::vector<int>({0, 1})) << c.name;
         EXPECT_EQ(messages.count(), 0u) << c.name;

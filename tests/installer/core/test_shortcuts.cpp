@@ -4,6 +4,7 @@
 #include "installer/core/fileops.h"
 #include "installer/core/shortcut.h"
 #include "platform/folders.h"
+#include "folderenv.h"
 #include "tempdir.h"
 #include "tooling.h"
 
@@ -21,14 +22,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-LinuxFolders::Environment envOf(std::map<std::string, std::string> vars)
-{
-    return [vars](const std::string& name) -> std::optional<std::string> {
-        if (auto it = vars.find(name); it != vars.end())
-            return it->second;
-        return std::nullopt;
-    };
-}
+LinuxFolders::Environment envOf(std::map<std::string, std::string> vars) { return EnvironmentOf(std::move(vars)); }
 
 const std::string kMenu = "口座振替";
 

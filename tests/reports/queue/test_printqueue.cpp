@@ -2,7 +2,8 @@
 // configuration, spool and socket in a temporary folder) with one queue,
 // "KelbrinTest", a PDF printer whose output goes to a file. The list goes
 // there through Qt's print dialog as a user sends it, and the output is read
-// back with poppler's tools. A queue that rejects jobs is reported.
+// back with poppler's tools. A queue that rejects jobs is reported; a queue
+// that is stopped takes the job, and the user is told it waits.
 //
 // The server runs as root (it hands the filters to the user lp), so the
 // tests are skipped for any other user. They run in a program of their own:
@@ -153,6 +154,7 @@ protected:
         ASSERT_TRUE(failure && failure->isEmpty()) << (failure ? failure->toStdString() : std::string());
         QFile::remove(server->output);
         runCups(QStringLiteral("/usr/sbin/cupsaccept"), {kQueue}, server->socket);
+        runCups(QStringLiteral("/usr/sbin/cupsenable"), {kQueue}, server->socket);
     }
 
     // Waits for the newest job on the queue to end; its state.
@@ -247,7 +249,7 @@ TEST_F(PrintQueue, AJobThatFailsIsReportedWithItsReason)
         if (c.fake) {
             fake = std::make_unique<FakePrintSystem>();
             fake->installed = {kQueue};
-            fake->check = {true, QStringLiteral("プリンタ「KelbrinTest」で印刷が中止されました。")};
+            fake->check = {true, QStringLiteral("プリンタ「KelbrinTest」で印刷が中止されました。"), {}};
         }
         ScriptedMessages messages;
         TPrintForm form(*set);
@@ -256,7 +258,8 @@ TEST_F(PrintQueue, AJobThatFailsIsReportedWithItsReason)
             ModalScript dialog([&](QWidget* w) { test::answerPrintDialog(w, kQueue, {}, {"printAll"}); });
             QTest::mouseClick(preview.PrintBitBtn, Qt::LeftButton);
             EXPECT_TRUE(preview.isVisible()) << c.name;
-            EXPECT_EQ(preview.StatusBar->text(), QString()) << c.name;
+            EXPECT_EQ(preview.StatusBar->text(), QStringLiteral("印刷できませんでした：") + c.message.section('\r', 1, 1))
+                << c.name;
         });
         ASSERT_EQ(messages.count(), 1u) << c.name;
         EXPECT_EQ(messages.last().kind, MessageKind::Error) << c.name;
@@ -268,6 +271,61 @@ TEST_F(PrintQueue, AJobThatFailsIsReportedWithItsReason)
         }
         runCups(QStringLiteral("/usr/sbin/cupsaccept"), {kQueue}, server->socket);
     }
+}
+
+// One preview, three jobs: the status line tells each one's fate, never the
+// one before: sent; refused by a queue that rejects jobs; taken by a stopped
+// queue, where it waits, and printed once the queue is started again.
+TEST_F(PrintQueue, TheStatusLineTellsWhatBecameOfTheLastJob)
+{
+    const auto set = test::makeSet(test::payableRows(3));
+    ScriptedMessages messages;
+    TPrintForm form(*set);
+    form.show();
+    std::vector<QString> statuses;
+    test::withPreview(form, [&](TReportPreview& preview) {
+        auto print = [&] {
+            ModalScript dialog([&](QWidget* w) { test::answerPrintDialog(w, kQueue, {}, {"printAll"}); });
+            QTest::mouseClick(preview.PrintBitBtn, Qt::LeftButton);
+            statuses.push_back(preview.StatusBar->text());
+        };
+        print();
+        EXPECT_EQ(waitForTheJob(), cups::kJobCompleted);
+
+        runCups(QStringLiteral("/usr/sbin/cupsreject"), {QStringLiteral("-r"), QStringLiteral("トナー交換中"), kQueue},
+                server->socket);
+        print();
+        preview.grab().save(test::screenshotPath(QStringLiteral("preview_queue_refused")));
+        runCups(QStringLiteral("/usr/sbin/cupsaccept"), {kQueue}, server->socket);
+
+        QFile::remove(server->output);
+        runCups(QStringLiteral("/usr/sbin/cupsdisable"), {QStringLiteral("-r"), QStringLiteral("用紙補充中"), kQueue},
+                server->socket);
+        print();
+        preview.grab().save(test::screenshotPath(QStringLiteral("preview_queue_stopped")));
+    });
+    EXPECT_EQ(statuses, std::vector<QString>({
+                            QStringLiteral("プリンタ「KelbrinTest」に送りました"),
+                            QStringLiteral("印刷できませんでした：プリンタ「KelbrinTest」は印刷を受け付けていません。"),
+                            QStringLiteral("プリンタ「KelbrinTest」に送りました。プリンタが停止しているため、再開されると印刷されます"),
+                        }));
+    ASSERT_EQ(messages.count(), 2u) << messages.shownTexts().toStdString();
+    EXPECT_EQ(messages.shown()[0].kind, MessageKind::Error);
+    EXPECT_EQ(messages.shown()[0].text,
+              QStringLiteral("印刷できませんでした。\rプリンタ「KelbrinTest」は印刷を受け付けていません。\rトナー交換中"));
+    EXPECT_EQ(messages.shown()[1].kind, MessageKind::Warning);
+    EXPECT_EQ(messages.shown()[1].text,
+              QStringLiteral("プリンタ「KelbrinTest」は停止しています。プリンタが再開されると印刷されます。\r用紙補充中"));
+
+    // The job waited in the queue, and prints once the queue is started.
+    CupsPrintSystem cups;
+    std::vector<cups::Job> jobs = cups.jobs(kQueue);
+    ASSERT_FALSE(jobs.empty());
+    EXPECT_EQ(jobs.back().state, cups::kJobPending);
+    EXPECT_FALSE(QFileInfo::exists(server->output));
+    runCups(QStringLiteral("/usr/sbin/cupsenable"), {kQueue}, server->socket);
+    EXPECT_EQ(waitForTheJob(), cups::kJobCompleted);
+    EXPECT_EQ(test::pdfPageCount(server->output), 1);
 }
 
 } // namespace
