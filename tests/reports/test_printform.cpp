@@ -16,7 +16,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QLabel>
-#include <QPrintPreviewWidget>
+#include "reports/pageview.h"
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
@@ -72,7 +72,7 @@ TEST(PrintForm, PreviewShowsTheListAndStaysOnTheDialogAfterwards)
         EXPECT_EQ(preview.windowTitle(), QStringLiteral("口座振替データの印刷プレビュー"));
         EXPECT_EQ(preview.PageCount(), 2);
         EXPECT_EQ(preview.PageLabel->text(), QStringLiteral("1 / 2 ページ"));
-        seen = preview.Model();
+        seen = preview.Pages().AllPages();
         // Navigation: next, last, prior, first.
         struct Step {
             TColorBitBtn* button;
@@ -104,7 +104,7 @@ TEST(PrintForm, PreviewShowsTheListAndStaysOnTheDialogAfterwards)
 
     // A second preview gives the same report.
     PageModel again;
-    withPreview(form, [&](TReportPreview& preview) { again = preview.Model(); });
+    withPreview(form, [&](TReportPreview& preview) { again = preview.Pages().AllPages(); });
     EXPECT_EQ(again, seen);
 }
 
@@ -345,7 +345,7 @@ TEST(PrintForm, PaperChosenInTheSetUpLaysTheListOutAgain)
     form.show();
     withPreview(form, [&](TReportPreview& preview) {
         EXPECT_EQ(preview.PageCount(), 2); // A4: 45 + 25 lines
-        EXPECT_NEAR(preview.Model().printableSize.height(), DefaultPrintableSize().height(), 0.5);
+        EXPECT_NEAR(preview.Pages().PrintableSize().height(), DefaultPrintableSize().height(), 0.5);
         QTest::mouseClick(preview.SetupBitBtn, Qt::LeftButton);
         EXPECT_EQ(dialogs.setupCalls, 1);
         EXPECT_EQ(dialogs.printCalls, 0);
@@ -353,10 +353,10 @@ TEST(PrintForm, PaperChosenInTheSetUpLaysTheListOutAgain)
         // A5: 28 lines under the title, then 33 a page.
         EXPECT_EQ(preview.PageCount(), 3);
         EXPECT_EQ(preview.PageLabel->text(), QStringLiteral("1 / 3 ページ"));
-        EXPECT_NEAR(preview.Model().printableSize.height(), (210 - 2 * mm) / 25.4 * 96, 0.5);
-        const LinesPerPage per = DetailLinesPerPage(TransferReport(*set, kNow), preview.Model().printableSize);
-        EXPECT_EQ(test::customerNumbers(preview.Model().pages[0]).size(), per.first);
-        EXPECT_EQ(test::customerNumbers(preview.Model().pages[1]).size(), per.later);
+        EXPECT_NEAR(preview.Pages().PrintableSize().height(), (210 - 2 * mm) / 25.4 * 96, 0.5);
+        const LinesPerPage per = DetailLinesPerPage(TransferReport(*set, kNow), preview.Pages().PrintableSize());
+        EXPECT_EQ(test::customerNumbers(preview.Pages().Page(0)).size(), per.first);
+        EXPECT_EQ(test::customerNumbers(preview.Pages().Page(1)).size(), per.later);
     });
 }
 
