@@ -389,16 +389,16 @@ void TReportPreview::printReport()
             std::filesystem::remove(partial.toStdString(), ec);
         }
     }
-    if (cancelled)
-        StatusBar->setText(QStringLiteral("印刷をキャンセルしました"));
-    else if (!ok)
+    if (!ok && !cancelled)
         Messages::error(this, QStringLiteral("印刷できませんでした。"));
     else if (check.failed)
         Messages::error(this, QStringLiteral("印刷できませんでした。\r") + check.reason);
-    else if (toFile)
+    else if (ok && toFile)
         StatusBar->setText(QStringLiteral("PDFファイルに保存しました：") + QFileInfo(target).absoluteFilePath());
-    else if (toQueue)
+    else if (ok && toQueue)
         StatusBar->setText(QStringLiteral("プリンタ「%1」に送りました").arg(printer_.printerName()));
+    else if (cancelled)
+        StatusBar->setText(QStringLiteral("印刷をキャンセルしました"));
 }
 
 void TReportPreview::PdfBitBtnClick()

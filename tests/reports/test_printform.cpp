@@ -11,6 +11,7 @@
 #include "tests/support/modalscript.h"
 #include "tests/reports/reportfixture.h"
 #include "tests/reports/reporttools.h"
+#include "tests/support/guards.h"
 #include "tests/support/tempdir.h"
 
 #include <QApplication>
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <filesystem>
+#include <optional>
 #include <gtest/gtest.h>
 
 namespace kelbrin {
@@ -282,14 +284,18 @@ TEST(PrintForm, APdfThatCannotBeSavedIsReportedAndLeavesNoFile)
     test::TempDir dir;
     fs::create_directory(dir.file("folder.pdf"));
     test::writeBytes(dir.file("plain"), "x");
+    test::writeBytes(dir.file("older.pdf"), "older list");
     struct Case {
         const char* name;
         std::string path;
+        bool diskFills = false; // the disk fills up while the pages are written
     };
     const Case cases[] = {
         {"a folder where the file goes", dir.file("folder.pdf")},
         {"a path through a regular file", dir.file("plain") + "/list.pdf"},
         {"a folder that does not exist", dir.file("missing") + "/list.pdf"},
+        {"a disk that fills up, no file before", dir.file("new.pdf"), true},
+        {"a disk that fills up, an older file", dir.file("older.pdf"), true},
     };
     const auto set = test::makeSet(test::payableRows(3));
     for (const Case& c : cases) {
@@ -299,6 +305,9 @@ TEST(PrintForm, APdfThatCannotBeSavedIsReportedAndLeavesNoFile)
         TPrintForm form(*set);
         form.show();
         withPreview(form, [&](TReportPreview& preview) {
+            std::optional<test::FileSizeLimitGuard> limit;
+            if (c.diskFills)
+                limit.emplace(4096);
             QTest::mouseClick(preview.PdfBitBtn, Qt::LeftButton);
             EXPECT_TRUE(preview.isVisible()) << c.name;
         });
@@ -306,10 +315,15 @@ TEST(PrintForm, APdfThatCannotBeSavedIsReportedAndLeavesNoFile)
         EXPECT_EQ(messages.last().kind, MessageKind::Error) << c.name;
         EXPECT_EQ(messages.last().text, QStringLiteral("PDFファイルを保存できませんでした。\r") + dialogs.pdfPath)
             << c.name;
-        EXPECT_FALSE(fs::is_regular_file(c.path)) << c.name;
+        if (c.path != dir.file("older.pdf")) {
+            EXPECT_FALSE(fs::is_regular_file(c.path)) << c.name;
+        }
     }
     EXPECT_TRUE(fs::is_directory(dir.file("folder.pdf")));
     EXPECT_EQ(fs::file_size(dir.file("plain")), 1u);
+    EXPECT_EQ(test::readBytes(dir.file("older.pdf")), "older list");
+    // Nothing was left beside the files.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 3);
 }
 
 TEST(PrintForm, CancellingTheFileChooserSavesNothing)
