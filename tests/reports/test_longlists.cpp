@@ -108,6 +108,8 @@ TEST(LongLists, TheFirstPageShowsAtOnceAndThePageCountGrowsToTheRightOne)
     EXPECT_EQ(preview->PageLabel->text(), QStringLiteral("1 / %1+ ページ").arg(known));
     EXPECT_TRUE(preview->NextBitBtn->isEnabled());
     EXPECT_TRUE(preview->LastBitBtn->isEnabled());
+    // Painted as the user first sees it, while the rest is counted.
+    preview->grab().save(test::screenshotPath(QStringLiteral("preview_long_list_counting")));
     ASSERT_TRUE(shown(*preview));
     ASSERT_NE(preview->PreviewWidget->PageShown(), nullptr);
     EXPECT_EQ(*preview->PreviewWidget->PageShown(), whole.pages[0]);
