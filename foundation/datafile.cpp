@@ -402,6 +402,16 @@ void ReplaceFileAtomically(const std::string& path, std::string_view content)
 
 void ReplaceFileAtomically(const std::string& path, std::initializer_list<std::string_view> parts)
 {
+    ReplaceFileStreamed(path, [&](int fd) {
+        for (const std::string_view content : parts)
+            if (!writeAll(fd, content.data(), content.size()))
+                throw EInOutError(path + ": " + errnoText(errno));
+        return true;
+    });
+}
+
+bool ReplaceFileStreamed(const std::string& path, const std::function<bool(int fd)>& write)
+{
     // A symbolic link stays a link: the file it points to is replaced.
     const std::string target = resolveLinks(path);
     const std::string dir = directoryOf(target);
@@ -431,9 +441,19 @@ void ReplaceFileAtomically(const std::string& path, std::initializer_list<std::s
     }
     if (::fchmod(fd, mode) != 0)
         fail(errno);
-    for (const std::string_view content : parts)
-        if (!writeAll(fd, content.data(), content.size()))
-            fail(errno);
+    bool complete = false;
+    try {
+        complete = write(fd);
+    } catch (...) {
+        ::close(fd);
+        ::unlink(tmpl.c_str());
+        throw;
+    }
+    if (!complete) {
+        ::close(fd);
+        ::unlink(tmpl.c_str());
+        return false;
+    }
     if (::fsync(fd) != 0)
         fail(errno);
     if (::close(fd) != 0) {
@@ -452,6 +472,7 @@ void ReplaceFileAtomically(const std::string& path, std::initializer_list<std::s
         ::fsync(dfd);
         ::close(dfd);
     }
+    return true;
 }
 
 bool CreateFileWhole(const std::string& path, std::string_view content)

@@ -104,6 +104,12 @@ void ReplaceFileAtomically(const std::string& path, std::string_view content);
 // The same with the content in parts, written one after the other (a file
 // grown at its end without joining the old bytes and the new ones first).
 void ReplaceFileAtomically(const std::string& path, std::initializer_list<std::string_view> parts);
+// The same for content made while it is written (a long report): write(fd)
+// writes the new file's bytes to fd, a temporary file beside the old one,
+// and answers false to stop. Stopped, or on any failure (an exception from
+// write included, passed on), the temporary file goes and the old file stays
+// as it was. True when the file was replaced.
+bool ReplaceFileStreamed(const std::string& path, const std::function<bool(int fd)>& write);
 
 // Builds a data file's content, then replaces the file with it as above. A
 // field the record format cannot hold (the EInOutError of AppendRecord and

@@ -86,7 +86,7 @@ void TCustomPri::PreviewBitBtnClick()
 {
     auto report = std::make_shared<BandedReport>(CustomerReport(customers_, SelectedGroup(), CurrentDateTime()));
     TReportPreview::Setup s;
-    s.build = [report](QSizeF printable) { return GenerateReport(*report, printable); };
+    s.report = report;
     s.caption = CustomerPreviewCaption();
     s.progressCaption = CustomerProgressCaption();
     s.printMode = TReportPreview::PrintMode::DefaultPrinter;

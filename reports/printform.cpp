@@ -52,7 +52,7 @@ void TPrintForm::PreviewBitBtnClick()
     // report is generated (preview, printing, PDF).
     auto report = std::make_shared<BandedReport>(TransferReport(set_, CurrentDateTime()));
     TReportPreview::Setup s;
-    s.build = [report](QSizeF printable) { return GenerateReport(*report, printable); };
+    s.report = report;
     s.caption = TransferPreviewCaption();
     s.progressCaption = TransferProgressCaption();
     s.printMode = TReportPreview::PrintMode::DialogFirst;

@@ -5,15 +5,19 @@
 #include "platform/messages.h"
 #include "platform/printsystem.h"
 #include "platform/screen.h"
+#include "reports/pageview.h"
 #include "reports/reportdialogs.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPrintPreviewWidget>
+#include <QPdfWriter>
+#include <QPrintEngine>
 #include <QPrinterInfo>
 #include <QProgressDialog>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <exception>
@@ -34,6 +38,48 @@ TColorBitBtn* toolButton(QWidget* parent, QLayout* row, const char* name, const 
     row->addWidget(b);
     return b;
 }
+
+// Qt's print plug-in hands the pages painted so far to the print queue when
+// the painter ends, aborted or not. A job of no copies is one the server
+// refuses, so that nothing of a list stopped half-way reaches the printer.
+// The job's options as they were come back when the object goes.
+class JobRefusal {
+public:
+    explicit JobRefusal(QPrinter& printer) : engine_(printer.printEngine())
+    {
+        if (engine_) {
+            options_ = engine_->property(kCupsOptions);
+            copies_ = engine_->property(QPrintEngine::PPK_CopyCount);
+        }
+    }
+    ~JobRefusal()
+    {
+        if (engine_ && refused_) {
+            engine_->setProperty(kCupsOptions, options_);
+            engine_->setProperty(QPrintEngine::PPK_CopyCount, copies_);
+        }
+    }
+    JobRefusal(const JobRefusal&) = delete;
+    JobRefusal& operator=(const JobRefusal&) = delete;
+
+    void refuse()
+    {
+        if (!engine_)
+            return;
+        refused_ = true;
+        // The plug-in's own copies would come before the CUPS options.
+        engine_->setProperty(QPrintEngine::PPK_CopyCount, 1);
+        engine_->setProperty(kCupsOptions, options_.toStringList() << QStringLiteral("copies") << QStringLiteral("0"));
+    }
+
+private:
+    // The CUPS options of Qt's print plug-in.
+    static constexpr auto kCupsOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
+    QPrintEngine* engine_;
+    QVariant options_;
+    QVariant copies_;
+    bool refused_ = false;
+};
 
 // A button of the row as wide as its caption needs: the style's least width
 // of a push button would push the row past a 1,024-pixel screen.
@@ -87,10 +133,8 @@ TReportPreview::TReportPreview(Setup setup, QWidget* parent)
     CloseBitBtn = toolButton(this, row, "CloseBitBtn", QStringLiteral("閉じる(&C)"), QStringLiteral("プレビューを閉じます"));
     CloseBitBtn->setCancel(true);
 
-    PreviewWidget = new QPrintPreviewWidget(&printer_, this);
+    PreviewWidget = new TPageView(this);
     PreviewWidget->setObjectName(QStringLiteral("PreviewWidget"));
-    PreviewWidget->setViewMode(QPrintPreviewWidget::SinglePageView);
-    PreviewWidget->fitInView();
     layout->addWidget(PreviewWidget, 1);
 
     StatusBar = new QLabel(this);
@@ -100,18 +144,32 @@ TReportPreview::TReportPreview(Setup setup, QWidget* parent)
     StatusBar->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(StatusBar);
 
-    connect(PreviewWidget, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* p) { paintRequested(p); });
-    connect(PreviewWidget, &QPrintPreviewWidget::previewChanged, this, [this] { showPageNumber(); });
-    connect(FirstBitBtn, &QPushButton::clicked, this, [this] { PreviewWidget->setCurrentPage(1); showPageNumber(); });
-    connect(PriorBitBtn, &QPushButton::clicked, this, [this] {
-        PreviewWidget->setCurrentPage(std::max(1, CurrentPage() - 1));
-        showPageNumber();
+    connect(PreviewWidget, &TPageView::currentPageChanged, this, [this] { showPageNumber(); });
+    // A page past those counted so far is counted as far as it takes.
+    connect(PreviewWidget, &TPageView::pageBeyondCount, this, [this](int page) {
+        if (pages_ && !pages_->Counted()) {
+            pages_->HasPage(page - 1);
+            showCount();
+        }
     });
-    connect(NextBitBtn, &QPushButton::clicked, this, [this] {
-        PreviewWidget->setCurrentPage(std::min(PageCount(), CurrentPage() + 1));
-        showPageNumber();
+    // The rest of a long list is counted once its first page is on the screen.
+    countTimer_ = new QTimer(this);
+    countTimer_->setInterval(0);
+    connect(countTimer_, &QTimer::timeout, this, [this] {
+        pages_->CountSome(kCountStep);
+        showCount();
     });
-    connect(LastBitBtn, &QPushButton::clicked, this, [this] { PreviewWidget->setCurrentPage(PageCount()); showPageNumber(); });
+    connect(PreviewWidget, &TPageView::pagePainted, this, [this] {
+        if (pages_ && !pages_->Counted() && !countTimer_->isActive())
+            countTimer_->start();
+    });
+    connect(FirstBitBtn, &QPushButton::clicked, this, [this] { PreviewWidget->setCurrentPage(1); });
+    connect(PriorBitBtn, &QPushButton::clicked, this, [this] { PreviewWidget->setCurrentPage(CurrentPage() - 1); });
+    connect(NextBitBtn, &QPushButton::clicked, this, [this] { PreviewWidget->setCurrentPage(CurrentPage() + 1); });
+    connect(LastBitBtn, &QPushButton::clicked, this, [this] {
+        countAll();
+        PreviewWidget->setCurrentPage(PageCount());
+    });
     connect(ZoomInBitBtn, &QPushButton::clicked, this, [this] { PreviewWidget->zoomIn(); });
     connect(ZoomOutBitBtn, &QPushButton::clicked, this, [this] { PreviewWidget->zoomOut(); });
     connect(FitPageBitBtn, &QPushButton::clicked, this, [this] { PreviewWidget->fitInView(); });
@@ -127,11 +185,11 @@ TReportPreview::TReportPreview(Setup setup, QWidget* parent)
     for (TColorBitBtn* b : {FirstBitBtn, PriorBitBtn, NextBitBtn, LastBitBtn, ZoomInBitBtn, ZoomOutBitBtn,
                             FitPageBitBtn, FitWidthBitBtn, SetupBitBtn, PrintBitBtn, PdfBitBtn, CloseBitBtn})
         fitToCaption(b);
-    PageLabel->setMinimumWidth(PageLabel->fontMetrics().horizontalAdvance(QStringLiteral("999 / 999 ページ")) + 8);
+    PageLabel->setMinimumWidth(PageLabel->fontMetrics().horizontalAdvance(QStringLiteral("99999 / 99999 ページ")) + 8);
     fitToScreen();
     centerOnScreen();
-    PreviewWidget->updatePreview();
-    showPageNumber();
+    showReport();
+    PreviewWidget->setFocus();
 }
 
 TReportPreview::~TReportPreview() = default;
@@ -139,21 +197,59 @@ TReportPreview::~TReportPreview() = default;
 int TReportPreview::CurrentPage() const { return PreviewWidget->currentPage(); }
 int TReportPreview::PageCount() const { return PreviewWidget->pageCount(); }
 
-void TReportPreview::paintRequested(QPrinter* printer)
+void TReportPreview::showReport()
 {
-    model_ = setup_.build(PrintableSizeOf(*printer));
-    RenderPages(*printer, model_);
+    const QSizeF printable = PrintableSizeOf(printer_);
+    if (pages_ && pages_->PrintableSize() == printable)
+        return;
+    countTimer_->stop();
+    // The pages of the former paper go before the new ones are counted; the
+    // page number shown stays where the new paper has it.
+    const int shown = PreviewWidget->currentPage();
+    PreviewWidget->setPages(0, {}, printer_.pageLayout());
+    pages_.reset();
+    pages_ = std::make_unique<ReportPages>(setup_.report, printable);
+    countShown_ = false;
+    // A short list is counted before its first page shows, a long one as
+    // far as that page needs.
+    pages_->CountSome(kFirstCount);
+    PreviewWidget->setPages(pages_->PageCount(), [this](int index) { return pages_->Page(index); },
+                            printer_.pageLayout());
+    showCount();
+    if (shown > 1)
+        PreviewWidget->setCurrentPage(shown);
+}
+
+void TReportPreview::showCount()
+{
+    PreviewWidget->setPageCount(pages_->PageCount());
+    if (pages_->Counted() && !countShown_) {
+        countShown_ = true;
+        countTimer_->stop();
+        // The number of lines appears where the report shows it.
+        if (ShowsLineCount(*setup_.report))
+            PreviewWidget->refreshPage();
+    }
+    showPageNumber();
+}
+
+void TReportPreview::countAll()
+{
+    pages_->CountAll();
+    showCount();
 }
 
 void TReportPreview::showPageNumber()
 {
     const int count = PageCount();
     const int page = count > 0 ? CurrentPage() : 0;
-    PageLabel->setText(QStringLiteral("%1 / %2 ページ").arg(page).arg(count));
+    // While a long list is counted, the pages known so far.
+    const bool more = pages_ && !pages_->Counted();
+    PageLabel->setText(QStringLiteral("%1 / %2%3 ページ").arg(page).arg(count).arg(more ? QStringLiteral("+") : QString()));
     FirstBitBtn->setEnabled(page > 1);
     PriorBitBtn->setEnabled(page > 1);
-    NextBitBtn->setEnabled(page < count);
-    LastBitBtn->setEnabled(page < count);
+    NextBitBtn->setEnabled(page < count || more);
+    LastBitBtn->setEnabled(page < count || more);
 }
 
 void TReportPreview::fitToScreen()
@@ -171,7 +267,7 @@ void TReportPreview::SetupBitBtnClick()
     if (!CurrentReportDialogs().setup(this, printer_))
         return;
     printerChosen_ = true;
-    PreviewWidget->updatePreview();
+    showReport();
 }
 
 void TReportPreview::PrintBitBtnClick()
@@ -183,6 +279,8 @@ void TReportPreview::PrintBitBtnClick()
         Messages::warning(this, QStringLiteral("プリンタが設定されていません。PDF保存で保存できます。"));
         return;
     }
+    // The print dialog offers the pages of the whole list.
+    countAll();
     const bool direct = setup_.printMode == PrintMode::DefaultPrinter &&
                         (printerChosen_ || !system.defaultPrinter().isEmpty());
     if (!direct) {
@@ -190,9 +288,10 @@ void TReportPreview::PrintBitBtnClick()
             return;
         printerChosen_ = true;
     }
+    // The paper may have changed in the print dialog: the pages printed are
+    // the pages shown.
+    showReport();
     printReport();
-    // The paper may have changed in the print dialog.
-    PreviewWidget->updatePreview();
 }
 
 std::vector<int> TReportPreview::printSequence(int pageCount) const
@@ -214,10 +313,40 @@ std::vector<int> TReportPreview::printSequence(int pageCount) const
     return PrintSequence(pageCount, ranges, copies, printer_.collateCopies());
 }
 
+bool TReportPreview::renderWithProgress(QPagedPaintDevice& device, ReportPages& pages, const std::vector<int>& sequence,
+                                        const QString& doing, const std::function<void()>& stop, bool& cancelled)
+{
+    QProgressDialog progress(this);
+    progress.setObjectName(QStringLiteral("ProgressDialog"));
+    progress.setWindowTitle(setup_.progressCaption);
+    progress.setCancelButtonText(QStringLiteral("キャンセル"));
+    progress.setRange(0, int(sequence.size()));
+    progress.setMinimumDuration(0);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setAutoClose(false);
+    progress.show();
+    cancelled = false;
+    const bool ok = RenderPageSequence(device, pages, sequence, [&](int page, int count) {
+        progress.setLabelText(QStringLiteral("%1 / %2 ページを%3").arg(page + 1).arg(count).arg(doing));
+        progress.setValue(page);
+        if (OnPrintProgress)
+            OnPrintProgress(progress, page, count);
+        if (progress.wasCanceled()) {
+            cancelled = true;
+            if (stop)
+                stop();
+            return false;
+        }
+        return true;
+    });
+    progress.close();
+    return ok;
+}
+
 void TReportPreview::printReport()
 {
-    const PageModel model = setup_.build(PrintableSizeOf(printer_));
-    const std::vector<int> sequence = printSequence(int(model.pages.size()));
+    countAll();
+    const std::vector<int> sequence = printSequence(pages_->PageCount());
     if (sequence.empty()) {
         Messages::warning(this, QStringLiteral("指定したページはありません。"));
         return;
@@ -236,34 +365,20 @@ void TReportPreview::printReport()
     if (toQueue)
         system.jobStarting(printer_.printerName(), printer_.docName());
 
-    QProgressDialog progress(this);
-    progress.setObjectName(QStringLiteral("ProgressDialog"));
-    progress.setWindowTitle(setup_.progressCaption);
-    progress.setCancelButtonText(QStringLiteral("中止"));
-    progress.setRange(0, int(sequence.size()));
-    progress.setMinimumDuration(0);
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setAutoClose(false);
-    progress.show();
     bool cancelled = false;
-    bool ok = RenderPageSequence(printer_, model, sequence, [&](int page, int count) {
-        progress.setLabelText(QStringLiteral("%1 / %2 ページを印刷しています").arg(page + 1).arg(count));
-        progress.setValue(page);
-        if (OnPrintProgress)
-            OnPrintProgress(progress, page, count);
-        if (progress.wasCanceled()) {
-            cancelled = true;
-            printer_.abort();
-            return false;
-        }
-        return true;
-    });
+    JobRefusal refusal(printer_);
+    bool ok = renderWithProgress(printer_, *pages_, sequence, QStringLiteral("印刷しています"),
+                                 [&] {
+                                     printer_.abort();
+                                     if (toQueue)
+                                         refusal.refuse();
+                                 },
+                                 cancelled);
     // Right after the hand-over, before anything else asks the print system.
     PrintJobCheck check;
     if (ok && toQueue)
         check = system.jobHandedOver();
     ok = ok && printer_.printerState() != QPrinter::Error;
-    progress.close();
     if (toFile) {
         printer_.setOutputFileName(target);
         std::error_code ec;
@@ -276,7 +391,7 @@ void TReportPreview::printReport()
     }
     // The status line tells the fate of this job, never of one before it.
     if (cancelled) {
-        StatusBar->setText(QStringLiteral("印刷を中止しました"));
+        StatusBar->setText(QStringLiteral("印刷をキャンセルしました"));
     } else if (!ok) {
         StatusBar->setText(QStringLiteral("印刷できませんでした"));
         Messages::error(this, QStringLiteral("印刷できませんでした。"));
@@ -299,16 +414,40 @@ void TReportPreview::PdfBitBtnClick()
     const QString path = CurrentReportDialogs().pdfFileName(this, setup_.title + QStringLiteral(".pdf"));
     if (path.isEmpty())
         return;
+    countAll();
+    // The file is written as the pages are painted, into a file beside it
+    // that takes its name only when every page is in.
+    bool cancelled = false;
     try {
-        const QByteArray bytes = PdfBytes(printer_.pageLayout(), setup_.build);
-        if (bytes.isEmpty())
-            throw std::runtime_error("no pdf");
-        ReplaceFileAtomically(path.toStdString(), std::string_view(bytes.constData(), size_t(bytes.size())));
+        ReplaceFileStreamed(path.toStdString(), [&](int fd) {
+            QFile file;
+            if (!file.open(fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
+                throw std::runtime_error("pdf not opened");
+            bool painted = false;
+            {
+                QPdfWriter writer(&file);
+                // The paper of the pages shown.
+                writer.setPageLayout(printer_.pageLayout());
+                writer.setResolution(600);
+                writer.setCreator(QStringLiteral("Kelbrin"));
+                writer.setTitle(pages_->Title());
+                const std::vector<int> every = PrintSequence(pages_->PageCount(), {}, 1, true);
+                painted = renderWithProgress(writer, *pages_, every, QStringLiteral("保存しています"), {}, cancelled);
+            }
+            if (cancelled)
+                return false;
+            if (!painted || !file.flush() || file.error() != QFileDevice::NoError)
+                throw std::runtime_error("pdf not written");
+            return true;
+        });
     } catch (const std::exception&) {
         Messages::error(this, QStringLiteral("PDFファイルを保存できませんでした。\r") + path);
         return;
     }
-    StatusBar->setText(QStringLiteral("PDFファイルに保存しました：") + QFileInfo(path).absoluteFilePath());
+    if (cancelled)
+        StatusBar->setText(QStringLiteral("PDF保存をキャンセルしました"));
+    else
+        StatusBar->setText(QStringLiteral("PDFファイルに保存しました：") + QFileInfo(path).absoluteFilePath());
 }
 
 } // namespace kelbrin

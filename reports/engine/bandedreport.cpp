@@ -1,14 +1,12 @@
 #include "reports/engine/bandedreport.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kelbrin {
 
-namespace {
-
-// Places a band's contents at height y of the page.
-void placeBand(ReportPage& page, const Band& band, double y, const std::vector<QString>* values,
-               int pageNumber)
+void PlaceBand(ReportPage& page, const Band& band, double y, const std::vector<QString>* values, int pageNumber,
+               std::int64_t lineCount)
 {
     for (const BandText& t : band.texts) {
         ReportText out;
@@ -23,6 +21,10 @@ void placeBand(ReportPage& page, const Band& band, double y, const std::vector<Q
                 out.text = (*values)[size_t(t.field)];
             break;
         case BandText::PageNumber: out.text = t.text + QString::number(pageNumber); break;
+        case BandText::LineCount:
+            if (lineCount >= 0)
+                out.text = t.text + QString::number(lineCount);
+            break;
         }
         page.texts.push_back(std::move(out));
     }
@@ -32,11 +34,7 @@ void placeBand(ReportPage& page, const Band& band, double y, const std::vector<Q
         page.boxes.push_back({b.rect.translated(0, y), b.penWidth});
 }
 
-// A band fits when it ends no lower than the limit (with a little slack for
-// the fractions of a unit that paper sizes give).
-bool fits(double y, double height, double limit) { return y + height <= limit + 1e-6; }
-
-} // namespace
+bool BandFits(double y, double height, double limit) { return y + height <= limit + 1e-6; }
 
 double LineHeight(int fontHeight) { return std::ceil(fontHeight * 1.25); }
 
@@ -69,8 +67,51 @@ BandText PageNumberText(const QString& before, double left, double top, double w
     return t;
 }
 
+bool ShowsLineCount(const BandedReport& report)
+{
+    for (const Band* band : {&report.pageHeader, &report.titleBand, &report.columnHeader, &report.detail,
+                             &report.pageFooter})
+        for (const BandText& t : band->texts)
+            if (t.kind == BandText::LineCount)
+                return true;
+    return false;
+}
+
+BandText LineCountText(double left, double top, double width, int fontHeight, TextAlign align)
+{
+    BandText t = FixedText(QString(), left, top, width, fontHeight, align);
+    t.kind = BandText::LineCount;
+    return t;
+}
+
+bool SkipLine(const BandedReport& report, std::vector<QString>& scratch)
+{
+    if (report.SkipData)
+        return report.SkipData();
+    if (!report.NeedData)
+        return false;
+    scratch.assign(size_t(std::max(report.detailFieldCount, 0)), QString());
+    return report.NeedData(scratch);
+}
+
+namespace {
+
+std::int64_t countLines(const BandedReport& report)
+{
+    if (report.BeforePrint)
+        report.BeforePrint();
+    std::vector<QString> scratch;
+    std::int64_t n = 0;
+    while (SkipLine(report, scratch))
+        ++n;
+    return n;
+}
+
+} // namespace
+
 PageModel GenerateReport(const BandedReport& report, QSizeF printable)
 {
+    const std::int64_t lineCount = ShowsLineCount(report) ? countLines(report) : -1;
     PageModel model;
     model.title = report.title;
     model.printableSize = printable;
@@ -81,17 +122,17 @@ PageModel GenerateReport(const BandedReport& report, QSizeF printable)
         model.pages.emplace_back();
         const int number = int(model.pages.size());
         ReportPage& page = model.pages.back();
-        placeBand(page, report.pageHeader, 0, nullptr, number);
+        PlaceBand(page, report.pageHeader, 0, nullptr, number, lineCount);
         y = report.pageHeader.height;
         if (number == 1) {
-            placeBand(page, report.titleBand, y, nullptr, number);
+            PlaceBand(page, report.titleBand, y, nullptr, number, lineCount);
             y += report.titleBand.height;
         }
-        placeBand(page, report.columnHeader, y, nullptr, number);
+        PlaceBand(page, report.columnHeader, y, nullptr, number, lineCount);
         y += report.columnHeader.height;
     };
     auto endPage = [&] {
-        placeBand(model.pages.back(), report.pageFooter, footerTop, nullptr, int(model.pages.size()));
+        PlaceBand(model.pages.back(), report.pageFooter, footerTop, nullptr, int(model.pages.size()), lineCount);
     };
 
     if (report.BeforePrint)
@@ -105,12 +146,12 @@ PageModel GenerateReport(const BandedReport& report, QSizeF printable)
             break;
         // A page always takes at least one line, so a band taller than the
         // room on a page cannot make pages without end.
-        if (linesOnPage && !fits(y, report.detail.height, footerTop)) {
+        if (linesOnPage && !BandFits(y, report.detail.height, footerTop)) {
             endPage();
             startPage();
             linesOnPage = false;
         }
-        placeBand(model.pages.back(), report.detail, y, &values, int(model.pages.size()));
+        PlaceBand(model.pages.back(), report.detail, y, &values, int(model.pages.size()), lineCount);
         y += report.detail.height;
         linesOnPage = true;
     }

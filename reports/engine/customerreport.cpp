@@ -4,8 +4,7 @@
 #include "foundation/format.h"
 #include "foundation/sjis.h"
 #include "reports/engine/listbands.h"
-
-#include <memory>
+#include "reports/engine/rowsource.h"
 
 namespace kelbrin {
 
@@ -13,7 +12,7 @@ namespace {
 
 QString text(std::string_view bytes) { return sjis::toUnicode(bytes); }
 
-Band titleBand(const QString& group, int count, const QString& printedAt)
+Band titleBand(const QString& group, const QString& printedAt)
 {
     Band b;
     b.height = 48;
@@ -23,7 +22,8 @@ Band titleBand(const QString& group, int count, const QString& printedAt)
         FixedText(QStringLiteral("グループ："), 273, 12, 87, h),
         FixedText(group, 360, 12, 57, h),
         FixedText(QStringLiteral("登録数："), 417, 12, 64, h),
-        FixedText(QString::number(count), 481, 12, 45, h),
+        // The customers listed: the report's lines, known once they are counted.
+        LineCountText(481, 12, 45, h),
         FixedText(printedAt, 528, 12, 190, h, TextAlign::Right),
     };
     b.lines = {{QPointF(32, 44), QPointF(32 + 697, 44), 2}};
@@ -57,18 +57,16 @@ BandedReport CustomerReport(const TStrColGrid& grid, int group, const QDateTime&
     BandedReport r;
     r.title = QStringLiteral("請求先マスタ");
     r.pageHeader = EmptyPageHeader();
-    r.titleBand = titleBand(GroupCaption(group), CountCustomers(grid, group), PrintedAtText(printedAt));
+    r.titleBand = titleBand(GroupCaption(group), PrintedAtText(printedAt));
     r.columnHeader = ColumnHeaderBand(512, 65);
     r.detail = DetailBand(512);
     r.pageFooter = PageFooterBand();
     r.detailFieldCount = kListFields;
 
-    auto cursor = std::make_shared<int>(grid.FixedRows());
-    r.BeforePrint = [cursor, &grid] { *cursor = grid.FixedRows(); };
-    r.NeedData = [cursor, &grid, group](std::vector<QString>& v) {
-        for (int row = *cursor; row < grid.RowCount(); ++row) {
-            if (!IsListedCustomer(grid, row, group))
-                continue;
+    SetRowSource(
+        r, grid.FixedRows(), [&grid] { return grid.RowCount(); },
+        [&grid, group](int row) { return IsListedCustomer(grid, row, group); },
+        [&grid](int row, std::vector<QString>& v) {
             v[lfCustomNo] = text(grid.CellText(clCustomNo, row));
             v[lfAccountName] = text(grid.CellText(clAccountName, row));
             v[lfBankName] = text(grid.CellText(clBank, row));
@@ -77,12 +75,7 @@ BandedReport CustomerReport(const TStrColGrid& grid, int group, const QDateTime&
             v[lfAccount] = text(grid.CellText(clAccount, row));
             // A text that is no number shows as it is (never a previous line's amount).
             v[lfSeikyuu] = text(FormatAmountText(grid.CellText(clSeikyuu, row)));
-            *cursor = row + 1;
-            return true;
-        }
-        *cursor = grid.RowCount();
-        return false;
-    };
+        });
     return r;
 }
 

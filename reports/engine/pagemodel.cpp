@@ -1,12 +1,10 @@
 #include "reports/engine/pagemodel.h"
 
-#include <QBuffer>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QPen>
 
 #include <algorithm>
@@ -126,6 +124,13 @@ bool RenderPages(QPagedPaintDevice& device, const PageModel& model,
 bool RenderPageSequence(QPagedPaintDevice& device, const PageModel& model, const std::vector<int>& sequence,
                         const std::function<bool(int sheet, int count)>& progress)
 {
+    return RenderPageSequence(device, int(model.pages.size()), [&](int index) { return model.pages[size_t(index)]; },
+                              sequence, progress);
+}
+
+bool RenderPageSequence(QPagedPaintDevice& device, int pageCount, const std::function<ReportPage(int index)>& page,
+                        const std::vector<int>& sequence, const std::function<bool(int sheet, int count)>& progress)
+{
     QPainter painter;
     if (!painter.begin(&device))
         return false;
@@ -140,12 +145,12 @@ bool RenderPageSequence(QPagedPaintDevice& device, const PageModel& model, const
             painter.end();
             return false;
         }
-        const int page = sequence[size_t(i)];
-        if (page < 0 || page >= int(model.pages.size()))
+        const int index = sequence[size_t(i)];
+        if (index < 0 || index >= pageCount)
             continue;
         painter.save();
         painter.scale(scale, device.logicalDpiY() / kUnitsPerInch);
-        PaintPage(painter, model.pages[size_t(page)]);
+        PaintPage(painter, page(index));
         painter.restore();
     }
     return painter.end();
@@ -168,23 +173,6 @@ std::vector<int> PrintSequence(int pageCount, const QPageRanges& ranges, int cop
             out.insert(out.end(), size_t(copies), page);
     }
     return out;
-}
-
-QByteArray PdfBytes(const QPageLayout& layout, const std::function<PageModel(QSizeF printable)>& build)
-{
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        writer.setPageLayout(layout);
-        writer.setResolution(600);
-        writer.setCreator(QStringLiteral("Kelbrin"));
-        const PageModel model = build(PrintableSizeOf(writer));
-        writer.setTitle(model.title);
-        if (!RenderPages(writer, model))
-            return {};
-    }
-    return buffer.data();
 }
 
 } // namespace kelbrin

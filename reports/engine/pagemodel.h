@@ -86,15 +86,16 @@ bool RenderPages(QPagedPaintDevice& device, const PageModel& model,
 bool RenderPageSequence(QPagedPaintDevice& device, const PageModel& model, const std::vector<int>& sequence,
                         const std::function<bool(int sheet, int count)>& progress = {});
 
+// The same with each page made when its sheet comes: page(index) gives the
+// page of that index (0 <= index < pageCount), which is painted and dropped.
+bool RenderPageSequence(QPagedPaintDevice& device, int pageCount, const std::function<ReportPage(int index)>& page,
+                        const std::vector<int>& sequence,
+                        const std::function<bool(int sheet, int count)>& progress = {});
+
 // The pages to print, 0-based, in order: those of `ranges` (page numbers from
 // 1; empty: every page) that the report has, `copies` times. Collated copies
 // repeat the whole run (1 2 3 1 2 3), uncollated ones each page (1 1 2 2 3 3).
 // Empty when the ranges hold no page of the report.
 std::vector<int> PrintSequence(int pageCount, const QPageRanges& ranges, int copies, bool collate);
-
-// The report as a PDF file on pages of the given layout: the bytes of the
-// file (empty when it could not be made). The caller writes them whole, so
-// that a failed save leaves no half file.
-QByteArray PdfBytes(const QPageLayout& layout, const std::function<PageModel(QSizeF printable)>& build);
 
 } // namespace kelbrin

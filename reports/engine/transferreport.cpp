@@ -3,10 +3,9 @@
 #include "foundation/format.h"
 #include "foundation/sjis.h"
 #include "reports/engine/listbands.h"
+#include "reports/engine/rowsource.h"
 #include "workspace/set/bankcalendar.h"
 #include "workspace/set/transferdataset.h"
-
-#include <memory>
 
 namespace kelbrin {
 
@@ -102,12 +101,10 @@ BandedReport TransferReport(const TransferDataSet& set, const QDateTime& printed
     r.detailFieldCount = kListFields;
 
     const TStrColGrid& grid = set.DataStrColGrid;
-    auto cursor = std::make_shared<int>(grid.FixedRows());
-    r.BeforePrint = [cursor, &grid] { *cursor = grid.FixedRows(); };
-    r.NeedData = [cursor, &grid](std::vector<QString>& v) {
-        for (int row = *cursor; row < grid.RowCount(); ++row) {
-            if (!IsPayableAmount(grid.CellText(dcSeikyuu, row)))
-                continue;
+    SetRowSource(
+        r, grid.FixedRows(), [&grid] { return grid.RowCount(); },
+        [&grid](int row) { return IsPayableAmount(grid.CellText(dcSeikyuu, row)); },
+        [&grid](int row, std::vector<QString>& v) {
             v[lfCustomNo] = text(grid.CellText(dcCustomNo, row));
             v[lfAccountName] = text(grid.CellText(dcAccountName, row));
             v[lfBankName] = text(grid.CellText(dcBank, row));
@@ -115,12 +112,7 @@ BandedReport TransferReport(const TransferDataSet& set, const QDateTime& printed
             v[lfShubetsu] = text(grid.CellText(dcShubetsu, row));
             v[lfAccount] = text(grid.CellText(dcAccount, row));
             v[lfSeikyuu] = text(FormatAmountText(grid.CellText(dcSeikyuu, row)));
-            *cursor = row + 1;
-            return true;
-        }
-        *cursor = grid.RowCount();
-        return false;
-    };
+        });
     return r;
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <filesystem>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace kelbrin;
 using kelbrin::test::ProgramDir;
@@ -431,4 +432,43 @@ TEST(DataFile, AFieldWithALineBreakOrNulIsNeverWritten)
         EXPECT_FALSE(IsWritableField(c.field));
     }
     EXPECT_TRUE(IsWritableField("A B\t\x81\x40"));
+}
+
+// Content written while it is made: replaced only when the writer finishes;
+// a writer that stops or throws leaves the old file and no temporary file.
+TEST(DataFile, AStreamedReplaceTakesEffectOnlyWhenTheWriterFinishes)
+{
+    struct Case {
+        const char* name;
+        bool stop;     // the writer answers false after a first part
+        bool raise;    // the writer throws after a first part
+        bool replaced;
+    };
+    const Case cases[] = {
+        {"finished", false, false, true},
+        {"stopped half-way", true, false, false},
+        {"failed half-way", false, true, false},
+    };
+    for (const Case& c : cases) {
+        ProgramDir dir;
+        const std::string path = dir.path("list.pdf");
+        WriteBytes(path, "older list");
+        auto write = [&](int fd) {
+            EXPECT_EQ(::write(fd, "first ", 6), 6);
+            if (c.raise)
+                throw EInOutError(std::string("the writer failed"));
+            if (c.stop)
+                return false;
+            EXPECT_EQ(::write(fd, "second", 6), 6);
+            return true;
+        };
+        if (c.raise) {
+            EXPECT_THROW(ReplaceFileStreamed(path, write), EInOutError) << c.name;
+        } else {
+            EXPECT_EQ(ReplaceFileStreamed(path, write), c.replaced) << c.name;
+        }
+        EXPECT_EQ(ReadBytes(path), c.replaced ? "first second" : "older list") << c.name;
+        EXPECT_EQ(QDir(QString::fromStdString(dir.root())).entryList(QDir::Files | QDir::Hidden).size(), 1)
+            << c.name;
+    }
 }

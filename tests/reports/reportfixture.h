@@ -118,6 +118,32 @@ inline std::unique_ptr<TStrColGrid> makeCustomerList(const std::vector<Customer>
     return g;
 }
 
+// A report of n lines with the given band heights (the page header 10) that
+// answers nothing but NeedData; each line shows its number at x 100.
+inline BandedReport numberedReport(int n, double title, double header, double detail, double footer)
+{
+    BandedReport r;
+    r.pageHeader.height = 10;
+    r.titleBand.height = title;
+    r.titleBand.texts = {FixedText(QStringLiteral("T"), 0, 0, 50, 10)};
+    r.columnHeader.height = header;
+    r.columnHeader.texts = {FixedText(QStringLiteral("H"), 0, 0, 50, 10)};
+    r.detail.height = detail;
+    r.detail.texts = {FieldText(0, 100, 0, 50, 10)};
+    r.pageFooter.height = footer;
+    r.pageFooter.texts = {PageNumberText(QStringLiteral("P"), 0, 0, 50, 10, TextAlign::Right)};
+    r.detailFieldCount = 1;
+    auto next = std::make_shared<int>(0);
+    r.BeforePrint = [next] { *next = 0; };
+    r.NeedData = [next, n](std::vector<QString>& v) {
+        if (*next >= n)
+            return false;
+        v[0] = QString::number(++*next);
+        return true;
+    };
+    return r;
+}
+
 // ---- Reading the page model ---------------------------------------------------
 
 // The texts of a page whose box starts at x, top to bottom.

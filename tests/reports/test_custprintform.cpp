@@ -101,7 +101,7 @@ TEST(CustPrintForm, TheChosenGroupIsPreviewed)
         PageModel seen;
         withPreview(form, [&](TReportPreview& preview) {
             EXPECT_EQ(preview.windowTitle(), QStringLiteral("請求先マスタの印刷プレビュー"));
-            seen = preview.Model();
+            seen = preview.Pages().AllPages();
         });
         ASSERT_EQ(seen.pages.size(), 1u) << c.caption.toStdString();
         EXPECT_EQ(test::allCustomerNumbers(seen), c.listed) << c.caption.toStdString();
@@ -119,7 +119,7 @@ TEST(CustPrintForm, AReorderedListIsPrintedInItsNewOrder)
     form.show();
     list->SortByColumn(clAccountName); // the editor's sort, not registered
     PageModel seen;
-    withPreview(form, [&](TReportPreview& preview) { seen = preview.Model(); });
+    withPreview(form, [&](TReportPreview& preview) { seen = preview.Pages().AllPages(); });
     // The sort puts the empty entry row first; it is still no customer.
     EXPECT_EQ(test::allCustomerNumbers(seen), QStringList({"K1", "K2", "K3"}));
 }

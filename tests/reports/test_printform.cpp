@@ -11,16 +11,18 @@
 #include "tests/support/modalscript.h"
 #include "tests/reports/reportfixture.h"
 #include "tests/reports/reporttools.h"
+#include "tests/support/guards.h"
 #include "tests/support/tempdir.h"
 
 #include <QApplication>
 #include <QFileInfo>
 #include <QLabel>
-#include <QPrintPreviewWidget>
+#include "reports/pageview.h"
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
 #include <filesystem>
+#include <optional>
 #include <gtest/gtest.h>
 
 namespace kelbrin {
@@ -72,7 +74,7 @@ TEST(PrintForm, PreviewShowsTheListAndStaysOnTheDialogAfterwards)
         EXPECT_EQ(preview.windowTitle(), QStringLiteral("口座振替データの印刷プレビュー"));
         EXPECT_EQ(preview.PageCount(), 2);
         EXPECT_EQ(preview.PageLabel->text(), QStringLiteral("1 / 2 ページ"));
-        seen = preview.Model();
+        seen = preview.Pages().AllPages();
         // Navigation: next, last, prior, first.
         struct Step {
             TColorBitBtn* button;
@@ -104,7 +106,7 @@ TEST(PrintForm, PreviewShowsTheListAndStaysOnTheDialogAfterwards)
 
     // A second preview gives the same report.
     PageModel again;
-    withPreview(form, [&](TReportPreview& preview) { again = preview.Model(); });
+    withPreview(form, [&](TReportPreview& preview) { again = preview.Pages().AllPages(); });
     EXPECT_EQ(again, seen);
 }
 
@@ -283,14 +285,18 @@ TEST(PrintForm, APdfThatCannotBeSavedIsReportedAndLeavesNoFile)
     test::TempDir dir;
     fs::create_directory(dir.file("folder.pdf"));
     test::writeBytes(dir.file("plain"), "x");
+    test::writeBytes(dir.file("older.pdf"), "older list");
     struct Case {
         const char* name;
         std::string path;
+        bool diskFills = false; // the disk fills up while the pages are written
     };
     const Case cases[] = {
         {"a folder where the file goes", dir.file("folder.pdf")},
         {"a path through a regular file", dir.file("plain") + "/list.pdf"},
         {"a folder that does not exist", dir.file("missing") + "/list.pdf"},
+        {"a disk that fills up, no file before", dir.file("new.pdf"), true},
+        {"a disk that fills up, an older file", dir.file("older.pdf"), true},
     };
     const auto set = test::makeSet(test::payableRows(3));
     for (const Case& c : cases) {
@@ -300,6 +306,9 @@ TEST(PrintForm, APdfThatCannotBeSavedIsReportedAndLeavesNoFile)
         TPrintForm form(*set);
         form.show();
         withPreview(form, [&](TReportPreview& preview) {
+            std::optional<test::FileSizeLimitGuard> limit;
+            if (c.diskFills)
+                limit.emplace(4096);
             QTest::mouseClick(preview.PdfBitBtn, Qt::LeftButton);
             EXPECT_TRUE(preview.isVisible()) << c.name;
         });
@@ -307,10 +316,15 @@ TEST(PrintForm, APdfThatCannotBeSavedIsReportedAndLeavesNoFile)
         EXPECT_EQ(messages.last().kind, MessageKind::Error) << c.name;
         EXPECT_EQ(messages.last().text, QStringLiteral("PDFファイルを保存できませんでした。\r") + dialogs.pdfPath)
             << c.name;
-        EXPECT_FALSE(fs::is_regular_file(c.path)) << c.name;
+        if (c.path != dir.file("older.pdf")) {
+            EXPECT_FALSE(fs::is_regular_file(c.path)) << c.name;
+        }
     }
     EXPECT_TRUE(fs::is_directory(dir.file("folder.pdf")));
     EXPECT_EQ(fs::file_size(dir.file("plain")), 1u);
+    EXPECT_EQ(test::readBytes(dir.file("older.pdf")), "older list");
+    // Nothing was left beside the files.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 3);
 }
 
 TEST(PrintForm, CancellingTheFileChooserSavesNothing)
@@ -346,7 +360,7 @@ TEST(PrintForm, PaperChosenInTheSetUpLaysTheListOutAgain)
     form.show();
     withPreview(form, [&](TReportPreview& preview) {
         EXPECT_EQ(preview.PageCount(), 2); // A4: 45 + 25 lines
-        EXPECT_NEAR(preview.Model().printableSize.height(), DefaultPrintableSize().height(), 0.5);
+        EXPECT_NEAR(preview.Pages().PrintableSize().height(), DefaultPrintableSize().height(), 0.5);
         QTest::mouseClick(preview.SetupBitBtn, Qt::LeftButton);
         EXPECT_EQ(dialogs.setupCalls, 1);
         EXPECT_EQ(dialogs.printCalls, 0);
@@ -354,10 +368,10 @@ TEST(PrintForm, PaperChosenInTheSetUpLaysTheListOutAgain)
         // A5: 28 lines under the title, then 33 a page.
         EXPECT_EQ(preview.PageCount(), 3);
         EXPECT_EQ(preview.PageLabel->text(), QStringLiteral("1 / 3 ページ"));
-        EXPECT_NEAR(preview.Model().printableSize.height(), (210 - 2 * mm) / 25.4 * 96, 0.5);
-        const LinesPerPage per = DetailLinesPerPage(TransferReport(*set, kNow), preview.Model().printableSize);
-        EXPECT_EQ(test::customerNumbers(preview.Model().pages[0]).size(), per.first);
-        EXPECT_EQ(test::customerNumbers(preview.Model().pages[1]).size(), per.later);
+        EXPECT_NEAR(preview.Pages().PrintableSize().height(), (210 - 2 * mm) / 25.4 * 96, 0.5);
+        const LinesPerPage per = DetailLinesPerPage(TransferReport(*set, kNow), preview.Pages().PrintableSize());
+        EXPECT_EQ(test::customerNumbers(preview.Pages().Page(0)).size(), per.first);
+        EXPECT_EQ(test::customerNumbers(preview.Pages().Page(1)).size(), per.later);
     });
 }
 
@@ -382,12 +396,12 @@ TEST(PrintForm, PrintingToAFileStoppedHalfWayLeavesTheFileAsItWas)
         withPreview(form, [&](TReportPreview& preview) {
             preview.OnPrintProgress = [&](QProgressDialog& progress, int page, int) {
                 pages.push_back(page);
-                if (page == 1) // the user presses 中止 while page 2 prints
+                if (page == 1) // the user presses キャンセル while page 2 prints
                     QTest::mouseClick(progress.findChild<QPushButton*>(), Qt::LeftButton);
             };
             QTest::mouseClick(preview.PrintBitBtn, Qt::LeftButton);
             EXPECT_TRUE(preview.isVisible()) << c.name;
-            EXPECT_EQ(preview.StatusBar->text(), QStringLiteral("印刷を中止しました")) << c.name;
+            EXPECT_EQ(preview.StatusBar->text(), QStringLiteral("印刷をキャンセルしました")) << c.name;
         });
         EXPECT_EQ(pages, std::vector<int>({0, 1})) << c.name;
         EXPECT_EQ(messages.count(), 0u) << c.name;

@@ -27,7 +27,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
-#include <QPrintPreviewWidget>
+#include "reports/pageview.h"
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>

@@ -1,35 +1,16 @@
 // The banded layout on its own: where bands go on a page, when a page
 // breaks, and that any band heights give a report that ends.
 #include "reports/engine/bandedreport.h"
+#include "tests/reports/reportfixture.h"
 
 #include <gtest/gtest.h>
 
 namespace kelbrin {
 namespace {
 
-// A report of n lines with the given band heights; each line shows its number.
-BandedReport numbered(int n, double title, double header, double detail, double footer)
+BandedReport numbered(int n, double title = 20, double header = 10, double detail = 10, double footer = 10)
 {
-    BandedReport r;
-    r.pageHeader.height = 10;
-    r.titleBand.height = title;
-    r.titleBand.texts = {FixedText(QStringLiteral("T"), 0, 0, 50, 10)};
-    r.columnHeader.height = header;
-    r.columnHeader.texts = {FixedText(QStringLiteral("H"), 0, 0, 50, 10)};
-    r.detail.height = detail;
-    r.detail.texts = {FieldText(0, 100, 0, 50, 10)};
-    r.pageFooter.height = footer;
-    r.pageFooter.texts = {PageNumberText(QStringLiteral("P"), 0, 0, 50, 10, TextAlign::Right)};
-    r.detailFieldCount = 1;
-    auto next = std::make_shared<int>(0);
-    r.BeforePrint = [next] { *next = 0; };
-    r.NeedData = [next, n](std::vector<QString>& v) {
-        if (*next >= n)
-            return false;
-        v[0] = QString::number(++*next);
-        return true;
-    };
-    return r;
+    return test::numberedReport(n, title, header, detail, footer);
 }
 
 struct Placed {

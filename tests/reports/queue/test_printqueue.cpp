@@ -22,6 +22,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QTest>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -326,6 +328,41 @@ TEST_F(PrintQueue, TheStatusLineTellsWhatBecameOfTheLastJob)
     runCups(QStringLiteral("/usr/sbin/cupsenable"), {kQueue}, server->socket);
     EXPECT_EQ(waitForTheJob(), cups::kJobCompleted);
     EXPECT_EQ(test::pdfPageCount(server->output), 1);
+}
+
+// キャンセル while the list is printed to the queue: the pages painted so far
+// do not reach the printer, and the status line says the print was
+// cancelled. The next print goes whole.
+TEST_F(PrintQueue, APrintStoppedWithCancelSendsNothingToTheQueue)
+{
+    ScriptedMessages messages;
+    const auto set = test::setOfPages(6);
+    TPrintForm form(*set);
+    form.show();
+    CupsPrintSystem cups;
+    const size_t jobsBefore = cups.jobs(kQueue).size();
+    std::vector<QString> status;
+    test::withPreview(form, [&](TReportPreview& preview) {
+        for (const bool cancel : {true, false}) {
+            preview.OnPrintProgress = [&](QProgressDialog& progress, int page, int) {
+                if (cancel && page == 2)
+                    QTest::mouseClick(progress.findChild<QPushButton*>(), Qt::LeftButton);
+            };
+            ModalScript dialog([&](QWidget* w) { test::answerPrintDialog(w, kQueue, {}, {"printAll"}); });
+            QTest::mouseClick(preview.PrintBitBtn, Qt::LeftButton);
+            status.push_back(preview.StatusBar->text());
+            if (cancel) {
+                EXPECT_EQ(cups.jobs(kQueue).size(), jobsBefore);
+                EXPECT_FALSE(QFileInfo::exists(server->output));
+            }
+        }
+    });
+    EXPECT_EQ(messages.count(), 0u) << messages.last().text.toStdString();
+    EXPECT_EQ(status, std::vector<QString>({QStringLiteral("印刷をキャンセルしました"),
+                                            QStringLiteral("プリンタ「KelbrinTest」に送りました")}));
+    EXPECT_EQ(waitForTheJob(), cups::kJobCompleted);
+    EXPECT_EQ(cups.jobs(kQueue).size(), jobsBefore + 1);
+    EXPECT_EQ(test::pdfPageCount(server->output), 6);
 }
 
 } // namespace
