@@ -3,6 +3,9 @@
 #include "bank/core/requestwriter.h"
 #include "controls/buttons.h"
 #include "controls/labelex.h"
+#include "foundation/datafile.h"
+#include "foundation/errors.h"
+#include "foundation/settings.h"
 #include "foundation/sjis.h"
 #include "platform/messages.h"
 #include "platform/removablemedia.h"
@@ -10,6 +13,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFontMetrics>
 
 #include <algorithm>
@@ -78,14 +83,20 @@ TFloppyForm::TFloppyForm(TransferDataSet& set, QWidget* parent)
     StartBitBtn = new TColorBitBtn(QStringLiteral("はい(&Y)"), this);
     StartBitBtn->setObjectName(QStringLiteral("StartBitBtn"));
     StartBitBtn->setDefault(true);
-    place(StartBitBtn, 136, 236, 96, 34);
+    place(StartBitBtn, 40, 236, 96, 34);
     connect(StartBitBtn, &QPushButton::clicked, this, [this] { StartBitBtnClick(); });
+
+    SaveAsBitBtn = new TColorBitBtn(QStringLiteral("名前を付けて保存(&A)…"), this);
+    SaveAsBitBtn->setObjectName(QStringLiteral("SaveAsBitBtn"));
+    SaveAsBitBtn->setToolTip(QStringLiteral("インターネットバンキングに送るファイルを、名前と保存先を選んで作成します"));
+    place(SaveAsBitBtn, 148, 236, 184, 34);
+    connect(SaveAsBitBtn, &QPushButton::clicked, this, [this] { SaveAsBitBtnClick(); });
 
     StopBitBtn = new TColorBitBtn(QStringLiteral("いいえ(&N)"), this);
     StopBitBtn->setObjectName(QStringLiteral("StopBitBtn"));
     StopBitBtn->setModalResult(mrNo);
     StopBitBtn->setCancel(true);
-    place(StopBitBtn, 248, 236, 96, 34);
+    place(StopBitBtn, 344, 236, 96, 34);
 
     ScaleToScreen();
     setMaxWidth(width());
@@ -124,6 +135,95 @@ void TFloppyForm::StartBitBtnClick()
     case RequestWrite::Failed:
         Messages::error(this, message.text);
         return; // another disk, and "はい" again
+    }
+}
+
+namespace {
+
+constexpr std::string_view kRequestFolderKey = "RequestFolder";
+
+// The folder of the last request file saved under a name, this run.
+QString& lastRequestFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+// Where the chooser starts: the folder of the last file saved so (this run,
+// or as kept in Tovane.ini), else the folder standing for the floppy, else
+// the home folder.
+QString saveAsFolder()
+{
+    if (!lastRequestFolder().isEmpty())
+        return lastRequestFolder();
+    if (const std::optional<std::string> kept = ini::ReadString(SettingsPath(), setting::kFloppy, kRequestFolderKey);
+        kept && !kept->empty())
+        return QFile::decodeName(kept->c_str());
+    if (const std::string folder = FloppyFolder(); !folder.empty())
+        return QFile::decodeName(folder.c_str());
+    return QDir::homePath();
+}
+
+void keepSaveAsFolder(const QString& folder)
+{
+    lastRequestFolder() = folder;
+    if (DataFolderReadOnly())
+        return;
+    try {
+        // Quoted, so that spaces at either end survive the reader's trimming.
+        ini::WriteString(SettingsPath(), setting::kFloppy, kRequestFolderKey,
+                         '"' + QFile::encodeName(folder).toStdString() + '"');
+    } catch (const Error&) {
+        // Only where the chooser starts another time; this run remembers it.
+    }
+}
+
+} // namespace
+
+void TFloppyForm::SaveAsBitBtnClick()
+{
+    const QString name = sjis::toUnicode(set_.HeaderStrColGrid.CellText(hcFileName, 1));
+    QFileDialog dialog(this, QStringLiteral("口座振替ファイルを名前を付けて保存"), saveAsFolder());
+    dialog.setObjectName(QStringLiteral("RequestFileDialog"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    // Replacing a file is asked below, through the program's own message boxes.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters({QStringLiteral("すべてのファイル (*)")});
+    dialog.selectFile(name);
+    for (;;) {
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return;
+        const QString path = dialog.selectedFiles().constFirst();
+        const QFileInfo info(path);
+        if (info.isDir()) {
+            Messages::error(this, QStringLiteral("ファイル名を入力してください"));
+            continue;
+        }
+        if (info.exists() &&
+            !Messages::question(this, QStringLiteral("「%1」はもうあります。\r置き換えます。いいですか？")
+                                          .arg(QDir::toNativeSeparators(path))))
+            continue;
+        keepSaveAsFolder(info.absolutePath());
+        const RequestWriteOutcome out = WriteRequestFileAs(QFile::encodeName(path).toStdString(), set_, breaks_);
+        const RequestWriteMessage message = MessageForRequestSaveAs(out);
+        switch (out.result) {
+        case RequestWrite::Written:
+            writtenText_ = message.text;
+            done(mrYes);
+            return;
+        case RequestWrite::BadFileName:
+        case RequestWrite::Refused:
+            Messages::error(this, message.text);
+            done(mrAbort);
+            return;
+        case RequestWrite::NoMedium:
+        case RequestWrite::ReadOnly:
+        case RequestWrite::Failed:
+            Messages::error(this, message.text);
+            return; // another folder, or "はい" for the floppy
+        }
     }
 }
 
