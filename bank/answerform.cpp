@@ -146,13 +146,13 @@ TAnswerForm::TAnswerForm(QWidget* parent)
     NoticeLabel->setWordWrap(true);
     NoticeLabel->setFontColor(QColor(0xC0, 0x00, 0x00));
     NoticeLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    place(NoticeLabel, 8, 142, 680, 42);
+    place(NoticeLabel, 8, 142, 584, 42);
     GroupLabel = MakeCaption(this, QStringLiteral("グループ"));
     GroupLabel->setObjectName(QStringLiteral("GroupLabel"));
-    place(GroupLabel, 696, 150, 64, 28);
+    place(GroupLabel, 598, 150, 60, 28);
     GroupComboBox = new QComboBox(this);
     GroupComboBox->setObjectName(QStringLiteral("GroupComboBox"));
-    place(GroupComboBox, 760, 150, 200, 28);
+    place(GroupComboBox, 660, 150, 300, 28);
     GroupLabel->setVisible(false);
     GroupComboBox->setVisible(false);
 

@@ -5,6 +5,7 @@
 #include "foundation/format.h"
 #include "foundation/sjis.h"
 #include "foundation/textrules.h"
+#include "masters/files/history.h"
 #include "reports/engine/listbands.h"
 
 #include <vector>
@@ -128,7 +129,9 @@ void fillLine(const ResultFile& file, const Line& line, std::vector<QString>& v)
     const std::string_view r = file.Record(line.row);
     const char code = r[dat::Result.offset];
     v[rfDataNo] = QStringLiteral("#%1").arg(line.row - g.firstRow + 1);
-    v[rfCustomNo] = field(dat::CustomNo.of(r));
+    // The customer number as the company knows it, without the zeros the
+    // request file put before one of digits.
+    v[rfCustomNo] = text(CustomerNumberKey(ResultFieldText(dat::CustomNo.of(r))));
     v[rfAccountName] = field(dat::AccountName.of(r));
     v[rfAccount] = QStringLiteral("%1-%2 %3 %4")
                        .arg(field(dat::BankCode.of(r)), field(dat::ShitenCode.of(r)),
