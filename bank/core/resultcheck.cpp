@@ -123,9 +123,16 @@ QString GroupCountText(std::size_t groups)
     return QStringLiteral("このファイルには%1グループの振替結果があります").arg(groups);
 }
 
+QString NoEndRecordText()
+{
+    return QStringLiteral("エンドレコードがありません。ファイルが途中までしかない可能性があります");
+}
+
 QStringList ResultNotices(const ResultFile& file)
 {
     QStringList out;
+    if (file.problem == ResultProblem::NotTransferFile || file.problem == ResultProblem::OtherEncoding)
+        return out;
     const std::size_t n = file.groups.size();
     if (n > 1)
         out << GroupCountText(n);
@@ -137,6 +144,10 @@ QStringList ResultNotices(const ResultFile& file)
         if (!totals.isEmpty())
             out << before + totals;
     }
+    // A damaged file is told by its box; one that could not be read to its
+    // end too.
+    if (n > 0 && !file.endRead && file.problem == ResultProblem::None)
+        out << NoEndRecordText();
     return out;
 }
 

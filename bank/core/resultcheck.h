@@ -48,11 +48,16 @@ QString NoResultsText();
 // "このファイルには2グループの振替結果があります"
 QString GroupCountText(std::size_t groups);
 
+// "エンドレコードがありません。ファイルが途中までしかない可能性があります"
+QString NoEndRecordText();
+
 // The notices of the window, one line each: how many groups a file of
 // several holds; for each group not answered, NoResultsText; for each group
 // whose totals do not agree, GroupTotalsText (with "グループ2: " before it
-// when the file has several). Nothing for a file that could not be read as
-// a transfer file, whose box says what is wrong.
+// when the file has several); NoEndRecordText when the file ends without
+// its end record (a delivery cut after a trailer looks whole otherwise).
+// Nothing for a file that could not be read as a transfer file, whose box
+// says what is wrong.
 QStringList ResultNotices(const ResultFile& file);
 
 // A group's name in a file of several: "グループ2: 1234567890 ｶ)ﾃｽﾄ 4月27日".

@@ -118,8 +118,11 @@ public:
             startGroup(r);
             return true;
         case State::AfterTrailer:
-            if (r[0] != kHeaderKind)
-                return false; // the end record; nothing else after a trailer is read
+            if (r[0] != kHeaderKind) {
+                // The end record; nothing else after a trailer is read.
+                out_.endRead = r[0] == kEndKind;
+                return false;
+            }
             if (r.substr(0, 4) != "1910" || cut)
                 return damaged();
             startGroup(r);
@@ -135,6 +138,7 @@ public:
             state_ = State::AfterTrailer;
             return true;
         case kEndKind:
+            out_.endRead = true;
             return false;
         case kDataKind:
             if (isShort) {

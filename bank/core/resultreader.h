@@ -109,6 +109,8 @@ struct ResultFile {
     std::vector<std::size_t> records;
     static constexpr std::size_t kPaddedRecord = std::size_t(1) << (sizeof(std::size_t) * 8 - 1);
 
+    // The end record was read: the file did not end before it.
+    bool endRead = false;
     ResultProblem problem = ResultProblem::None;
     int readErrno = 0;     // for ReadError: the system's error number
     std::string readPath;  // and the file's path

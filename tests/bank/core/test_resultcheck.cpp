@@ -53,7 +53,10 @@ TEST(ResultCheck, TheBanksTotalsAreComparedWithTheRows)
         const ResultFile f = DecodeResultFile(c.bytes);
         ASSERT_EQ(f.GroupCount(), 1u) << c.name;
         EXPECT_EQ(GroupTotalsText(f, 0), c.text) << c.name;
-        EXPECT_EQ(ResultNotices(f), c.text.isEmpty() ? QStringList() : QStringList{c.text}) << c.name;
+        QStringList notices = c.text.isEmpty() ? QStringList() : QStringList{c.text};
+        if (!f.endRead)
+            notices << NoEndRecordText(); // the file cut short ends before its end record too
+        EXPECT_EQ(ResultNotices(f), notices) << c.name;
     }
 
     const ResultRowTotals t = CountGroupRows(DecodeResultFile(ResultFileBytes({"1000", "2000", "3000"}, "010")), 0);

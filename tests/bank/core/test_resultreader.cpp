@@ -556,7 +556,6 @@ TEST(ResultReader, TheSameResultInEveryFramingShowsTheSame)
         {"CR LF, Ctrl-Z and junk after it", test::Framed(r, {"\r\n"}) + "\x1A" + "5JUNK"},
         {"LF alone, the end record cut short", test::Framed(r, {"\n"}).substr(0, 121 * 5) + "9\n"},
         {"none, the end record cut short", glued(0).substr(0, 120 * 5 + 1)},
-        {"none, no end record", glued(0).substr(0, 120 * 5)},
     };
     for (const Case& c : cases) {
         const ResultFile f = DecodeResultFile(c.bytes);
@@ -578,6 +577,7 @@ TEST(ResultReader, AFileCutShortOrOutOfStepIsTold)
     std::string endFirst = unbroken;
     endFirst.replace(120 * 2, 120, std::string(1, '9') + std::string(119, ' '));
     const QString noTrailer = QStringLiteral("銀行の合計がありません（トレーラレコードがありません）");
+    const QString noEnd = QStringLiteral("エンドレコードがありません。ファイルが途中までしかない可能性があります");
     struct Case {
         const char* name;
         std::string bytes;
@@ -592,8 +592,10 @@ TEST(ResultReader, AFileCutShortOrOutOfStepIsTold)
          1, {noTrailer}},
         {"cut in the middle of the trailer", unbroken.substr(0, 120 * 4 + 30), ResultProblem::Damaged, true, 3,
          {noTrailer}},
-        {"cut after the last data record", unbroken.substr(0, 120 * 4), ResultProblem::None, true, 3, {noTrailer}},
-        {"the header alone", unbroken.substr(0, 120), ResultProblem::None, true, 0, {noTrailer}},
+        {"cut after the last data record", unbroken.substr(0, 120 * 4), ResultProblem::None, true, 3,
+         {noTrailer, noEnd}},
+        {"cut after the trailer", unbroken.substr(0, 120 * 5), ResultProblem::None, true, 3, {noEnd}},
+        {"the header alone", unbroken.substr(0, 120), ResultProblem::None, true, 0, {noTrailer, noEnd}},
         // Records back to back that lost a byte are out of step: not of 120 bytes.
         {"a record one byte short", oneByteLost, ResultProblem::OtherEncoding, false, 0, {}},
         {"an end record before the trailer", endFirst, ResultProblem::None, true, 1, {noTrailer}},
@@ -614,7 +616,7 @@ TEST(ResultReader, AFileCutShortOrOutOfStepIsTold)
         const ResultFile f = DecodeResultFile(unbroken.substr(0, n));
         SCOPED_TRACE(n);
         const bool told = f.problem != ResultProblem::None || !ResultNotices(f).isEmpty();
-        EXPECT_EQ(!told, n >= 120 * 5);
+        EXPECT_EQ(!told, n > 120 * 5);
         ASSERT_LE(f.RowCount(), whole.RowCount());
         for (std::size_t i = 0; i < f.RowCount(); ++i)
             EXPECT_EQ(f.Record(i), whole.Record(i));
