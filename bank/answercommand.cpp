@@ -3,8 +3,7 @@
 // window over it.
 #include "bank/answerform.h"
 
-#include "foundation/datafile.h"
-#include "foundation/errors.h"
+#include "controls/lastfolder.h"
 #include "foundation/settings.h"
 #include "platform/busycursor.h"
 #include "platform/messages.h"
@@ -22,40 +21,13 @@ namespace {
 
 constexpr std::string_view kResultFolderKey = "ResultFolder";
 
-// The folder of the last result file chosen, this run.
-QString& lastResultFolder()
-{
-    static QString folder;
-    return folder;
-}
-
-// Where the chooser starts: the folder of the last file chosen (this run, or
-// as kept in Tovane.ini), else the folder standing for the floppy, else the
-// home folder.
+// Where the chooser starts: the folder of the last file chosen, else the
+// folder standing for the floppy, else the home folder.
 QString chooserFolder()
 {
-    if (!lastResultFolder().isEmpty())
-        return lastResultFolder();
-    if (const std::optional<std::string> kept = ini::ReadString(SettingsPath(), setting::kFloppy, kResultFolderKey);
-        kept && !kept->empty())
-        return QFile::decodeName(kept->c_str());
-    if (const std::string folder = FloppyFolder(); !folder.empty())
-        return QFile::decodeName(folder.c_str());
-    return QDir::homePath();
-}
-
-void keepFolder(const QString& folder)
-{
-    lastResultFolder() = folder;
-    if (DataFolderReadOnly())
-        return;
-    try {
-        // Quoted, so that spaces at either end survive the reader's trimming.
-        ini::WriteString(SettingsPath(), setting::kFloppy, kResultFolderKey,
-                         '"' + QFile::encodeName(folder).toStdString() + '"');
-    } catch (const Error&) {
-        // Only where the chooser starts another time; this run remembers it.
-    }
+    const std::string floppy = FloppyFolder();
+    return LastChosenFolder(setting::kFloppy, kResultFolderKey,
+                            floppy.empty() ? QDir::homePath() : QFile::decodeName(floppy.c_str()));
 }
 
 // Any file: a bank's download is named by the bank ("kekka_20270125.txt").
@@ -70,7 +42,7 @@ std::optional<std::string> chooseResultFile(QWidget* parent)
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     const QString path = dialog.selectedFiles().constFirst();
-    keepFolder(QFileInfo(path).absolutePath());
+    KeepChosenFolder(setting::kFloppy, kResultFolderKey, QFileInfo(path).absolutePath());
     return QFile::encodeName(path).toStdString();
 }
 

@@ -3,8 +3,7 @@
 #include "bank/core/requestwriter.h"
 #include "controls/buttons.h"
 #include "controls/labelex.h"
-#include "foundation/datafile.h"
-#include "foundation/errors.h"
+#include "controls/lastfolder.h"
 #include "foundation/settings.h"
 #include "foundation/sjis.h"
 #include "platform/messages.h"
@@ -142,40 +141,13 @@ namespace {
 
 constexpr std::string_view kRequestFolderKey = "RequestFolder";
 
-// The folder of the last request file saved under a name, this run.
-QString& lastRequestFolder()
-{
-    static QString folder;
-    return folder;
-}
-
-// Where the chooser starts: the folder of the last file saved so (this run,
-// or as kept in Tovane.ini), else the folder standing for the floppy, else
-// the home folder.
+// Where the chooser starts: the folder of the last file saved so, else the
+// folder standing for the floppy, else the home folder.
 QString saveAsFolder()
 {
-    if (!lastRequestFolder().isEmpty())
-        return lastRequestFolder();
-    if (const std::optional<std::string> kept = ini::ReadString(SettingsPath(), setting::kFloppy, kRequestFolderKey);
-        kept && !kept->empty())
-        return QFile::decodeName(kept->c_str());
-    if (const std::string folder = FloppyFolder(); !folder.empty())
-        return QFile::decodeName(folder.c_str());
-    return QDir::homePath();
-}
-
-void keepSaveAsFolder(const QString& folder)
-{
-    lastRequestFolder() = folder;
-    if (DataFolderReadOnly())
-        return;
-    try {
-        // Quoted, so that spaces at either end survive the reader's trimming.
-        ini::WriteString(SettingsPath(), setting::kFloppy, kRequestFolderKey,
-                         '"' + QFile::encodeName(folder).toStdString() + '"');
-    } catch (const Error&) {
-        // Only where the chooser starts another time; this run remembers it.
-    }
+    const std::string floppy = FloppyFolder();
+    return LastChosenFolder(setting::kFloppy, kRequestFolderKey,
+                            floppy.empty() ? QDir::homePath() : QFile::decodeName(floppy.c_str()));
 }
 
 } // namespace
@@ -205,7 +177,7 @@ void TFloppyForm::SaveAsBitBtnClick()
             !Messages::question(this, QStringLiteral("「%1」はもうあります。\r置き換えます。いいですか？")
                                           .arg(QDir::toNativeSeparators(path))))
             continue;
-        keepSaveAsFolder(info.absolutePath());
+        KeepChosenFolder(setting::kFloppy, kRequestFolderKey, info.absolutePath());
         const RequestWriteOutcome out = WriteRequestFileAs(QFile::encodeName(path).toStdString(), set_, breaks_);
         const RequestWriteMessage message = MessageForRequestSaveAs(out);
         switch (out.result) {

@@ -447,6 +447,7 @@ TEST_F(BankExchangeTest, ADownloadedResultIsChosenOpenedAndItsFailuresPrinted)
                 EXPECT_EQ(rowsShown(form), secondFailed());
                 EXPECT_TRUE(form->Notices().isEmpty()) << form->Notices().join(u'\n').toStdString();
                 ASSERT_TRUE(form->PrintBitBtn->isEnabled());
+                savePicture(form, "answerform-main-kekka.png");
                 ModalScript print([&](QWidget* p) {
                     auto* dialog = qobject_cast<TResultPrintForm*>(p);
                     ASSERT_NE(dialog, nullptr) << p->metaObject()->className();
