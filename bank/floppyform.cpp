@@ -118,8 +118,12 @@ void TFloppyForm::StartBitBtnClick()
 {
     const BankMedium medium = CurrentBankMedium();
     const RequestWriteOutcome out = WriteRequestFile(medium.root, set_, breaks_);
-    const RequestWriteMessage message = MessageForRequestWrite(out, medium.isFolder, medium.root.value_or(std::string()));
-    switch (out.result) {
+    FinishWrite(out.result, MessageForRequestWrite(out, medium.isFolder, medium.root.value_or(std::string())));
+}
+
+void TFloppyForm::FinishWrite(RequestWrite result, const RequestWriteMessage& message)
+{
+    switch (result) {
     case RequestWrite::Written:
         writtenText_ = message.text;
         done(mrYes);
@@ -133,7 +137,7 @@ void TFloppyForm::StartBitBtnClick()
     case RequestWrite::ReadOnly:
     case RequestWrite::Failed:
         Messages::error(this, message.text);
-        return; // another disk, and "はい" again
+        return; // another disk or folder, and "はい" again
     }
 }
 
@@ -179,23 +183,8 @@ void TFloppyForm::SaveAsBitBtnClick()
             continue;
         KeepChosenFolder(setting::kFloppy, kRequestFolderKey, info.absolutePath());
         const RequestWriteOutcome out = WriteRequestFileAs(QFile::encodeName(path).toStdString(), set_, breaks_);
-        const RequestWriteMessage message = MessageForRequestSaveAs(out);
-        switch (out.result) {
-        case RequestWrite::Written:
-            writtenText_ = message.text;
-            done(mrYes);
-            return;
-        case RequestWrite::BadFileName:
-        case RequestWrite::Refused:
-            Messages::error(this, message.text);
-            done(mrAbort);
-            return;
-        case RequestWrite::NoMedium:
-        case RequestWrite::ReadOnly:
-        case RequestWrite::Failed:
-            Messages::error(this, message.text);
-            return; // another folder, or "はい" for the floppy
-        }
+        FinishWrite(out.result, MessageForRequestSaveAs(out));
+        return;
     }
 }
 

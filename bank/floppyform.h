@@ -3,6 +3,7 @@
 // and the command that shows it, writes the file and marks the set as no
 // longer unsaved.
 #include "bank/core/requestfile.h"
+#include "bank/core/requestwriter.h"
 #include "controls/sizableform.h"
 
 namespace kelbrin {
@@ -53,6 +54,11 @@ public:
     LineBreaks Breaks() const { return breaks_; }
 
 private:
+    // After a write: success closes the dialog with mrYes; a set that
+    // cannot be written shows its box and closes it with mrAbort; a failure
+    // of the medium shows its box and keeps the dialog open.
+    void FinishWrite(RequestWrite result, const RequestWriteMessage& message);
+
     TransferDataSet& set_;
     LineBreaks breaks_ = LineBreaks::CrLf;
     QString writtenText_;

@@ -9,6 +9,7 @@
 // constants below are 0-based offsets into a record.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -121,6 +122,14 @@ std::size_t ForEachResultRecord(std::string_view bytes, Visit&& visit)
     if (end == std::string_view::npos)
         end = bytes.size();
     const char* const b = bytes.data();
+    // The next CR and the next LF at or after pos (end when there is none),
+    // each searched again only once passed: one pass over the bytes.
+    const auto nextOf = [b, end](char c, std::size_t from) {
+        const void* at = from < end ? std::memchr(b + from, c, end - from) : nullptr;
+        return at ? static_cast<std::size_t>(static_cast<const char*>(at) - b) : end;
+    };
+    std::size_t nextCr = nextOf('\r', 0);
+    std::size_t nextLf = nextOf('\n', 0);
     std::size_t pos = 0;
     std::size_t lineStart = 0;
     std::size_t line = 1;
@@ -128,11 +137,14 @@ std::size_t ForEachResultRecord(std::string_view bytes, Visit&& visit)
     bool first = true;
     while (first || pos < end) {
         first = false;
+        if (nextCr < pos)
+            nextCr = nextOf('\r', pos);
+        if (nextLf < pos)
+            nextLf = nextOf('\n', pos);
+        const std::size_t nextBreak = nextCr < nextLf ? nextCr : nextLf;
         const std::size_t limit = end - pos < kRecordLength ? end : pos + kRecordLength;
-        std::size_t recordEnd = pos;
-        while (recordEnd < limit && !IsRecordBreak(b[recordEnd]))
-            ++recordEnd;
-        const bool atBreak = recordEnd < end && IsRecordBreak(b[recordEnd]);
+        const std::size_t recordEnd = nextBreak < limit ? nextBreak : limit;
+        const bool atBreak = recordEnd < end && recordEnd == nextBreak;
         ResultRecord r;
         r.bytes = bytes.substr(pos, recordEnd - pos);
         r.line = line;
