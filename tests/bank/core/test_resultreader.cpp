@@ -469,15 +469,6 @@ std::string answerWithCrLf()
     return bytes;
 }
 
-// The same bytes with every CR LF replaced.
-std::string withBreaks(const std::string& crlf, const std::string& breakText)
-{
-    std::string out;
-    for (std::size_t at = 0; at < crlf.size(); at += 122)
-        out += crlf.substr(at, 120) + breakText;
-    return out;
-}
-
 // What the window shows of a file: every cell and colour of the detail
 // rows, the header row and the six totals.
 struct Shown {
