@@ -9,7 +9,7 @@
 #include "controls/strcolgridview.h"
 #include "platform/messages.h"
 #include "tests/support/modalscript.h"
-#include "tests/bank/core/test_requestfixture.h"
+#include "tests/bank/core/test_resultfixture.h"
 #include "tests/support/guards.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/testdir.h"
@@ -388,5 +388,41 @@ TEST(AnswerFormCsv, AFailedWriteIsToldWithItsReasonAndLeavesNoFile)
                                               QString::fromStdString(path + ": " + c.reason)}))
             << c.name;
         c.checkAfter(out);
+    }
+}
+
+// A file of two groups: CSV出力 writes every row of the file, whatever
+// group is shown, each begun with its group, requester code and withdrawal
+// day; under "振替不可のみ" the failed rows of both groups.
+TEST(AnswerFormCsv, AFileOfTwoGroupsWritesEveryGroupsRows)
+{
+    const std::string bytes = test::TwoGroupResultBytes({"1000", "2000"}, "01", {"500", "700"}, "20");
+    struct Case {
+        const char* name;
+        bool failedOnly;
+        std::vector<std::string> lead; // group, requester, day of each row written
+    };
+    const Case cases[] = {
+        {"every row", false,
+         {"1,1234567890,04/27", "1,1234567890,04/27", "2,9876543210,04/28", "2,9876543210,04/28"}},
+        {"the failed rows", true, {"1,1234567890,04/27", "2,9876543210,04/28"}},
+    };
+    for (const Case& c : cases) {
+        ShownAnswer a(bytes);
+        a.form->GroupComboBoxChange(1); // group 2 shown: the file is written all the same
+        if (c.failedOnly)
+            a.form->FailedOnlyCheckBox->click();
+        test::TempDir out;
+        ScriptedMessages messages;
+        pressCsvButton(a, out.file("two"), 0);
+        ASSERT_EQ(messages.count(), 1u) << c.name;
+        EXPECT_EQ(messages.last().text, QStringLiteral("%1件をCSVファイルに書き出しました").arg(c.lead.size())) << c.name;
+        const QStringList lines =
+            sjis::toUnicode(test::readBytes(out.file("two.csv"))).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        ASSERT_EQ(lines.size(), static_cast<qsizetype>(c.lead.size()) + 1) << c.name;
+        EXPECT_TRUE(lines[0].startsWith(QStringLiteral("ｸﾞﾙｰﾌﾟ,依頼人ｺｰﾄﾞ,お引落指定日,ﾃﾞｰﾀ番号,"))) << c.name;
+        for (std::size_t i = 0; i < c.lead.size(); ++i)
+            EXPECT_TRUE(lines[static_cast<qsizetype>(i) + 1].startsWith(QString::fromStdString(c.lead[i]) + u','))
+                << c.name << ": " << lines[static_cast<qsizetype>(i) + 1].toStdString();
     }
 }
