@@ -27,6 +27,7 @@
 #include "platform/messages.h"
 #include "reports/custprintform.h"
 #include "reports/printform.h"
+#include "reports/resultprintform.h"
 #include "workspace/inputform.h"
 #include "workspace/openform.h"
 #include "workspace/saveform.h"
@@ -39,6 +40,8 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QMenuBar>
 #include <QResizeEvent>
@@ -139,6 +142,7 @@ TMainForm::TMainForm(QWidget* parent)
             inputForm_->TakeAmount(row, sjis::toUnicode(text));
     };
 
+    setAcceptDrops(true);
     FormCreate();
 }
 
@@ -541,7 +545,29 @@ bool TMainForm::ValidateForOutput()
     Messages::error(this, problem->message);
     return false;
 }
-void TMainForm::AnswerBitBtnClick() { RunAnswerCommand(this, &DataSet); }
+void TMainForm::AnswerBitBtnClick() { RunAnswerCommand(this, &DataSet, RunResultReport); }
+
+// A result file dropped onto the window (a bank's download) opens in the
+// result window, as if chosen through "結果".
+void TMainForm::dragEnterEvent(QDragEnterEvent* e)
+{
+    if (DroppedResultFile(e->mimeData()))
+        e->acceptProposedAction();
+    else
+        e->ignore();
+}
+
+void TMainForm::dropEvent(QDropEvent* e)
+{
+    const std::optional<std::string> path = DroppedResultFile(e->mimeData());
+    if (!path) {
+        e->ignore();
+        return;
+    }
+    e->acceptProposedAction();
+    // Once the drop is over: the result window is modal.
+    QTimer::singleShot(0, this, [this, p = *path] { ShowResultFile(this, p, &DataSet, RunResultReport); });
+}
 void TMainForm::CustomerBitBtnClick()
 {
     if (readOnly_)

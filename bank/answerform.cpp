@@ -1,5 +1,6 @@
 #include "bank/answerform.h"
 
+#include "bank/core/resultcheck.h"
 #include "bank/core/resultexport.h"
 #include "controls/buttons.h"
 #include "controls/csvfiledialog.h"
@@ -14,11 +15,17 @@
 #include "platform/removablemedia.h"
 
 #include <QClipboard>
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QShowEvent>
 #include <QTimer>
+#include <QToolTip>
 
 #include <algorithm>
 #include <memory>
@@ -84,7 +91,8 @@ TStrColGridView* MakeGrid(TStrColGrid* model, QWidget* parent, const char* name,
 
 TAnswerForm::TAnswerForm(QWidget* parent)
     : TSizableForm(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint),
-      header_(4, 2, 0, 1), data_(kResultColumns, 2, 1, 1), totals_(6, 2, 0, 1), failed_(kResultColumns, 2, 1, 1)
+      header_(4, 2, 0, 1), data_(kResultColumns, 2, 1, 1), totals_(6, 2, 0, 1), groupRows_(kResultColumns, 2, 1, 1),
+      failed_(kResultColumns, 2, 1, 1)
 {
     setObjectName(QStringLiteral("AnswerForm"));
     setWindowTitle(QStringLiteral("口座振替処理結果"));
@@ -131,23 +139,44 @@ TAnswerForm::TAnswerForm(QWidget* parent)
     TotalStrColGrid = MakeGrid(&totals_, this, "TotalStrColGrid", {45, 106, 45, 104, 45, 105}, false);
     place(TotalStrColGrid, 498, 82, 462, 56);
 
+    // What the file says beyond its rows, and the choice of a group.
+    NoticeLabel = new TLabelEx(QString(), this);
+    NoticeLabel->setObjectName(QStringLiteral("NoticeLabel"));
+    NoticeLabel->setAutoSize(false);
+    NoticeLabel->setWordWrap(true);
+    NoticeLabel->setFontColor(QColor(0xC0, 0x00, 0x00));
+    NoticeLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    place(NoticeLabel, 8, 142, 584, 42);
+    GroupLabel = MakeCaption(this, QStringLiteral("グループ"));
+    GroupLabel->setObjectName(QStringLiteral("GroupLabel"));
+    place(GroupLabel, 598, 150, 60, 28);
+    GroupComboBox = new QComboBox(this);
+    GroupComboBox->setObjectName(QStringLiteral("GroupComboBox"));
+    place(GroupComboBox, 660, 150, 300, 28);
+    GroupLabel->setVisible(false);
+    GroupComboBox->setVisible(false);
+
     // The customers, with the filter and the commands on the title's line.
-    place(MakeBand(this, QStringLiteral("ご　　請　　求　　先　　結　　果　　デ　　ー　　タ")), 8, 150, 396, 24);
+    place(MakeBand(this, QStringLiteral("ご　　請　　求　　先　　結　　果　　デ　　ー　　タ")), 8, 192, 330, 24);
     FailedOnlyCheckBox = new TCheckBoxEx(QStringLiteral("振替不可のみ"), this);
     FailedOnlyCheckBox->setObjectName(QStringLiteral("FailedOnlyCheckBox"));
-    place(FailedOnlyCheckBox, 412, 150, 112, 24);
+    place(FailedOnlyCheckBox, 344, 192, 104, 24);
     RedebitBitBtn = new TColorBitBtn(QStringLiteral("再振替データ作成(&R)…"), this);
     RedebitBitBtn->setObjectName(QStringLiteral("RedebitBitBtn"));
     RedebitBitBtn->setToolTip(QStringLiteral("振替不可の請求先で再振替の口座振替データを作成します"));
-    place(RedebitBitBtn, 526, 146, 176, 28);
+    place(RedebitBitBtn, 450, 188, 164, 28);
     HistoryBitBtn = new TColorBitBtn(QStringLiteral("履歴に記録(&H)"), this);
     HistoryBitBtn->setObjectName(QStringLiteral("HistoryBitBtn"));
     HistoryBitBtn->setToolTip(QStringLiteral("この振替結果を請求先の履歴に記録します"));
-    place(HistoryBitBtn, 706, 146, 122, 28);
+    place(HistoryBitBtn, 618, 188, 114, 28);
     CsvBitBtn = new TColorBitBtn(QStringLiteral("CSV出力(&O)…"), this);
     CsvBitBtn->setObjectName(QStringLiteral("CsvBitBtn"));
-    place(CsvBitBtn, 832, 146, 128, 28);
-    for (TStrColGrid* g : {&data_, &failed_}) {
+    place(CsvBitBtn, 736, 188, 114, 28);
+    PrintBitBtn = new TColorBitBtn(QStringLiteral("印刷(&P)…"), this);
+    PrintBitBtn->setObjectName(QStringLiteral("PrintBitBtn"));
+    PrintBitBtn->setToolTip(QStringLiteral("振替結果の一覧を印刷します"));
+    place(PrintBitBtn, 854, 188, 106, 28);
+    for (TStrColGrid* g : {&data_, &groupRows_, &failed_}) {
         g->SetColTitles(titles({u"ﾃﾞｰﾀ番号", u"顧客番号", u"預金者名", u"預金種目", u"口座番号", u"ご請求金額",
                                 u"振替結果", u"銀行ｺｰﾄﾞ", u"支店ｺｰﾄﾞ", u"銀行名", u"支店名"}));
         g->SetCellAlignment(rcShubetsu, 0, taCenter);
@@ -166,19 +195,27 @@ TAnswerForm::TAnswerForm(QWidget* parent)
         DataStrColGridKeyDown(key, shift);
     };
     DataStrColGrid->viewport()->installEventFilter(this);
-    failed_.SetFixedAlignment(data_.FixedAlignment());
-    failed_.SetOptions(data_.Options());
-    place(DataStrColGrid, 8, 176, 952, 528);
+    for (TStrColGrid* g : {&groupRows_, &failed_}) {
+        g->SetFixedAlignment(data_.FixedAlignment());
+        g->SetOptions(data_.Options());
+    }
+    place(DataStrColGrid, 8, 218, 952, 486);
     connect(FailedOnlyCheckBox, &QCheckBox::toggled, this, [this] { FailedOnlyCheckBoxClick(); });
     connect(CsvBitBtn, &QPushButton::clicked, this, [this] { CsvBitBtnClick(); });
     connect(RedebitBitBtn, &QPushButton::clicked, this, [this] { RedebitBitBtnClick(); });
     connect(HistoryBitBtn, &QPushButton::clicked, this, [this] { HistoryBitBtnClick(); });
+    connect(PrintBitBtn, &QPushButton::clicked, this, [this] { PrintBitBtnClick(); });
+    connect(GroupComboBox, &QComboBox::activated, this, [this](int index) { GroupComboBoxChange(index); });
     RedebitBitBtn->setEnabled(false);
+    PrintBitBtn->setEnabled(false);
     // The history is written beside the program, which a run that only
     // reads its folder does not do.
     HistoryBitBtn->setEnabled(!DataFolderReadOnly());
-    SetTabChain({DataStrColGrid, FailedOnlyCheckBox, RedebitBitBtn, HistoryBitBtn, CsvBitBtn, CloseBitBtn});
+    SetTabChain({DataStrColGrid, GroupComboBox, FailedOnlyCheckBox, RedebitBitBtn, HistoryBitBtn, CsvBitBtn, PrintBitBtn,
+                 CloseBitBtn});
     DataStrColGrid->setFocus();
+    // A result file dropped onto the window is shown in its place.
+    setAcceptDrops(true);
 
     ScaleToScreen();
     setMaxWidth(width());
@@ -210,11 +247,11 @@ void TAnswerForm::FormShow()
     std::optional<BusyCursor> busy(std::in_place);
     const auto shared = std::make_shared<const ResultFile>(ReadResultFile(FilePath));
     const ResultFile& file = *shared;
-    const ResultHeader& h = file.header;
-    IraiCodeData->setText(sjis::toUnicode(h.IraiCode));
-    IraiNameData->setText(sjis::toUnicode(h.IraiName));
-    MonthData->setText(sjis::toUnicode(h.Month));
-    DayData->setText(sjis::toUnicode(h.Day));
+    const QString name = QFileInfo(QFile::decodeName(FilePath.c_str())).fileName();
+    setWindowTitle(name.isEmpty() ? QStringLiteral("口座振替処理結果") : QStringLiteral("口座振替処理結果 - ") + name);
+    group_ = 0;
+    groupRowsOf_ = -1;
+    failedOf_ = -1;
     FillResultGrids(shared, header_, data_, totals_);
     recordCount_ = static_cast<int>(file.RowCount());
     failedRows_.clear();
@@ -223,22 +260,136 @@ void TAnswerForm::FormShow()
             failedRows_.push_back(data_.FixedRows() + static_cast<int>(i));
     file_ = shared;
     const QString historyProblem = MarkRepeatedFailures();
-    failedFilled_ = &ShownGrid() == &failed_;
-    if (failedFilled_)
-        FillChosenRows(data_, failedRows_, failed_);
+
+    GroupComboBox->clear();
+    for (std::size_t g = 0; g < file.GroupCount(); ++g)
+        GroupComboBox->addItem(ResultGroupCaption(file, g));
+    GroupComboBox->setCurrentIndex(0);
+    GroupLabel->setVisible(file.GroupCount() > 1);
+    GroupComboBox->setVisible(file.GroupCount() > 1);
+    notices_ = ResultNotices(file);
+    NoticeLabel->setText(notices_.join(QStringLiteral("\n")));
+    NoticeLabel->setToolTip(notices_.join(QStringLiteral("\n")));
+    ShowGroupHeader();
+    // The first row of the file, wherever the window stood before.
+    data_.PlaceCurrentCell(data_.FixedCols(), data_.FixedRows());
+    DataStrColGrid->setModel(&data_);
+    ShowRows();
     busy.reset();
-    RedebitBitBtn->setEnabled(redebitTarget_ != nullptr);
+    UpdateCommands();
     if (file.problem != ResultProblem::None)
         Messages::error(this, ResultProblemText(file));
     if (!historyProblem.isEmpty())
         Messages::warning(this, historyProblem);
 }
 
+void TAnswerForm::OpenFile(const std::string& path)
+{
+    FilePath = path;
+    FormShow();
+}
+
+void TAnswerForm::UpdateCommands()
+{
+    RedebitBitBtn->setEnabled(redebitTarget_ != nullptr && file_ != nullptr);
+    PrintBitBtn->setEnabled(OnPrint != nullptr && file_ != nullptr && file_->HeaderRead());
+}
+
+void TAnswerForm::ShowGroupHeader()
+{
+    const ResultHeader empty;
+    const ResultHeader& h = file_ && group_ < file_->GroupCount() ? file_->groups[group_].header : empty;
+    IraiCodeData->setText(sjis::toUnicode(h.IraiCode));
+    IraiNameData->setText(sjis::toUnicode(h.IraiName));
+    MonthData->setText(sjis::toUnicode(h.Month));
+    DayData->setText(sjis::toUnicode(h.Day));
+    if (file_)
+        FillResultGroupGrids(*file_, group_, header_, totals_);
+    HeaderStrColGrid->viewport()->update();
+    TotalStrColGrid->viewport()->update();
+}
+
+void TAnswerForm::GroupComboBoxChange(int group)
+{
+    if (!file_ || group < 0 || static_cast<std::size_t>(group) >= file_->GroupCount() ||
+        static_cast<std::size_t>(group) == group_)
+        return;
+    group_ = static_cast<std::size_t>(group);
+    if (GroupComboBox->currentIndex() != group)
+        GroupComboBox->setCurrentIndex(group);
+    ShowGroupHeader();
+    ShowRows();
+}
+
+void TAnswerForm::ShowRows()
+{
+    const bool failedOnly = FailedOnlyCheckBox->isChecked();
+    const int fixed = data_.FixedRows();
+    // The record the current row stands on, as a row of data_.
+    TStrColGrid& from = ShownGrid();
+    int record = from.Row();
+    if (&from != &data_) {
+        const int at = from.Row() - fixed;
+        record = at >= 0 && at < static_cast<int>(shownRows_.size()) ? shownRows_[static_cast<std::size_t>(at)] : fixed;
+    }
+
+    TStrColGrid* to = &data_;
+    std::vector<int> rows;
+    if (failedOnly || (file_ && file_->GroupCount() > 1)) {
+        // The rows of the group shown, the failed ones only under the filter.
+        if (file_ && group_ < file_->GroupCount()) {
+            const ResultGroup& g = file_->groups[group_];
+            for (std::size_t i = g.firstRow; i < g.firstRow + g.rowCount; ++i)
+                if (!failedOnly || file_->Failed(i))
+                    rows.push_back(fixed + static_cast<int>(i));
+        }
+        to = failedOnly ? &failed_ : &groupRows_;
+        int& filledFor = failedOnly ? failedOf_ : groupRowsOf_;
+        if (filledFor != static_cast<int>(group_)) {
+            BusyCursor busy;
+            FillChosenRows(data_, rows, *to);
+            filledFor = static_cast<int>(group_);
+        }
+    }
+    shownRows_ = std::move(rows);
+    int target = record;
+    if (to != &data_) {
+        // The same record when it is shown, otherwise the next one that is.
+        const auto it = std::lower_bound(shownRows_.begin(), shownRows_.end(), record);
+        const std::size_t index = it == shownRows_.end() ? shownRows_.size() - std::min<std::size_t>(1, shownRows_.size())
+                                                         : static_cast<std::size_t>(it - shownRows_.begin());
+        target = fixed + static_cast<int>(index);
+    }
+    DataStrColGrid->setModel(to);
+    to->PlaceCurrentCell(to->FixedCols(), std::clamp(target, to->FixedRows(), to->RowCount() - 1));
+    DataStrColGrid->ScrollToCell(to->Col(), to->Row());
+    DataStrColGrid->viewport()->update();
+}
+
 TStrColGrid& TAnswerForm::ShownGrid() { return DataStrColGrid->model(); }
 
 int TAnswerForm::ShownRecordCount() const
 {
-    return &DataStrColGrid->model() == &failed_ ? static_cast<int>(failedRows_.size()) : recordCount_;
+    return &DataStrColGrid->model() == &data_ ? recordCount_ : static_cast<int>(shownRows_.size());
+}
+
+std::optional<std::size_t> TAnswerForm::ShownRecord(int row) const
+{
+    const int fixed = data_.FixedRows();
+    if (row < fixed || row - fixed >= ShownRecordCount())
+        return std::nullopt;
+    if (&DataStrColGrid->model() == &data_)
+        return static_cast<std::size_t>(row - fixed);
+    return static_cast<std::size_t>(shownRows_[static_cast<std::size_t>(row - fixed)] - fixed);
+}
+
+QString TAnswerForm::RowTip(int row) const
+{
+    const std::optional<std::size_t> record = ShownRecord(row);
+    if (!record || !file_ || !file_->Failed(*record) || !file_->groups[file_->GroupOf(*record)].answered)
+        return {};
+    const char code = file_->Code(*record);
+    return sjis::toUnicode(ResultShownText(code)) + QStringLiteral(": ") + sjis::toUnicode(ResultNextStepText(code));
 }
 
 std::vector<int> TAnswerForm::SelectedRecordRows()
@@ -327,6 +478,16 @@ bool TAnswerForm::eventFilter(QObject* watched, QEvent* e)
 {
     // On the detail grid: Shift+click widens the selection to the row
     // clicked, and dragging with the button held selects the rows passed.
+    if (e->type() == QEvent::ToolTip && watched == DataStrColGrid->viewport()) {
+        // Over a failed row: what the bank's reason asks of the office.
+        auto* help = static_cast<QHelpEvent*>(e);
+        const QString tip = RowTip(DataStrColGrid->cellAt(help->pos()).y());
+        if (tip.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), tip, DataStrColGrid->viewport());
+        return true;
+    }
     if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseMove) {
         if (watched == DataStrColGrid->viewport()) {
             auto* me = static_cast<QMouseEvent*>(e);
@@ -350,71 +511,61 @@ bool TAnswerForm::eventFilter(QObject* watched, QEvent* e)
     return TSizableForm::eventFilter(watched, e);
 }
 
-void TAnswerForm::FailedOnlyCheckBoxClick()
-{
-    const bool failedOnly = FailedOnlyCheckBox->isChecked();
-    TStrColGrid& from = ShownGrid();
-    TStrColGrid& to = failedOnly ? failed_ : data_;
-    if (&from == &to)
-        return;
-    if (failedOnly && !failedFilled_) {
-        BusyCursor busy;
-        FillChosenRows(data_, failedRows_, failed_);
-        failedFilled_ = true;
-    }
-    // The record the current row stands on, as a row of data_.
-    const int fixed = data_.FixedRows();
-    int record = from.Row();
-    if (&from == &failed_)
-        record = from.Row() - fixed < static_cast<int>(failedRows_.size()) ? failedRows_[from.Row() - fixed] : fixed;
-    int target = record;
-    if (failedOnly) {
-        // The same record when it failed, otherwise the next failed one.
-        const auto it = std::lower_bound(failedRows_.begin(), failedRows_.end(), record);
-        const std::size_t index = it == failedRows_.end() ? failedRows_.size() - std::min<std::size_t>(1, failedRows_.size())
-                                                          : static_cast<std::size_t>(it - failedRows_.begin());
-        target = fixed + static_cast<int>(index);
-    }
-    DataStrColGrid->setModel(&to);
-    to.PlaceCurrentCell(to.FixedCols(), std::clamp(target, to.FixedRows(), to.RowCount() - 1));
-    DataStrColGrid->ScrollToCell(to.Col(), to.Row());
-    DataStrColGrid->viewport()->update();
-}
+void TAnswerForm::FailedOnlyCheckBoxClick() { ShowRows(); }
 
 void TAnswerForm::CsvBitBtnClick()
 {
     const std::optional<CsvFileChoice> choice = AskCsvFile(this, CsvFileMode::Save, QStringLiteral("CSV出力"));
     if (!choice)
         return;
-    std::vector<int> rows(static_cast<std::size_t>(ShownRecordCount()));
-    std::iota(rows.begin(), rows.end(), ShownGrid().FixedRows());
-    if (!WriteCsvFile(this, choice->path, [&] { return ResultRowsAsCsv(ShownGrid(), rows, choice->encoding); }))
+    // Every row of the file, or its failed ones: whatever group is shown.
+    std::vector<int> rows;
+    if (FailedOnlyCheckBox->isChecked()) {
+        rows = failedRows_;
+    } else {
+        rows.resize(static_cast<std::size_t>(recordCount_));
+        std::iota(rows.begin(), rows.end(), data_.FixedRows());
+    }
+    ResultCsvLead lead;
+    if (file_ && file_->GroupCount() > 1) {
+        lead.titles = titles({u"ｸﾞﾙｰﾌﾟ", u"依頼人ｺｰﾄﾞ", u"お引落指定日"});
+        lead.fields = [file = file_, fixed = data_.FixedRows()](int row) {
+            const std::size_t g = file->GroupOf(static_cast<std::size_t>(row - fixed));
+            const ResultHeader& h = file->groups[g].header;
+            return std::vector<std::string>{std::to_string(g + 1), ResultCsvField(h.IraiCode), h.Month + "/" + h.Day};
+        };
+    }
+    if (!WriteCsvFile(this, choice->path, [&] { return ResultRowsAsCsv(data_, rows, choice->encoding, lead); }))
         return;
     Messages::information(this, QStringLiteral("%1件をCSVファイルに書き出しました").arg(rows.size()));
 }
 
-void RunAnswerCommand(QWidget* parent, TransferDataSet* redebitTarget)
+void TAnswerForm::PrintBitBtnClick()
 {
-    if (!Messages::question(parent, ResultPromptText(FloppyFolder())))
+    if (!OnPrint || !file_ || !file_->HeaderRead())
         return;
-    TAnswerForm form(parent);
-    std::optional<BusyCursor> busy(std::in_place);
-    const BankMedium medium = CurrentBankMedium();
-    const TransferFileLocation found = FindTransferFile(medium.root);
-    busy.reset();
-    switch (found.result) {
-    case TransferFileSearch::NoMedium:
-        Messages::error(parent, NoResultMediumText(medium.isFolder, medium.root.value_or(std::string())));
+    OnPrint(this, file_, QFileInfo(QFile::decodeName(FilePath.c_str())).fileName());
+}
+
+void TAnswerForm::dragEnterEvent(QDragEnterEvent* e)
+{
+    if (DroppedResultFile(e->mimeData()))
+        e->acceptProposedAction();
+    else
+        e->ignore();
+}
+
+void TAnswerForm::dropEvent(QDropEvent* e)
+{
+    const std::optional<std::string> path = DroppedResultFile(e->mimeData());
+    if (!path) {
+        e->ignore();
         return;
-    case TransferFileSearch::NoFile:
-        Messages::error(parent, NoTransferFileText());
-        return;
-    case TransferFileSearch::Found:
-        break;
     }
-    form.FilePath = found.path;
-    form.SetRedebitTarget(redebitTarget);
-    form.exec();
+    e->acceptProposedAction();
+    // Once the drop is over, so that a message about the file is no box
+    // inside the drag.
+    QTimer::singleShot(0, this, [this, p = *path] { OpenFile(p); });
 }
 
 } // namespace kelbrin

@@ -3,6 +3,8 @@
 #include "bank/core/requestwriter.h"
 #include "controls/buttons.h"
 #include "controls/labelex.h"
+#include "controls/lastfolder.h"
+#include "foundation/settings.h"
 #include "foundation/sjis.h"
 #include "platform/messages.h"
 #include "platform/removablemedia.h"
@@ -10,6 +12,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFontMetrics>
 
 #include <algorithm>
@@ -78,14 +82,20 @@ TFloppyForm::TFloppyForm(TransferDataSet& set, QWidget* parent)
     StartBitBtn = new TColorBitBtn(QStringLiteral("はい(&Y)"), this);
     StartBitBtn->setObjectName(QStringLiteral("StartBitBtn"));
     StartBitBtn->setDefault(true);
-    place(StartBitBtn, 136, 236, 96, 34);
+    place(StartBitBtn, 40, 236, 96, 34);
     connect(StartBitBtn, &QPushButton::clicked, this, [this] { StartBitBtnClick(); });
+
+    SaveAsBitBtn = new TColorBitBtn(QStringLiteral("名前を付けて保存(&A)…"), this);
+    SaveAsBitBtn->setObjectName(QStringLiteral("SaveAsBitBtn"));
+    SaveAsBitBtn->setToolTip(QStringLiteral("インターネットバンキングに送るファイルを、名前と保存先を選んで作成します"));
+    place(SaveAsBitBtn, 148, 236, 184, 34);
+    connect(SaveAsBitBtn, &QPushButton::clicked, this, [this] { SaveAsBitBtnClick(); });
 
     StopBitBtn = new TColorBitBtn(QStringLiteral("いいえ(&N)"), this);
     StopBitBtn->setObjectName(QStringLiteral("StopBitBtn"));
     StopBitBtn->setModalResult(mrNo);
     StopBitBtn->setCancel(true);
-    place(StopBitBtn, 248, 236, 96, 34);
+    place(StopBitBtn, 344, 236, 96, 34);
 
     ScaleToScreen();
     setMaxWidth(width());
@@ -108,8 +118,12 @@ void TFloppyForm::StartBitBtnClick()
 {
     const BankMedium medium = CurrentBankMedium();
     const RequestWriteOutcome out = WriteRequestFile(medium.root, set_, breaks_);
-    const RequestWriteMessage message = MessageForRequestWrite(out, medium.isFolder, medium.root.value_or(std::string()));
-    switch (out.result) {
+    FinishWrite(out.result, MessageForRequestWrite(out, medium.isFolder, medium.root.value_or(std::string())));
+}
+
+void TFloppyForm::FinishWrite(RequestWrite result, const RequestWriteMessage& message)
+{
+    switch (result) {
     case RequestWrite::Written:
         writtenText_ = message.text;
         done(mrYes);
@@ -123,7 +137,54 @@ void TFloppyForm::StartBitBtnClick()
     case RequestWrite::ReadOnly:
     case RequestWrite::Failed:
         Messages::error(this, message.text);
-        return; // another disk, and "はい" again
+        return; // another disk or folder, and "はい" again
+    }
+}
+
+namespace {
+
+constexpr std::string_view kRequestFolderKey = "RequestFolder";
+
+// Where the chooser starts: the folder of the last file saved so, else the
+// folder standing for the floppy, else the home folder.
+QString saveAsFolder()
+{
+    const std::string floppy = FloppyFolder();
+    return LastChosenFolder(setting::kFloppy, kRequestFolderKey,
+                            floppy.empty() ? QDir::homePath() : QFile::decodeName(floppy.c_str()));
+}
+
+} // namespace
+
+void TFloppyForm::SaveAsBitBtnClick()
+{
+    const QString name = sjis::toUnicode(set_.HeaderStrColGrid.CellText(hcFileName, 1));
+    QFileDialog dialog(this, QStringLiteral("口座振替ファイルを名前を付けて保存"), saveAsFolder());
+    dialog.setObjectName(QStringLiteral("RequestFileDialog"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    // Replacing a file is asked below, through the program's own message boxes.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters({QStringLiteral("すべてのファイル (*)")});
+    dialog.selectFile(name);
+    for (;;) {
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return;
+        const QString path = dialog.selectedFiles().constFirst();
+        const QFileInfo info(path);
+        if (info.isDir()) {
+            Messages::error(this, QStringLiteral("ファイル名を入力してください"));
+            continue;
+        }
+        if (info.exists() &&
+            !Messages::question(this, QStringLiteral("「%1」はもうあります。\r置き換えます。いいですか？")
+                                          .arg(QDir::toNativeSeparators(path))))
+            continue;
+        KeepChosenFolder(setting::kFloppy, kRequestFolderKey, info.absolutePath());
+        const RequestWriteOutcome out = WriteRequestFileAs(QFile::encodeName(path).toStdString(), set_, breaks_);
+        FinishWrite(out.result, MessageForRequestSaveAs(out));
+        return;
     }
 }
 

@@ -3,6 +3,7 @@
 // and the command that shows it, writes the file and marks the set as no
 // longer unsaved.
 #include "bank/core/requestfile.h"
+#include "bank/core/requestwriter.h"
 #include "controls/sizableform.h"
 
 namespace kelbrin {
@@ -29,6 +30,7 @@ public:
     TLabelEx* TwoDisksLabel = nullptr;
     TLabelEx* OverwriteLabel = nullptr;
     TColorBitBtn* StartBitBtn = nullptr;
+    TColorBitBtn* SaveAsBitBtn = nullptr; // "名前を付けて保存(&A)…"
     TColorBitBtn* StopBitBtn = nullptr;
 
     // Writes the request file onto the floppy (or the folder standing for
@@ -38,6 +40,13 @@ public:
     // cannot be written at all (file name, a value that does not fit) shows
     // its box and closes the dialog with mrAbort.
     void StartBitBtnClick();
+    // Writes the same file under a name and into a folder the user chooses
+    // (for a bank's upload page), in the same form. The chooser starts with
+    // the company's floppy file name, in the folder of the last such file;
+    // an existing file is replaced only when the user says so. Success
+    // closes the dialog with mrYes as "はい" does; a failed write shows its
+    // box and keeps the dialog open.
+    void SaveAsBitBtnClick();
 
     // The information text shown after a successful write.
     QString WrittenText() const { return writtenText_; }
@@ -45,6 +54,11 @@ public:
     LineBreaks Breaks() const { return breaks_; }
 
 private:
+    // After a write: success closes the dialog with mrYes; a set that
+    // cannot be written shows its box and closes it with mrAbort; a failure
+    // of the medium shows its box and keeps the dialog open.
+    void FinishWrite(RequestWrite result, const RequestWriteMessage& message);
+
     TransferDataSet& set_;
     LineBreaks breaks_ = LineBreaks::CrLf;
     QString writtenText_;

@@ -1,21 +1,23 @@
-// The bank's result file as it comes from the medium or a bank's web
-// service: its records, in either form, and what the result window shows.
+// The bank's result file as it comes from the medium, a bank's web service
+// or an editor: its records in any framing, and what the result window shows.
 //
 // Promises, each checked on the input and on files made from it:
-// - the form is the fixed one exactly when the bytes before any Ctrl-Z hold
-//   no CR and start "191"; the records are the lines, or 120-byte slices back
-//   to back with one LF skipped after each;
-// - reading never fails and never reads past a record; the header, the rows,
-//   the totals and the problem are those of a plain walk over the records;
-// - a file of fixed records is never shown as an empty result: without a
-//   problem it has its trailer;
-// - the same records written clean with CR LF show the same; with LF alone
-//   and without breaks they show the same as each other;
-// - such a stream cut at any length shows its own rows, the one cut padded,
-//   and never an empty result; an LF between two records changes nothing; a
-//   CR appearing late makes it a file of lines;
+// - the records are those of a plain walk: the bytes before the first
+//   Ctrl-Z, cut at every run of CR and LF into lines, each line into pieces
+//   of 120 bytes; a last piece shorter than 120 of a longer line is
+//   Overlong (a break follows) or Cut (the file ends);
+// - reading never fails and never reads past a record; the groups (header,
+//   rows, totals, answered), the end record and the problem are those of a
+//   plain walk over the records; nothing of a file whose records are not of
+//   120 bytes is kept;
+// - the same records (each padded to 120 bytes) show the same whatever
+//   breaks stand between them: CR LF, CR, LF, several, none, or a mix;
+// - such a stream of records back to back, cut at any length, shows whole
+//   rows of the stream only, and either the same as the whole or something
+//   the user is told (a box or a notice); a group repeated shows twice;
 // - bytes after the point where reading stopped change nothing.
 #include "bank/core/recordformat.h"
+#include "bank/core/resultcheck.h"
 #include "bank/core/resultreader.h"
 #include "controls/gridmodel/strcolgrid.h"
 #include "fuzzsupport.h"
@@ -34,168 +36,270 @@ namespace {
 
 // ---- A plain walk over the records, the reader's reference -------------------
 
-std::string_view content(std::string_view bytes) { return bytes.substr(0, bytes.find('\x1A')); }
+bool isBreak(char c) { return c == '\r' || c == '\n'; }
 
-bool fixedForm(std::string_view bytes)
-{
-    const std::string_view c = content(bytes);
-    return c.substr(0, 3) == "191" && c.find('\r') == std::string_view::npos;
-}
+struct Piece {
+    std::string_view bytes;
+    ResultRecord::Fit fit;
+    std::size_t line;
+    std::size_t lineLength;
+};
 
-std::vector<std::string_view> records(std::string_view bytes)
+std::vector<Piece> pieces(std::string_view bytes)
 {
-    const std::string_view c = content(bytes);
-    std::vector<std::string_view> out;
-    std::size_t pos = 0;
-    if (fixedForm(bytes)) {
-        do {
-            const std::size_t n = std::min(kRecordLength, c.size() - pos);
-            out.push_back(c.substr(pos, n));
-            pos += n;
-            if (pos < c.size() && c[pos] == '\n')
-                ++pos;
-        } while (pos < c.size());
-        return out;
-    }
+    const std::string_view c = bytes.substr(0, bytes.find('\x1A'));
+    std::vector<Piece> out;
+    std::size_t pos = 0, line = 1;
     do {
-        const std::size_t cr = c.find('\r', pos);
-        out.push_back(c.substr(pos, (cr == std::string_view::npos ? c.size() : cr) - pos));
-        pos = cr == std::string_view::npos ? c.size() : cr + 1;
-        if (cr != std::string_view::npos && pos < c.size() && c[pos] == '\n')
+        std::size_t end = pos;
+        while (end < c.size() && !isBreak(c[end]))
+            ++end;
+        const std::string_view l = c.substr(pos, end - pos);
+        if (l.size() <= kRecordLength) {
+            out.push_back({l, l.size() == kRecordLength ? ResultRecord::Whole : ResultRecord::Short, line, l.size()});
+        } else {
+            for (std::size_t at = 0; at < l.size(); at += kRecordLength) {
+                const std::string_view p = l.substr(at, kRecordLength);
+                ResultRecord::Fit fit = ResultRecord::Whole;
+                if (p.size() < kRecordLength)
+                    fit = end < c.size() ? ResultRecord::Overlong : ResultRecord::Cut;
+                out.push_back({p, fit, line, at + p.size()});
+            }
+        }
+        pos = end;
+        while (pos < c.size() && isBreak(c[pos])) {
+            if (c[pos] == '\r' && pos + 1 < c.size() && c[pos + 1] == '\n')
+                ++pos;
             ++pos;
+            ++line;
+        }
     } while (pos < c.size());
     return out;
 }
 
-struct Walk {
-    bool header = false;
+std::string padded(std::string_view r)
+{
+    std::string s(r);
+    s.resize(kRecordLength, ' ');
+    return s;
+}
+
+struct WalkGroup {
+    std::string header;
     std::vector<std::string> rows;
     std::optional<std::array<std::string, 6>> totals;
-    ResultProblem problem = ResultProblem::None;
-    std::size_t visited = 0; // records looked at
-    bool stopped = false;    // reading ended before the records did
 };
+
+struct Walk {
+    std::vector<WalkGroup> groups;
+    bool end = false;
+    ResultProblem problem = ResultProblem::None;
+    std::size_t visited = 0; // pieces looked at
+    bool stopped = false;    // reading ended before the pieces did
+};
+
+std::array<std::string, 6> trailerOf(const std::string& r)
+{
+    return {StripLeadingZeros(trl::Count.of(r)),     std::string(trl::Amount.of(r)),
+            StripLeadingZeros(trl::DoneCount.of(r)), std::string(trl::DoneAmount.of(r)),
+            StripLeadingZeros(trl::FailCount.of(r)), std::string(trl::FailAmount.of(r))};
+}
 
 Walk walk(std::string_view bytes)
 {
-    const bool fixed = fixedForm(bytes);
-    const std::vector<std::string_view> rs = records(bytes);
+    const std::vector<Piece> ps = pieces(bytes);
     Walk w;
-    // A line that goes on past its record with an LF holds further records.
-    auto glued = [&](std::string_view r) { return !fixed && r.size() > kRecordLength + 1 && r[kRecordLength] == '\n'; };
-    auto stop = [&](ResultProblem p) {
+    const auto stop = [&](ResultProblem p) {
         w.problem = p;
         w.stopped = true;
         return w;
     };
-    w.visited = 1;
-    if (RecordFromLine(rs[0]).compare(0, 4, "1910") != 0)
-        return stop(ResultProblem::NotTransferFile);
-    w.header = true;
-    if (glued(rs[0]))
-        return stop(ResultProblem::Damaged);
-    for (std::size_t i = 1; i < rs.size(); ++i) {
-        w.visited = i + 1;
-        const std::string r = RecordFromLine(rs[i]);
-        if (r[0] == '8') {
-            w.totals = {StripLeadingZeros(trl::Count.of(r)),     std::string(trl::Amount.of(r)),
-                        StripLeadingZeros(trl::DoneCount.of(r)), std::string(trl::DoneAmount.of(r)),
-                        StripLeadingZeros(trl::FailCount.of(r)), std::string(trl::FailAmount.of(r))};
-            return stop(ResultProblem::None);
-        }
-        if (r[0] == '9')
-            return stop(fixed ? ResultProblem::Damaged : ResultProblem::None);
-        if (r[0] != '2')
-            return stop(ResultProblem::Damaged);
-        w.rows.push_back(r);
-        if (glued(rs[i]))
-            return stop(ResultProblem::Damaged);
+    if (bytes.starts_with("\xEF\xBB\xBF") || bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF") ||
+        bytes.starts_with(std::string_view("1\0", 2))) {
+        w.visited = 0;
+        w.problem = ResultProblem::OtherEncoding;
+        w.stopped = true;
+        return w;
     }
-    if (fixed)
-        w.problem = ResultProblem::Damaged; // ends before its trailer
+    bool afterTrailer = false;
+    for (std::size_t i = 0; i < ps.size(); ++i) {
+        w.visited = i + 1;
+        const Piece& p = ps[i];
+        if (p.fit == ResultRecord::Overlong)
+            return stop(ResultProblem::OtherEncoding);
+        const std::string r = padded(p.bytes);
+        const bool cut = p.fit == ResultRecord::Cut;
+        if (i == 0) {
+            if (r.compare(0, 4, "1910") != 0)
+                return stop(ResultProblem::NotTransferFile);
+            w.groups.push_back({r, {}, std::nullopt});
+            continue;
+        }
+        if (afterTrailer) {
+            if (r[0] != '1') {
+                w.end = r[0] == '9';
+                w.stopped = true;
+                return w;
+            }
+            if (r.compare(0, 4, "1910") != 0 || cut)
+                return stop(ResultProblem::Damaged);
+            w.groups.push_back({r, {}, std::nullopt});
+            afterTrailer = false;
+            continue;
+        }
+        if (cut && r[0] != '9')
+            return stop(ResultProblem::Damaged);
+        if (r[0] == '8') {
+            w.groups.back().totals = trailerOf(r);
+            afterTrailer = true;
+        } else if (r[0] == '9') {
+            w.end = true;
+            w.stopped = true;
+            return w;
+        } else if (r[0] == '2') {
+            w.groups.back().rows.push_back(r);
+        } else {
+            return stop(ResultProblem::Damaged);
+        }
+    }
     return w;
+}
+
+// The walk's problem once a damaged record is looked at again: in a line
+// whose last piece is Overlong or Cut (not the damaged one itself), the
+// records were out of step.
+ResultProblem finalProblem(std::string_view bytes, const Walk& w)
+{
+    if (w.problem != ResultProblem::Damaged)
+        return w.problem;
+    const std::vector<Piece> ps = pieces(bytes);
+    const std::size_t d = w.visited - 1;
+    for (std::size_t i = d; i < ps.size() && ps[i].line == ps[d].line; ++i)
+        if (ps[i].fit == ResultRecord::Overlong || (ps[i].fit == ResultRecord::Cut && i != d))
+            return ResultProblem::OtherEncoding;
+    return ResultProblem::Damaged;
 }
 
 // ---- Checks -----------------------------------------------------------------
 
-bool sameShown(const ResultFile& a, const ResultFile& b)
+// What the window shows of a file, for comparing two.
+struct Shown {
+    std::vector<std::string> headers, rows;
+    std::vector<std::optional<std::array<std::string, 6>>> totals;
+    std::vector<bool> answered;
+    bool end = false;
+    ResultProblem problem = ResultProblem::None;
+    bool operator==(const Shown&) const = default;
+};
+
+Shown shownOf(const ResultFile& f)
 {
-    if (a.headerRead != b.headerRead || a.totals != b.totals || a.RowCount() != b.RowCount())
-        return false;
-    for (std::size_t i = 0; i < a.RowCount(); ++i)
-        if (a.Record(i) != b.Record(i))
-            return false;
-    const ResultHeader& x = a.header;
-    const ResultHeader& y = b.header;
-    return x.IraiCode == y.IraiCode && x.IraiName == y.IraiName && x.Month == y.Month && x.Day == y.Day &&
-           x.Bank == y.Bank && x.Shiten == y.Shiten && x.Shubetsu == y.Shubetsu && x.Account == y.Account;
+    Shown s;
+    for (const ResultGroup& g : f.groups) {
+        s.headers.push_back(g.headerRecord);
+        s.totals.push_back(g.totals);
+        s.answered.push_back(g.answered);
+    }
+    for (std::size_t i = 0; i < f.RowCount(); ++i)
+        s.rows.emplace_back(f.Record(i));
+    s.end = f.endRead;
+    s.problem = f.problem;
+    return s;
+}
+
+bool answeredGroup(const WalkGroup& g)
+{
+    if (g.rows.empty() || !g.totals)
+        return true;
+    for (int i = 2; i < 6; ++i)
+        if ((*g.totals)[i].empty() || (*g.totals)[i].find_first_not_of('0') != std::string::npos)
+            return true;
+    return std::any_of(g.rows.begin(), g.rows.end(), [](const std::string& r) { return r[dat::Result.offset] != '0'; });
 }
 
 // Decodes bytes and checks them against the walk; returns what was decoded.
 // Quick: without the records' split and the tail, for many cuts of a file.
 ResultFile check(std::string_view bytes, bool quick = false)
 {
-    const bool fixed = fixedForm(bytes);
-    KELBRIN_FUZZ_CHECK((ResultFileFormOf(bytes) == ResultFileForm::Fixed) == fixed);
-    const std::vector<std::string_view> rs = records(bytes);
-    if (!quick)
-        KELBRIN_FUZZ_CHECK(SplitResultRecords(bytes) == rs);
+    if (!quick) {
+        const std::vector<Piece> ps = pieces(bytes);
+        const std::vector<ResultRecord> rs = SplitResultRecords(bytes);
+        KELBRIN_FUZZ_CHECK(rs.size() == ps.size());
+        for (std::size_t i = 0; i < rs.size(); ++i) {
+            KELBRIN_FUZZ_CHECK(rs[i].bytes == ps[i].bytes);
+            KELBRIN_FUZZ_CHECK(rs[i].bytes.data() == ps[i].bytes.data());
+            KELBRIN_FUZZ_CHECK(rs[i].fit == ps[i].fit);
+            KELBRIN_FUZZ_CHECK(rs[i].line == ps[i].line);
+            if (rs[i].fit == ResultRecord::Overlong || rs[i].fit == ResultRecord::Cut)
+                KELBRIN_FUZZ_CHECK(rs[i].lineLength == ps[i].lineLength);
+        }
+    }
 
     const ResultFile f = DecodeResultFile(std::string(bytes));
     const Walk w = walk(bytes);
-    KELBRIN_FUZZ_CHECK(f.headerRead == w.header);
-    KELBRIN_FUZZ_CHECK(f.problem == w.problem);
-    KELBRIN_FUZZ_CHECK(f.totals == w.totals);
-    KELBRIN_FUZZ_CHECK(f.RowCount() == w.rows.size());
-    for (std::size_t i = 0; i < f.RowCount(); ++i) {
-        const std::string& r = w.rows[i];
-        KELBRIN_FUZZ_CHECK(f.Record(i) == r);
-        KELBRIN_FUZZ_CHECK(f.Cell(i, rcDataNo) == "#" + std::to_string(i + 1));
-        KELBRIN_FUZZ_CHECK(f.Cell(i, rcCustomNo) == dat::CustomNo.of(r));
-        KELBRIN_FUZZ_CHECK(f.Cell(i, rcSeikyuu) == dat::Amount.of(r));
-        KELBRIN_FUZZ_CHECK(f.Cell(i, rcResult) == ResultCodeText(r[dat::Result.offset]));
-        KELBRIN_FUZZ_CHECK(f.Failed(i) == (r[dat::Result.offset] != '0'));
+    const ResultProblem problem = finalProblem(bytes, w);
+    KELBRIN_FUZZ_CHECK(f.problem == problem);
+    if (problem == ResultProblem::OtherEncoding) {
+        // Nothing of such a file is kept.
+        KELBRIN_FUZZ_CHECK(f.groups.empty() && f.RowCount() == 0);
+        KELBRIN_FUZZ_CHECK(ResultProblemText(f).contains(QStringLiteral("文字コード")));
+        KELBRIN_FUZZ_CHECK(ResultNotices(f).isEmpty());
+        return f;
     }
-    if (f.headerRead) {
-        const std::string h = RecordFromLine(rs[0]);
-        KELBRIN_FUZZ_CHECK(f.header.IraiCode == hdr::IraiCode.of(h));
-        KELBRIN_FUZZ_CHECK(f.header.Shubetsu == HeaderAccountTypeText(h[hdr::Shubetsu.offset]));
-    }
-    if (f.totals)
-        KELBRIN_FUZZ_CHECK(!(*f.totals)[0].empty() && ((*f.totals)[0] == "0" || (*f.totals)[0][0] != '0'));
-    // Never an empty result without a word.
-    if (fixed)
-        KELBRIN_FUZZ_CHECK(f.problem != ResultProblem::None || f.totals);
-    KELBRIN_FUZZ_CHECK((f.problem == ResultProblem::None) == ResultProblemText(f).isEmpty());
-
-    // Reading stops where it stops: a tail after the records read changes nothing.
-    if (w.stopped && !quick) {
-        std::size_t seen = 0;
-        const std::size_t end = ForEachResultRecord(bytes, [&](std::string_view) { return ++seen < w.visited; });
-        std::string longer(bytes.substr(0, end));
-        if (fixed) {
-            // The last record read, when short, filled up as the reader pads it.
-            const std::size_t last = rs[w.visited - 1].size();
-            if (end == static_cast<std::size_t>(rs[w.visited - 1].data() - bytes.data()) + last)
-                longer.append(kRecordLength - last, ' ');
-            longer += "5JUNK\n2";
-        } else {
-            const bool ended = end > 0 && (bytes[end - 1] == '\r' || (end > 1 && bytes[end - 1] == '\n' && bytes[end - 2] == '\r'));
-            if (!ended)
-                longer += "\r\n"; // the last line had no end of its own
-            longer += "5JUNK\r\n2";
+    KELBRIN_FUZZ_CHECK(f.endRead == w.end);
+    KELBRIN_FUZZ_CHECK(f.GroupCount() == w.groups.size());
+    std::size_t row = 0;
+    for (std::size_t g = 0; g < w.groups.size(); ++g) {
+        const WalkGroup& wg = w.groups[g];
+        const ResultGroup& fg = f.groups[g];
+        KELBRIN_FUZZ_CHECK(fg.headerRecord == wg.header);
+        KELBRIN_FUZZ_CHECK(fg.header.IraiCode == hdr::IraiCode.of(wg.header));
+        KELBRIN_FUZZ_CHECK(fg.header.Shubetsu == HeaderAccountTypeText(wg.header[hdr::Shubetsu.offset]));
+        KELBRIN_FUZZ_CHECK(fg.firstRow == row && fg.rowCount == wg.rows.size());
+        KELBRIN_FUZZ_CHECK(fg.totals == wg.totals);
+        KELBRIN_FUZZ_CHECK(fg.answered == answeredGroup(wg));
+        if (fg.totals)
+            KELBRIN_FUZZ_CHECK(!(*fg.totals)[0].empty() && ((*fg.totals)[0] == "0" || (*fg.totals)[0][0] != '0'));
+        for (std::size_t k = 0; k < wg.rows.size(); ++k, ++row) {
+            const std::string& r = wg.rows[k];
+            KELBRIN_FUZZ_CHECK(f.Record(row) == r);
+            KELBRIN_FUZZ_CHECK(f.GroupOf(row) == g);
+            KELBRIN_FUZZ_CHECK(f.Cell(row, rcDataNo) == "#" + std::to_string(k + 1));
+            KELBRIN_FUZZ_CHECK(f.Cell(row, rcCustomNo) == dat::CustomNo.of(r));
+            KELBRIN_FUZZ_CHECK(f.Cell(row, rcSeikyuu) == dat::Amount.of(r));
+            KELBRIN_FUZZ_CHECK(f.Cell(row, rcResult) ==
+                               (fg.answered ? ResultShownText(r[dat::Result.offset]) : NoResultText()));
+            KELBRIN_FUZZ_CHECK(f.Failed(row) == (r[dat::Result.offset] != '0'));
         }
+    }
+    KELBRIN_FUZZ_CHECK(f.RowCount() == row);
+    KELBRIN_FUZZ_CHECK((f.problem == ResultProblem::None) == ResultProblemText(f).isEmpty());
+    // The checks of the totals never fail, whatever the fields hold.
+    for (std::size_t g = 0; g < f.GroupCount(); ++g) {
+        const QString t = GroupTotalsText(f, g);
+        KELBRIN_FUZZ_CHECK(t.isEmpty() == (f.groups[g].totals && TotalsDifferences(f, g).isEmpty()));
+    }
+
+    // Reading stops where it stops: a tail after the records read changes
+    // nothing, when the last of them was no piece cut short.
+    if (w.stopped && !quick && w.visited > 0 && pieces(bytes)[w.visited - 1].fit != ResultRecord::Cut) {
+        std::size_t seen = 0;
+        const std::size_t end = ForEachResultRecord(bytes, [&](const ResultRecord&) { return ++seen < w.visited; });
+        std::string longer(bytes.substr(0, end));
+        if (longer.empty() || !isBreak(longer.back()))
+            longer += "\r\n";
+        longer += "5JUNK\r\n2";
         const ResultFile g = DecodeResultFile(longer);
-        KELBRIN_FUZZ_CHECK(sameShown(g, f) && g.problem == f.problem);
+        KELBRIN_FUZZ_CHECK(shownOf(g) == shownOf(f));
     }
     return f;
 }
 
-std::string joined(const std::vector<std::string>& rs, std::string_view lineEnd)
+std::string joined(const std::vector<std::string>& rs, const std::vector<std::string_view>& breaks)
 {
     std::string out;
-    for (const std::string& r : rs)
-        out.append(r).append(lineEnd);
+    for (std::size_t i = 0; i < rs.size(); ++i)
+        out.append(rs[i]).append(breaks[i % breaks.size()]);
     return out;
 }
 
@@ -216,62 +320,66 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             KELBRIN_FUZZ_CHECK(grid.Cell(c, r) == f.Cell(i, c));
         KELBRIN_FUZZ_CHECK(grid.CellBackColor(rcResult, r) == (f.Failed(i) ? clRed : clWindow));
     }
-    KELBRIN_FUZZ_CHECK(totals.Cell(0, 1) == (f.totals ? (*f.totals)[0] : std::string()));
+    const bool hasTotals = f.HeaderRead() && f.groups[0].totals;
+    KELBRIN_FUZZ_CHECK(totals.Cell(0, 1) == (hasTotals ? (*f.groups[0].totals)[0] : std::string()));
 
-    // The same records clean with CR LF show the same, but for the damage
-    // that belongs to the form (records out of step, records behind an LF).
+    // The same records in other framings show the same, unless a piece was
+    // cut short or too long (which no framing of whole records has).
+    const std::vector<Piece> ps = pieces(bytes);
+    if (std::any_of(ps.begin(), ps.end(),
+                    [](const Piece& p) { return p.fit == ResultRecord::Overlong || p.fit == ResultRecord::Cut; }))
+        return 0;
     std::vector<std::string> clean;
-    for (const std::string_view r : records(bytes))
-        clean.push_back(RecordFromLine(r));
-    // A damaged file may show less: its rows are the first of those.
-    const ResultFile withCrLf = check(joined(clean, "\r\n"));
-    if (f.problem == ResultProblem::Damaged) {
-        KELBRIN_FUZZ_CHECK(withCrLf.headerRead && f.RowCount() <= withCrLf.RowCount());
+    for (const Piece& p : ps)
+        clean.push_back(padded(p.bytes));
+    const Shown expected = shownOf(f);
+    const std::size_t pick = size ? data[size - 1] : 0;
+    const std::vector<std::vector<std::string_view>> framings = {
+        {"\r\n"}, {"\r"}, {"\n"}, {""}, {"\n\r\n"}, {"\r\n\r\n"}, {"", "\r\n"}, {"\n", "", "\r"},
+    };
+    for (const std::vector<std::string_view>& breaks : framings)
+        KELBRIN_FUZZ_CHECK(shownOf(check(joined(clean, breaks))) == expected);
+    // Breaks picked by the input, record by record.
+    std::vector<std::string_view> mixed;
+    for (std::size_t i = 0; i < clean.size(); ++i)
+        mixed.push_back(std::array<std::string_view, 4>{"", "\r\n", "\n", "\r"}[(pick >> (i % 4 * 2)) % 4]);
+    KELBRIN_FUZZ_CHECK(shownOf(check(joined(clean, mixed))) == expected);
+
+    // A file of one whole group: the group twice before the end record
+    // shows both, each as the one.
+    const Walk w = walk(bytes);
+    if (f.problem == ResultProblem::None && f.GroupCount() == 1 && f.groups[0].totals && f.endRead) {
+        const std::size_t records = 2 + f.RowCount(); // header, rows, trailer
+        std::vector<std::string> twice(clean.begin(), clean.begin() + static_cast<std::ptrdiff_t>(records));
+        twice.insert(twice.end(), clean.begin(), clean.begin() + static_cast<std::ptrdiff_t>(records));
+        twice.push_back(clean[records]); // the end record
+        const ResultFile two = check(joined(twice, {"\r\n"}));
+        KELBRIN_FUZZ_CHECK(two.problem == ResultProblem::None && two.GroupCount() == 2);
+        KELBRIN_FUZZ_CHECK(two.RowCount() == 2 * f.RowCount());
         for (std::size_t i = 0; i < f.RowCount(); ++i)
-            KELBRIN_FUZZ_CHECK(f.Record(i) == withCrLf.Record(i));
-    } else {
-        KELBRIN_FUZZ_CHECK(sameShown(withCrLf, f) && withCrLf.problem == f.problem);
+            KELBRIN_FUZZ_CHECK(two.Record(i) == f.Record(i) && two.Record(f.RowCount() + i) == f.Record(i));
+        KELBRIN_FUZZ_CHECK(two.groups[1].totals == f.groups[0].totals);
+        KELBRIN_FUZZ_CHECK(ResultNotices(two).size() == 1 + 2 * ResultNotices(f).size());
     }
 
-    // With LF alone and without breaks: the same as each other, and as the
-    // CR LF file where that one has its trailer. A record that begins with
-    // an LF would be taken for the break before it.
-    if (clean.front().compare(0, 3, "191") != 0)
+    // A short stream of records back to back, cut at every length: whole
+    // rows only, and either what the whole shows or told.
+    const std::string unbroken = joined(clean, {""});
+    if (unbroken.size() > 6 * kRecordLength)
         return 0;
-    const std::string lf = joined(clean, "\n");
-    const std::string unbroken = joined(clean, "");
-    const ResultFile a = check(lf);
-    const ResultFile b = check(unbroken);
-    KELBRIN_FUZZ_CHECK(sameShown(a, withCrLf));
-    KELBRIN_FUZZ_CHECK(a.problem == (withCrLf.problem == ResultProblem::None && !withCrLf.totals ? ResultProblem::Damaged
-                                                                                                 : withCrLf.problem));
-    const bool lfFirst = std::any_of(clean.begin() + 1, clean.end(), [](const std::string& r) { return r[0] == '\n'; });
-    if (!lfFirst)
-        KELBRIN_FUZZ_CHECK(sameShown(b, a) && b.problem == a.problem);
-
-    // A short stream: cut at every length, an LF put between two records,
-    // a CR appearing late.
-    if (unbroken.size() > 5 * kRecordLength || lfFirst)
-        return 0;
+    const ResultFile whole = DecodeResultFile(unbroken);
+    const bool wholeClean = whole.problem == ResultProblem::None && ResultNotices(whole).isEmpty();
     for (std::size_t n = 0; n <= unbroken.size(); ++n) {
         const ResultFile cut = check(std::string_view(unbroken).substr(0, n), true);
-        KELBRIN_FUZZ_CHECK(cut.RowCount() <= b.RowCount());
-        for (std::size_t i = 0; i < cut.RowCount(); ++i) {
-            const std::size_t have = std::min(kRecordLength, n - kRecordLength * (i + 1));
-            KELBRIN_FUZZ_CHECK(cut.Record(i).substr(0, have) == b.Record(i).substr(0, have));
-            KELBRIN_FUZZ_CHECK(cut.Record(i).find_first_not_of(' ', have) == std::string_view::npos);
-        }
+        if (cut.problem == ResultProblem::OtherEncoding)
+            continue; // a cut inside the first record of a line cannot be told from a longer one
+        KELBRIN_FUZZ_CHECK(cut.RowCount() <= whole.RowCount());
+        for (std::size_t i = 0; i < cut.RowCount(); ++i)
+            KELBRIN_FUZZ_CHECK(cut.Record(i) == whole.Record(i));
+        const bool told = cut.problem != ResultProblem::None || !ResultNotices(cut).isEmpty();
+        if (wholeClean && !told)
+            KELBRIN_FUZZ_CHECK(shownOf(cut) == shownOf(whole));
     }
-    const std::size_t pick = size ? data[size - 1] : 0;
-    const std::size_t at = (pick % clean.size()) * kRecordLength;
-    std::string stray = unbroken;
-    stray.insert(at == 0 ? kRecordLength : at, "\n");
-    const ResultFile s = check(stray);
-    KELBRIN_FUZZ_CHECK(sameShown(s, b) && s.problem == b.problem);
-    check(stray.insert(at == 0 ? kRecordLength : at, "\n")); // a blank line: the walk says what it is
-    std::string late = lf;
-    late.insert(late.size() - 1 - pick % std::min<std::size_t>(late.size(), 2 * kRecordLength), "\r");
-    KELBRIN_FUZZ_CHECK(ResultFileFormOf(late) == ResultFileForm::Lines);
-    check(late);
+    (void)w;
     return 0;
 }

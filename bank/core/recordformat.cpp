@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <array>
+#include <cstdio>
 
 namespace kelbrin {
 namespace {
@@ -87,22 +88,59 @@ const std::string& ResultCodeText(char code)
     return emptyText();
 }
 
-ResultFileForm ResultFileFormOf(std::string_view bytes)
+const std::string& ResultShownText(char code)
 {
-    if (bytes.substr(0, 3) != "191")
-        return ResultFileForm::Lines;
-    // A file with line ends has its first CR right after the first record:
-    // only that far is searched for the end of the file.
-    const std::size_t cr = bytes.find('\r');
-    if (cr == std::string_view::npos || bytes.substr(0, cr).find('\x1A') != std::string_view::npos)
-        return ResultFileForm::Fixed;
-    return ResultFileForm::Lines;
+    static const std::array<std::string, 256> table = [] {
+        std::array<std::string, 256> t;
+        const std::string prefix = sjis::fromUnicode(QStringLiteral("コード "));
+        for (int i = 0; i < 256; ++i) {
+            const char c = static_cast<char>(i);
+            const unsigned char u = static_cast<unsigned char>(i);
+            if (c == '0')
+                continue;
+            if (!ResultCodeText(c).empty())
+                t[u] = ResultCodeText(c);
+            else if (c == ' ')
+                t[u] = sjis::fromUnicode(QStringLiteral("コードなし"));
+            else if ((u > 0x20 && u < 0x7F) || (u >= 0xA1 && u <= 0xDF)) // ASCII or half-width katakana
+                t[u] = prefix + c;
+            else {
+                char hex[8];
+                std::snprintf(hex, sizeof hex, "0x%02X", u);
+                t[u] = prefix + hex;
+            }
+        }
+        return t;
+    }();
+    return table[static_cast<unsigned char>(code)];
 }
 
-std::vector<std::string_view> SplitResultRecords(std::string_view bytes)
+const std::string& ResultNextStepText(char code)
 {
-    std::vector<std::string_view> records;
-    ForEachResultRecord(bytes, [&](std::string_view record) {
+    static const std::string steps[] = {
+        sjis::fromUnicode(QStringLiteral("再振替か翌月に請求")),
+        sjis::fromUnicode(QStringLiteral("口座を確認し依頼書を取り直す")),
+        sjis::fromUnicode(QStringLiteral("お客様に確認")),
+        sjis::fromUnicode(QStringLiteral("依頼書の登録を銀行に確認")),
+        sjis::fromUnicode(QStringLiteral("銀行に確認")),
+        sjis::fromUnicode(QStringLiteral("コードの意味を銀行に確認")),
+    };
+    switch (code) {
+    case '0': return emptyText();
+    case '1': return steps[0];
+    case '2': return steps[1];
+    case '3': return steps[2];
+    case '4': return steps[3];
+    case '8':
+    case '9': return steps[4];
+    default: return steps[5];
+    }
+}
+
+std::vector<ResultRecord> SplitResultRecords(std::string_view bytes)
+{
+    std::vector<ResultRecord> records;
+    ForEachResultRecord(bytes, [&](const ResultRecord& record) {
         records.push_back(record);
         return true;
     });

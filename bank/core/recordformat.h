@@ -9,6 +9,7 @@
 // constants below are 0-based offsets into a record.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -61,100 +62,120 @@ char DataAccountTypeCode(std::string_view text);
 // "3" 預金者都合, "4" 振替依頼書無, "8" 依頼者都合, "9" その他; empty for "0"
 // and for any other character.
 const std::string& ResultCodeText(char code);
+// The result text the window shows: ResultCodeText, and for a code outside
+// the table "コード N" (N the character; "コードなし" for a space, "コード 0x1F"
+// for a byte that is no character), so that the clerk can ask the bank what
+// it means. Empty for "0".
+const std::string& ResultShownText(char code);
+// What to do about a failed debit, one line (CP932): "1" 再振替か翌月に請求,
+// "2" 口座を確認し依頼書を取り直す, "3" お客様に確認, "4" 依頼書の登録を
+// 銀行に確認, "8" and "9" 銀行に確認, any other code コードの意味を銀行に確認.
+// Empty for "0".
+const std::string& ResultNextStepText(char code);
 // Only "0" (transferred) keeps a row's normal colour; every other code,
 // a space included, is a failed debit and shows red.
 inline bool IsTransferredCode(char code) { return code == '0'; }
 
 // ---- Reading ------------------------------------------------------------------
-// A result file comes in one of two forms.
-// - Lines, the form the request file is written in: a line ends at CR, an LF
-//   right after that CR is skipped, a lone LF is part of the line. Only the
-//   first 120 bytes of a line are used.
-// - Fixed, as banks' web services deliver it: no CR at all and a first record
-//   that starts "1" "91". The records stand back to back, 120 bytes each, and
-//   one LF after a record is skipped (the LF-only form and the form without
-//   line breaks, or a mix of the two). Only the last record may be shorter.
-// In both, the byte 0x1A (Ctrl-Z) ends the file wherever it stands, and what
-// follows it does not count, a CR included.
-enum class ResultFileForm { Lines, Fixed };
-ResultFileForm ResultFileFormOf(std::string_view bytes);
+// A result file is a stream of records of 120 bytes. Records hold no CR or
+// LF, so whatever stands between two records (CR LF, CR, LF, several of
+// them, or nothing at all) is a break and part of neither: the same records
+// read the same in every framing, and framings may be mixed in one file. The
+// byte 0x1A (Ctrl-Z) ends the file wherever it stands; a break before the
+// first record is no break but an empty first record.
+//
+// A line (the bytes between two breaks) of at most 120 bytes is one record;
+// a shorter one is `Short`, and the reader pads it with spaces (the line of a
+// file that lost its trailing spaces). A longer line holds records back to
+// back, 120 bytes each, so its length is a multiple of 120. One that is not
+// holds records that are not of 120 bytes (a file saved again in another
+// character code has lines of 134 to 168 bytes): its last piece is
+// `Overlong`, or `Cut` when the file ends there.
+struct ResultRecord {
+    enum Fit { Whole, Short, Overlong, Cut };
+    std::string_view bytes;     // at most 120 bytes, none of them CR or LF
+    Fit fit = Whole;
+    std::size_t line = 1;       // the line it stands in, from 1 (CR LF ends one line)
+    std::size_t lineLength = 0; // for Overlong and Cut: the bytes of that line so far
+};
 
-// The records of a result file as the reader takes them, in the file's form:
-// a line, or 120 bytes (fewer for the last). The first always exists (an
-// empty file has one empty line); a further one exists when any byte follows
-// the previous one's end. Each view points into bytes.
-std::vector<std::string_view> SplitResultRecords(std::string_view bytes);
 // Visits the records one by one, in order, without building a list; stops
-// when the visitor returns false. Returns the offset just after the last
-// record visited (its line end or LF included).
+// when the visitor returns false. The first record always exists (an empty
+// file has one empty record); a further one exists when any byte but a break
+// follows. Returns the offset just after the last record visited and the
+// break after it.
 template <typename Visit>
 std::size_t ForEachResultRecord(std::string_view bytes, Visit&& visit);
-// The same for one form, whatever the bytes are.
-template <typename Visit>
-std::size_t ForEachResultLine(std::string_view bytes, Visit&& visit);
-template <typename Visit>
-std::size_t ForEachFixedRecord(std::string_view bytes, Visit&& visit);
+std::vector<ResultRecord> SplitResultRecords(std::string_view bytes);
+
+inline bool IsRecordBreak(char c) { return c == '\r' || c == '\n'; }
 
 // A record from a line: its first 120 bytes, a shorter line padded with
 // spaces.
 std::string RecordFromLine(std::string_view line);
 
 // ---- Template body ------------------------------------------------------------
-namespace detail {
-// Visits the records of the bytes before the first Ctrl-Z; step(pos, end)
-// gives where the record from pos ends and where the next one begins.
-template <typename Step, typename Visit>
-std::size_t forEachRecord(std::string_view bytes, Step&& step, Visit&& visit)
+template <typename Visit>
+std::size_t ForEachResultRecord(std::string_view bytes, Visit&& visit)
 {
     std::size_t end = bytes.find('\x1A');
     if (end == std::string_view::npos)
         end = bytes.size();
+    const char* const b = bytes.data();
+    // The next CR and the next LF at or after pos (end when there is none),
+    // each searched again only once passed: one pass over the bytes.
+    const auto nextOf = [b, end](char c, std::size_t from) {
+        const void* at = from < end ? std::memchr(b + from, c, end - from) : nullptr;
+        return at ? static_cast<std::size_t>(static_cast<const char*>(at) - b) : end;
+    };
+    std::size_t nextCr = nextOf('\r', 0);
+    std::size_t nextLf = nextOf('\n', 0);
     std::size_t pos = 0;
+    std::size_t lineStart = 0;
+    std::size_t line = 1;
+    bool continued = false; // the record goes on the line of the one before
     bool first = true;
     while (first || pos < end) {
         first = false;
-        const auto [recordEnd, next] = step(pos, end);
-        const bool go = visit(bytes.substr(pos, recordEnd - pos));
+        if (nextCr < pos)
+            nextCr = nextOf('\r', pos);
+        if (nextLf < pos)
+            nextLf = nextOf('\n', pos);
+        const std::size_t nextBreak = nextCr < nextLf ? nextCr : nextLf;
+        const std::size_t limit = end - pos < kRecordLength ? end : pos + kRecordLength;
+        const std::size_t recordEnd = nextBreak < limit ? nextBreak : limit;
+        const bool atBreak = recordEnd < end && recordEnd == nextBreak;
+        ResultRecord r;
+        r.bytes = bytes.substr(pos, recordEnd - pos);
+        r.line = line;
+        if (r.bytes.size() == kRecordLength)
+            r.fit = ResultRecord::Whole;
+        else if (!continued)
+            r.fit = ResultRecord::Short;
+        else
+            r.fit = atBreak ? ResultRecord::Overlong : ResultRecord::Cut;
+        if (r.fit == ResultRecord::Overlong || r.fit == ResultRecord::Cut)
+            r.lineLength = recordEnd - lineStart;
+        std::size_t next = recordEnd;
+        if (atBreak) {
+            while (next < end && IsRecordBreak(b[next])) {
+                // CR LF ends one line; any other CR or LF one each.
+                if (b[next] == '\r' && next + 1 < end && b[next + 1] == '\n')
+                    ++next;
+                ++next;
+                ++line;
+            }
+            lineStart = next;
+            continued = false;
+        } else {
+            continued = true;
+        }
+        const bool go = visit(static_cast<const ResultRecord&>(r));
         pos = next;
         if (!go)
             break;
     }
     return pos;
-}
-} // namespace detail
-
-template <typename Visit>
-std::size_t ForEachResultLine(std::string_view bytes, Visit&& visit)
-{
-    return detail::forEachRecord(
-        bytes,
-        [bytes](std::size_t pos, std::size_t end) {
-            const std::size_t cr = bytes.substr(0, end).find('\r', pos);
-            if (cr == std::string_view::npos)
-                return std::pair{end, end};
-            const std::size_t next = cr + 1 < end && bytes[cr + 1] == '\n' ? cr + 2 : cr + 1;
-            return std::pair{cr, next};
-        },
-        visit);
-}
-
-template <typename Visit>
-std::size_t ForEachFixedRecord(std::string_view bytes, Visit&& visit)
-{
-    return detail::forEachRecord(
-        bytes,
-        [bytes](std::size_t pos, std::size_t end) {
-            const std::size_t recordEnd = end - pos < kRecordLength ? end : pos + kRecordLength;
-            return std::pair{recordEnd, recordEnd < end && bytes[recordEnd] == '\n' ? recordEnd + 1 : recordEnd};
-        },
-        visit);
-}
-
-template <typename Visit>
-std::size_t ForEachResultRecord(std::string_view bytes, Visit&& visit)
-{
-    return ResultFileFormOf(bytes) == ResultFileForm::Fixed ? ForEachFixedRecord(bytes, visit)
-                                                            : ForEachResultLine(bytes, visit);
 }
 
 } // namespace kelbrin

@@ -6,8 +6,12 @@
 #include "masters/files/companycheck.h"
 #include "workspace/set/transferdataset.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -64,38 +68,20 @@ bool IsRequestFileName(std::string_view name)
     return IsFloppyFileName(name);
 }
 
-RequestWriteOutcome WriteRequestFile(const std::optional<std::string>& root, const TransferDataSet& set,
-                                     LineBreaks breaks)
-{
-    RequestWriteOutcome out;
-    const std::string name(set.HeaderStrColGrid.CellText(hcFileName, 1));
-    if (!IsRequestFileName(name)) {
-        out.result = RequestWrite::BadFileName;
-        return out;
-    }
-    // Everything is built and checked before the medium is touched.
-    RequestFileContent content;
-    try {
-        content = BuildRequestFile(set, breaks);
-    } catch (const ERequestRefused& e) {
-        out.result = RequestWrite::Refused;
-        out.problem = e.problem();
-        return out;
-    }
-    if (!root) {
-        out.result = RequestWrite::NoMedium;
-        return out;
-    }
-    const std::string folder = root->empty() || root->back() != '/' ? *root + "/" : *root;
-    out.path = folder + name;
+namespace {
 
+// Puts the bytes at out.path in `folder` (which ends with "/"): a temporary
+// file there, written, flushed, renamed over the target, the folder flushed.
+RequestWriteOutcome replaceInFolder(RequestWriteOutcome out, const std::string& folder, std::string_view bytes)
+{
+    const std::string dir = folder.size() > 1 ? folder.substr(0, folder.size() - 1) : folder;
     struct stat st {};
-    if (::stat(root->c_str(), &st) != 0)
+    if (::stat(dir.c_str(), &st) != 0)
         return fail(out, errno == ENOENT ? RequestWrite::NoMedium : RequestWrite::Failed, errno);
     if (!S_ISDIR(st.st_mode))
         return fail(out, RequestWrite::Failed, ENOTDIR);
     struct statvfs vfs {};
-    if (::statvfs(root->c_str(), &vfs) == 0 && (vfs.f_flag & ST_RDONLY))
+    if (::statvfs(dir.c_str(), &vfs) == 0 && (vfs.f_flag & ST_RDONLY))
         return fail(out, RequestWrite::ReadOnly, EROFS);
 
     std::string temp = folder + "kelbrin-XXXXXX";
@@ -107,7 +93,7 @@ RequestWriteOutcome WriteRequestFile(const std::optional<std::string>& root, con
         ::unlink(temp.c_str());
         return fail(out, classify(err), err);
     };
-    if (!writeAll(fd, content.bytes) || ::fsync(fd) != 0)
+    if (!writeAll(fd, bytes) || ::fsync(fd) != 0)
         return discard(errno);
     // As any new file: readable by all unless the umask says otherwise. A
     // floppy's file system may not keep modes; that is no failure.
@@ -124,7 +110,7 @@ RequestWriteOutcome WriteRequestFile(const std::optional<std::string>& root, con
         ::unlink(temp.c_str());
         return fail(out, classify(err), err);
     }
-    const int dirFd = ::open(root->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {
         const int rc = ::fsync(dirFd);
         const int err = errno;
@@ -137,6 +123,55 @@ RequestWriteOutcome WriteRequestFile(const std::optional<std::string>& root, con
     return out;
 }
 
+// The request file's bytes, or the refusal of the field check in out.
+std::optional<RequestFileContent> buildChecked(RequestWriteOutcome& out, const TransferDataSet& set, LineBreaks breaks)
+{
+    try {
+        return BuildRequestFile(set, breaks);
+    } catch (const ERequestRefused& e) {
+        out.result = RequestWrite::Refused;
+        out.problem = e.problem();
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+RequestWriteOutcome WriteRequestFile(const std::optional<std::string>& root, const TransferDataSet& set,
+                                     LineBreaks breaks)
+{
+    RequestWriteOutcome out;
+    const std::string name(set.HeaderStrColGrid.CellText(hcFileName, 1));
+    if (!IsRequestFileName(name)) {
+        out.result = RequestWrite::BadFileName;
+        return out;
+    }
+    // Everything is built and checked before the medium is touched.
+    const std::optional<RequestFileContent> content = buildChecked(out, set, breaks);
+    if (!content)
+        return out;
+    if (!root) {
+        out.result = RequestWrite::NoMedium;
+        return out;
+    }
+    const std::string folder = root->empty() || root->back() != '/' ? *root + "/" : *root;
+    out.path = folder + name;
+    return replaceInFolder(std::move(out), folder, content->bytes);
+}
+
+RequestWriteOutcome WriteRequestFileAs(const std::string& path, const TransferDataSet& set, LineBreaks breaks)
+{
+    RequestWriteOutcome out;
+    out.path = path;
+    const std::optional<RequestFileContent> content = buildChecked(out, set, breaks);
+    if (!content)
+        return out;
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos || slash + 1 == path.size())
+        return fail(out, RequestWrite::Failed, slash == std::string::npos ? ENOENT : EISDIR);
+    return replaceInFolder(std::move(out), path.substr(0, slash + 1), content->bytes);
+}
+
 LineBreaks ChosenLineBreaks()
 {
     return ReadBool(setting::kFloppy, setting::kNoLineBreaks, setting::kNoLineBreaksDefault) ? LineBreaks::Omitted
@@ -146,6 +181,28 @@ LineBreaks ChosenLineBreaks()
 void SetChosenLineBreaks(LineBreaks breaks)
 {
     WriteBool(setting::kFloppy, setting::kNoLineBreaks, breaks == LineBreaks::Omitted);
+}
+
+RequestWriteMessage MessageForRequestSaveAs(const RequestWriteOutcome& outcome)
+{
+    const QString file = QFile::decodeName(outcome.path.c_str());
+    const QString folder = QFileInfo(file).absolutePath();
+    const QString why = outcome.systemError.empty() ? QString()
+                                                    : QStringLiteral("（%1）").arg(QString::fromLocal8Bit(outcome.systemError.c_str()));
+    switch (outcome.result) {
+    case RequestWrite::Written:
+        return {false, QStringLiteral("口座振替ファイルを作成しました\r") + file};
+    case RequestWrite::BadFileName:
+    case RequestWrite::Refused:
+        return {true, outcome.problem ? outcome.problem->message : QStringLiteral("口座振替ファイルを作成できませんでした")};
+    case RequestWrite::NoMedium:
+        return {true, QStringLiteral("保存先のフォルダがありません\r") + folder};
+    case RequestWrite::ReadOnly:
+        return {true, QStringLiteral("保存先のフォルダに書き込めません（書込み禁止）\r") + folder};
+    case RequestWrite::Failed:
+        break;
+    }
+    return {true, QStringLiteral("口座振替ファイルを保存できませんでした%1\r").arg(why) + file};
 }
 
 QString NoFloppyText() { return QStringLiteral("フロッピーが入っていないか別のフロッピーです"); }

@@ -66,6 +66,17 @@ struct RequestWriteMessage {
 RequestWriteMessage MessageForRequestWrite(const RequestWriteOutcome& outcome, bool isFolder,
                                            const std::string& folder);
 
+// Writes the set's request file to a path the user chose (any name, in any
+// folder: a file for a bank's upload page), each record followed by
+// `breaks`, in the same way: built and checked first, then replaced whole
+// through a temporary file in that folder. NoMedium when the folder is not
+// there; never BadFileName.
+RequestWriteOutcome WriteRequestFileAs(const std::string& path, const TransferDataSet& set,
+                                       LineBreaks breaks = LineBreaks::CrLf);
+// What the user is told after such a write; the texts name the file or its
+// folder on a second line.
+RequestWriteMessage MessageForRequestSaveAs(const RequestWriteOutcome& outcome);
+
 // The texts.
 QString NoFloppyText();        // "フロッピーが入っていないか別のフロッピーです"
 QString FloppyReadOnlyText();  // "フロッピーが書込み禁止になっています"

@@ -77,15 +77,19 @@ QString ResultRowsAsTabText(const TStrColGrid& grid, const std::vector<int>& row
     return out;
 }
 
-std::string ResultRowsAsCsv(const TStrColGrid& grid, const std::vector<int>& rows, CsvEncoding encoding)
+std::string ResultCsvField(std::string_view field) { return std::string(withoutPadding(field)); }
+
+std::string ResultRowsAsCsv(const TStrColGrid& grid, const std::vector<int>& rows, CsvEncoding encoding,
+                            const ResultCsvLead& lead)
 {
     std::string text;
-    const auto append = [&text](const std::vector<std::string>& fields) {
-        AppendCsvRecord(text, std::vector<std::string_view>(fields.begin(), fields.end()));
+    const auto append = [&text](std::vector<std::string> before, const std::vector<std::string>& fields) {
+        before.insert(before.end(), fields.begin(), fields.end());
+        AppendCsvRecord(text, std::vector<std::string_view>(before.begin(), before.end()));
     };
-    append(ResultColumnTitles(grid));
+    append(lead.fields ? lead.titles : std::vector<std::string>(), ResultColumnTitles(grid));
     for (const int row : rows)
-        append(ResultRowTexts(grid, row));
+        append(lead.fields ? lead.fields(row) : std::vector<std::string>(), ResultRowTexts(grid, row));
     return EncodeCsv(text, encoding);
 }
 

@@ -11,7 +11,9 @@
 
 #include <QString>
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kelbrin {
@@ -30,9 +32,20 @@ std::vector<std::string> ResultColumnTitles(const TStrColGrid& grid);
 // the way spreadsheets read a pasted table.
 QString ResultRowsAsTabText(const TStrColGrid& grid, const std::vector<int>& rows);
 
+// Columns put before a row's own (none unless given): their titles, and
+// their texts for a row of the grid.
+struct ResultCsvLead {
+    std::vector<std::string> titles;
+    std::function<std::vector<std::string>(int row)> fields;
+};
+
 // The CSV file of the rows: the column titles, then one record per row in
 // the order given, in the chosen encoding.
-std::string ResultRowsAsCsv(const TStrColGrid& grid, const std::vector<int>& rows, CsvEncoding encoding);
+std::string ResultRowsAsCsv(const TStrColGrid& grid, const std::vector<int>& rows, CsvEncoding encoding,
+                            const ResultCsvLead& lead = {});
+// A field of the bank's file as a CSV field has it: without the spaces the
+// bank pads it with at the end.
+std::string ResultCsvField(std::string_view field);
 
 // Fills `chosen` (a grid shaped like `all`: same columns, titles and column
 // formats) with the rows of `all` listed in `rows`, in that order: every

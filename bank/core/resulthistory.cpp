@@ -31,17 +31,6 @@ std::string amountOf(std::string_view record)
     return allDigits(text) ? StripLeadingZeros(text) : text;
 }
 
-// The header record of the file, padded to a full record.
-std::string headerRecord(const ResultFile& file)
-{
-    std::string header;
-    ForEachResultRecord(file.bytes, [&](std::string_view r) {
-        header = RecordFromLine(r);
-        return false;
-    });
-    return header;
-}
-
 // The floppy file name of the company master's first record with the
 // requester code; empty when there is none or the master cannot be read.
 std::string floppyFileName(const std::string& iraiCode)
@@ -80,33 +69,40 @@ std::string ResultFieldText(std::string_view field)
     return out;
 }
 
-ResultHistoryRows ResultHistoryRecords(const ResultFile& file, const QDate& day)
+ResultHistoryRows ResultHistoryRecords(const ResultFile& file, const std::vector<QDate>& days)
 {
     ResultHistoryRows out;
-    const std::string date = day.toString(QStringLiteral("yyyyMMdd")).toStdString();
-    const std::string irai = ResultFieldText(file.header.IraiCode);
     out.records.reserve(file.RowCount());
-    for (std::size_t i = 0; i < file.RowCount(); ++i) {
-        const std::string_view r = file.Record(i);
-        HistoryRecord h;
-        h.Date = date;
-        h.IraiCode = irai;
-        h.CustomNo = customNoOf(r);
-        h.AccountName = fieldOf(r, dat::AccountName);
-        h.Amount = amountOf(r);
-        if (!allDigits(h.Amount) || h.Amount.size() > dat::Amount.width) {
-            out.records.clear();
-            out.problem = QStringLiteral("#%1の金額が数字ではないため履歴に記録できません").arg(i + 1);
-            return out;
+    for (std::size_t g = 0; g < file.groups.size(); ++g) {
+        const ResultGroup& group = file.groups[g];
+        const std::string date =
+            (g < days.size() ? days[g] : QDate()).toString(QStringLiteral("yyyyMMdd")).toStdString();
+        const std::string irai = ResultFieldText(group.header.IraiCode);
+        for (std::size_t i = group.firstRow; i < group.firstRow + group.rowCount; ++i) {
+            const std::string_view r = file.Record(i);
+            HistoryRecord h;
+            h.Date = date;
+            h.IraiCode = irai;
+            h.CustomNo = customNoOf(r);
+            h.AccountName = fieldOf(r, dat::AccountName);
+            h.Amount = amountOf(r);
+            if (!allDigits(h.Amount) || h.Amount.size() > dat::Amount.width) {
+                out.records.clear();
+                const QString where = file.groups.size() > 1 ? QStringLiteral("グループ%1の").arg(g + 1) : QString();
+                out.problem = QStringLiteral("%1#%2の金額が数字ではないため履歴に記録できません")
+                                  .arg(where)
+                                  .arg(i - group.firstRow + 1);
+                return out;
+            }
+            // A code that is no visible character is kept as one: a failure
+            // without a reason, as the window shows it.
+            const char code = r[dat::Result.offset];
+            h.Result = std::string(1, code > ' ' && code <= '~' ? code : '?');
+            h.BankCode = fieldOf(r, dat::BankCode);
+            h.ShitenCode = fieldOf(r, dat::ShitenCode);
+            h.Account = fieldOf(r, dat::Account);
+            out.records.push_back(std::move(h));
         }
-        // A code that is no visible character is kept as one: a failure
-        // without a reason, as the window shows it.
-        const char code = r[dat::Result.offset];
-        h.Result = std::string(1, code > ' ' && code <= '~' ? code : '?');
-        h.BankCode = fieldOf(r, dat::BankCode);
-        h.ShitenCode = fieldOf(r, dat::ShitenCode);
-        h.Account = fieldOf(r, dat::Account);
-        out.records.push_back(std::move(h));
     }
     return out;
 }
@@ -123,22 +119,41 @@ std::vector<HistoryCustomer> ResultCustomers(const ResultFile& file)
     return out;
 }
 
-RedebitCounts CountRedebitRows(const ResultFile& file)
+RedebitCounts CountRedebitRows(const ResultFile& file, std::optional<std::size_t> group)
 {
     RedebitCounts c;
-    for (std::size_t i = 0; i < file.RowCount(); ++i) {
+    std::size_t from = 0, to = file.RowCount();
+    if (group && *group < file.groups.size()) {
+        from = file.groups[*group].firstRow;
+        to = from + file.groups[*group].rowCount;
+    }
+    for (std::size_t i = from; i < to; ++i) {
         if (!file.Failed(i))
             continue;
         ++c.failed;
-        if (file.Record(i)[dat::Result.offset] == '1')
+        if (file.Code(i) == '1')
             ++c.insufficient;
     }
     return c;
 }
 
+bool GroupsShareRequester(const ResultFile& file)
+{
+    // The requester code and the company account: positions 5-14 and 59-103.
+    const auto key = [](const ResultGroup& g) {
+        const std::string_view r = g.headerRecord;
+        return std::string(hdr::IraiCode.of(r)) + std::string(r.substr(hdr::BankCode.offset, 4)) +
+               std::string(hdr::ShitenCode.of(r)) + std::string(hdr::Shubetsu.of(r)) + std::string(hdr::Account.of(r));
+    };
+    for (const ResultGroup& g : file.groups)
+        if (key(g) != key(file.groups.front()))
+            return false;
+    return true;
+}
+
 QString RedebitDataText() { return QStringLiteral("再振替データ"); }
 
-int BuildRedebitSet(const ResultFile& file, RedebitRows rows, TransferDataSet& set)
+int BuildRedebitSet(const ResultFile& file, RedebitRows rows, TransferDataSet& set, std::optional<std::size_t> group)
 {
     // A new set, changed until it is saved: nothing to measure against.
     set.MarkExtracted();
@@ -146,8 +161,9 @@ int BuildRedebitSet(const ResultFile& file, RedebitRows rows, TransferDataSet& s
     set.MonthText.clear();
     set.DayText.clear();
 
-    const std::string header = headerRecord(file);
-    if (!header.empty()) {
+    const std::size_t headerGroup = group.value_or(0);
+    if (headerGroup < file.groups.size()) {
+        const std::string& header = file.groups[headerGroup].headerRecord;
         set.IraiCode = fieldOf(header, hdr::IraiCode);
         set.IraiName = fieldOf(header, hdr::IraiName);
         TStrColGrid& h = set.HeaderStrColGrid;
@@ -164,7 +180,12 @@ int BuildRedebitSet(const ResultFile& file, RedebitRows rows, TransferDataSet& s
     TStrColGrid& g = set.DataStrColGrid;
     g.BeginUpdate();
     int n = 0;
-    for (std::size_t i = 0; i < file.RowCount(); ++i) {
+    std::size_t from = 0, to = file.RowCount();
+    if (group && *group < file.groups.size()) {
+        from = file.groups[*group].firstRow;
+        to = from + file.groups[*group].rowCount;
+    }
+    for (std::size_t i = from; i < to; ++i) {
         const std::string_view r = file.Record(i);
         if (!file.Failed(i) || (rows == RedebitRows::InsufficientFunds && r[dat::Result.offset] != '1'))
             continue;

@@ -28,14 +28,16 @@ std::optional<QDate> ResultWithdrawalDay(const ResultHeader& header, const QDate
 // off, and a control byte (never part of a CP932 character) as a space.
 std::string ResultFieldText(std::string_view field);
 
-// The records of a result for the history: one per data row, of the given
-// day. A row whose amount is no number cannot be kept: the text says which
-// ("#3の金額が数字ではないため履歴に記録できません"), and nothing is given.
+// The records of a result for the history: one per data row, each of the
+// day of its own group (days[g] for group g) and of its group's requester.
+// A row whose amount is no number cannot be kept: the text says which
+// ("#3の金額が数字ではないため履歴に記録できません", with "グループ2の" before
+// it in a file of several groups), and nothing is given.
 struct ResultHistoryRows {
     std::vector<HistoryRecord> records;
     QString problem; // empty when all rows could be taken
 };
-ResultHistoryRows ResultHistoryRecords(const ResultFile& file, const QDate& day);
+ResultHistoryRows ResultHistoryRecords(const ResultFile& file, const std::vector<QDate>& days);
 
 // Each data row's customer, to find him in the history.
 std::vector<HistoryCustomer> ResultCustomers(const ResultFile& file);
@@ -49,17 +51,25 @@ struct RedebitCounts {
     int failed = 0;
     int insufficient = 0;
 };
-RedebitCounts CountRedebitRows(const ResultFile& file);
+// Of the whole file, or of one group.
+RedebitCounts CountRedebitRows(const ResultFile& file, std::optional<std::size_t> group = std::nullopt);
+
+// Every group of the file is of the same requester and company account
+// (requester code, bank, branch, account type and number): their rows can
+// go into one request set.
+bool GroupsShareRequester(const ResultFile& file);
 
 // Empties the set and fills it as a new request: the requester and the
-// company account from the result's header (the floppy file name from the
-// company master's record of that requester code, when there is one), one
-// detail row per chosen row with its customer number, name, account type,
-// account, amount, bank and branch, the totals counted; the month and day
-// empty for the user to set. The set counts as changed and not saved
-// ("再振替データ"). Returns the number of rows taken. The masters are only
-// read.
-int BuildRedebitSet(const ResultFile& file, RedebitRows rows, TransferDataSet& set);
+// company account from the header of the group (the first one when all are
+// taken; the floppy file name from the company master's record of that
+// requester code, when there is one), one detail row per chosen row of the
+// group (of the whole file without one) with its customer number, name,
+// account type, account, amount, bank and branch, the totals counted; the
+// month and day empty for the user to set. The set counts as changed and not
+// saved ("再振替データ"). Returns the number of rows taken. The masters are
+// only read.
+int BuildRedebitSet(const ResultFile& file, RedebitRows rows, TransferDataSet& set,
+                    std::optional<std::size_t> group = std::nullopt);
 // "再振替データ"
 QString RedebitDataText();
 

@@ -2,9 +2,11 @@
 
 #include "bank/core/recordformat.h"
 #include "controls/gridmodel/strcolgrid.h"
+#include "foundation/sjis.h"
 
 #include <QFile>
 
+#include <algorithm>
 #include <charconv>
 #include <cerrno>
 #include <cstring>
@@ -37,7 +39,7 @@ void readHeader(std::string_view r, ResultHeader& h)
 }
 
 // A data cell as a view: into the record, or into the code tables.
-std::string_view cellView(std::string_view r, int col)
+std::string_view cellView(std::string_view r, int col, bool answered)
 {
     switch (col) {
     case rcCustomNo: return dat::CustomNo.of(r);
@@ -45,7 +47,7 @@ std::string_view cellView(std::string_view r, int col)
     case rcShubetsu: return DataAccountTypeText(r[dat::Shubetsu.offset]);
     case rcAccount: return dat::Account.of(r);
     case rcSeikyuu: return dat::Amount.of(r);
-    case rcResult: return ResultCodeText(r[dat::Result.offset]);
+    case rcResult: return answered ? ResultShownText(r[dat::Result.offset]) : NoResultText();
     case rcBankCode: return dat::BankCode.of(r);
     case rcShitenCode: return dat::ShitenCode.of(r);
     case rcBank: return dat::Bank.of(r);
@@ -61,62 +63,107 @@ std::array<std::string, 6> readTrailer(std::string_view r)
             StripLeadingZeros(trl::FailCount.of(r)), text(trl::FailAmount, r)};
 }
 
-// Decodes into out; returns false once reading is over (trailer, end record,
-// damage or a header that is none). In a file of fixed records, where a
-// record that is out of step would show its neighbours' bytes as fields,
-// anything but header, data, trailer in that order is damage. In a file of
-// lines, a header or data line that holds further records after an LF is.
+bool allZeros(std::string_view t) { return !t.empty() && t.find_first_not_of('0') == std::string_view::npos; }
+
+// A group the bank has not answered: the request file as the company wrote it.
+bool answeredGroup(const ResultFile& f, const ResultGroup& g)
+{
+    if (g.rowCount == 0 || !g.totals)
+        return true;
+    const std::array<std::string, 6>& t = *g.totals;
+    if (!allZeros(t[2]) || !allZeros(t[3]) || !allZeros(t[4]) || !allZeros(t[5]))
+        return true;
+    for (std::size_t i = g.firstRow; i < g.firstRow + g.rowCount; ++i)
+        if (f.Failed(i))
+            return true;
+    return false;
+}
+
+// Takes the records one by one; false once reading is over (the end
+// record, damage, a first record that is no header, or anything but a
+// further header after a trailer).
 class Decoder {
 public:
-    Decoder(ResultFile& out, bool fixed) : out_(out), fixed_(fixed) {}
+    explicit Decoder(ResultFile& out) : out_(out) {}
 
-    bool line(std::string_view line)
+    // The record (from 0) found damaged.
+    std::size_t Visited() const { return visited_; }
+
+    bool record(const ResultRecord& rec)
     {
+        ++visited_;
+        if (rec.fit == ResultRecord::Overlong) {
+            out_.problem = ResultProblem::OtherEncoding;
+            out_.problemLine = rec.line;
+            out_.problemLength = rec.lineLength;
+            return false;
+        }
         // A line shorter than a record is padded with spaces, so that no
         // field reads past its end.
         char buf[kRecordLength];
-        std::string_view r = line.substr(0, kRecordLength);
+        std::string_view r = rec.bytes;
         const bool isShort = r.size() < kRecordLength;
         if (isShort) {
             std::memcpy(buf, r.data(), r.size());
             std::memset(buf + r.size(), ' ', kRecordLength - r.size());
             r = std::string_view(buf, kRecordLength);
         }
-        if (!out_.headerRead) {
+        const bool cut = rec.fit == ResultRecord::Cut;
+        switch (state_) {
+        case State::Start:
             if (r.substr(0, 4) != "1910") {
                 out_.problem = ResultProblem::NotTransferFile;
                 return false;
             }
-            readHeader(r, out_.header);
-            out_.headerRead = true;
-            return !glued(line) || damaged();
+            startGroup(r);
+            return true;
+        case State::AfterTrailer:
+            if (r[0] != kHeaderKind) {
+                // The end record; nothing else after a trailer is read.
+                out_.endRead = r[0] == kEndKind;
+                return false;
+            }
+            if (r.substr(0, 4) != "1910" || cut)
+                return damaged();
+            startGroup(r);
+            return true;
+        case State::InGroup:
+            break;
         }
+        if (cut && r[0] != kEndKind)
+            return damaged();
         switch (r[0]) {
         case kTrailerKind:
-            out_.totals = readTrailer(r);
-            return false;
+            out_.groups.back().totals = readTrailer(r);
+            state_ = State::AfterTrailer;
+            return true;
         case kEndKind:
-            return fixed_ ? damaged() : false;
+            out_.endRead = true;
+            return false;
         case kDataKind:
             if (isShort) {
                 out_.records.push_back(ResultFile::kPaddedRecord | out_.padded.size());
                 out_.padded.append(r);
             } else {
-                out_.records.push_back(static_cast<std::size_t>(line.data() - out_.bytes.data()));
+                out_.records.push_back(static_cast<std::size_t>(rec.bytes.data() - out_.bytes.data()));
             }
-            return !glued(line) || damaged();
+            ++out_.groups.back().rowCount;
+            return true;
         default:
             return damaged();
         }
     }
 
 private:
-    // A line that goes on past its record with an LF holds the records
-    // after it too: records parted by LF in a file with a CR somewhere.
-    // They would be lost without a word.
-    bool glued(std::string_view line) const
+    enum class State { Start, InGroup, AfterTrailer };
+
+    void startGroup(std::string_view r)
     {
-        return line.size() > kRecordLength + 1 && line[kRecordLength] == '\n' && !fixed_;
+        ResultGroup& g = out_.groups.emplace_back();
+        readHeader(r, g.header);
+        g.headerRecord.assign(r);
+        g.firstRow = out_.records.size();
+        state_ = State::InGroup;
     }
     bool damaged()
     {
@@ -125,43 +172,87 @@ private:
     }
 
     ResultFile& out_;
-    bool fixed_;
+    State state_ = State::Start;
+    std::size_t visited_ = 0;
 };
 
-// Decodes into out; true when reading stopped on its own (trailer, end
-// record, a header that is none, damage) before the bytes ran out. A file of
-// fixed records that ends before its trailer is damaged, unless the bytes
-// are only what could be read of it (whole).
-bool decodeInto(ResultFile& out, bool whole = true)
+// A record found damaged in a line of records back to back whose length is
+// no multiple of 120: the records are out of step because one of them is
+// not of 120 bytes (a file saved again in another character code, or bytes
+// lost or added), not because one is of an unknown kind. The line's last
+// piece says so, and how long the line is.
+std::optional<ResultRecord> outOfStep(std::string_view bytes, std::size_t damaged)
 {
-    const bool fixed = ResultFileFormOf(out.bytes) == ResultFileForm::Fixed;
-    Decoder d(out, fixed);
-    bool stopped = false;
-    const auto visit = [&](std::string_view r) { return !(stopped = !d.line(r)); };
-    if (fixed)
-        ForEachFixedRecord(out.bytes, visit);
-    else
-        ForEachResultLine(out.bytes, visit);
-    if (fixed && whole && !stopped) {
-        out.problem = ResultProblem::Damaged;
-        stopped = true;
+    std::optional<ResultRecord> found;
+    std::size_t index = 0;
+    std::size_t line = 0;
+    ForEachResultRecord(bytes, [&](const ResultRecord& r) {
+        if (index++ < damaged) {
+            line = r.line;
+            return true;
+        }
+        if (index - 1 == damaged)
+            line = r.line;
+        if (r.line != line)
+            return false;
+        // The damaged record itself cut short is a file that ends there.
+        if (r.fit == ResultRecord::Overlong || (r.fit == ResultRecord::Cut && index - 1 != damaged)) {
+            found = r;
+            return false;
+        }
+        return true;
+    });
+    return found;
+}
+
+// A byte order mark, or the first header in UTF-16: the file was saved in
+// another character code.
+bool otherCharacterCode(std::string_view b)
+{
+    return b.starts_with("\xEF\xBB\xBF") || b.starts_with("\xFF\xFE") || b.starts_with("\xFE\xFF") ||
+           b.starts_with(std::string_view("1\0", 2));
+}
+
+// Decodes into out; true when reading stopped on its own (the end record,
+// damage, a first record that is no header) before the bytes ran out.
+bool decodeInto(ResultFile& out)
+{
+    if (otherCharacterCode(out.bytes)) {
+        out.problem = ResultProblem::OtherEncoding;
+        return true;
     }
+    Decoder d(out);
+    bool stopped = false;
+    ForEachResultRecord(out.bytes, [&](const ResultRecord& r) { return !(stopped = !d.record(r)); });
+    if (out.problem == ResultProblem::Damaged) {
+        if (const std::optional<ResultRecord> r = outOfStep(out.bytes, d.Visited() - 1)) {
+            out.problem = ResultProblem::OtherEncoding;
+            out.problemLine = r->line;
+            out.problemLength = r->lineLength;
+        }
+    }
+    if (out.problem == ResultProblem::OtherEncoding) {
+        // Nothing of such a file is shown.
+        out.groups.clear();
+        out.records.clear();
+        out.padded.clear();
+    }
+    for (ResultGroup& g : out.groups)
+        g.answered = answeredGroup(out, g);
     return stopped;
 }
 
 // The part of bytes that holds whole records only, for a file whose reading
-// failed part-way: up to the last line end, or the last full fixed record.
+// failed part-way: up to the last record that a break follows, or the last
+// full record of records back to back.
 std::size_t wholeRecords(std::string_view bytes)
 {
-    if (ResultFileFormOf(bytes) == ResultFileForm::Lines) {
-        const std::size_t cr = bytes.rfind('\r');
-        return cr == std::string_view::npos ? 0 : cr + 1;
-    }
     std::size_t whole = 0;
-    ForEachFixedRecord(bytes, [&](std::string_view r) {
-        if (r.size() < kRecordLength)
+    ForEachResultRecord(bytes, [&](const ResultRecord& r) {
+        const std::size_t end = static_cast<std::size_t>(r.bytes.data() - bytes.data()) + r.bytes.size();
+        if (r.fit != ResultRecord::Whole && !(end < bytes.size() && IsRecordBreak(bytes[end])))
             return false;
-        whole = static_cast<std::size_t>(r.data() - bytes.data()) + kRecordLength;
+        whole = end;
         return true;
     });
     return whole;
@@ -277,14 +368,13 @@ ResultFile ReadResultFile(const std::string& path)
         return DecodeResultFile(std::move(bytes));
 
     // Only the records that were read whole count. A reader going record
-    // by record stops at a trailer or an end record before it reaches the
-    // failure.
+    // by record stops at the end record before it reaches the failure.
     ResultFile out;
     bool stopped = false;
     if (const std::size_t whole = wholeRecords(bytes); whole > 0) {
         bytes.resize(whole);
         out.bytes = std::move(bytes);
-        stopped = decodeInto(out, false);
+        stopped = decodeInto(out);
     }
     if (!stopped) {
         out.problem = ResultProblem::ReadError;
@@ -303,17 +393,44 @@ QString ResultProblemText(const ResultFile& file)
         return QStringLiteral("口座振替ファイルではありません");
     case ResultProblem::Damaged:
         return QStringLiteral("口座振替ファイルが壊れています");
+    case ResultProblem::OtherEncoding:
+        if (file.problemLine == 0)
+            return QStringLiteral("口座振替ファイルが別の文字コード（UTF-8やUTF-16）で保存されています\r"
+                                  "銀行から受け取ったままのファイルを開いてください");
+        return QStringLiteral("口座振替ファイルのレコードが120バイトではありません（%1行目: %2バイト）\r"
+                              "別の文字コードで保存し直されたファイルかもしれません。銀行から受け取ったままのファイルを開いてください")
+            .arg(file.problemLine)
+            .arg(file.problemLength);
     case ResultProblem::ReadError:
         break;
     }
     return readErrorText(file.readErrno, file.readPath);
 }
 
+std::size_t ResultFile::GroupOf(std::size_t row) const
+{
+    if (groups.size() <= 1)
+        return 0;
+    auto it = std::upper_bound(groups.begin(), groups.end(), row,
+                               [](std::size_t r, const ResultGroup& g) { return r < g.firstRow; });
+    std::size_t g = it == groups.begin() ? 0 : static_cast<std::size_t>(it - groups.begin()) - 1;
+    while (g > 0 && groups[g].rowCount == 0)
+        --g;
+    return g;
+}
+
+const std::string& NoResultText()
+{
+    static const std::string text = sjis::fromUnicode(QStringLiteral("結果なし"));
+    return text;
+}
+
 std::string ResultFile::Cell(std::size_t row, int col) const
 {
+    const ResultGroup& g = groups[GroupOf(row)];
     if (col == rcDataNo)
-        return "#" + std::to_string(row + 1);
-    return std::string(cellView(Record(row), col));
+        return "#" + std::to_string(row - g.firstRow + 1);
+    return std::string(cellView(Record(row), col, g.answered));
 }
 
 namespace {
@@ -323,12 +440,17 @@ namespace {
 class ResultRows final : public TGridRowSource {
 public:
     explicit ResultRows(std::shared_ptr<const ResultFile> file) : file_(std::move(file)) {}
-    std::string_view Cell(std::size_t index, int col) const override { return cellView(file_->Record(index), col); }
+    std::string_view Cell(std::size_t index, int col) const override
+    {
+        const bool answered = col != rcResult || file_->groups[file_->GroupOf(index)].answered;
+        return cellView(file_->Record(index), col, answered);
+    }
     void FixedCell(std::size_t index, int col, std::string& out) const override
     {
-        (void)col; // the one fixed column: "#" and the row's number from 1
+        (void)col; // the one fixed column: "#" and the row's number in its group from 1
         char number[24] = {'#'};
-        const auto conv = std::to_chars(number + 1, number + sizeof number, index + 1);
+        const std::size_t n = index - file_->groups[file_->GroupOf(index)].firstRow + 1;
+        const auto conv = std::to_chars(number + 1, number + sizeof number, n);
         out.assign(number, static_cast<std::size_t>(conv.ptr - number));
     }
 
@@ -338,20 +460,29 @@ private:
 
 } // namespace
 
+void FillResultGroupGrids(const ResultFile& file, std::size_t group, TStrColGrid& header, TStrColGrid& totals)
+{
+    const ResultGroup* g = group < file.groups.size() ? &file.groups[group] : nullptr;
+    const ResultHeader empty;
+    const ResultHeader& h = g ? g->header : empty;
+    header.SetCell(0, 1, h.Bank);
+    header.SetCell(1, 1, h.Shiten);
+    header.SetCell(2, 1, h.Shubetsu);
+    header.SetCell(3, 1, h.Account);
+    for (int c = 0; c < 6; ++c)
+        totals.SetCell(c, 1, g && g->totals ? (*g->totals)[static_cast<std::size_t>(c)] : std::string());
+}
+
 void FillResultGrids(const ResultFile& file, TStrColGrid& header, TStrColGrid& data, TStrColGrid& totals)
 {
     FillResultGrids(std::make_shared<const ResultFile>(file), header, data, totals);
 }
 
 void FillResultGrids(std::shared_ptr<const ResultFile> shared, TStrColGrid& header, TStrColGrid& data,
-                     TStrColGrid& totals)
+                     TStrColGrid& totals, std::size_t group)
 {
     const ResultFile& file = *shared;
-    const ResultHeader& h = file.header;
-    header.SetCell(0, 1, h.Bank);
-    header.SetCell(1, 1, h.Shiten);
-    header.SetCell(2, 1, h.Shubetsu);
-    header.SetCell(3, 1, h.Account);
+    FillResultGroupGrids(file, group, header, totals);
 
     data.BeginUpdate();
     const int stylable = data.RowCount(); // rows that may carry colours of an earlier fill
@@ -382,9 +513,6 @@ void FillResultGrids(std::shared_ptr<const ResultFile> shared, TStrColGrid& head
             if (data.HasCellStyle(c, 1))
                 data.SetCellColor(c, 1, clWindow);
     data.EndUpdate();
-
-    for (int c = 0; c < 6; ++c)
-        totals.SetCell(c, 1, file.totals ? (*file.totals)[static_cast<std::size_t>(c)] : std::string());
 }
 
 } // namespace kelbrin

@@ -1,8 +1,8 @@
 #pragma once
 // Reading the bank's result file: finding it on the medium, and turning its
-// records into what the result window shows. Nothing is cross-checked (the
-// trailer's counts and sums are shown as the bank wrote them) and nothing is
-// written.
+// records into what the result window shows. The trailer's counts and sums
+// are kept as the bank wrote them (resultcheck.h compares them with the
+// rows); nothing is written.
 #include "bank/core/recordformat.h"
 
 #include <QString>
@@ -72,14 +72,34 @@ struct ResultHeader {
 enum class ResultProblem {
     None,
     NotTransferFile, // the first record is no transfer header: nothing shown
-    Damaged,         // a record of an unknown kind (or, without CR, out of order or
-                     // missing): the rows before it shown
+    OtherEncoding,   // records that are not of 120 bytes, or a byte order mark:
+                     // the file was saved again in another character code;
+                     // nothing shown
+    Damaged,         // a record of an unknown kind, one out of its place, or one
+                     // cut short at the end of records back to back: the rows
+                     // before it shown
     ReadError,       // the file could not be opened or read: what came before shown
 };
 
-struct ResultFile {
-    bool headerRead = false;
+// One requester's part of the file: a header, its data records and, unless
+// the file ends before it, its trailer. A file may hold several, one after
+// the other, before its end record.
+struct ResultGroup {
     ResultHeader header;
+    std::string headerRecord;  // the header's 120 bytes (a short one padded)
+    std::size_t firstRow = 0;  // its data rows in the file: firstRow .. firstRow + rowCount - 1
+    std::size_t rowCount = 0;
+    // Count, amount, transferred count and amount, not transferred count and
+    // amount; the counts without leading zeros. Empty unless a trailer was read.
+    std::optional<std::array<std::string, 6>> totals;
+    // False for the company's own request file opened as a result: rows,
+    // every result code "0" and the trailer's transferred and not-transferred
+    // counts and amounts all zeros. The bank has not answered it yet.
+    bool answered = true;
+};
+
+struct ResultFile {
+    std::vector<ResultGroup> groups; // in the file's order; none when no header was read
     // The file's bytes, and where each data record read starts in them: the
     // rows are made from the records when shown. A line shorter than a record
     // is kept padded with spaces in `padded` instead (its offset carries
@@ -89,13 +109,20 @@ struct ResultFile {
     std::vector<std::size_t> records;
     static constexpr std::size_t kPaddedRecord = std::size_t(1) << (sizeof(std::size_t) * 8 - 1);
 
-    // Count, amount, transferred count and amount, not transferred count and
-    // amount; the counts without leading zeros. Empty unless a trailer was read.
-    std::optional<std::array<std::string, 6>> totals;
+    // The end record was read: the file did not end before it.
+    bool endRead = false;
     ResultProblem problem = ResultProblem::None;
     int readErrno = 0;     // for ReadError: the system's error number
     std::string readPath;  // and the file's path
+    // For OtherEncoding: the line whose records are not of 120 bytes and its
+    // length (0 and 0 for a byte order mark).
+    std::size_t problemLine = 0;
+    std::size_t problemLength = 0;
 
+    bool HeaderRead() const { return !groups.empty(); }
+    std::size_t GroupCount() const { return groups.size(); }
+    // The group a data row belongs to.
+    std::size_t GroupOf(std::size_t row) const;
     std::size_t RowCount() const { return records.size(); }
     // The 120 bytes of data row `row` (from 0).
     std::string_view Record(std::size_t row) const
@@ -105,20 +132,26 @@ struct ResultFile {
                                     : std::string_view(bytes).substr(at, kRecordLength);
     }
     // A cell of data row `row` (from 0) as the window shows it: column 0 "#"
-    // and the row's number from 1, the fields as they stand, the account type
-    // and result as their texts.
+    // and the row's number in its group from 1, the fields as they stand, the
+    // account type as its text and the result as ResultShownText (or
+    // "結果なし" in a group the bank has not answered).
     std::string Cell(std::size_t row, int col) const;
     // The result code is other than "0": the row is shown red.
     bool Failed(std::size_t row) const { return !IsTransferredCode(Record(row)[dat::Result.offset]); }
+    char Code(std::size_t row) const { return Record(row)[dat::Result.offset]; }
 };
 
-// Decodes a result file's bytes, in either form (recordformat.h): the
-// header, then data records until a trailer (its totals, then the rest is not
-// read), an end record (no totals), a record of another kind (Damaged) or the
-// end of the file. In the form without CR, where only the records' length
-// keeps them in step, an end record before the trailer and a file that ends
-// before it are Damaged too: such a file is never shown as a plain empty
-// result.
+// "結果なし": the result column of a row the bank has not answered.
+const std::string& NoResultText();
+
+// Decodes a result file's bytes (records in any framing, recordformat.h):
+// a header, then data records until a trailer (its totals); after a trailer
+// either the header of a further group, or the end record, or the end of the
+// file (anything else is not read, as nothing after a trailer ever was). An
+// end record before a trailer ends the file too; a group without a trailer
+// has no totals. A record of another kind, a header in a group, or a record
+// cut short where records stand back to back is Damaged; records that are
+// not of 120 bytes are OtherEncoding, and nothing of such a file is kept.
 ResultFile DecodeResultFile(std::string bytes);
 // Reads the file at path and decodes it. When the file cannot be opened or
 // read, the records read completely before the failure are decoded and the
@@ -131,15 +164,18 @@ ResultFile ReadResultFile(const std::string& path);
 // own text), its path on a second line.
 QString ResultProblemText(const ResultFile& file);
 
-// Fills the result window's tables: row 1 of the account grid (4 columns),
-// one row of the detail grid per data record (at least one row, as the window
-// has it), its columns 1-10 red for a failed row and the window colour
-// otherwise, and row 1 of the totals grid (6 columns, empty without a
-// trailer). The grids keep their titles.
+// Fills the result window's tables: one row of the detail grid per data
+// record of the whole file (at least one row, as the window has it), its
+// columns 1-10 red for a failed row and the window colour otherwise; and
+// for group `group` row 1 of the account grid (4 columns) and of the totals
+// grid (6 columns, empty without a trailer). The grids keep their titles.
 // The detail grid reads its rows from the file, which it keeps while it
 // shows them: the first form copies the file, the second shares it.
 void FillResultGrids(const ResultFile& file, TStrColGrid& header, TStrColGrid& data, TStrColGrid& totals);
 void FillResultGrids(std::shared_ptr<const ResultFile> file, TStrColGrid& header, TStrColGrid& data,
-                     TStrColGrid& totals);
+                     TStrColGrid& totals, std::size_t group = 0);
+// Only the account grid and the totals grid, for group `group` (empty when
+// the file has no such group).
+void FillResultGroupGrids(const ResultFile& file, std::size_t group, TStrColGrid& header, TStrColGrid& totals);
 
 } // namespace kelbrin

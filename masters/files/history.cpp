@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <set>
 #include <unordered_map>
 
 #include <fcntl.h>
@@ -303,15 +304,16 @@ std::optional<std::string> newRecords(std::string_view bytes, const std::vector<
         AppendHistoryRecord(one, r);
         wanted.push_back(one);
     }
-    std::unordered_map<std::string_view, std::size_t> present;
+    // The days and requesters of the result (a file of several groups may
+    // hold several of each).
+    std::set<std::pair<std::string_view, std::string_view>> present;
     for (const HistoryRecord& r : result)
-        present.emplace(std::string_view(r.IraiCode), 0);
-    const std::string day = result.empty() ? std::string() : result.front().Date;
+        present.emplace(std::string_view(r.Date), std::string_view(r.IraiCode));
     // Those there, in the form the program writes (a file may end its
     // fields with a lone LF): record -> how many times.
     std::unordered_map<std::string, std::size_t> there;
     ForEachHistoryRecord(bytes, [&](const HistoryRecordView& r) {
-        if (r.field[hfDate] != day || !present.count(r.field[hfIraiCode]))
+        if (!present.count({r.field[hfDate], r.field[hfIraiCode]}))
             return;
         one.clear();
         for (const std::string_view f : r.field)

@@ -126,7 +126,7 @@ struct HistoryRecording {
     bool alreadyRecorded = false; // the same result was there: nothing written
     std::size_t added = 0;        // records added
 };
-// Records one result (its rows, all of one requester and day) into
+// Records one result (its rows, of one or more requesters and days) into
 // History.dat. A result is there already when every one of its records
 // stands in the file among those of the same requester and day: then nothing
 // is written. Otherwise the file is replaced whole with the records added.

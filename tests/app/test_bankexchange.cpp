@@ -25,10 +25,18 @@
 #include "modalscript.h"
 #include "testdir.h"
 #include "workspace/inputform.h"
+#include "reports/resultprintform.h"
+#include "tests/reports/reporttools.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMimeData>
 #include <QTest>
+#include <QUrl>
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -125,6 +133,8 @@ protected:
     // The bank's answer to a request: the codes given per data record.
     void answer(std::string request, const std::string& codes)
     {
+        // No request written (or a short one) is a failure, not a write past its end.
+        ASSERT_GE(request.size(), 122 * (codes.size() + 1)) << "the request file holds too few records";
         for (std::size_t i = 0; i < codes.size(); ++i)
             request[122 * (i + 1) + 111] = codes[i];
         WriteBytes(upload + "/FD0001", request);
@@ -300,7 +310,9 @@ TEST_F(BankExchangeTest, FromAResultWithTwoFailuresToTheRedebitAndBothResultsInT
     extractAll();
     typeDate("3", "10");
     const std::string first = writeRequest();
+    ASSERT_FALSE(first.empty()) << "no request file was written";
     answer(first, "102"); // A1 資金不足, A3 預金取引無
+    ASSERT_FALSE(HasFatalFailure());
     clock.set(QDateTime(QDate(1997, 3, 12), QTime(9, 0)));
     showResult([&](TAnswerForm* form) {
         record(form);
@@ -333,6 +345,7 @@ TEST_F(BankExchangeTest, FromAResultWithTwoFailuresToTheRedebitAndBothResultsInT
 
     // The re-debit's result: A1 fails again, A3 pays.
     answer(second, "10");
+    ASSERT_FALSE(HasFatalFailure());
     clock.set(QDateTime(QDate(1997, 3, 27), QTime(9, 0)));
     showResult([&](TAnswerForm* form) {
         EXPECT_EQ(form->RepeatedFailureRows(), std::vector<int>{1});
@@ -373,4 +386,144 @@ TEST_F(BankExchangeTest, FromAResultWithTwoFailuresToTheRedebitAndBothResultsInT
     QTest::mouseClick(main()->CustomerBitBtn, Qt::LeftButton);
     EXPECT_EQ(messages.count(), 0u) << messages.shownTexts().toStdString();
     EXPECT_EQ(ParseHistory(ReadBytes(dir.data("History"))).size(), 5u);
+}
+
+namespace {
+
+// The bank's answer to the three customers as a web service delivers it,
+// without line breaks: A2's debit failed for lack of funds; the trailer
+// with the bank's split.
+std::string downloadedAnswer(std::string request)
+{
+    request[122 * 2 + 111] = '1';
+    request.replace(122 * 4 + 19, 36, "000002000000001700000001000000002500");
+    std::string out;
+    for (std::size_t at = 0; at < request.size(); at += 122)
+        out += request.substr(at, 120);
+    return out;
+}
+
+} // namespace
+
+// A user downloads the bank's result as "kekka_20270125.txt", opens it by
+// choosing it through "結果" and prints its failures, saved as a PDF; the
+// chooser starts in that folder the next time.
+TEST_F(BankExchangeTest, ADownloadedResultIsChosenOpenedAndItsFailuresPrinted)
+{
+    extractAll();
+    const std::string request = writeRequest();
+    ASSERT_FALSE(request.empty()) << "no request file was written";
+    const std::string downloads = dir.path("downloads");
+    std::filesystem::create_directory(downloads);
+    const std::string kekka = downloads + "/kekka_20270125.txt";
+    WriteBytes(kekka, downloadedAnswer(request));
+    test::FakeReportDialogs dialogs;
+    dialogs.pdfPath = QString::fromStdString(dir.path("kekka.pdf"));
+
+    messages.clear();
+    messages.queueChoice(Answer::No); // "いいえ": choose a file
+    bool printed = false;
+    std::optional<ModalScript> window;
+    {
+        ModalScript chooser([&](QWidget* w) {
+            auto* dialog = qobject_cast<QFileDialog*>(w);
+            ASSERT_NE(dialog, nullptr) << w->metaObject()->className();
+            EXPECT_EQ(dialog->objectName(), QStringLiteral("ResultFileDialog"));
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            name->setFocus(Qt::TabFocusReason);
+            QTest::keyClicks(QApplication::focusWidget(), QString::fromStdString(kekka));
+            if (QWidget* popup = QApplication::activePopupWidget())
+                QTest::keyClick(popup, Qt::Key_Escape);
+            name->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            ASSERT_FALSE(dialog->isVisible()) << "the chooser did not take the file";
+            window.emplace([&](QWidget* w2) {
+                auto* form = qobject_cast<TAnswerForm*>(w2);
+                ASSERT_NE(form, nullptr) << w2->metaObject()->className();
+                for (int i = 0; i < 5; ++i)
+                    QApplication::processEvents();
+                EXPECT_EQ(form->windowTitle(), QStringLiteral("口座振替処理結果 - kekka_20270125.txt"));
+                EXPECT_EQ(rowsShown(form), secondFailed());
+                EXPECT_TRUE(form->Notices().isEmpty()) << form->Notices().join(u'\n').toStdString();
+                ASSERT_TRUE(form->PrintBitBtn->isEnabled());
+                savePicture(form, "answerform-main-kekka.png");
+                ModalScript print([&](QWidget* p) {
+                    auto* dialog = qobject_cast<TResultPrintForm*>(p);
+                    ASSERT_NE(dialog, nullptr) << p->metaObject()->className();
+                    QTest::mouseClick(dialog->FailedOnlyRadioButton, Qt::LeftButton);
+                    test::withPreview(*dialog, [&](TReportPreview& preview) {
+                        QStringList texts;
+                        for (const ReportPage& page : preview.Model().pages)
+                            for (const ReportText& t : page.texts)
+                                texts << t.text;
+                        EXPECT_TRUE(texts.contains(QStringLiteral("A2"))) << texts.join(u'|').toStdString();
+                        EXPECT_FALSE(texts.contains(QStringLiteral("A1")));
+                        EXPECT_FALSE(texts.contains(QStringLiteral("A3")));
+                        EXPECT_TRUE(texts.contains(QStringLiteral("資金不足")));
+                        EXPECT_TRUE(texts.contains(QStringLiteral("再振替か翌月に請求")));
+                        QTest::mouseClick(preview.PdfBitBtn, Qt::LeftButton);
+                        printed = true;
+                    });
+                    QTest::mouseClick(dialog->StopBitBtn, Qt::LeftButton);
+                });
+                QTest::mouseClick(form->PrintBitBtn, Qt::LeftButton);
+                QTest::mouseClick(form->CloseBitBtn, Qt::LeftButton);
+            });
+        });
+        QTest::mouseClick(main()->AnswerBitBtn, Qt::LeftButton);
+    }
+    window.reset();
+    ASSERT_FALSE(HasFailure());
+    EXPECT_TRUE(printed);
+    EXPECT_EQ(messages.count(), 1u) << messages.shownTexts().toStdString(); // the question only
+    const QString pdfText = test::pdfLayoutLines(dialogs.pdfPath).join(u'\n');
+    EXPECT_TRUE(pdfText.contains(QStringLiteral("kekka_20270125.txt"))) << pdfText.toStdString();
+    EXPECT_TRUE(pdfText.contains(QStringLiteral("資金不足"))) << pdfText.toStdString();
+    test::renderFirstPage(dialogs.pdfPath, QStringLiteral("result_report_main"));
+
+    // Next time the chooser starts where the file was.
+    messages.clear();
+    messages.queueChoice(Answer::No);
+    {
+        ModalScript chooser([&](QWidget* w) {
+            auto* dialog = qobject_cast<QFileDialog*>(w);
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->directory().absolutePath(), QString::fromStdString(downloads));
+            dialog->reject();
+        });
+        QTest::mouseClick(main()->AnswerBitBtn, Qt::LeftButton);
+    }
+}
+
+// A result file dropped onto the main window opens in the result window.
+TEST_F(BankExchangeTest, AResultFileDroppedOntoTheMainWindowIsShown)
+{
+    extractAll();
+    const std::string request = writeRequest();
+    ASSERT_FALSE(request.empty()) << "no request file was written";
+    const std::string kekka = dir.path("kekka_20270125.txt");
+    WriteBytes(kekka, downloadedAnswer(request));
+    messages.clear();
+    ModalScript window([&](QWidget* w) {
+        auto* form = qobject_cast<TAnswerForm*>(w);
+        ASSERT_NE(form, nullptr);
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        EXPECT_EQ(form->windowTitle(), QStringLiteral("口座振替処理結果 - kekka_20270125.txt"));
+        EXPECT_EQ(rowsShown(form), secondFailed());
+        QTest::mouseClick(form->CloseBitBtn, Qt::LeftButton);
+    });
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(kekka))});
+    const QPoint at = main()->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(main(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(main(), &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    kelbrin::testing::WaitFor([&] { return window.ran() && QApplication::activeModalWidget() == nullptr; },
+                              "the result window to open and close");
+    EXPECT_EQ(messages.count(), 0u) << messages.shownTexts().toStdString();
 }

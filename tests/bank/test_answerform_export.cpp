@@ -9,10 +9,11 @@
 #include "controls/strcolgridview.h"
 #include "platform/messages.h"
 #include "tests/support/modalscript.h"
-#include "tests/bank/core/test_requestfixture.h"
+#include "tests/bank/core/test_resultfixture.h"
 #include "tests/support/guards.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/testdir.h"
+#include "tests/bank/answerfixture.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -30,6 +31,8 @@
 using namespace kelbrin;
 using kelbrin::test::sj;
 using kelbrin::testing::ModalScript;
+using kelbrin::test::ShownAnswer;
+using kelbrin::test::settle;
 namespace fs = std::filesystem;
 
 namespace {
@@ -58,58 +61,6 @@ const QString kRow[] = {
     QStringLiteral("#2\t00000000000000000002\tﾔﾏﾀﾞ ﾀﾛｳ\t普通\t1000002\t2500\t資金不足\t0001\t001\tﾐｽﾞﾎ\tﾄｳｷﾖｳ\n"),
     QStringLiteral("#3\t00000000000000000003\tﾔﾏﾀﾞ,ﾊﾅｺ\t普通\t1000003\t30000\t\t0001\t001\tﾐｽﾞﾎ\tﾄｳｷﾖｳ\n"),
     QStringLiteral("#4\t00000000000000000004\tﾔﾏﾀﾞ ﾀﾛｳ\t普通\t1000004\t400\t預金者都合\t0001\t001\tﾐｽﾞﾎ\tﾄｳｷﾖｳ\n"),
-};
-
-// Waits, without a clock, until the window's show handler has run.
-void settle()
-{
-    for (int i = 0; i < 5; ++i)
-        QApplication::processEvents();
-}
-
-// The result window over a result file, on screen with the focus in its
-// detail grid, as the user finds it.
-struct ShownAnswer {
-    test::ProgramDir program;
-    test::TempDir floppy;
-    std::unique_ptr<TAnswerForm> form;
-
-    explicit ShownAnswer(const std::string& bytes)
-    {
-        test::writeBytes(floppy.file("FD000001"), bytes);
-        form = std::make_unique<TAnswerForm>();
-        form->FilePath = floppy.file("FD000001");
-        form->show();
-        form->activateWindow();
-        QApplication::setActiveWindow(form.get());
-        EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
-        settle();
-        // The window opens with the focus in its list.
-        EXPECT_EQ(QApplication::focusWidget(), form->DataStrColGrid);
-        form->DataStrColGrid->setFocus(Qt::OtherFocusReason);
-    }
-    TStrColGridView* grid() const { return form->DataStrColGrid; }
-    void key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier) const
-    {
-        QWidget* focus = QApplication::focusWidget();
-        ASSERT_NE(focus, nullptr);
-        QTest::keyClick(focus, static_cast<Qt::Key>(k), mods);
-    }
-    void click(int row, Qt::KeyboardModifiers mods = Qt::NoModifier) const
-    {
-        const QRect cell = grid()->cellRect(rcAccountName, row);
-        ASSERT_FALSE(cell.isEmpty()) << "row " << row << " is not on screen";
-        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, mods, cell.center());
-    }
-    // The rows shown: their data numbers, and whether each is red.
-    std::vector<std::string> shownNumbers() const
-    {
-        std::vector<std::string> out;
-        const TStrColGrid& g = form->ShownGrid();
-        for (int r = 1; r < g.RowCount(); ++r)
-            out.push_back(g.Cell(rcDataNo, r));
-        return out;
-    }
 };
 
 QString clipboardWith(const QString& marker)
@@ -437,5 +388,41 @@ TEST(AnswerFormCsv, AFailedWriteIsToldWithItsReasonAndLeavesNoFile)
                                               QString::fromStdString(path + ": " + c.reason)}))
             << c.name;
         c.checkAfter(out);
+    }
+}
+
+// A file of two groups: CSV出力 writes every row of the file, whatever
+// group is shown, each begun with its group, requester code and withdrawal
+// day; under "振替不可のみ" the failed rows of both groups.
+TEST(AnswerFormCsv, AFileOfTwoGroupsWritesEveryGroupsRows)
+{
+    const std::string bytes = test::TwoGroupResultBytes({"1000", "2000"}, "01", {"500", "700"}, "20");
+    struct Case {
+        const char* name;
+        bool failedOnly;
+        std::vector<std::string> lead; // group, requester, day of each row written
+    };
+    const Case cases[] = {
+        {"every row", false,
+         {"1,1234567890,04/27", "1,1234567890,04/27", "2,9876543210,04/28", "2,9876543210,04/28"}},
+        {"the failed rows", true, {"1,1234567890,04/27", "2,9876543210,04/28"}},
+    };
+    for (const Case& c : cases) {
+        ShownAnswer a(bytes);
+        a.form->GroupComboBoxChange(1); // group 2 shown: the file is written all the same
+        if (c.failedOnly)
+            a.form->FailedOnlyCheckBox->click();
+        test::TempDir out;
+        ScriptedMessages messages;
+        pressCsvButton(a, out.file("two"), 0);
+        ASSERT_EQ(messages.count(), 1u) << c.name;
+        EXPECT_EQ(messages.last().text, QStringLiteral("%1件をCSVファイルに書き出しました").arg(c.lead.size())) << c.name;
+        const QStringList lines =
+            sjis::toUnicode(test::readBytes(out.file("two.csv"))).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        ASSERT_EQ(lines.size(), static_cast<qsizetype>(c.lead.size()) + 1) << c.name;
+        EXPECT_TRUE(lines[0].startsWith(QStringLiteral("ｸﾞﾙｰﾌﾟ,依頼人ｺｰﾄﾞ,お引落指定日,ﾃﾞｰﾀ番号,"))) << c.name;
+        for (std::size_t i = 0; i < c.lead.size(); ++i)
+            EXPECT_TRUE(lines[static_cast<qsizetype>(i) + 1].startsWith(QString::fromStdString(c.lead[i]) + u','))
+                << c.name << ": " << lines[static_cast<qsizetype>(i) + 1].toStdString();
     }
 }

@@ -107,26 +107,28 @@ TEST(AnswerFormHistory, TheRedebitSetComesFromTheFailedRowsIntoTheGivenSet)
             if (c.choice)
                 messages.queueChoice(*c.choice);
             form.RedebitBitBtn->click();
+            // Every box shown, compared as a whole: a missing or extra one
+            // fails with the list, never reads past its end.
             std::vector<std::string> texts;
             for (const auto& s : messages.shown())
                 texts.push_back(s.text.toStdString());
-            std::size_t next = 0;
-            if (c.unsaved) {
-                EXPECT_EQ(texts.at(next++), UnsavedSetQuestionText().toStdString()) << c.name;
+            std::vector<std::string> expected;
+            if (c.unsaved)
+                expected.push_back(UnsavedSetQuestionText().toStdString());
+            if (c.choice)
+                expected.push_back(QStringLiteral("振替不可の2件から再振替データを作成します。\r"
+                                                  "資金不足の1件だけにしますか？").toStdString());
+            if (!c.customers.empty())
+                expected.push_back(QStringLiteral("再振替データ%1件を作成しました。\rお引落指定日を入力してください")
+                                       .arg(c.customers.size()).toStdString());
+            EXPECT_EQ(texts, expected) << c.name;
+            if (c.choice && texts == expected) {
+                EXPECT_TRUE(messages.shown()[c.unsaved ? 1 : 0].withCancel) << c.name;
             }
-            if (c.choice) {
-                EXPECT_EQ(texts.at(next++), QStringLiteral("振替不可の2件から再振替データを作成します。\r"
-                                                           "資金不足の1件だけにしますか？").toStdString())
-                    << c.name;
-                EXPECT_TRUE(messages.shown()[next - 1].withCancel) << c.name;
-            }
-            if (!c.customers.empty()) {
-                EXPECT_EQ(texts.at(next++), QStringLiteral("再振替データ%1件を作成しました。\rお引落指定日を入力してください")
-                                                .arg(c.customers.size()).toStdString())
-                    << c.name;
-            }
-            EXPECT_EQ(texts.size(), next) << c.name << ": " << messages.shownTexts().toStdString();
         });
+        // The first window that failed to close ends the test: the next case
+        // would only wait for it again.
+        ASSERT_FALSE(::testing::Test::HasFailure()) << "stopped at " << c.name;
         if (c.customers.empty()) {
             EXPECT_EQ(column(set.DataStrColGrid, dcSeikyuu), std::vector<std::string>{"700"}) << c.name;
             EXPECT_EQ(set.MonthText, QStringLiteral("4")) << c.name;
@@ -231,4 +233,54 @@ TEST(AnswerFormHistory, ARunThatOnlyReadsItsFolderRecordsNothing)
         EXPECT_EQ(messages.count(), 0u) << messages.shownTexts().toStdString();
     });
     EXPECT_FALSE(fs::exists(program.data("History")));
+}
+
+// A file of two groups goes into the history as one result, each row with
+// its own group's requester and day; its re-debit, with requesters that
+// differ, is the group shown, when the user says so.
+TEST(AnswerFormHistory, AFileOfTwoGroupsIsRecordedWithEachGroupsRequesterAndDay)
+{
+    test::ProgramDir program;
+    FixedClock clock(QDateTime(QDate(2027, 5, 10), QTime(9, 0)));
+    const std::string path = program.data("History");
+    TransferDataSet set;
+    ScriptedMessages messages;
+    withResultWindow(test::TwoGroupResultBytes({"1000", "2000", "3000"}, "010", {"500", "700"}, "20"), messages, &set,
+                     [&](TAnswerForm& form) {
+                         messages.clear();
+                         messages.queueAnswer(true);
+                         form.HistoryBitBtn->click();
+                         ASSERT_EQ(messages.count(), 2u) << messages.shownTexts().toStdString();
+                         EXPECT_EQ(messages.shown()[0].text,
+                                   QStringLiteral("2グループの振替結果5件（2027年4月27日(火) 3件、2027年4月28日(水) 2件）"
+                                                  "を履歴に記録します。\rいいですか？"));
+                         EXPECT_EQ(messages.last().text, QStringLiteral("5件を履歴に記録しました"));
+                         // Again: the whole file is there already.
+                         messages.clear();
+                         messages.queueAnswer(true);
+                         form.HistoryBitBtn->click();
+                         EXPECT_EQ(messages.last().text, QStringLiteral("この振替結果は履歴に記録済みです"));
+
+                         // The re-debit of group 2, shown.
+                         form.GroupComboBoxChange(1);
+                         messages.clear();
+                         messages.queueAnswer(true);
+                         form.RedebitBitBtn->click();
+                         ASSERT_EQ(messages.count(), 2u) << messages.shownTexts().toStdString();
+                         EXPECT_EQ(messages.shown()[0].text,
+                                   QStringLiteral("このファイルには依頼人またはご入金口座の異なるグループがあります。\r"
+                                                  "表示しているグループ2: 9876543210 ｶ)ﾃｽﾄｼﾖｳｼﾞ 4月28日の振替不可から"
+                                                  "再振替データを作成します。いいですか？"));
+                         EXPECT_EQ(messages.last().text,
+                                   QStringLiteral("再振替データ1件を作成しました。\rお引落指定日を入力してください"));
+                     });
+    ASSERT_FALSE(::testing::Test::HasFailure());
+    std::vector<std::string> kept;
+    for (const HistoryRecord& r : ParseHistory(test::ReadBytes(path)))
+        kept.push_back(r.Date + " " + r.IraiCode + " " + r.CustomNo + " " + r.Result);
+    EXPECT_EQ(kept, (std::vector<std::string>{"20270427 1234567890 1 0", "20270427 1234567890 2 1",
+                                              "20270427 1234567890 3 0", "20270428 9876543210 1 2",
+                                              "20270428 9876543210 2 0"}));
+    EXPECT_EQ(set.IraiCode, "9876543210");
+    EXPECT_EQ(column(set.DataStrColGrid, dcSeikyuu), std::vector<std::string>{"500"});
 }

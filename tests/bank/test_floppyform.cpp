@@ -13,6 +13,8 @@
 #include "tests/support/testdir.h"
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QTest>
 
 #include <filesystem>
@@ -307,5 +309,126 @@ TEST(FloppyForm, Layout)
     EXPECT_EQ(form.StartBitBtn->text(), QStringLiteral("はい(&Y)"));
     EXPECT_TRUE(form.StartBitBtn->isDefault());
     EXPECT_EQ(form.StopBitBtn->text(), QStringLiteral("いいえ(&N)"));
+    EXPECT_EQ(form.SaveAsBitBtn->text(), QStringLiteral("名前を付けて保存(&A)…"));
     EXPECT_EQ(form.Breaks(), LineBreaks::CrLf); // off unless chosen
+}
+
+namespace {
+
+// In the floppy dialog: "名前を付けて保存", the chooser answered with `path`
+// typed over the name it offers (which must be the floppy file name).
+void saveAs(TFloppyForm* form, const std::string& path)
+{
+    ModalScript chooser([&](QWidget* w) {
+        auto* dialog = qobject_cast<QFileDialog*>(w);
+        ASSERT_NE(dialog, nullptr) << w->metaObject()->className();
+        EXPECT_EQ(dialog->objectName(), QStringLiteral("RequestFileDialog"));
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(name->text(), QStringLiteral("FD000001"));
+        name->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromStdString(path));
+        if (QWidget* popup = QApplication::activePopupWidget())
+            QTest::keyClick(popup, Qt::Key_Escape);
+        name->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    QTest::mouseClick(form->SaveAsBitBtn, Qt::LeftButton);
+}
+
+} // namespace
+
+// For an internet-banking upload: the same file under a name and in a
+// folder the user chooses, in the form chosen; the set then counts as saved.
+TEST(FloppyForm, SaveAsWritesTheFileUnderTheChosenName)
+{
+    struct Case {
+        const char* name;
+        LineBreaks breaks;
+        bool exists; // a file of that name is there: replaced after the question
+    };
+    const Case cases[] = {
+        {"with CR LF", LineBreaks::CrLf, false},
+        {"without breaks", LineBreaks::Omitted, false},
+        {"over a file of that name", LineBreaks::CrLf, true},
+    };
+    for (const Case& c : cases) {
+        test::ProgramDir program;
+        test::TempDir floppy;
+        test::TempDir upload;
+        FakeRemovableMedia media(floppy.path());
+        SetChosenLineBreaks(c.breaks);
+        ScriptedMessages messages;
+        TransferDataSet set;
+        unsavedSet(set);
+        const std::string target = upload.file("irai_0427.txt");
+        if (c.exists) {
+            test::writeBytes(target, "old");
+            messages.queueAnswer(true);
+        }
+        bool written = false;
+        {
+            ModalScript dialog([&](QWidget* w) {
+                TFloppyForm* form = floppyForm(w);
+                ASSERT_NE(form, nullptr);
+                if (c.breaks == LineBreaks::CrLf && !c.exists) {
+                    fs::create_directories("build/screenshots");
+                    form->grab().save(QStringLiteral("build/screenshots/floppyform-saveas.png"));
+                }
+                saveAs(form, target);
+            });
+            written = RunFloppyCommand(nullptr, set);
+        }
+        ASSERT_FALSE(::testing::Test::HasFailure()) << "stopped at " << c.name;
+        EXPECT_TRUE(written) << c.name;
+        EXPECT_EQ(test::readBytes(target), BuildRequestFile(set, c.breaks).bytes) << c.name;
+        EXPECT_FALSE(fs::exists(floppy.file("FD000001"))) << c.name; // the floppy is not touched
+        ASSERT_EQ(messages.count(), c.exists ? 2u : 1u) << c.name << ": " << messages.shownTexts().toStdString();
+        if (c.exists) {
+            EXPECT_EQ(messages.shown()[0].lines(),
+                      (QStringList{QStringLiteral("「%1」はもうあります。").arg(QString::fromStdString(target)),
+                                   QStringLiteral("置き換えます。いいですか？")}))
+                << c.name;
+        }
+        EXPECT_EQ(messages.last().kind, MessageKind::Information) << c.name;
+        EXPECT_EQ(messages.last().text, QStringLiteral("口座振替ファイルを作成しました\r") + QString::fromStdString(target))
+            << c.name;
+        EXPECT_FALSE(set.HeaderChanged || set.DetailsChanged) << c.name;
+    }
+}
+
+TEST(FloppyForm, ASaveAsThatFailsIsToldAndTheDialogStaysOpen)
+{
+    test::ProgramDir program;
+    test::TempDir floppy;
+    test::TempDir upload;
+    FakeRemovableMedia media(floppy.path());
+    ScriptedMessages messages;
+    TransferDataSet set;
+    unsavedSet(set);
+    const std::string target = upload.file("irai.txt");
+    bool written = true;
+    {
+        ModalScript dialog([&](QWidget* w) {
+            TFloppyForm* form = floppyForm(w);
+            ASSERT_NE(form, nullptr);
+            {
+                test::FileSizeLimitGuard full(200);
+                saveAs(form, target);
+            }
+            ASSERT_EQ(messages.count(), 1u) << messages.shownTexts().toStdString();
+            EXPECT_EQ(messages.last().kind, MessageKind::Error);
+            const QStringList lines = messages.last().lines();
+            ASSERT_EQ(lines.size(), 2);
+            EXPECT_TRUE(lines[0].startsWith(QStringLiteral("口座振替ファイルを保存できませんでした（"))) << lines[0].toStdString();
+            EXPECT_EQ(lines[1], QString::fromStdString(target));
+            EXPECT_TRUE(form->isVisible());
+            QTest::mouseClick(form->StopBitBtn, Qt::LeftButton);
+        });
+        written = RunFloppyCommand(nullptr, set);
+    }
+    EXPECT_FALSE(written);
+    EXPECT_TRUE(fs::is_empty(upload.path())); // no temporary file left
+    EXPECT_TRUE(set.DetailsChanged);
 }

@@ -86,8 +86,10 @@ TEST(RequestFile, WithoutLineBreaksTheRecordsStandBackToBack)
     ASSERT_EQ(a.RowCount(), 3u);
     for (std::size_t i = 0; i < 3; ++i)
         EXPECT_EQ(b.Record(i), a.Record(i)) << i;
-    EXPECT_EQ(b.totals, a.totals);
-    EXPECT_EQ(b.header.IraiName, a.header.IraiName);
+    ASSERT_EQ(a.GroupCount(), 1u);
+    ASSERT_EQ(b.GroupCount(), 1u);
+    EXPECT_EQ(b.groups[0].totals, a.groups[0].totals);
+    EXPECT_EQ(b.groups[0].header.IraiName, a.groups[0].header.IraiName);
 }
 
 TEST(RequestFile, OnlyPayableRowsAreWrittenInGridOrder)

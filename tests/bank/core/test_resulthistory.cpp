@@ -3,6 +3,7 @@
 #include "bank/core/resulthistory.h"
 
 #include "bank/core/requestfile.h"
+#include "masters/files/history.h"
 #include "masters/files/masterfiles.h"
 #include "tests/bank/core/test_resultfixture.h"
 #include "tests/support/guards.h"
@@ -45,7 +46,7 @@ TEST(ResultHistory, TheYearIsTheLastTimeTheMonthAndDayCameByTheDayOfRecording)
 TEST(ResultHistory, EachRowIsKeptWithoutTheBanksPadding)
 {
     const ResultFile file = DecodeResultFile(ResultFileBytes({"1000", "25000", "300"}, "01 "));
-    const ResultHistoryRows rows = ResultHistoryRecords(file, QDate(2027, 4, 27));
+    const ResultHistoryRows rows = ResultHistoryRecords(file, {QDate(2027, 4, 27)});
     ASSERT_TRUE(rows.problem.isEmpty()) << rows.problem.toStdString();
     ASSERT_EQ(rows.records.size(), 3u);
     const HistoryRecord& r = rows.records[1];
@@ -66,7 +67,7 @@ TEST(ResultHistory, EachRowIsKeptWithoutTheBanksPadding)
 
     std::string bad = ResultFileBytes({"1000", "2000"}, "00");
     bad[2 * 122 + dat::Amount.offset + 3] = 'X';
-    const ResultHistoryRows refused = ResultHistoryRecords(DecodeResultFile(bad), QDate(2027, 4, 27));
+    const ResultHistoryRows refused = ResultHistoryRecords(DecodeResultFile(bad), {QDate(2027, 4, 27)});
     EXPECT_TRUE(refused.records.empty());
     EXPECT_EQ(refused.problem, QStringLiteral("#2の金額が数字ではないため履歴に記録できません"));
 }
@@ -132,4 +133,59 @@ TEST(ResultHistory, TheRedebitSetTakesTheFailedRowsWithTheRequesterFromTheHeader
         EXPECT_EQ(request.count, static_cast<std::int64_t>(c.customers.size()));
         EXPECT_EQ(request.amount, c.total);
     }
+}
+
+// A file of two groups: each row goes into the history with its own group's
+// requester and day, the file recorded as one result; the re-debit takes
+// every failed row when the groups share requester and account, one group
+// otherwise.
+TEST(ResultHistory, EachGroupKeepsItsOwnRequesterAndDay)
+{
+    kelbrin::test::TempDir dir;
+    kelbrin::test::ExecutablePathGuard exe{dir.file("Tovane")};
+    const ResultFile file =
+        DecodeResultFile(kelbrin::test::TwoGroupResultBytes({"1000", "2000"}, "01", {"500", "700", "900"}, "201"));
+    ASSERT_EQ(file.GroupCount(), 2u);
+    const ResultHistoryRows rows = ResultHistoryRecords(file, {QDate(2027, 4, 27), QDate(2027, 4, 28)});
+    ASSERT_TRUE(rows.problem.isEmpty()) << rows.problem.toStdString();
+    std::vector<std::string> kept;
+    for (const HistoryRecord& r : rows.records)
+        kept.push_back(r.Date + " " + r.IraiCode + " " + r.CustomNo + " " + r.Amount + " " + r.Result);
+    EXPECT_EQ(kept, (std::vector<std::string>{"20270427 1234567890 1 1000 0", "20270427 1234567890 2 2000 1",
+                                              "20270428 9876543210 1 500 2", "20270428 9876543210 2 700 0",
+                                              "20270428 9876543210 3 900 1"}));
+    const HistoryRecording first = RecordHistory(rows.records);
+    EXPECT_FALSE(first.alreadyRecorded);
+    EXPECT_EQ(first.added, 5u);
+    const HistoryRecording again = RecordHistory(rows.records);
+    EXPECT_TRUE(again.alreadyRecorded);
+    EXPECT_EQ(LoadHistory().size(), 5u);
+
+    // A row of group 2 whose amount is no number is named with its group.
+    std::string bad = kelbrin::test::TwoGroupResultBytes({"1000"}, "0", {"500", "700"}, "00");
+    bad[5 * 122 + dat::Amount.offset + 2] = 'X';
+    EXPECT_EQ(ResultHistoryRecords(DecodeResultFile(bad), {QDate(2027, 4, 27), QDate(2027, 4, 28)}).problem,
+              QStringLiteral("グループ2の#2の金額が数字ではないため履歴に記録できません"));
+
+    // Other requesters: the re-debit is one group's.
+    EXPECT_FALSE(GroupsShareRequester(file));
+    EXPECT_EQ(CountRedebitRows(file).failed, 3);
+    EXPECT_EQ(CountRedebitRows(file, 1).failed, 2);
+    EXPECT_EQ(CountRedebitRows(file, 1).insufficient, 1);
+    TransferDataSet set;
+    EXPECT_EQ(BuildRedebitSet(file, RedebitRows::Failed, set, 1), 2);
+    EXPECT_EQ(set.IraiCode, "9876543210");
+    EXPECT_EQ(set.DataStrColGrid.Cell(dcCustomNo, 1), "1");
+    EXPECT_EQ(set.DataStrColGrid.Cell(dcSeikyuu, 2), "900");
+
+    // The same requester and account on two days: one set of all failed rows.
+    std::string sameRequester = kelbrin::test::TwoGroupResultBytes({"1000", "2000"}, "01", {"500", "700"}, "10");
+    sameRequester.replace(4 * 122 + hdr::IraiCode.offset, 10, "1234567890");
+    const ResultFile same = DecodeResultFile(sameRequester);
+    ASSERT_EQ(same.GroupCount(), 2u);
+    EXPECT_TRUE(GroupsShareRequester(same));
+    TransferDataSet all;
+    EXPECT_EQ(BuildRedebitSet(same, RedebitRows::Failed, all), 2);
+    EXPECT_EQ(all.DataStrColGrid.Cell(dcSeikyuu, 1), "2000");
+    EXPECT_EQ(all.DataStrColGrid.Cell(dcSeikyuu, 2), "500");
 }

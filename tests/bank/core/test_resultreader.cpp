@@ -1,10 +1,12 @@
 #include "bank/core/resultreader.h"
 
+#include "bank/core/resultcheck.h"
+
 #include "bank/core/requestfile.h"
 #include "bank/core/requestwriter.h"
 #include "controls/gridmodel/strcolgrid.h"
 #include "foundation/format.h"
-#include "tests/bank/core/test_requestfixture.h"
+#include "tests/bank/core/test_resultfixture.h"
 #include "tests/support/tempdir.h"
 
 #include <gtest/gtest.h>
@@ -94,14 +96,16 @@ TEST(ResultReader, AWrittenRequestWithResultCodesReadsBack)
 
     const ResultFile f = DecodeResultFile(bytes);
     EXPECT_EQ(f.problem, ResultProblem::None);
-    ASSERT_TRUE(f.headerRead);
-    EXPECT_EQ(f.header.IraiCode, "1234567890");
-    EXPECT_EQ(f.header.IraiName, sj(u"ｶ)ﾃｽﾄｼﾖｳｼﾞ") + std::string(30, ' ')); // not trimmed
-    EXPECT_EQ(f.header.Month, "04");
-    EXPECT_EQ(f.header.Day, "27");
-    EXPECT_EQ(f.header.Bank, sj(u"ﾃｽﾄｷﾞﾝｺｳ") + std::string(7, ' '));
-    EXPECT_EQ(f.header.Shubetsu, sj(u"普通"));
-    EXPECT_EQ(f.header.Account, "7654321");
+    ASSERT_TRUE(f.HeaderRead());
+    ASSERT_EQ(f.GroupCount(), 1u);
+    const ResultHeader& h = f.groups[0].header;
+    EXPECT_EQ(h.IraiCode, "1234567890");
+    EXPECT_EQ(h.IraiName, sj(u"ｶ)ﾃｽﾄｼﾖｳｼﾞ") + std::string(30, ' ')); // not trimmed
+    EXPECT_EQ(h.Month, "04");
+    EXPECT_EQ(h.Day, "27");
+    EXPECT_EQ(h.Bank, sj(u"ﾃｽﾄｷﾞﾝｺｳ") + std::string(7, ' '));
+    EXPECT_EQ(h.Shubetsu, sj(u"普通"));
+    EXPECT_EQ(h.Account, "7654321");
     ASSERT_EQ(f.RowCount(), 3u);
     EXPECT_EQ(resultColumn(f, rcDataNo), (std::vector<std::string>{"#1", "#2", "#3"}));
     EXPECT_EQ(resultColumn(f, rcResult), (std::vector<std::string>{"", sj(u"資金不足"), ""}));
@@ -113,8 +117,10 @@ TEST(ResultReader, AWrittenRequestWithResultCodesReadsBack)
     EXPECT_EQ(f.Cell(1, rcShitenCode), "001");
     EXPECT_EQ(f.Cell(1, rcShubetsu), sj(u"普通"));
     EXPECT_EQ(f.Cell(1, rcAccountName), sj(u"ﾔﾏﾀﾞ ﾀﾛｳ") + std::string(22, ' '));
-    ASSERT_TRUE(f.totals.has_value());
-    EXPECT_EQ(*f.totals, (std::array<std::string, 6>{"3", "000000006000", "2", "000000004000", "1", "000000002000"}));
+    ASSERT_TRUE(f.groups[0].totals.has_value());
+    EXPECT_EQ(*f.groups[0].totals,
+              (std::array<std::string, 6>{"3", "000000006000", "2", "000000004000", "1", "000000002000"}));
+    EXPECT_TRUE(f.groups[0].answered);
 
     // The window's tables: red for the failed row only, amounts shown as numbers.
     TStrColGrid header(4, 2, 0, 1), grid(kResultColumns, 2, 1, 1), totals(6, 2, 0, 1);
@@ -160,37 +166,44 @@ TEST(ResultReader, EdgeCasesOfTheFile)
          {}, {}, std::nullopt},
         {"an empty file", "", ResultProblem::NotTransferFile, false, {}, {}, std::nullopt},
         {"an empty first line", file({"", kHeader}), ResultProblem::NotTransferFile, false, {}, {}, std::nullopt},
-        {"result code space", file({kHeader, data(' '), kEnd}), ResultProblem::None, true, {""}, {true}, std::nullopt},
-        {"result codes 3 4 8 9 and an unknown one", file({kHeader, data('3'), data('4'), data('8'), data('9'), data('7')}),
+        {"result code space", file({kHeader, data(' '), kEnd}), ResultProblem::None, true, {sj(u"コードなし")}, {true},
+         std::nullopt},
+        {"result codes 3 4 8 9 and unknown ones", file({kHeader, data('3'), data('4'), data('8'), data('9'), data('7'), data('N')}),
          ResultProblem::None, true,
-         {sj(u"預金者都合"), sj(u"振替依頼書無"), sj(u"依頼者都合"), sj(u"その他"), ""},
-         {true, true, true, true, true}, std::nullopt},
+         {sj(u"預金者都合"), sj(u"振替依頼書無"), sj(u"依頼者都合"), sj(u"その他"), sj(u"コード 7"), sj(u"コード N")},
+         {true, true, true, true, true, true}, std::nullopt},
         {"records separated by LF alone, an end record before the trailer", file({kHeader, data('0'), kEnd}, "\n"),
-         ResultProblem::Damaged, true, {""}, {false}, std::nullopt},
+         ResultProblem::None, true, {""}, {false}, std::nullopt},
         {"records separated by CR alone", file({kHeader, data('1'), kEnd}, "\r"), ResultProblem::None, true,
          {insufficient}, {true}, std::nullopt},
         {"Ctrl-Z ends the file", file({kHeader, data('0')}) + "\x1A" + file({data('1'), kEnd}), ResultProblem::None, true,
          {""}, {false}, std::nullopt},
-        {"a short data line is padded", file({kHeader, "20001"}), ResultProblem::None, true, {""}, {true},
+        {"a short data line is padded", file({kHeader, "20001"}), ResultProblem::None, true, {sj(u"コードなし")}, {true},
          std::nullopt},
         {"a short trailer is padded", file({kHeader, "8000001"}), ResultProblem::None, true, {}, {},
          std::make_pair("1", "            ")},
-        {"an empty line in the data", file({kHeader, "", data('0')}), ResultProblem::Damaged, true, {}, {},
-         std::nullopt},
+        {"an empty line in the data is a break", file({kHeader, "", data('0')}), ResultProblem::None, true, {""},
+         {false}, std::nullopt},
+        {"a header before the trailer", file({kHeader, data('0'), kHeader, trailer("000001", "000000001000")}),
+         ResultProblem::Damaged, true, {""}, {false}, std::nullopt},
+        {"a second header that is no transfer header", file({kHeader, data('1'), trailer("000001", "000000001000"),
+                                                             "1911" + kHeader.substr(4), kEnd}),
+         ResultProblem::Damaged, true, {insufficient}, {true}, std::make_pair("1", "1,000")},
     };
     for (const Case& c : cases) {
         const ResultFile f = DecodeResultFile(c.bytes);
         EXPECT_EQ(f.problem, c.problem) << c.name;
-        EXPECT_EQ(f.headerRead, c.header) << c.name;
+        EXPECT_EQ(f.HeaderRead(), c.header) << c.name;
         EXPECT_EQ(resultColumn(f, rcResult), c.results) << c.name;
         std::vector<bool> failed;
         for (std::size_t i = 0; i < f.RowCount(); ++i)
             failed.push_back(f.Failed(i));
         EXPECT_EQ(failed, c.failed) << c.name;
-        ASSERT_EQ(f.totals.has_value(), c.totals.has_value()) << c.name;
+        const bool hasTotals = f.HeaderRead() && f.groups[0].totals.has_value();
+        ASSERT_EQ(hasTotals, c.totals.has_value()) << c.name;
         if (c.totals) {
-            EXPECT_EQ((*f.totals)[0], c.totals->first) << c.name;
-            EXPECT_EQ(FormatAmountText((*f.totals)[1]), c.totals->second) << c.name;
+            EXPECT_EQ((*f.groups[0].totals)[0], c.totals->first) << c.name;
+            EXPECT_EQ(FormatAmountText((*f.groups[0].totals)[1]), c.totals->second) << c.name;
         }
     }
 }
@@ -200,7 +213,7 @@ TEST(ResultReader, AccountTypeThreeIsShownOnlyInData)
     std::string header = kHeader;
     header[95] = '3';
     const ResultFile f = DecodeResultFile(file({header, data('0', "0000001000", '3'), data('0', "0000001000", '4')}));
-    EXPECT_EQ(f.header.Shubetsu, "");
+    EXPECT_EQ(f.groups[0].header.Shubetsu, "");
     EXPECT_EQ(resultColumn(f, rcShubetsu), (std::vector<std::string>{sj(u"納税準備"), sj(u"従業員預り")}));
 }
 
@@ -349,7 +362,7 @@ TEST(ResultReader, AFileThatCannotBeReadIsToldInJapaneseWithItsPath)
         const std::string path = c.prepare(medium);
         const ResultFile f = ReadResultFile(path);
         EXPECT_EQ(f.problem, ResultProblem::ReadError) << c.name;
-        EXPECT_FALSE(f.headerRead) << c.name;
+        EXPECT_FALSE(f.HeaderRead()) << c.name;
         EXPECT_EQ(f.readErrno, c.err) << c.name << ": " << std::strerror(f.readErrno);
         EXPECT_EQ(ResultProblemText(f), QString::fromUtf16(c.text) + QStringLiteral("\r") + QString::fromStdString(path))
             << c.name;
@@ -381,17 +394,17 @@ TEST(ResultReader, AFileThatCannotBeReadIsToldInJapaneseWithItsPath)
     const ResultFile ok = ReadResultFile(medium.file("FD000002"));
     EXPECT_EQ(ok.problem, ResultProblem::None);
     EXPECT_EQ(ok.RowCount(), 1u);
-    EXPECT_TRUE(ok.totals.has_value());
+    EXPECT_TRUE(ok.groups.at(0).totals.has_value());
 }
 
 TEST(ResultReader, TheWindowsTablesHoldEveryFieldEvenBytesADataFileCannotHold)
 {
     std::string odd = data('1');
-    odd.replace(91, 5, std::string("A\nB\0C", 5)); // customer number with a lone LF and a NUL
+    odd.replace(91, 5, std::string("A\tB\0C", 5)); // customer number with a tab and a NUL
     odd[50] = '\0';                                // depositor name
     const ResultFile f = DecodeResultFile(file({kHeader, data('0'), odd, data('0', "0000000000", '4')}));
     ASSERT_EQ(f.RowCount(), 3u);
-    EXPECT_EQ(f.Cell(1, rcCustomNo).substr(0, 5), std::string("A\nB\0C", 5));
+    EXPECT_EQ(f.Cell(1, rcCustomNo).substr(0, 5), std::string("A\tB\0C", 5));
 
     TStrColGrid header(4, 2, 0, 1), grid(kResultColumns, 2, 1, 1), totals(6, 2, 0, 1);
     grid.SetCellColor(rcBank, 1, clRed); // left from an earlier fill
@@ -406,10 +419,10 @@ TEST(ResultReader, TheWindowsTablesHoldEveryFieldEvenBytesADataFileCannotHold)
     EXPECT_EQ(grid.CellBackColor(rcBank, 3), clWindow);
 }
 
-TEST(ResultReader, AnEmptyFieldBesideALoneLfGoesInAsEmpty)
+TEST(ResultReader, AnEmptyFieldOfAShortLineGoesInAsEmpty)
 {
-    // Found by the fuzz target: a short data line holding a lone LF, whose
-    // empty fields went through a copy from no text at all.
+    // Found by the fuzz target: short data lines, whose empty fields went
+    // through a copy from no text at all.
     const std::string bytes("1910\xcf\xcd\xcc\r\n2\xb2" "67 \r\n2\xff\xff\x13\r\n2\n", 24);
     const ResultFile f = DecodeResultFile(bytes);
     ASSERT_EQ(f.RowCount(), 3u);
@@ -418,7 +431,7 @@ TEST(ResultReader, AnEmptyFieldBesideALoneLfGoesInAsEmpty)
     for (std::size_t i = 0; i < f.RowCount(); ++i)
         for (int c = 0; c < kResultColumns; ++c)
             EXPECT_EQ(grid.Cell(c, static_cast<int>(i) + 1), f.Cell(i, c)) << i << "," << c;
-    EXPECT_EQ(grid.Cell(rcBankCode, 3), std::string("\n   ", 4));
+    EXPECT_EQ(grid.Cell(rcBankCode, 3), std::string("    ", 4));
 }
 
 TEST(ResultReader, AFileOfOneRecordFillsItsRow)
@@ -456,21 +469,13 @@ std::string answerWithCrLf()
     return bytes;
 }
 
-// The same bytes with every CR LF replaced.
-std::string withBreaks(const std::string& crlf, const std::string& breakText)
-{
-    std::string out;
-    for (std::size_t at = 0; at < crlf.size(); at += 122)
-        out += crlf.substr(at, 120) + breakText;
-    return out;
-}
-
 // What the window shows of a file: every cell and colour of the detail
 // rows, the header row and the six totals.
 struct Shown {
     std::vector<std::string> cells;
     std::vector<TColor> colors;
     std::vector<std::string> header, totals;
+    QStringList notices;
     bool operator==(const Shown&) const = default;
 };
 
@@ -488,16 +493,20 @@ Shown shown(const ResultFile& f)
         s.header.push_back(header.Cell(c, 1));
     for (int c = 0; c < 6; ++c)
         s.totals.push_back(totals.Cell(c, 1));
-    for (const std::string* t : {&f.header.IraiCode, &f.header.IraiName, &f.header.Month, &f.header.Day})
-        s.header.push_back(*t);
+    if (f.HeaderRead())
+        for (const std::string* t : {&f.groups[0].header.IraiCode, &f.groups[0].header.IraiName,
+                                     &f.groups[0].header.Month, &f.groups[0].header.Day})
+            s.header.push_back(*t);
+    s.notices = ResultNotices(f);
     return s;
 }
 
 } // namespace
 
-// Banks' web services deliver the result with LF alone or without any line
-// break: the window shows the same rows, red rows and totals as from CR LF.
-TEST(ResultReader, TheSameResultWithLfAloneOrWithoutBreaksShowsTheSame)
+// Records hold no CR or LF: whatever breaks a bank, an agency or an editor
+// put between them, the window shows the same rows, red rows and totals as
+// from CR LF, without a message.
+TEST(ResultReader, TheSameResultInEveryFramingShowsTheSame)
 {
     const std::string crlf = answerWithCrLf();
     const ResultFile reference = DecodeResultFile(crlf);
@@ -505,20 +514,39 @@ TEST(ResultReader, TheSameResultWithLfAloneOrWithoutBreaksShowsTheSame)
     ASSERT_EQ(reference.RowCount(), 3u);
     const Shown expected = shown(reference);
     ASSERT_EQ(expected.totals, (std::vector<std::string>{"3", "000000006000", "2", "000000004000", "1", "000000002000"}));
+    ASSERT_TRUE(expected.notices.isEmpty());
 
-    std::string mixed = withBreaks(crlf, "");
-    mixed.insert(240, "\n");
+    const std::vector<std::string> r = test::RecordsOf(crlf);
+    ASSERT_EQ(r.size(), 6u);
+    auto glued = [&](std::size_t from) {
+        std::string out;
+        for (std::size_t i = from; i < r.size(); ++i)
+            out += r[i];
+        return out;
+    };
     struct Case {
         const char* name;
         std::string bytes;
     };
     const Case cases[] = {
-        {"LF alone", withBreaks(crlf, "\n")},
-        {"without breaks", withBreaks(crlf, "")},
-        {"LF after some records only", mixed},
-        {"without breaks, Ctrl-Z at the end", withBreaks(crlf, "") + "\x1A"},
-        {"LF alone, an end record cut short", withBreaks(crlf, "\n").substr(0, 121 * 5) + "9\n"},
-        {"without breaks, no end record", withBreaks(crlf, "").substr(0, 120 * 5)},
+        {"CR LF", test::Framed(r, {"\r\n"})},
+        {"CR alone", test::Framed(r, {"\r"})},
+        {"LF alone", test::Framed(r, {"\n"})},
+        {"none", test::Framed(r, {""})},
+        {"CR LF and CR", test::Framed(r, {"\r\n", "\r"})},
+        {"CR LF and LF", test::Framed(r, {"\r\n", "\n"})},
+        {"CR LF and none", test::Framed(r, {"\r\n", ""})},
+        {"CR and LF", test::Framed(r, {"\r", "\n"})},
+        {"CR and none", test::Framed(r, {"", "\r"})},
+        {"LF and none", test::Framed(r, {"\n", "", ""})},
+        {"CR LF at the end only", glued(0) + "\r\n"},
+        {"the header broken, the rest glued", r[0] + "\r\n" + glued(1)},
+        {"LF CR LF after each", test::Framed(r, {"\n\r\n"})},
+        {"blank lines between", test::Framed(r, {"\r\n\r\n"})},
+        {"none, Ctrl-Z at the end", test::Framed(r, {""}) + "\x1A"},
+        {"CR LF, Ctrl-Z and junk after it", test::Framed(r, {"\r\n"}) + "\x1A" + "5JUNK"},
+        {"LF alone, the end record cut short", test::Framed(r, {"\n"}).substr(0, 121 * 5) + "9\n"},
+        {"none, the end record cut short", glued(0).substr(0, 120 * 5 + 1)},
     };
     for (const Case& c : cases) {
         const ResultFile f = DecodeResultFile(c.bytes);
@@ -527,90 +555,197 @@ TEST(ResultReader, TheSameResultWithLfAloneOrWithoutBreaksShowsTheSame)
     }
 }
 
-TEST(ResultReader, AFileWithoutLineEndsThatIsOutOfStepIsDamagedNeverEmpty)
+// A file cut short, or whose records are out of step, is told: by a box
+// when a record is damaged, by the notice when the bank's totals are
+// missing. It is never shown as a plain smaller result.
+TEST(ResultReader, AFileCutShortOrOutOfStepIsTold)
 {
-    const std::string unbroken = withBreaks(answerWithCrLf(), "");
-    const std::string lf = withBreaks(answerWithCrLf(), "\n");
+    const std::string unbroken = test::Framed(test::RecordsOf(answerWithCrLf()), {""});
     std::string secondIsFive = unbroken;
     secondIsFive[120] = '5';
     std::string oneByteLost = unbroken;
     oneByteLost.erase(200, 1); // the second record holds 119 bytes
-    std::string blankLine = lf;
-    blankLine.insert(121 * 2, "\n");
     std::string endFirst = unbroken;
     endFirst.replace(120 * 2, 120, std::string(1, '9') + std::string(119, ' '));
+    const QString noTrailer = QStringLiteral("銀行の合計がありません（トレーラレコードがありません）");
+    const QString noEnd = QStringLiteral("エンドレコードがありません。ファイルが途中までしかない可能性があります");
     struct Case {
         const char* name;
         std::string bytes;
         ResultProblem problem;
         bool header;
         std::size_t rows;
+        QStringList notices;
     };
     const Case cases[] = {
-        {"120-byte records whose second is of kind 5", secondIsFive, ResultProblem::Damaged, true, 0},
+        {"120-byte records whose second is of kind 5", secondIsFive, ResultProblem::Damaged, true, 0, {noTrailer}},
         {"cut in the middle of the second data record", unbroken.substr(0, 120 * 2 + 60), ResultProblem::Damaged, true,
-         2},
-        {"cut after the last data record", unbroken.substr(0, 120 * 4), ResultProblem::Damaged, true, 3},
-        {"the header alone", unbroken.substr(0, 120), ResultProblem::Damaged, true, 0},
-        {"a record one byte short", oneByteLost, ResultProblem::Damaged, true, 1},
-        {"a blank line between records", blankLine, ResultProblem::Damaged, true, 1},
-        {"an end record before the trailer", endFirst, ResultProblem::Damaged, true, 1},
-        {"code kind 1 is no transfer file", "1911" + unbroken.substr(4), ResultProblem::NotTransferFile, false, 0},
+         1, {noTrailer}},
+        {"cut in the middle of the trailer", unbroken.substr(0, 120 * 4 + 30), ResultProblem::Damaged, true, 3,
+         {noTrailer}},
+        {"cut after the last data record", unbroken.substr(0, 120 * 4), ResultProblem::None, true, 3,
+         {noTrailer, noEnd}},
+        {"cut after the trailer", unbroken.substr(0, 120 * 5), ResultProblem::None, true, 3, {noEnd}},
+        {"the header alone", unbroken.substr(0, 120), ResultProblem::None, true, 0, {noTrailer, noEnd}},
+        // Records back to back that lost a byte are out of step: not of 120 bytes.
+        {"a record one byte short", oneByteLost, ResultProblem::OtherEncoding, false, 0, {}},
+        {"an end record before the trailer", endFirst, ResultProblem::None, true, 1, {noTrailer}},
+        {"code kind 1 is no transfer file", "1911" + unbroken.substr(4), ResultProblem::NotTransferFile, false, 0, {}},
     };
     for (const Case& c : cases) {
         const ResultFile f = DecodeResultFile(c.bytes);
         EXPECT_EQ(f.problem, c.problem) << c.name;
-        EXPECT_EQ(f.headerRead, c.header) << c.name;
+        EXPECT_EQ(f.HeaderRead(), c.header) << c.name;
         EXPECT_EQ(f.RowCount(), c.rows) << c.name;
-        EXPECT_FALSE(f.totals.has_value()) << c.name;
-        EXPECT_EQ(ResultProblemText(f).isEmpty(), false) << c.name;
+        EXPECT_EQ(ResultNotices(f), c.notices) << c.name;
     }
 
-    // Cut at any length, the file is either whole enough to have its
-    // trailer, or the user is told; the rows shown are those of the file,
-    // the one cut padded with spaces.
+    // Cut at any length, the file shows whole records only, and is either
+    // whole enough to have its trailer (the totals agreeing) or told.
     const ResultFile whole = DecodeResultFile(unbroken);
     for (std::size_t n = 0; n <= unbroken.size(); ++n) {
         const ResultFile f = DecodeResultFile(unbroken.substr(0, n));
         SCOPED_TRACE(n);
-        EXPECT_TRUE(f.problem != ResultProblem::None || f.totals.has_value());
-        EXPECT_EQ(f.totals.has_value(), n > 120 * 4);
+        const bool told = f.problem != ResultProblem::None || !ResultNotices(f).isEmpty();
+        EXPECT_EQ(!told, n > 120 * 5);
         ASSERT_LE(f.RowCount(), whole.RowCount());
-        for (std::size_t i = 0; i < f.RowCount(); ++i) {
-            const std::size_t have = std::min<std::size_t>(120, n - 120 * (i + 1));
-            EXPECT_EQ(f.Record(i), std::string(whole.Record(i).substr(0, have)) + std::string(120 - have, ' '));
-        }
+        for (std::size_t i = 0; i < f.RowCount(); ++i)
+            EXPECT_EQ(f.Record(i), whole.Record(i));
     }
 }
 
-// A file with a CR reads by lines as before; but a line that holds further
-// records after an LF (LF-parted records with a CR late in the file) would
-// lose them without a word, and is damaged.
-TEST(ResultReader, RecordsPartedByLfWithALateCrAreDamaged)
+// A file opened and saved again by an editor in UTF-8 has lines of more than
+// 120 bytes: it is refused as a whole, the message naming the line, its
+// length and the character code, and nothing of it is shown.
+TEST(ResultReader, RecordsThatAreNotOf120BytesAreRefusedWhole)
 {
-    const std::string lf = withBreaks(answerWithCrLf(), "\n");
+    const std::string crlf = answerWithCrLf();
+    const QByteArray utf8 = sjis::toUnicode(crlf).toUtf8();
+    std::string longData = crlf;
+    longData.insert(122 + 120, " "); // the first data record is 121 bytes
     struct Case {
         const char* name;
         std::string bytes;
-        ResultProblem problem;
-        std::size_t rows;
-        bool totals;
+        std::size_t line, length; // 0, 0: the byte order mark
     };
     const Case cases[] = {
-        {"CR LF after the end record only", lf.substr(0, lf.size() - 1) + "\r\n", ResultProblem::Damaged, 0, false},
-        {"CR LF after the header only", lf.substr(0, 120) + "\r\n" + lf.substr(121), ResultProblem::Damaged, 1, false},
-        {"the trailer's line holds the end record after an LF: nothing is lost",
-         answerWithCrLf().substr(0, 122 * 4) + lf.substr(121 * 4, 120) + "\n" + lf.substr(121 * 5, 120) + "\r\n",
-         ResultProblem::None, 3, true},
-        {"LF CR LF after each record: nothing follows the LF", withBreaks(answerWithCrLf(), "\n\r\n"),
-         ResultProblem::None, 3, true},
+        {"saved again as UTF-8", utf8.toStdString(), 1, static_cast<std::size_t>(utf8.indexOf('\r'))},
+        {"a data record of 121 bytes", longData, 2, 121},
+        {"UTF-8 with a byte order mark", "\xEF\xBB\xBF" + utf8.toStdString(), 0, 0},
+        {"UTF-16", std::string(reinterpret_cast<const char*>(sjis::toUnicode(crlf).utf16()), crlf.size() * 2), 0, 0},
+        {"records glued, one of 130 bytes", test::Framed(test::RecordsOf(crlf), {""}).insert(130, std::string(10, ' ')) + "\r\n",
+         1, 730},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(ResultFileFormOf(c.bytes), ResultFileForm::Lines) << c.name;
         const ResultFile f = DecodeResultFile(c.bytes);
-        EXPECT_EQ(f.problem, c.problem) << c.name;
-        EXPECT_TRUE(f.headerRead) << c.name;
-        EXPECT_EQ(f.RowCount(), c.rows) << c.name;
-        EXPECT_EQ(f.totals.has_value(), c.totals) << c.name;
+        EXPECT_EQ(f.problem, ResultProblem::OtherEncoding) << c.name;
+        EXPECT_FALSE(f.HeaderRead()) << c.name;
+        EXPECT_EQ(f.RowCount(), 0u) << c.name;
+        EXPECT_EQ(f.problemLine, c.line) << c.name;
+        EXPECT_EQ(f.problemLength, c.length) << c.name;
+        const QString text = ResultProblemText(f);
+        EXPECT_TRUE(text.contains(QStringLiteral("文字コード"))) << c.name << ": " << text.toStdString();
+        if (c.line > 0) {
+            EXPECT_EQ(text, QStringLiteral("口座振替ファイルのレコードが120バイトではありません（%1行目: %2バイト）\r"
+                                           "別の文字コードで保存し直されたファイルかもしれません。"
+                                           "銀行から受け取ったままのファイルを開いてください")
+                                .arg(c.line)
+                                .arg(c.length))
+                << c.name;
+        }
+        TStrColGrid header(4, 2, 0, 1), grid(kResultColumns, 2, 1, 1), totals(6, 2, 0, 1);
+        FillResultGrids(f, header, grid, totals);
+        EXPECT_EQ(grid.RowCount(), 2) << c.name;
+        EXPECT_EQ(grid.Cell(rcCustomNo, 1), "") << c.name;
+        EXPECT_EQ(header.Cell(0, 1), "") << c.name;
+        EXPECT_TRUE(ResultNotices(f).isEmpty()) << c.name;
     }
+}
+
+// Several header ... trailer groups before one end record: every group is
+// read, each with its own header, rows and totals, in every framing.
+TEST(ResultReader, EveryGroupOfAFileOfSeveralIsRead)
+{
+    const std::string crlf = test::TwoGroupResultBytes({"1000", "2000", "3000"}, "010", {"500", "700"}, "20");
+    const std::vector<std::string> records = test::RecordsOf(crlf);
+    ASSERT_EQ(records.size(), 10u);
+    for (const std::vector<std::string>& breaks :
+         std::vector<std::vector<std::string>>{{"\r\n"}, {"\n"}, {""}, {"\r", ""}, {"", "\r\n", "\n"}}) {
+        const ResultFile f = DecodeResultFile(test::Framed(records, breaks));
+        SCOPED_TRACE(testing::PrintToString(breaks));
+        EXPECT_EQ(f.problem, ResultProblem::None);
+        ASSERT_EQ(f.GroupCount(), 2u);
+        ASSERT_EQ(f.RowCount(), 5u);
+        EXPECT_EQ(f.groups[0].header.IraiCode, "1234567890");
+        EXPECT_EQ(f.groups[1].header.IraiCode, "9876543210");
+        EXPECT_EQ(f.groups[1].header.Day, "28");
+        EXPECT_EQ(f.groups[0].firstRow, 0u);
+        EXPECT_EQ(f.groups[0].rowCount, 3u);
+        EXPECT_EQ(f.groups[1].firstRow, 3u);
+        EXPECT_EQ(f.groups[1].rowCount, 2u);
+        EXPECT_EQ(*f.groups[0].totals,
+                  (std::array<std::string, 6>{"3", "000000006000", "2", "000000004000", "1", "000000002000"}));
+        EXPECT_EQ(*f.groups[1].totals,
+                  (std::array<std::string, 6>{"2", "000000001200", "1", "000000000700", "1", "000000000500"}));
+        EXPECT_EQ(resultColumn(f, rcDataNo), (std::vector<std::string>{"#1", "#2", "#3", "#1", "#2"}));
+        EXPECT_EQ(resultColumn(f, rcResult),
+                  (std::vector<std::string>{"", sj(u"資金不足"), "", sj(u"預金取引無"), ""}));
+        EXPECT_EQ(f.GroupOf(2), 0u);
+        EXPECT_EQ(f.GroupOf(3), 1u);
+        EXPECT_EQ(ResultNotices(f), QStringList{QStringLiteral("このファイルには2グループの振替結果があります")});
+
+        // The window's tables: every row, red where failed; the group's own
+        // account and totals.
+        TStrColGrid header(4, 2, 0, 1), grid(kResultColumns, 2, 1, 1), totals(6, 2, 0, 1);
+        FillResultGrids(std::make_shared<const ResultFile>(f), header, grid, totals, 1);
+        ASSERT_EQ(grid.RowCount(), 6);
+        EXPECT_EQ(grid.Cell(rcDataNo, 4), "#1");
+        EXPECT_EQ(grid.CellBackColor(rcBank, 4), clRed);
+        EXPECT_EQ(grid.CellBackColor(rcBank, 5), clWindow);
+        EXPECT_EQ(totals.Cell(0, 1), "2");
+        FillResultGroupGrids(f, 0, header, totals);
+        EXPECT_EQ(totals.Cell(0, 1), "3");
+    }
+
+    // A group with no rows, and a file that ends after a trailer without its
+    // end record: every group still there.
+    std::vector<std::string> r = records;
+    r.erase(r.begin() + 6, r.begin() + 8); // group 2's rows
+    r.pop_back();                          // the end record
+    r[6].replace(trl::Count.offset, 18, "000000000000000000");
+    r[6].replace(trl::DoneCount.offset, 36, std::string(36, '0'));
+    const ResultFile f = DecodeResultFile(test::Framed(r, {"\r\n"}));
+    EXPECT_EQ(f.problem, ResultProblem::None);
+    ASSERT_EQ(f.GroupCount(), 2u);
+    EXPECT_EQ(f.groups[1].rowCount, 0u);
+    EXPECT_TRUE(f.groups[1].answered);
+    EXPECT_EQ(f.GroupOf(2), 0u);
+}
+
+// The company's own request file opened as a result: every code "0" and
+// the trailer's transferred and failed totals zeros. The rows are shown
+// without the word of a result, and the file says so.
+TEST(ResultReader, TheRequestFileOpenedAsAResultHoldsNoResults)
+{
+    TransferDataSet set;
+    FillRequestSet(set, {"1000", "2000"});
+    const ResultFile f = DecodeResultFile(BuildRequestFile(set).bytes);
+    EXPECT_EQ(f.problem, ResultProblem::None);
+    ASSERT_EQ(f.GroupCount(), 1u);
+    EXPECT_FALSE(f.groups[0].answered);
+    EXPECT_FALSE(ResultAnswered(f));
+    EXPECT_EQ(resultColumn(f, rcResult), (std::vector<std::string>{sj(u"結果なし"), sj(u"結果なし")}));
+    EXPECT_EQ(ResultNotices(f), QStringList{QStringLiteral("振替結果が入っていません。銀行が処理する前の口座振替データです")});
+    TStrColGrid header(4, 2, 0, 1), grid(kResultColumns, 2, 1, 1), totals(6, 2, 0, 1);
+    FillResultGrids(f, header, grid, totals);
+    EXPECT_EQ(grid.Cell(rcResult, 1), sj(u"結果なし"));
+    EXPECT_EQ(grid.CellBackColor(rcBank, 1), clWindow);
+
+    // One failure, or transferred totals filled in, is an answer.
+    std::string answered = BuildRequestFile(set).bytes;
+    answered[122 + dat::Result.offset] = '1';
+    EXPECT_TRUE(DecodeResultFile(answered).groups[0].answered);
+    answered = BuildRequestFile(set).bytes;
+    answered.replace(122 * 3 + trl::DoneCount.offset, 18, "000002000000003000");
+    EXPECT_TRUE(DecodeResultFile(answered).groups[0].answered);
 }
