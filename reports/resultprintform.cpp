@@ -74,7 +74,7 @@ void TResultPrintForm::PreviewBitBtnClick()
 {
     auto report = std::make_shared<BandedReport>(ResultReport(file_, SelectedRows(), fileName_, CurrentDateTime()));
     TReportPreview::Setup s;
-    s.build = [report](QSizeF printable) { return GenerateReport(*report, printable); };
+    s.report = report;
     s.caption = ResultPreviewCaption();
     s.progressCaption = ResultProgressCaption();
     s.printMode = TReportPreview::PrintMode::DialogFirst;

@@ -454,7 +454,7 @@ TEST_F(BankExchangeTest, ADownloadedResultIsChosenOpenedAndItsFailuresPrinted)
                     QTest::mouseClick(dialog->FailedOnlyRadioButton, Qt::LeftButton);
                     test::withPreview(*dialog, [&](TReportPreview& preview) {
                         QStringList texts;
-                        for (const ReportPage& page : preview.Model().pages)
+                        for (const ReportPage& page : preview.Pages().AllPages().pages)
                             for (const ReportText& t : page.texts)
                                 texts << t.text;
                         EXPECT_TRUE(texts.contains(QStringLiteral("A2"))) << texts.join(u'|').toStdString();

@@ -19,10 +19,10 @@ namespace {
 const QDateTime kNow(QDate(2027, 1, 26), QTime(9, 30, 0));
 
 // The texts of the preview's pages, in order.
-QStringList pageTexts(const TReportPreview& preview)
+QStringList pageTexts(TReportPreview& preview)
 {
     QStringList out;
-    for (const ReportPage& p : preview.Model().pages)
+    for (const ReportPage& p : preview.Pages().AllPages().pages)
         for (const ReportText& t : p.texts)
             if (!t.text.isEmpty())
                 out << t.text;
