@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -315,6 +316,66 @@ bool ReadNextRecord(RecordReader& reader, std::vector<std::string>& fields)
         reader.buffer.swap(next);
         reader.bufferStart = reader.position;
     }
+}
+
+void ReadRecordTexts(RecordReader& reader, const std::function<void(std::string_view)>& f)
+{
+    if (reader.fd < 0)
+        return;
+    // Blocks of the file, each beginning with what the last one left of an
+    // unfinished record.
+    constexpr size_t kBlock = 1 << 20;
+    const std::unique_ptr<char[]> block(new char[kBlock]);
+    // Records buffered by ReadNextRecord come first.
+    size_t carry = 0;
+    const size_t offset = size_t(reader.position - reader.bufferStart);
+    if (reader.buffer.size() > offset) {
+        carry = std::min(reader.buffer.size() - offset, kBlock);
+        std::memcpy(block.get(), reader.buffer.data() + offset, carry);
+    }
+    reader.buffer.clear();
+    std::uint64_t at = reader.position; // the file offset of block[0]
+    for (;;) {
+        ssize_t n = 0;
+        if (!reader.atEof) {
+            n = readAt(reader.fd, block.get() + carry, kBlock - carry, off_t(at + carry));
+            if (n < 0)
+                throw EInOutError(reader.path + ": " + errnoText(errno));
+            if (size_t(n) < kBlock - carry)
+                reader.atEof = true;
+        }
+        const char* const begin = block.get();
+        const char* const end = begin + carry + size_t(n);
+        const char* p = begin;
+        while (const void* nul = std::memchr(p, '\0', size_t(end - p))) {
+            const size_t length = size_t(static_cast<const char*>(nul) - p);
+            if (length > kMaxReaderRecord)
+                throw EInOutError(reader.path + ": レコードが長すぎます (" + std::to_string(reader.position) + ")");
+            f(std::string_view(p, length));
+            p += length + 1;
+            reader.position = at + std::uint64_t(p - begin);
+        }
+        const size_t left = size_t(end - p);
+        if (reader.atEof)
+            break; // nothing, or an unterminated tail: no record
+        if (left > kMaxReaderRecord) {
+            // A record that goes on beyond the limit, or the tail of the file.
+            RecordReader rest = reader;
+            rest.buffer.clear();
+            rest.bufferStart = at + (end - begin);
+            if (!nulFollows(rest, end, 0))
+                break;
+            throw EInOutError(reader.path + ": レコードが長すぎます (" + std::to_string(reader.position) + ")");
+        }
+        std::memmove(block.get(), p, left);
+        at += std::uint64_t(p - begin);
+        carry = left;
+    }
+    // At the end, as ReadNextRecord leaves it.
+    struct stat st;
+    reader.position = ::fstat(reader.fd, &st) == 0 ? std::uint64_t(st.st_size) : reader.position;
+    reader.bufferStart = reader.position;
+    reader.atEof = true;
 }
 
 void CloseRecords(RecordReader& reader)

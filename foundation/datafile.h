@@ -83,6 +83,12 @@ bool OpenRecords(RecordReader& reader, std::string_view name);
 // record is longer than kMaxReaderRecord bytes.
 bool ReadNextRecord(RecordReader& reader, std::vector<std::string>& fields);
 void CloseRecords(RecordReader& reader);
+// Reads the rest of the file as ReadNextRecord would, record by record, but
+// hands each record's text (valid during the call only) to f instead of
+// splitting it: for a reader of many records that takes its fields in
+// place. The same records, the same limit and the same errors; records
+// handed over before an error stay handed over.
+void ReadRecordTexts(RecordReader& reader, const std::function<void(std::string_view)>& f);
 
 // Replaces the file at path whole: the content goes to a temporary file in the
 // same directory, is flushed to disk and renamed over the old file, whose

@@ -164,13 +164,14 @@ struct FieldCursor {
 void TStrColGrid::releaseRow(DataRow& row) const
 {
     row.cells.reset();
+    row.whole = false;
+    row.lead = 0;
     if (isPacked(row)) {
         row.packed = nullptr;
         row.packedLen = 0;
         row.sourced = false;
         if (--packedCount_ == 0) {
-            packedBuffer_.clear();
-            packedBuffer_.shrink_to_fit();
+            packedBuffer_.reset();
             rowSource_.reset();
         }
     }
@@ -253,12 +254,47 @@ void TStrColGrid::RowTexts(int row, std::vector<std::string_view>& out, int colL
     }
 }
 
+std::string_view TStrColGrid::RowAsRead(int row) const
+{
+    if (row < 0 || row >= rowCount_)
+        return {};
+    const DataRow& d = data_[row];
+    if (!d.packed || d.cells || !d.whole)
+        return {};
+    return std::string_view(d.packed - d.lead, std::size_t(d.lead) + d.packedLen);
+}
+
+std::string_view TStrColGrid::RowRecord(int row, std::string& scratch) const
+{
+    if (row < 0 || row >= rowCount_)
+        return {};
+    const std::string_view read = RowAsRead(row);
+    if (!read.empty() && isPlainRecord(read.data(), read.size(), colCount_))
+        return read;
+    thread_local std::vector<std::string_view> texts;
+    RowTexts(row, texts);
+    std::size_t size = 2 * texts.size();
+    for (std::string_view t : texts)
+        size += t.size();
+    scratch.resize(size);
+    char* p = scratch.data();
+    for (std::string_view t : texts) {
+        copyBytes(p, t.data(), t.size());
+        p += t.size();
+        *p++ = '\r';
+        *p++ = '\n';
+    }
+    return scratch;
+}
+
 // The cell's text for writing; null for a cell of an empty row (which gets
 // its texts only when one of them becomes non-empty).
 std::string* TStrColGrid::writableCell(int col, int row)
 {
-    if (col < fixedCols_)
+    if (col < fixedCols_) {
+        detachFixed(row);
         return &fixed_[static_cast<std::size_t>(row) * fixedCols_ + col];
+    }
     materialize(row);
     DataRow& d = data_[row];
     return d.cells ? &d.cells[col - fixedCols_] : nullptr;
@@ -393,6 +429,53 @@ void TStrColGrid::SaveToFile(const std::string& path, bool includeFixedCols) con
     ReplaceFileWithRecords(path, [&] { return SaveToBytes(includeFixedCols); });
 }
 
+void TStrColGrid::keepSaved(std::shared_ptr<std::string> bytes, bool includeFixedCols)
+{
+    // Every row is one record of the bytes, in order, each field ended by
+    // CR LF: the fixed fields (when written) are the fixed texts.
+    for (int r = fixedRows_; r < rowCount_; ++r)
+        releaseRow(data_[r]);
+    const int fc = includeFixedCols ? fixedCols_ : 0;
+    const char* p = bytes->data();
+    const char* const end = p + bytes->size();
+    for (int r = fixedRows_; r < rowCount_; ++r) {
+        std::size_t lead = 0;
+        for (int c = 0; c < fc; ++c)
+            lead += fixed_[static_cast<std::size_t>(r) * fixedCols_ + c].size() + 2;
+        const char* text = p + lead;
+        const char* nul = static_cast<const char*>(std::memchr(text, '\0', static_cast<std::size_t>(end - text)));
+        DataRow& d = data_[r];
+        d.packed = text;
+        d.packedLen = static_cast<std::uint32_t>(nul - text);
+        d.whole = includeFixedCols && lead <= UINT16_MAX;
+        d.lead = d.whole ? static_cast<std::uint16_t>(lead) : 0;
+        ++packedCount_;
+        p = nul + 1;
+    }
+    packedBuffer_ = packedCount_ > 0 ? std::move(bytes) : nullptr;
+}
+
+std::shared_ptr<const std::string> TStrColGrid::SaveToBytesAndKeep(bool includeFixedCols)
+{
+    auto bytes = std::make_shared<std::string>(SaveToBytes(includeFixedCols));
+    keepSaved(bytes, includeFixedCols);
+    return bytes;
+}
+
+void TStrColGrid::SaveToFileAndKeep(const std::string& path, bool includeFixedCols)
+{
+    if (!FileExists(path))
+        throw EInOutError("ファイルがありません: " + path);
+    std::shared_ptr<std::string> bytes;
+    try {
+        bytes = std::make_shared<std::string>(SaveToBytes(includeFixedCols));
+    } catch (const EInOutError& e) {
+        throw EInOutError(path + " に書き込めません: " + e.what());
+    }
+    ReplaceFileAtomically(path, *bytes);
+    keepSaved(std::move(bytes), includeFixedCols);
+}
+
 void TStrColGrid::LoadFromFile(const std::string& path, bool includeFixedCols)
 {
     std::string bytes = ReadWholeFile(path);
@@ -437,12 +520,13 @@ void TStrColGrid::LoadFromSource(std::shared_ptr<const TGridRowSource> source, s
         releaseRow(data_[r]);
     if (count > 0) {
         const int e = r0 + static_cast<int>(count);
-        packedBuffer_.clear();
-        packedBuffer_.shrink_to_fit();
+        packedBuffer_.reset();
         rowSource_ = std::move(source);
         data_.resize(static_cast<std::size_t>(e));
         if (styles_.size() > static_cast<std::size_t>(e))
             styles_.resize(static_cast<std::size_t>(e));
+        if (!rowBands_.empty())
+            rowBands_.resize(static_cast<std::size_t>(e));
         fixed_.resize(static_cast<std::size_t>(e) * fixedCols_);
         rowCount_ = e;
         for (std::size_t i = 0; i < count; ++i) {
@@ -498,14 +582,17 @@ void TStrColGrid::loadOwned(std::string&& bytes, bool includeFixedCols)
         materializeRows(0, r0);
         for (int r = r0; r < rowCount_; ++r)
             releaseRow(data_[r]);
-        // Every packed row is gone now, and with it any use of the old bytes.
-        packedBuffer_ = std::move(bytes);
+        // Every packed row is gone now, and with it the grid's use of the
+        // old bytes (a holder of LoadedBytes may keep them).
+        packedBuffer_ = std::make_shared<std::string>(std::move(bytes));
         data_.resize(e);
         if (styles_.size() > static_cast<std::size_t>(e))
             styles_.resize(e);
+        if (!rowBands_.empty())
+            rowBands_.resize(static_cast<std::size_t>(e));
         fixed_.resize(static_cast<std::size_t>(e) * fixedCols_);
         rowCount_ = e;
-        const char* const base = packedBuffer_.data();
+        const char* const base = packedBuffer_->data();
         for (int i = 0; i < n; ++i) {
             const int r = r0 + i;
             const char* text = base + records[i].first;
@@ -525,13 +612,13 @@ void TStrColGrid::loadOwned(std::string&& bytes, bool includeFixedCols)
                 DataRow& d = data_[r];
                 d.packed = cur.p;
                 d.packedLen = static_cast<std::uint32_t>(cur.end - cur.p);
+                d.lead = static_cast<std::uint16_t>(cur.p - text);
+                d.whole = c0 == 0; // the titles came from the record too
                 ++packedCount_;
             }
         }
-        if (packedCount_ == 0) {
-            packedBuffer_.clear();
-            packedBuffer_.shrink_to_fit();
-        }
+        if (packedCount_ == 0)
+            packedBuffer_.reset();
     }
     afterLoad(oldCol, oldRow);
 }

@@ -6,7 +6,14 @@
 #include "masters/files/masterfiles.h"
 #include "workspace/set/transferdataset.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cstring>
 #include <optional>
+#include <sys/stat.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace kelbrin {
 namespace {
@@ -16,12 +23,6 @@ struct ReaderGuard {
     RecordReader& reader;
     ~ReaderGuard() { CloseRecords(reader); }
 };
-
-const std::string& field(const std::vector<std::string>& fields, int i)
-{
-    static const std::string empty;
-    return i < int(fields.size()) ? fields[size_t(i)] : empty;
-}
 
 // The company record for a new set, read with the record reader: the first
 // record, or the first one after it that carries the preferred mark. A file
@@ -45,6 +46,64 @@ std::optional<CompanyRecord> readCompanyRecord()
 
 } // namespace
 
+namespace {
+
+// The fields of a record's text as the record reader splits them (at CR LF,
+// a lone CR or a lone LF; a line end after the last field adds none), the
+// first `limit` of them into out; returns how many there are up to it.
+int splitFields(std::string_view record, int limit, std::string_view* out)
+{
+    const char* p = record.data();
+    const char* const end = p + record.size();
+    const char* field = p;
+    int n = 0;
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+    while (end - p >= 16 && n < limit) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))));
+        // An LF just after a CR at the start of the block ends nothing new.
+        if (field == p + 1 && p[0] == '\n' && p[-1] == '\r')
+            mask &= ~1u;
+        while (mask && n < limit) {
+            const char* at = p + __builtin_ctz(mask);
+            mask &= mask - 1;
+            out[n++] = std::string_view(field, std::size_t(at - field));
+            field = at + 1;
+            if (*at == '\r' && field < end && *field == '\n') {
+                ++field;
+                if (field - 1 - p < 16) // the LF is in this block
+                    mask &= ~(1u << (field - 1 - p));
+            }
+        }
+        p += 16;
+    }
+#endif
+    for (p = std::max(p, field); p < end && n < limit; ++p) {
+        if (*p != '\r' && *p != '\n')
+            continue;
+        out[n++] = std::string_view(field, std::size_t(p - field));
+        if (*p == '\r' && p + 1 < end && p[1] == '\n')
+            ++p;
+        field = p + 1;
+    }
+    if (n < limit && field < end)
+        out[n++] = std::string_view(field, std::size_t(end - field));
+    return n;
+}
+
+// Copies a text and a CR LF after it.
+inline char* putField(char* to, std::string_view text)
+{
+    std::memcpy(to, text.data(), text.size());
+    to += text.size();
+    *to++ = '\r';
+    *to++ = '\n';
+    return to;
+}
+
+} // namespace
+
 void ExtractTransferData(TransferDataSet& set, int groupTag, int month, int day)
 {
     // A new set, changed until it is saved: nothing to measure against.
@@ -57,13 +116,32 @@ void ExtractTransferData(TransferDataSet& set, int groupTag, int month, int day)
     std::int64_t sum = 0;
     int n = 0; // customers extracted
     TStrColGrid& g = set.DataStrColGrid;
+    // The detail rows as records of the detail file (data number first),
+    // made as the master is read and taken by the grid as they are: no text
+    // of a row is copied again, and a row's colour is one mark for the row.
+    std::string rows;
+    std::vector<bool> payable;
+    bool filled = false;
+    auto fill = [&] {
+        if (filled)
+            return;
+        filled = true;
+        if (n == 0) {
+            // Without a customer the one empty row is no payable row either.
+            set.ColorRow(g.FixedRows(), false);
+            return;
+        }
+        g.BeginUpdate();
+        g.LoadFromOwnedBytes(std::move(rows), true);
+        for (int i = 0; i < n; ++i)
+            g.SetRowColor(g.FixedRows() + i, dcCustomNo, kDetailColumns - 1, payable[std::size_t(i)] ? clWhite : clAqua);
+        g.EndUpdate();
+    };
     // Run on every way out, also when a record cannot be read: the totals
     // describe the rows on display, the fill is no edit (the amount column is
     // current with its own text) and the assistant shows the current row.
     auto finish = [&] {
-        // Without a customer the one empty row is no payable row either.
-        if (n == 0)
-            set.ColorRow(g.FixedRows(), false);
+        fill();
         g.PlaceCurrentCell(dcSeikyuu, g.Row());
         g.EnteredText = g.Cell(g.Col(), g.Row());
         set.SetTotals(count, sum);
@@ -89,43 +167,46 @@ void ExtractTransferData(TransferDataSet& set, int groupTag, int month, int day)
             h.SetCell(hcFileName, 1, c->FileName);
         }
 
-        // The customers of the group, numbered in master order.
+        // The customers of the group, numbered in master order, each read
+        // in place.
         RecordReader reader;
         if (OpenRecords(reader, kCustomerMasterName)) {
             ReaderGuard guard{reader};
             const std::string other = sjis::fromUnicode(QStringLiteral("その他"));
-            std::vector<std::string> r;
-            g.BeginUpdate();
-            struct EndUpdate {
-                TStrColGrid& g;
-                ~EndUpdate() { g.EndUpdate(); }
-            } endUpdate{g};
-            while (ReadNextRecord(reader, r)) {
-                if (groupTag > 0 && field(r, groupTag).empty())
-                    continue;
+            struct stat st;
+            if (::fstat(reader.fd, &st) == 0)
+                rows.reserve(std::size_t(st.st_size)); // about what the rows take
+            const int wanted = std::max(groupTag + 1, int(ufShitenCode) + 1);
+            std::string_view f[CustomerRecord::kFieldCount];
+            // A record is at most kMaxReaderRecord bytes; its row adds its
+            // data number, the new-customer text and the line ends of
+            // fields it lacks.
+            char row[kMaxReaderRecord + 128];
+            ReadRecordTexts(reader, [&](std::string_view record) {
+                const int fields = splitFields(record, wanted, f);
+                for (int i = fields; i < wanted; ++i)
+                    f[i] = std::string_view();
+                if (groupTag > 0 && f[groupTag].empty())
+                    return;
                 ++n;
-                if (n > 1)
-                    g.SetRowCount(n + 1);
-                g.SetCell(dcDataNo, n, "#" + std::to_string(n));
-                g.SetCell(dcCustomNo, n, field(r, ufCustomNo));
-                g.SetCell(dcAccountName, n, field(r, ufAccountName));
-                g.SetCell(dcShubetsu, n, field(r, ufShubetsu));
-                g.SetCell(dcAccount, n, field(r, ufAccount));
-                g.SetCell(dcSeikyuu, n, field(r, ufSeikyuu));
-                g.SetCell(dcBankCode, n, field(r, ufBankCode));
-                g.SetCell(dcShitenCode, n, field(r, ufShitenCode));
-                g.SetCell(dcBank, n, field(r, ufBank));
-                g.SetCell(dcShiten, n, field(r, ufShiten));
-                g.SetCell(dcShinki, n, other);
-                const std::int32_t amount = ReadAmount(field(r, ufSeikyuu));
-                const TColor color = amount > 0 ? clWhite : clAqua;
-                for (int c = dcCustomNo; c < kDetailColumns; ++c)
-                    g.SetCellColor(c, n, color);
+                char* p = row;
+                *p++ = '#';
+                p = std::to_chars(p, row + sizeof row, n).ptr;
+                *p++ = '\r';
+                *p++ = '\n';
+                for (int c : {int(ufCustomNo), int(ufAccountName), int(ufShubetsu), int(ufAccount), int(ufSeikyuu),
+                              int(ufBankCode), int(ufShitenCode), int(ufBank), int(ufShiten)})
+                    p = putField(p, f[c]);
+                p = putField(p, other);
+                *p++ = '\0';
+                rows.append(row, std::size_t(p - row));
+                const std::int32_t amount = ReadAmount(f[ufSeikyuu]);
+                payable.push_back(amount > 0);
                 if (amount > 0) {
                     ++count;
                     sum += amount;
                 }
-            }
+            });
         }
     } catch (...) {
         finish();

@@ -246,18 +246,22 @@ std::string SlotDetailBytes(const TransferDataSet& set) { return set.DataStrColG
 void WriteSlot(TransferDataSet& set, const TStrColGrid& grid, int slot, const std::string& month,
                const std::string& day)
 {
-    // Both files are built before anything is touched.
-    std::string header, detail;
+    // Both files are built before anything is touched. The detail rows are
+    // read from the bytes made of them from now on (the same texts), so what
+    // the set is later compared with is what was written.
+    std::string header;
+    std::shared_ptr<const std::string> details;
     try {
         header = SlotHeaderBytes(set, month, day);
     } catch (const EInOutError& e) {
         throw ESlotError(SlotStep::Header, e.what());
     }
     try {
-        detail = SlotDetailBytes(set);
+        details = set.DataStrColGrid.SaveToBytesAndKeep(true);
     } catch (const EInOutError& e) {
         throw ESlotError(SlotStep::Detail, e.what());
     }
+    const std::string_view detail = *details;
     const std::string detailPath = DataFilePath(SlotDetailName(slot));
     const std::string headerPath = DataFilePath(SlotHeaderName(slot));
     // A row the open would refuse is not saved: a slot that cannot be opened
@@ -370,6 +374,8 @@ void OpenSlot(TransferDataSet& set, int slot)
     if (tooLong)
         throw ESlotError(SlotStep::Detail, DataFilePath(SlotDetailName(slot)) + ": レコードが長すぎます");
 
+    // Filled whole, then taken as it stands: nothing is compared while it fills.
+    set.BeginFill();
     set.ClearWorkspace();
     TStrColGrid& h = set.HeaderStrColGrid;
     for (int c = 0; c < kHeaderColumns; ++c)
@@ -380,10 +386,10 @@ void OpenSlot(TransferDataSet& set, int slot)
     set.DayText = clampedDateText(header[hcDay], 1, 31);
 
     TStrColGrid& d = set.DataStrColGrid;
-    d.LoadFromBytes(detail, true);
+    d.LoadFromOwnedBytes(std::move(detail), true);
     set.RecalcTotals();
     d.PlaceCurrentCell(dcSeikyuu, d.FixedRows());
-    set.NotifyState();
+    set.MarkUnchanged();
     if (set.OnShowDetailRow)
         set.OnShowDetailRow(d.Row());
 }
