@@ -107,7 +107,8 @@ TFloppyForm::TFloppyForm(TransferDataSet& set, QWidget* parent)
 void TFloppyForm::StartBitBtnClick()
 {
     const BankMedium medium = CurrentBankMedium();
-    const RequestWriteOutcome out = WriteRequestFile(medium.root, set_, breaks_);
+    const RequestWriteOutcome out =
+        checked_ ? WriteCheckedRequestFile(medium.root, set_, breaks_) : WriteRequestFile(medium.root, set_, breaks_);
     const RequestWriteMessage message = MessageForRequestWrite(out, medium.isFolder, medium.root.value_or(std::string()));
     switch (out.result) {
     case RequestWrite::Written:
@@ -127,9 +128,10 @@ void TFloppyForm::StartBitBtnClick()
     }
 }
 
-bool RunFloppyCommand(QWidget* parent, TransferDataSet& set)
+bool RunFloppyCommand(QWidget* parent, TransferDataSet& set, bool checked)
 {
     TFloppyForm form(set, parent);
+    form.SetChecked(checked);
     if (form.exec() != mrYes)
         return false;
     Messages::information(parent, form.WrittenText());

@@ -44,9 +44,15 @@ public:
 
     LineBreaks Breaks() const { return breaks_; }
 
+    // The set passed the field check just before the dialog (and cannot
+    // change while it is shown): the file is made as it is written, without
+    // checking it again.
+    void SetChecked(bool checked) { checked_ = checked; }
+
 private:
     TransferDataSet& set_;
     LineBreaks breaks_ = LineBreaks::CrLf;
+    bool checked_ = false;
     QString writtenText_;
 };
 
@@ -57,6 +63,8 @@ QString RequestFormText(LineBreaks breaks);
 // the confirmation, the write, the information box, and then the set counts
 // as saved (both change flags false, "変更" gone; where it came from stays).
 // True when the file was written; a declined or failed write changes nothing.
-bool RunFloppyCommand(QWidget* parent, TransferDataSet& set);
+// `checked`: the caller has just run the field check on the set (the main
+// window's command does), so the write does not run it again.
+bool RunFloppyCommand(QWidget* parent, TransferDataSet& set, bool checked = false);
 
 } // namespace kelbrin

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -64,22 +65,18 @@ bool IsRequestFileName(std::string_view name)
     return IsFloppyFileName(name);
 }
 
-RequestWriteOutcome WriteRequestFile(const std::optional<std::string>& root, const TransferDataSet& set,
-                                     LineBreaks breaks)
+namespace {
+
+// Writes the file made by `make` (which hands its bytes to the writer it is
+// given, in parts, and says whether all went out) as the set's request file
+// into root.
+RequestWriteOutcome writeInto(const std::optional<std::string>& root, const TransferDataSet& set,
+                              const std::function<bool(const std::function<bool(std::string_view)>&)>& make)
 {
     RequestWriteOutcome out;
     const std::string name(set.HeaderStrColGrid.CellText(hcFileName, 1));
     if (!IsRequestFileName(name)) {
         out.result = RequestWrite::BadFileName;
-        return out;
-    }
-    // Everything is built and checked before the medium is touched.
-    RequestFileContent content;
-    try {
-        content = BuildRequestFile(set, breaks);
-    } catch (const ERequestRefused& e) {
-        out.result = RequestWrite::Refused;
-        out.problem = e.problem();
         return out;
     }
     if (!root) {
@@ -107,7 +104,7 @@ RequestWriteOutcome WriteRequestFile(const std::optional<std::string>& root, con
         ::unlink(temp.c_str());
         return fail(out, classify(err), err);
     };
-    if (!writeAll(fd, content.bytes) || ::fsync(fd) != 0)
+    if (!make([fd](std::string_view part) { return writeAll(fd, part); }) || ::fsync(fd) != 0)
         return discard(errno);
     // As any new file: readable by all unless the umask says otherwise. A
     // floppy's file system may not keep modes; that is no failure.
@@ -135,6 +132,39 @@ RequestWriteOutcome WriteRequestFile(const std::optional<std::string>& root, con
     }
     out.result = RequestWrite::Written;
     return out;
+}
+
+} // namespace
+
+RequestWriteOutcome WriteRequestFile(const std::optional<std::string>& root, const TransferDataSet& set,
+                                     LineBreaks breaks)
+{
+    if (!IsRequestFileName(set.HeaderStrColGrid.CellText(hcFileName, 1))) {
+        RequestWriteOutcome out;
+        out.result = RequestWrite::BadFileName;
+        return out;
+    }
+    // Everything is built and checked before the medium is touched.
+    RequestFileContent content;
+    try {
+        content = BuildRequestFile(set, breaks);
+    } catch (const ERequestRefused& e) {
+        RequestWriteOutcome out;
+        out.result = RequestWrite::Refused;
+        out.problem = e.problem();
+        return out;
+    }
+    return writeInto(root, set, [&](const std::function<bool(std::string_view)>& write) {
+        return write(content.bytes);
+    });
+}
+
+RequestWriteOutcome WriteCheckedRequestFile(const std::optional<std::string>& root, const TransferDataSet& set,
+                                            LineBreaks breaks)
+{
+    return writeInto(root, set, [&](const std::function<bool(std::string_view)>& write) {
+        return WriteCheckedRequestFile(set, breaks, write);
+    });
 }
 
 LineBreaks ChosenLineBreaks()
