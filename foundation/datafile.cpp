@@ -40,10 +40,13 @@ ssize_t readAt(int fd, char* buf, size_t count, off_t offset)
     return ssize_t(done);
 }
 
+// In pieces of 1 MiB: the disk can start on the first while the later ones
+// are copied; one write of a large file lets it start only at the flush.
 bool writeAll(int fd, const char* data, size_t len)
 {
+    constexpr size_t kPiece = size_t(1) << 20;
     while (len > 0) {
-        ssize_t n = ::write(fd, data, len);
+        ssize_t n = ::write(fd, data, std::min(len, kPiece));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -443,6 +446,15 @@ void ReplaceFileAtomically(const std::string& path, std::string_view content)
 
 void ReplaceFileAtomically(const std::string& path, std::initializer_list<std::string_view> parts)
 {
+    ReplaceFileAtomicallyWith(path, [&](const std::function<void(std::string_view)>& write) {
+        for (const std::string_view content : parts)
+            write(content);
+    });
+}
+
+void ReplaceFileAtomicallyWith(const std::string& path,
+                               const std::function<void(const std::function<void(std::string_view)>& write)>& make)
+{
     // A symbolic link stays a link: the file it points to is replaced.
     const std::string target = resolveLinks(path);
     const std::string dir = directoryOf(target);
@@ -457,8 +469,10 @@ void ReplaceFileAtomically(const std::string& path, std::initializer_list<std::s
     const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
     if (fd < 0)
         throw EInOutError(path + ": " + errnoText(errno));
+    bool open = true;
     auto fail = [&](int err) {
         ::close(fd);
+        open = false;
         ::unlink(tmpl.c_str());
         throw EInOutError(path + ": " + errnoText(err));
     };
@@ -472,9 +486,20 @@ void ReplaceFileAtomically(const std::string& path, std::initializer_list<std::s
     }
     if (::fchmod(fd, mode) != 0)
         fail(errno);
-    for (const std::string_view content : parts)
-        if (!writeAll(fd, content.data(), content.size()))
-            fail(errno);
+    try {
+        make([&](std::string_view content) {
+            if (!writeAll(fd, content.data(), content.size()))
+                fail(errno);
+        });
+    } catch (...) {
+        // fail() has closed and removed the temporary file already when a
+        // write failed; a failure of `make` itself leaves it to us.
+        if (open) {
+            ::close(fd);
+            ::unlink(tmpl.c_str());
+        }
+        throw;
+    }
     if (::fsync(fd) != 0)
         fail(errno);
     if (::close(fd) != 0) {

@@ -101,6 +101,13 @@ void ReplaceFileAtomically(const std::string& path, std::string_view content);
 // grown at its end without joining the old bytes and the new ones first).
 void ReplaceFileAtomically(const std::string& path, std::initializer_list<std::string_view> parts);
 
+// The same with the content made while it is written: `make` hands it out
+// in parts to the writer it is given (which throws EInOutError when a part
+// cannot be written). An exception from `make` leaves the old file as it was
+// and is passed on; the file is replaced only when `make` returned.
+void ReplaceFileAtomicallyWith(const std::string& path,
+                               const std::function<void(const std::function<void(std::string_view)>& write)>& make);
+
 // Builds a data file's content, then replaces the file with it as above. A
 // field the record format cannot hold (the EInOutError of AppendRecord and
 // the table writers) stops the write before anything is touched, reported as

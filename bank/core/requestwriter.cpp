@@ -6,6 +6,7 @@
 #include "masters/files/companycheck.h"
 #include "workspace/set/transferdataset.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -35,8 +36,9 @@ RequestWrite classify(int err)
 
 bool writeAll(int fd, std::string_view bytes)
 {
+    // In pieces of 1 MiB, so that the disk can start before the flush.
     while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        const ssize_t n = ::write(fd, bytes.data(), std::min<std::size_t>(bytes.size(), std::size_t(1) << 20));
         if (n < 0) {
             if (errno == EINTR)
                 continue;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -136,6 +137,25 @@ bool isPlainRecord(const char* p, std::size_t len, int fields)
     return ends == fields;
 }
 
+// The first CR or LF in [q, end), or end.
+inline const char* findLineEnd(const char* q, const char* end)
+{
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+    while (end - q >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+        const auto mask =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))));
+        if (mask)
+            return q + __builtin_ctz(mask);
+        q += 16;
+    }
+#endif
+    while (q < end && *q != '\r' && *q != '\n')
+        ++q;
+    return q;
+}
+
 // Walks the fields of a record's text: each field ends at CR LF, a lone CR
 // or a lone LF; a line end after the last field adds no empty field.
 struct FieldCursor {
@@ -145,9 +165,7 @@ struct FieldCursor {
     {
         if (p >= end)
             return false;
-        const char* q = p;
-        while (q < end && *q != '\r' && *q != '\n')
-            ++q;
+        const char* q = findLineEnd(p, end);
         field = std::string_view(p, static_cast<std::size_t>(q - p));
         if (q < end)
             q += (*q == '\r' && q + 1 < end && q[1] == '\n') ? 2 : 1;
@@ -352,72 +370,115 @@ void TStrColGrid::throwUnwritableCell(bool includeFixedCols) const
     }
 }
 
-std::string TStrColGrid::SaveToBytes(bool includeFixedCols) const
+std::size_t TStrColGrid::recordBound(int r, int fc, std::vector<std::string_view>& fields) const
 {
-    const int fc = includeFixedCols ? fixedCols_ : 0;
+    // A packed record grows by at most one byte per field (a lone CR or LF
+    // becoming CR LF) and two per missing field.
     const int w = dataWidth();
-    // An upper bound of the size: a packed record grows by at most one byte
-    // per field (a lone CR or LF becoming CR LF) and two per missing field.
-    std::vector<std::string_view> fields(static_cast<std::size_t>(w));
-    std::size_t size = 0;
-    for (int r = fixedRows_; r < rowCount_; ++r) {
-        for (int c = 0; c < fc; ++c)
-            size += fixed_[static_cast<std::size_t>(r) * fixedCols_ + c].size() + 2;
-        const DataRow& d = data_[r];
-        if (d.cells) {
-            for (int j = 0; j < w; ++j)
-                size += d.cells[j].size() + 2;
-        } else if (d.sourced) {
-            packedFields(d, w, fields.data());
-            for (int j = 0; j < w; ++j)
-                size += fields[static_cast<std::size_t>(j)].size() + 2;
-        } else {
-            size += d.packedLen + 2 * static_cast<std::size_t>(w) + 1;
-        }
-        size += 1;
+    std::size_t size = 1;
+    for (int c = 0; c < fc; ++c)
+        size += fixed_[static_cast<std::size_t>(r) * fixedCols_ + c].size() + 2;
+    const DataRow& d = data_[r];
+    if (d.cells) {
+        for (int j = 0; j < w; ++j)
+            size += d.cells[j].size() + 2;
+    } else if (d.sourced) {
+        packedFields(d, w, fields.data());
+        for (int j = 0; j < w; ++j)
+            size += fields[static_cast<std::size_t>(j)].size() + 2;
+    } else {
+        size += d.packedLen + 2 * static_cast<std::size_t>(w) + 1;
     }
-    std::string out;
-    out.resize(size);
-    char* p = out.data();
+    return size;
+}
+
+char* TStrColGrid::putRecord(int r, int fc, char* p, std::vector<std::string_view>& fields) const
+{
+    const int w = dataWidth();
     auto put = [&p](std::string_view t) {
         copyBytes(p, t.data(), t.size());
         p += t.size();
         *p++ = '\r';
         *p++ = '\n';
     };
-    for (int r = fixedRows_; r < rowCount_; ++r) {
-        for (int c = 0; c < fc; ++c)
-            put(fixed_[static_cast<std::size_t>(r) * fixedCols_ + c]);
-        const DataRow& d = data_[r];
-        int j = 0;
-        if (d.cells) {
-            for (; j < w; ++j)
-                put(d.cells[j]);
-        } else if (d.packed && isPlainRecord(d.packed, d.packedLen, w)) {
-            // A record read as it is written: it goes back unchanged.
-            std::memcpy(p, d.packed, d.packedLen);
-            p += d.packedLen;
-            j = w;
-        } else if (isPacked(d)) {
-            const int n = packedFields(d, w, fields.data());
-            for (; j < n; ++j)
-                put(fields[static_cast<std::size_t>(j)]);
-        }
+    for (int c = 0; c < fc; ++c)
+        put(fixed_[static_cast<std::size_t>(r) * fixedCols_ + c]);
+    const DataRow& d = data_[r];
+    int j = 0;
+    if (d.cells) {
         for (; j < w; ++j)
-            put({});
-        *p++ = '\0';
+            put(d.cells[j]);
+    } else if (d.packed && isPlainRecord(d.packed, d.packedLen, w)) {
+        // A record read as it is written: it goes back unchanged.
+        std::memcpy(p, d.packed, d.packedLen);
+        p += d.packedLen;
+        j = w;
+    } else if (isPacked(d)) {
+        const int n = packedFields(d, w, fields.data());
+        for (; j < n; ++j)
+            put(fields[static_cast<std::size_t>(j)]);
     }
-    out.resize(static_cast<std::size_t>(p - out.data()));
+    for (; j < w; ++j)
+        put({});
+    *p++ = '\0';
+    return p;
+}
+
+void TStrColGrid::checkWritten(std::string_view bytes, std::size_t records, bool includeFixedCols) const
+{
     // Each field is followed by CR LF and each record by NUL; any further
     // such byte is in a cell, which no field can hold. Counting them all at
     // once is much quicker than looking at every cell, which is left to the
     // case of such a cell, to name it.
-    const std::size_t rows = static_cast<std::size_t>(rowCount_ - fixedRows_);
-    if (countLineEndsAndNuls(out) != rows * (2 * static_cast<std::size_t>(fc + w) + 1)) {
+    const int fc = includeFixedCols ? fixedCols_ : 0;
+    if (countLineEndsAndNuls(bytes) != records * (2 * static_cast<std::size_t>(fc + dataWidth()) + 1)) {
         throwUnwritableCell(includeFixedCols);
         throw EInOutError(UnwritableFieldText(0, 0)); // not reached: a cell holds such a byte
     }
+}
+
+std::string TStrColGrid::SaveToBytes(bool includeFixedCols) const
+{
+    const int fc = includeFixedCols ? fixedCols_ : 0;
+    std::vector<std::string_view> fields(static_cast<std::size_t>(dataWidth()));
+    std::size_t size = 0;
+    for (int r = fixedRows_; r < rowCount_; ++r)
+        size += recordBound(r, fc, fields);
+    std::string out;
+    out.resize(size);
+    char* p = out.data();
+    for (int r = fixedRows_; r < rowCount_; ++r)
+        p = putRecord(r, fc, p, fields);
+    out.resize(static_cast<std::size_t>(p - out.data()));
+    checkWritten(out, static_cast<std::size_t>(rowCount_ - fixedRows_), includeFixedCols);
     return out;
+}
+
+void TStrColGrid::SaveToParts(bool includeFixedCols, const std::function<void(std::string_view part)>& write) const
+{
+    const int fc = includeFixedCols ? fixedCols_ : 0;
+    std::vector<std::string_view> fields(static_cast<std::size_t>(dataWidth()));
+    constexpr std::size_t kPart = std::size_t(1) << 20;
+    std::string part;
+    std::size_t used = 0, records = 0;
+    auto flush = [&] {
+        const std::string_view made(part.data(), used);
+        checkWritten(made, records, includeFixedCols);
+        write(made);
+        used = 0;
+        records = 0;
+    };
+    for (int r = fixedRows_; r < rowCount_; ++r) {
+        const std::size_t bound = recordBound(r, fc, fields);
+        if (used > 0 && used + bound > kPart)
+            flush();
+        if (part.size() < used + bound)
+            part.resize(std::max(kPart, used + bound));
+        used = static_cast<std::size_t>(putRecord(r, fc, part.data() + used, fields) - part.data());
+        ++records;
+    }
+    if (used > 0)
+        flush();
 }
 
 void TStrColGrid::SaveToFile(const std::string& path, bool includeFixedCols) const
@@ -453,13 +514,6 @@ void TStrColGrid::keepSaved(std::shared_ptr<std::string> bytes, bool includeFixe
         p = nul + 1;
     }
     packedBuffer_ = packedCount_ > 0 ? std::move(bytes) : nullptr;
-}
-
-std::shared_ptr<const std::string> TStrColGrid::SaveToBytesAndKeep(bool includeFixedCols)
-{
-    auto bytes = std::make_shared<std::string>(SaveToBytes(includeFixedCols));
-    keepSaved(bytes, includeFixedCols);
-    return bytes;
 }
 
 void TStrColGrid::SaveToFileAndKeep(const std::string& path, bool includeFixedCols)

@@ -707,6 +707,14 @@ void TStrColGrid::SetRowColor(int row, int firstCol, int lastCol, TColor color)
         return;
     checkStylePosition(firstCol, row);
     checkStylePosition(lastCol, row);
+    const bool ownRecords = static_cast<std::size_t>(row) < styles_.size() && styles_[row];
+    if (!ownRecords && !rowBands_.empty() && rowBands_[static_cast<std::size_t>(row)] != 0) {
+        // The row has this colour over these cells already (a set coloured
+        // again after a change of one amount): nothing changes.
+        const RowBand& b = bands_[rowBands_[static_cast<std::size_t>(row)] - 1u];
+        if (b.firstCol == firstCol && b.lastCol == lastCol && b.style.BackColor == color)
+            return;
+    }
     // The cells get the style a new record would have, or that of the row's
     // band over the same cells, with the colour; a band over other cells
     // leaves its style in records first.
@@ -733,12 +741,17 @@ void TStrColGrid::SetRowColor(int row, int firstCol, int lastCol, TColor color)
     }
     // Records of their own (made now when there is no band) take the colour too.
     StyleRow* sr = static_cast<std::size_t>(row) < styles_.size() ? styles_[row].get() : nullptr;
-    for (int c = firstCol; c <= lastCol; ++c) {
-        if (band == 0)
-            EnsureCellStyle(c, row).BackColor = color;
-        else if (sr && (*sr)[c])
-            (*sr)[c]->BackColor = color;
-        notifyStyle(c, row);
+    if (band == 0 || sr) {
+        for (int c = firstCol; c <= lastCol; ++c) {
+            if (band == 0)
+                EnsureCellStyle(c, row).BackColor = color;
+            else if ((*sr)[c])
+                (*sr)[c]->BackColor = color;
+        }
+    }
+    if (notifying()) {
+        for (int c = firstCol; c <= lastCol; ++c)
+            notifyStyle(c, row);
     }
 }
 

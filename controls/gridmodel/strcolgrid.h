@@ -317,7 +317,11 @@ public:
     // stay; references from Cell count as those of reloaded rows). A failed
     // write changes nothing.
     void SaveToFileAndKeep(const std::string& path, bool includeFixedCols);
-    std::shared_ptr<const std::string> SaveToBytesAndKeep(bool includeFixedCols);
+    // The bytes of SaveToBytes handed to `write` in parts of whole records
+    // (about 1 MiB each) as they are made, so that a large table is never
+    // held twice. A cell no field can hold is the EInOutError of SaveToBytes,
+    // thrown before the part that holds it is handed over.
+    void SaveToParts(bool includeFixedCols, const std::function<void(std::string_view part)>& write) const;
     // As LoadFromFile, from bytes in memory (EInOutError for a record over the
     // limit, grid unchanged).
     void LoadFromBytes(std::string_view bytes, bool includeFixedCols);
@@ -433,6 +437,12 @@ private:
     void loadOwned(std::string&& bytes, bool includeFixedCols);
     // The rows read from bytes SaveToBytes just made of them.
     void keepSaved(std::shared_ptr<std::string> bytes, bool includeFixedCols);
+    // Writing records: an upper bound of row r's record, the record put at
+    // p (returns its end), and the check of records made that no cell held
+    // a CR, LF or NUL (EInOutError naming it otherwise).
+    std::size_t recordBound(int r, int fc, std::vector<std::string_view>& fields) const;
+    char* putRecord(int r, int fc, char* p, std::vector<std::string_view>& fields) const;
+    void checkWritten(std::string_view bytes, std::size_t records, bool includeFixedCols) const;
     void afterLoad(int oldCol, int oldRow);
     bool sortByKeys(std::vector<std::string>& keys);
     void removeRowAt(int row);

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -246,39 +247,35 @@ std::string SlotDetailBytes(const TransferDataSet& set) { return set.DataStrColG
 void WriteSlot(TransferDataSet& set, const TStrColGrid& grid, int slot, const std::string& month,
                const std::string& day)
 {
-    // Both files are built before anything is touched. The detail rows are
-    // read from the bytes made of them from now on (the same texts), so what
-    // the set is later compared with is what was written.
+    // The header is built before anything is touched; the detail file is
+    // made as it is written (a large set is never held twice), and stays as
+    // it was unless all of it was made and written.
     std::string header;
-    std::shared_ptr<const std::string> details;
     try {
         header = SlotHeaderBytes(set, month, day);
     } catch (const EInOutError& e) {
         throw ESlotError(SlotStep::Header, e.what());
     }
-    try {
-        details = set.DataStrColGrid.SaveToBytesAndKeep(true);
-    } catch (const EInOutError& e) {
-        throw ESlotError(SlotStep::Detail, e.what());
-    }
-    const std::string_view detail = *details;
     const std::string detailPath = DataFilePath(SlotDetailName(slot));
     const std::string headerPath = DataFilePath(SlotHeaderName(slot));
-    // A row the open would refuse is not saved: a slot that cannot be opened
-    // again would hold nothing of the set. (A row read with lone line ends
-    // grows by their CR when it is written.)
-    bool tooLong = false;
-    forEachRecord(detail, [&](std::string_view record) {
-        tooLong = record.size() > TStrColGrid::kMaxRecordLength;
-        return !tooLong;
-    });
-    if (tooLong)
-        throw ESlotError(SlotStep::Detail, detailPath + ": レコードが長すぎます");
 
     std::optional<FileBackup> oldDetail, oldHeader;
     try {
         oldDetail.emplace(detailPath);
-        ReplaceFileAtomically(detailPath, detail);
+        ReplaceFileAtomicallyWith(detailPath, [&](const std::function<void(std::string_view)>& write) {
+            set.DataStrColGrid.SaveToParts(true, [&](std::string_view part) {
+                // A row the open would refuse is not saved: a slot that
+                // cannot be opened again would hold nothing of the set. (A
+                // row read with lone line ends grows by their CR when it is
+                // written.)
+                forEachRecord(part, [&](std::string_view record) {
+                    if (record.size() > TStrColGrid::kMaxRecordLength)
+                        throw EInOutError(detailPath + ": レコードが長すぎます");
+                    return true;
+                });
+                write(part);
+            });
+        });
     } catch (const EInOutError& e) {
         throw ESlotError(SlotStep::Detail, e.what());
     }

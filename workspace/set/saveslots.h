@@ -88,9 +88,8 @@ std::string SlotDetailBytes(const TransferDataSet& set);
 // On success the company account row of the set takes the requester, the
 // month, the day and the totals in its columns 6 to 11. On failure an
 // ESlotError names the step, the slot's files hold what they held before and
-// the set is unchanged. The detail rows are read from the bytes written from
-// then on (the same texts), so that marking the set unchanged afterwards
-// costs no copy of them. The change flags are left to the caller.
+// the set is unchanged. The detail file is made as it is written, never
+// held whole beside the set. The change flags are left to the caller.
 void WriteSlot(TransferDataSet& set, const TStrColGrid& grid, int slot, const std::string& month,
                const std::string& day);
 
