@@ -5,6 +5,9 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <fcntl.h>
 #include <memory>
 #include <string>
@@ -204,6 +207,24 @@ std::string EnsureDataFile(std::string_view name)
 
 bool DeleteDataFile(std::string_view name) { return ::unlink(DataFilePath(name).c_str()) == 0; }
 
+const char* FindLineEnd(const char* p, const char* end)
+{
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+    while (end - p >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const auto mask =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))));
+        if (mask)
+            return p + __builtin_ctz(mask);
+        p += 16;
+    }
+#endif
+    while (p < end && *p != '\r' && *p != '\n')
+        ++p;
+    return p;
+}
+
 void SplitFields(std::string_view record, std::vector<std::string>& fields)
 {
     size_t count = 0;
@@ -216,16 +237,13 @@ void SplitFields(std::string_view record, std::vector<std::string>& fields)
             fields.emplace_back(record.data() + from, to - from);
         ++count;
     };
-    size_t i = 0;
-    while (i < len) {
-        const char c = record[i];
-        if (c == '\r' || c == '\n') {
-            put(start, i);
-            i += (c == '\r' && i + 1 < len && record[i + 1] == '\n') ? 2 : 1;
-            start = i;
-        } else {
-            ++i;
-        }
+    const char* const begin = record.data();
+    while (start < len) {
+        const size_t i = size_t(FindLineEnd(begin + start, begin + len) - begin);
+        if (i == len)
+            break;
+        put(start, i);
+        start = i + ((record[i] == '\r' && i + 1 < len && record[i + 1] == '\n') ? 2 : 1);
     }
     if (start < len)
         put(start, len);

@@ -50,6 +50,10 @@ bool DeleteDataFile(std::string_view name);
 // Reuses the vector's strings.
 void SplitFields(std::string_view record, std::vector<std::string>& fields);
 
+// The first CR or LF in [p, end), or end: the end of a field of a record's
+// text, looked for sixteen bytes at a time.
+const char* FindLineEnd(const char* p, const char* end);
+
 // Whether the record format can hold the field: a field never contains CR,
 // LF or NUL (they would end the field or the record early on reading).
 bool IsWritableField(std::string_view field);

@@ -23,7 +23,8 @@ namespace {
 // Writes text left-aligned into its field; the rest stays spaces.
 void putText(char* record, RecordField f, std::string_view text)
 {
-    std::memcpy(record + f.offset, text.data(), std::min(text.size(), f.width));
+    if (!text.empty())
+        std::memcpy(record + f.offset, text.data(), std::min(text.size(), f.width));
 }
 
 // Writes a digit string right-aligned, the rest of the field zeros.
@@ -32,7 +33,8 @@ void putDigits(char* record, RecordField f, std::string_view digits)
     if (digits.size() > f.width)
         digits.remove_prefix(digits.size() - f.width);
     std::memset(record + f.offset, '0', f.width - digits.size());
-    std::memcpy(record + f.offset + (f.width - digits.size()), digits.data(), digits.size());
+    if (!digits.empty())
+        std::memcpy(record + f.offset + (f.width - digits.size()), digits.data(), digits.size());
 }
 
 void putNumber(char* record, RecordField f, std::int64_t value)

@@ -137,25 +137,6 @@ bool isPlainRecord(const char* p, std::size_t len, int fields)
     return ends == fields;
 }
 
-// The first CR or LF in [q, end), or end.
-inline const char* findLineEnd(const char* q, const char* end)
-{
-#if defined(__SSE2__)
-    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
-    while (end - q >= 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
-        const auto mask =
-            static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))));
-        if (mask)
-            return q + __builtin_ctz(mask);
-        q += 16;
-    }
-#endif
-    while (q < end && *q != '\r' && *q != '\n')
-        ++q;
-    return q;
-}
-
 // Walks the fields of a record's text: each field ends at CR LF, a lone CR
 // or a lone LF; a line end after the last field adds no empty field.
 struct FieldCursor {
@@ -165,7 +146,7 @@ struct FieldCursor {
     {
         if (p >= end)
             return false;
-        const char* q = findLineEnd(p, end);
+        const char* q = FindLineEnd(p, end);
         field = std::string_view(p, static_cast<std::size_t>(q - p));
         if (q < end)
             q += (*q == '\r' && q + 1 < end && q[1] == '\n') ? 2 : 1;

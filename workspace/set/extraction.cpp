@@ -95,7 +95,8 @@ int splitFields(std::string_view record, int limit, std::string_view* out)
 // Copies a text and a CR LF after it.
 inline char* putField(char* to, std::string_view text)
 {
-    std::memcpy(to, text.data(), text.size());
+    if (!text.empty())
+        std::memcpy(to, text.data(), text.size());
     to += text.size();
     *to++ = '\r';
     *to++ = '\n';
