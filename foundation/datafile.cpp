@@ -2,6 +2,7 @@
 
 #include "foundation/errors.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -207,22 +208,45 @@ std::string EnsureDataFile(std::string_view name)
 
 bool DeleteDataFile(std::string_view name) { return ::unlink(DataFilePath(name).c_str()) == 0; }
 
-const char* FindLineEnd(const char* p, const char* end)
+int SplitFieldsInPlace(std::string_view record, int limit, std::string_view* out)
 {
+    const char* p = record.data();
+    const char* const end = p + record.size();
+    const char* field = p;
+    int n = 0;
 #if defined(__SSE2__)
     const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
-    while (end - p >= 16) {
+    while (end - p >= 16 && n < limit) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const auto mask =
-            static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))));
-        if (mask)
-            return p + __builtin_ctz(mask);
+        auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))));
+        // An LF just after a CR at the start of the block ends nothing new.
+        if (field == p + 1 && p[0] == '\n' && p[-1] == '\r')
+            mask &= ~1u;
+        while (mask && n < limit) {
+            const char* at = p + __builtin_ctz(mask);
+            mask &= mask - 1;
+            out[n++] = std::string_view(field, std::size_t(at - field));
+            field = at + 1;
+            if (*at == '\r' && field < end && *field == '\n') {
+                ++field;
+                if (field - 1 - p < 16) // the LF is in this block
+                    mask &= ~(1u << (field - 1 - p));
+            }
+        }
         p += 16;
     }
 #endif
-    while (p < end && *p != '\r' && *p != '\n')
-        ++p;
-    return p;
+    for (p = std::max(p, field); p < end && n < limit; ++p) {
+        if (*p != '\r' && *p != '\n')
+            continue;
+        out[n++] = std::string_view(field, std::size_t(p - field));
+        if (*p == '\r' && p + 1 < end && p[1] == '\n')
+            ++p;
+        field = p + 1;
+    }
+    if (n < limit && field < end)
+        out[n++] = std::string_view(field, std::size_t(end - field));
+    return n;
 }
 
 void SplitFields(std::string_view record, std::vector<std::string>& fields)

@@ -7,6 +7,9 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace kelbrin {
 
@@ -50,9 +53,31 @@ bool DeleteDataFile(std::string_view name);
 // Reuses the vector's strings.
 void SplitFields(std::string_view record, std::vector<std::string>& fields);
 
+// The fields of a record's text as SplitFields splits them, in place: the
+// first `limit` of them into out (which has room for them); returns how many
+// there are up to `limit`. For readers of many records, which look at a few
+// fields of each.
+int SplitFieldsInPlace(std::string_view record, int limit, std::string_view* out);
+
 // The first CR or LF in [p, end), or end: the end of a field of a record's
 // text, looked for sixteen bytes at a time.
-const char* FindLineEnd(const char* p, const char* end);
+inline const char* FindLineEnd(const char* p, const char* end)
+{
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+    while (end - p >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const auto mask =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))));
+        if (mask)
+            return p + __builtin_ctz(mask);
+        p += 16;
+    }
+#endif
+    while (p < end && *p != '\r' && *p != '\n')
+        ++p;
+    return p;
+}
 
 // Whether the record format can hold the field: a field never contains CR,
 // LF or NUL (they would end the field or the record early on reading).

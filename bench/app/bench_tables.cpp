@@ -25,8 +25,8 @@
 // Goals, each a ratio within one run: every step at most 5 times its floor,
 // and the memory the data takes after it at most 3 times the file: the
 // process's resident size after the step less that of the bare process (the
-// program and its libraries running, Qt's widgets started for the editor,
-// before anything was read). The resident size itself is shown too, and the
+// program and its libraries running with the main window's empty request
+// set, Qt's widgets started for the editor, before anything was read). The resident size itself is shown too, and the
 // growth during the step and its peak over the process before it. The
 // machine may be shared: the medians of the rounds are shown, with the
 // quartiles of the step.
@@ -144,8 +144,8 @@ void failed(const char* what)
 
 bench::FreshResult runExtraction(bool floorFirst)
 {
+    TransferDataSet set; // the main window's, empty
     const bench::Memory bare = bench::ProcessMemory();
-    TransferDataSet set;
     return bench::MeasureFresh(
         floorFirst, bare, [] { bench::ReadFloor(customFile()); },
         [&] {
@@ -157,8 +157,8 @@ bench::FreshResult runExtraction(bool floorFirst)
 
 bench::FreshResult runOpen(bool floorFirst)
 {
+    TransferDataSet set; // the main window's, empty
     const bench::Memory bare = bench::ProcessMemory();
-    TransferDataSet set;
     return bench::MeasureFresh(
         floorFirst, bare,
         [] {
@@ -176,8 +176,8 @@ bench::FreshResult runOpen(bool floorFirst)
 
 bench::FreshResult runSave(bool floorFirst)
 {
+    TransferDataSet set; // the main window's, empty
     const bench::Memory bare = bench::ProcessMemory();
-    TransferDataSet set;
     OpenSlot(set, 1);
     set.MarkUnchanged();
     TStrColGrid slotList;
@@ -243,8 +243,8 @@ bench::FreshResult runEditor(bool floorFirst)
 
 bench::FreshResult runFloppy(bool floorFirst)
 {
+    TransferDataSet set; // the main window's, empty
     const bench::Memory bare = bench::ProcessMemory();
-    TransferDataSet set;
     OpenSlot(set, 2);
     set.MarkUnchanged();
     const std::string folder = fs::path(DataFilePath("x")).parent_path().string() + "/floppy";

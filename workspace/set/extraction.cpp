@@ -11,9 +11,6 @@
 #include <cstring>
 #include <optional>
 #include <sys/stat.h>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace kelbrin {
 namespace {
@@ -47,50 +44,6 @@ std::optional<CompanyRecord> readCompanyRecord()
 } // namespace
 
 namespace {
-
-// The fields of a record's text as the record reader splits them (at CR LF,
-// a lone CR or a lone LF; a line end after the last field adds none), the
-// first `limit` of them into out; returns how many there are up to it.
-int splitFields(std::string_view record, int limit, std::string_view* out)
-{
-    const char* p = record.data();
-    const char* const end = p + record.size();
-    const char* field = p;
-    int n = 0;
-#if defined(__SSE2__)
-    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
-    while (end - p >= 16 && n < limit) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))));
-        // An LF just after a CR at the start of the block ends nothing new.
-        if (field == p + 1 && p[0] == '\n' && p[-1] == '\r')
-            mask &= ~1u;
-        while (mask && n < limit) {
-            const char* at = p + __builtin_ctz(mask);
-            mask &= mask - 1;
-            out[n++] = std::string_view(field, std::size_t(at - field));
-            field = at + 1;
-            if (*at == '\r' && field < end && *field == '\n') {
-                ++field;
-                if (field - 1 - p < 16) // the LF is in this block
-                    mask &= ~(1u << (field - 1 - p));
-            }
-        }
-        p += 16;
-    }
-#endif
-    for (p = std::max(p, field); p < end && n < limit; ++p) {
-        if (*p != '\r' && *p != '\n')
-            continue;
-        out[n++] = std::string_view(field, std::size_t(p - field));
-        if (*p == '\r' && p + 1 < end && p[1] == '\n')
-            ++p;
-        field = p + 1;
-    }
-    if (n < limit && field < end)
-        out[n++] = std::string_view(field, std::size_t(end - field));
-    return n;
-}
 
 // Copies a text and a CR LF after it.
 inline char* putField(char* to, std::string_view text)
@@ -184,7 +137,7 @@ void ExtractTransferData(TransferDataSet& set, int groupTag, int month, int day)
             // fields it lacks.
             char row[kMaxReaderRecord + 128];
             ReadRecordTexts(reader, [&](std::string_view record) {
-                const int fields = splitFields(record, wanted, f);
+                const int fields = SplitFieldsInPlace(record, wanted, f);
                 for (int i = fields; i < wanted; ++i)
                     f[i] = std::string_view();
                 if (groupTag > 0 && f[groupTag].empty())
