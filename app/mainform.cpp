@@ -528,7 +528,9 @@ void TMainForm::FloppyBitBtnClick()
         DataSet.RecalcTotals();
     if (!ValidateForOutput() || !CheckWithdrawalDate())
         return;
-    RunFloppyCommand(this, DataSet);
+    // Checked just now (a date changed by the calendar question is still one
+    // of the calendar): the write does not check again.
+    RunFloppyCommand(this, DataSet, true);
 }
 
 bool TMainForm::ValidateForOutput()

@@ -117,7 +117,8 @@ TFloppyForm::TFloppyForm(TransferDataSet& set, QWidget* parent)
 void TFloppyForm::StartBitBtnClick()
 {
     const BankMedium medium = CurrentBankMedium();
-    const RequestWriteOutcome out = WriteRequestFile(medium.root, set_, breaks_);
+    const RequestWriteOutcome out =
+        checked_ ? WriteCheckedRequestFile(medium.root, set_, breaks_) : WriteRequestFile(medium.root, set_, breaks_);
     FinishWrite(out.result, MessageForRequestWrite(out, medium.isFolder, medium.root.value_or(std::string())));
 }
 
@@ -182,15 +183,18 @@ void TFloppyForm::SaveAsBitBtnClick()
                                           .arg(QDir::toNativeSeparators(path))))
             continue;
         KeepChosenFolder(setting::kFloppy, kRequestFolderKey, info.absolutePath());
-        const RequestWriteOutcome out = WriteRequestFileAs(QFile::encodeName(path).toStdString(), set_, breaks_);
+        const std::string target = QFile::encodeName(path).toStdString();
+        const RequestWriteOutcome out = checked_ ? WriteCheckedRequestFileAs(target, set_, breaks_)
+                                                 : WriteRequestFileAs(target, set_, breaks_);
         FinishWrite(out.result, MessageForRequestSaveAs(out));
         return;
     }
 }
 
-bool RunFloppyCommand(QWidget* parent, TransferDataSet& set)
+bool RunFloppyCommand(QWidget* parent, TransferDataSet& set, bool checked)
 {
     TFloppyForm form(set, parent);
+    form.SetChecked(checked);
     if (form.exec() != mrYes)
         return false;
     Messages::information(parent, form.WrittenText());

@@ -53,6 +53,11 @@ public:
 
     LineBreaks Breaks() const { return breaks_; }
 
+    // The set passed the field check just before the dialog (and cannot
+    // change while it is shown): the file is made as it is written, without
+    // checking it again.
+    void SetChecked(bool checked) { checked_ = checked; }
+
 private:
     // After a write: success closes the dialog with mrYes; a set that
     // cannot be written shows its box and closes it with mrAbort; a failure
@@ -61,6 +66,7 @@ private:
 
     TransferDataSet& set_;
     LineBreaks breaks_ = LineBreaks::CrLf;
+    bool checked_ = false;
     QString writtenText_;
 };
 
@@ -71,6 +77,8 @@ QString RequestFormText(LineBreaks breaks);
 // the confirmation, the write, the information box, and then the set counts
 // as saved (both change flags false, "変更" gone; where it came from stays).
 // True when the file was written; a declined or failed write changes nothing.
-bool RunFloppyCommand(QWidget* parent, TransferDataSet& set);
+// `checked`: the caller has just run the field check on the set (the main
+// window's command does), so the write does not run it again.
+bool RunFloppyCommand(QWidget* parent, TransferDataSet& set, bool checked = false);
 
 } // namespace kelbrin

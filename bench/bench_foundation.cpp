@@ -1,14 +1,20 @@
 // The sequential record reader over a customer master of 100,000 records
-// (20 fields each), against the floor of a plain loop that reads the same file
-// and splits it at NUL bytes.
+// (20 fields each), both ways it is used: ReadNextRecord, which splits each
+// record into its fields as strings (the company master), and
+// ReadRecordTexts, which hands each record's text over in place (the
+// extraction's customers). The floor, measured in the same run: read(2) of
+// the same file through one 1 MiB buffer, split at its NUL bytes with memchr
+// (bench/floors.h), the least any reader of the records must do. Goal: the
+// reader of many records within 2 times it; the split into strings is
+// shown for reference.
 #include "benchutil.h"
+#include "floors.h"
 #include "foundation/datafile.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -40,7 +46,17 @@ Fixture& fixture()
     return f;
 }
 
-void BM_RecordReader(benchmark::State& state)
+void BM_ReadFloor(benchmark::State& state)
+{
+    const std::string& path = fixture().path;
+    for (auto _ : state) {
+        const kelbrin::bench::ReadCount c = kelbrin::bench::ReadThroughFloor(path);
+        if (c.pieces != 100000)
+            state.SkipWithError("wrong number of records");
+    }
+}
+
+void BM_ReadNextRecord(benchmark::State& state)
 {
     fixture();
     std::vector<std::string> fields;
@@ -56,39 +72,39 @@ void BM_RecordReader(benchmark::State& state)
     }
 }
 
-// Floor: read the file in blocks and count the records between NUL bytes.
-void BM_PlainSplitFloor(benchmark::State& state)
+void BM_ReadRecordTexts(benchmark::State& state)
 {
-    const std::string& path = fixture().path;
-    std::vector<char> buf(64 * 1024);
+    fixture();
     for (auto _ : state) {
-        const int fd = ::open(path.c_str(), O_RDONLY);
+        kelbrin::RecordReader reader;
         size_t records = 0;
-        std::string pending;
-        ssize_t n;
-        while ((n = ::read(fd, buf.data(), buf.size())) > 0) {
-            for (ssize_t i = 0; i < n; ++i) {
-                if (buf[size_t(i)] == '\0') {
-                    ++records;
-                    benchmark::DoNotOptimize(pending.data());
-                    pending.clear();
-                } else {
-                    pending.push_back(buf[size_t(i)]);
-                }
-            }
+        if (kelbrin::OpenRecords(reader, "Custom")) {
+            kelbrin::ReadRecordTexts(reader, [&](std::string_view) { ++records; });
+            kelbrin::CloseRecords(reader);
         }
-        ::close(fd);
-        benchmark::DoNotOptimize(records);
+        if (records != 100000)
+            state.SkipWithError("wrong number of records");
     }
 }
 
-BENCHMARK(BM_PlainSplitFloor)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RecordReader)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadFloor)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ReadNextRecord)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ReadRecordTexts)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    kelbrin::bench::FloorRatioReporter reporter("record reader", "plain split floor", 3);
-    return kelbrin::bench::RunWithRatio(argc, argv, reporter);
+    kelbrin::bench::RatioTableReporter reporter({
+        // Each field becomes a string: kept for the few records of the
+        // company master, and shown for reference.
+        {"records split into fields (ReadNextRecord)", "BM_ReadNextRecord", "read(2) + memchr split", "BM_ReadFloor",
+         0},
+        {"records handed over in place (ReadRecordTexts)", "BM_ReadRecordTexts", "read(2) + memchr split",
+         "BM_ReadFloor", 2},
+    });
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
 }

@@ -14,8 +14,9 @@
 namespace kelbrin::bench {
 
 // The bytes of a customer master of `count` records of 20 fields: half-width
-// katakana names, "普通" accounts, some empty amounts, group flags here and there.
-inline std::string SampleCustomerMaster(int count)
+// katakana names, "普通" accounts, some empty amounts (none when allPayable),
+// group flags here and there.
+inline std::string SampleCustomerMaster(int count, bool allPayable = false)
 {
     std::string data;
     std::vector<std::string> fields(20);
@@ -25,7 +26,10 @@ inline std::string SampleCustomerMaster(int count)
         fields[2] = "\xd4\xcf\xc0\xde \xc0\xdb\xb3";
         fields[3] = "\x95\x81\x92\xca";
         fields[4] = std::to_string(1000000 + i);
-        fields[5] = i % 7 == 0 ? "" : std::to_string((i % 50) * 1000);
+        if (allPayable)
+            fields[5] = std::to_string((i % 50 + 1) * 1000);
+        else
+            fields[5] = i % 7 == 0 ? "" : std::to_string((i % 50) * 1000);
         fields[6] = "\xd0\xbd\xde\xce";
         fields[7] = "0001";
         fields[8] = "\xce\xdd\xc3\xdd";
@@ -85,7 +89,7 @@ struct RatioLine {
     std::string subject;    // its benchmark
     std::string floorLabel; // what the floor is
     std::string floor;      // the floor's benchmark
-    double goal;            // the largest ratio that meets the goal
+    double goal;            // the largest ratio that meets the goal; 0: shown for reference, no goal
 };
 
 // Prints each line's time against its floor after the usual table: the
@@ -116,6 +120,11 @@ public:
             if (s == times_.end() || f == times_.end() || f->second <= 0)
                 continue;
             const double ratio = s->second / f->second;
+            if (l.goal <= 0) {
+                std::printf("%s: %.2f ms, %s: %.2f ms, ratio %.2f (for reference)\n", l.label.c_str(), s->second,
+                            l.floorLabel.c_str(), f->second, ratio);
+                continue;
+            }
             std::printf("%s: %.2f ms, %s: %.2f ms, ratio %.2f (goal <= %g)%s\n", l.label.c_str(), s->second,
                         l.floorLabel.c_str(), f->second, ratio, l.goal, ratio <= l.goal ? "" : "  OVER");
         }

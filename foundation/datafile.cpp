@@ -2,11 +2,16 @@
 
 #include "foundation/errors.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <fcntl.h>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -40,10 +45,13 @@ ssize_t readAt(int fd, char* buf, size_t count, off_t offset)
     return ssize_t(done);
 }
 
+// In pieces of 1 MiB: the disk can start on the first while the later ones
+// are copied; one write of a large file lets it start only at the flush.
 bool writeAll(int fd, const char* data, size_t len)
 {
+    constexpr size_t kPiece = size_t(1) << 20;
     while (len > 0) {
-        ssize_t n = ::write(fd, data, len);
+        ssize_t n = ::write(fd, data, std::min(len, kPiece));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -220,6 +228,47 @@ std::string EnsureDataFile(std::string_view name)
 
 bool DeleteDataFile(std::string_view name) { return ::unlink(DataFilePath(name).c_str()) == 0; }
 
+int SplitFieldsInPlace(std::string_view record, int limit, std::string_view* out)
+{
+    const char* p = record.data();
+    const char* const end = p + record.size();
+    const char* field = p;
+    int n = 0;
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+    while (end - p >= 16 && n < limit) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))));
+        // An LF just after a CR at the start of the block ends nothing new.
+        if (field == p + 1 && p[0] == '\n' && p[-1] == '\r')
+            mask &= ~1u;
+        while (mask && n < limit) {
+            const char* at = p + __builtin_ctz(mask);
+            mask &= mask - 1;
+            out[n++] = std::string_view(field, std::size_t(at - field));
+            field = at + 1;
+            if (*at == '\r' && field < end && *field == '\n') {
+                ++field;
+                if (field - 1 - p < 16) // the LF is in this block
+                    mask &= ~(1u << (field - 1 - p));
+            }
+        }
+        p += 16;
+    }
+#endif
+    for (p = std::max(p, field); p < end && n < limit; ++p) {
+        if (*p != '\r' && *p != '\n')
+            continue;
+        out[n++] = std::string_view(field, std::size_t(p - field));
+        if (*p == '\r' && p + 1 < end && p[1] == '\n')
+            ++p;
+        field = p + 1;
+    }
+    if (n < limit && field < end)
+        out[n++] = std::string_view(field, std::size_t(end - field));
+    return n;
+}
+
 void SplitFields(std::string_view record, std::vector<std::string>& fields)
 {
     size_t count = 0;
@@ -232,16 +281,13 @@ void SplitFields(std::string_view record, std::vector<std::string>& fields)
             fields.emplace_back(record.data() + from, to - from);
         ++count;
     };
-    size_t i = 0;
-    while (i < len) {
-        const char c = record[i];
-        if (c == '\r' || c == '\n') {
-            put(start, i);
-            i += (c == '\r' && i + 1 < len && record[i + 1] == '\n') ? 2 : 1;
-            start = i;
-        } else {
-            ++i;
-        }
+    const char* const begin = record.data();
+    while (start < len) {
+        const size_t i = size_t(FindLineEnd(begin + start, begin + len) - begin);
+        if (i == len)
+            break;
+        put(start, i);
+        start = i + ((record[i] == '\r' && i + 1 < len && record[i + 1] == '\n') ? 2 : 1);
     }
     if (start < len)
         put(start, len);
@@ -337,6 +383,66 @@ bool ReadNextRecord(RecordReader& reader, std::vector<std::string>& fields)
     }
 }
 
+void ReadRecordTexts(RecordReader& reader, const std::function<void(std::string_view)>& f)
+{
+    if (reader.fd < 0)
+        return;
+    // Blocks of the file, each beginning with what the last one left of an
+    // unfinished record.
+    constexpr size_t kBlock = 1 << 20;
+    const std::unique_ptr<char[]> block(new char[kBlock]);
+    // Records buffered by ReadNextRecord come first.
+    size_t carry = 0;
+    const size_t offset = size_t(reader.position - reader.bufferStart);
+    if (reader.buffer.size() > offset) {
+        carry = std::min(reader.buffer.size() - offset, kBlock);
+        std::memcpy(block.get(), reader.buffer.data() + offset, carry);
+    }
+    reader.buffer.clear();
+    std::uint64_t at = reader.position; // the file offset of block[0]
+    for (;;) {
+        ssize_t n = 0;
+        if (!reader.atEof) {
+            n = readAt(reader.fd, block.get() + carry, kBlock - carry, off_t(at + carry));
+            if (n < 0)
+                throw EInOutError(reader.path + ": " + errnoText(errno));
+            if (size_t(n) < kBlock - carry)
+                reader.atEof = true;
+        }
+        const char* const begin = block.get();
+        const char* const end = begin + carry + size_t(n);
+        const char* p = begin;
+        while (const void* nul = std::memchr(p, '\0', size_t(end - p))) {
+            const size_t length = size_t(static_cast<const char*>(nul) - p);
+            if (length > kMaxReaderRecord)
+                throw EInOutError(reader.path + ": レコードが長すぎます (" + std::to_string(reader.position) + ")");
+            f(std::string_view(p, length));
+            p += length + 1;
+            reader.position = at + std::uint64_t(p - begin);
+        }
+        const size_t left = size_t(end - p);
+        if (reader.atEof)
+            break; // nothing, or an unterminated tail: no record
+        if (left > kMaxReaderRecord) {
+            // A record that goes on beyond the limit, or the tail of the file.
+            RecordReader rest = reader;
+            rest.buffer.clear();
+            rest.bufferStart = at + (end - begin);
+            if (!nulFollows(rest, end, 0))
+                break;
+            throw EInOutError(reader.path + ": レコードが長すぎます (" + std::to_string(reader.position) + ")");
+        }
+        std::memmove(block.get(), p, left);
+        at += std::uint64_t(p - begin);
+        carry = left;
+    }
+    // At the end, as ReadNextRecord leaves it.
+    struct stat st;
+    reader.position = ::fstat(reader.fd, &st) == 0 ? std::uint64_t(st.st_size) : reader.position;
+    reader.bufferStart = reader.position;
+    reader.atEof = true;
+}
+
 void CloseRecords(RecordReader& reader)
 {
     if (reader.fd >= 0)
@@ -406,6 +512,18 @@ void ReplaceFileAtomically(const std::string& path, std::initializer_list<std::s
         for (const std::string_view content : parts)
             if (!writeAll(fd, content.data(), content.size()))
                 throw EInOutError(path + ": " + errnoText(errno));
+        return true;
+    });
+}
+
+void ReplaceFileAtomicallyWith(const std::string& path,
+                               const std::function<void(const std::function<void(std::string_view)>& write)>& make)
+{
+    ReplaceFileStreamed(path, [&](int fd) {
+        make([&](std::string_view content) {
+            if (!writeAll(fd, content.data(), content.size()))
+                throw EInOutError(path + ": " + errnoText(errno));
+        });
         return true;
     });
 }

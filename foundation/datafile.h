@@ -8,6 +8,9 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace kelbrin {
 
@@ -60,6 +63,32 @@ bool DeleteDataFile(std::string_view name);
 // Reuses the vector's strings.
 void SplitFields(std::string_view record, std::vector<std::string>& fields);
 
+// The fields of a record's text as SplitFields splits them, in place: the
+// first `limit` of them into out (which has room for them); returns how many
+// there are up to `limit`. For readers of many records, which look at a few
+// fields of each.
+int SplitFieldsInPlace(std::string_view record, int limit, std::string_view* out);
+
+// The first CR or LF in [p, end), or end: the end of a field of a record's
+// text, looked for sixteen bytes at a time.
+inline const char* FindLineEnd(const char* p, const char* end)
+{
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+    while (end - p >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const auto mask =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))));
+        if (mask)
+            return p + __builtin_ctz(mask);
+        p += 16;
+    }
+#endif
+    while (p < end && *p != '\r' && *p != '\n')
+        ++p;
+    return p;
+}
+
 // Whether the record format can hold the field: a field never contains CR,
 // LF or NUL (they would end the field or the record early on reading).
 bool IsWritableField(std::string_view field);
@@ -93,6 +122,12 @@ bool OpenRecords(RecordReader& reader, std::string_view name);
 // record is longer than kMaxReaderRecord bytes.
 bool ReadNextRecord(RecordReader& reader, std::vector<std::string>& fields);
 void CloseRecords(RecordReader& reader);
+// Reads the rest of the file as ReadNextRecord would, record by record, but
+// hands each record's text (valid during the call only) to f instead of
+// splitting it: for a reader of many records that takes its fields in
+// place. The same records, the same limit and the same errors; records
+// handed over before an error stay handed over.
+void ReadRecordTexts(RecordReader& reader, const std::function<void(std::string_view)>& f);
 
 // Replaces the file at path whole: the content goes to a temporary file in the
 // same directory, is flushed to disk and renamed over the old file, whose
@@ -110,6 +145,13 @@ void ReplaceFileAtomically(const std::string& path, std::initializer_list<std::s
 // write included, passed on), the temporary file goes and the old file stays
 // as it was. True when the file was replaced.
 bool ReplaceFileStreamed(const std::string& path, const std::function<bool(int fd)>& write);
+
+// The same with the content made while it is written: `make` hands it out
+// in parts to the writer it is given (which throws EInOutError when a part
+// cannot be written). An exception from `make` leaves the old file as it was
+// and is passed on; the file is replaced only when `make` returned.
+void ReplaceFileAtomicallyWith(const std::string& path,
+                               const std::function<void(const std::function<void(std::string_view)>& write)>& make);
 
 // Builds a data file's content, then replaces the file with it as above. A
 // field the record format cannot hold (the EInOutError of AppendRecord and

@@ -1,5 +1,6 @@
-// The data files as they come from disk: the sequential record reader and the
-// grid's load, with the grid's save as the way back.
+// The data files as they come from disk: the sequential record reader (record
+// by record and handing the texts over in place) and the grid's load, with
+// the grid's save as the way back.
 //
 // Input: byte 0 chooses the grid (columns, title column, whether the title
 // column is stored), byte 1 whether filler records of 300 bytes go first:
@@ -70,6 +71,19 @@ void checkReader(const std::string& bytes)
     CloseRecords(reader);
     KELBRIN_FUZZ_CHECK(error == expected.error);
     KELBRIN_FUZZ_CHECK(got == expected.records);
+
+    // The texts handed over in place are those records, with the same end.
+    KELBRIN_FUZZ_CHECK(OpenRecords(reader, "Custom"));
+    std::vector<Fields> texts;
+    error = false;
+    try {
+        ReadRecordTexts(reader, [&](std::string_view text) { SplitFields(text, texts.emplace_back()); });
+    } catch (const EInOutError&) {
+        error = true;
+    }
+    CloseRecords(reader);
+    KELBRIN_FUZZ_CHECK(error == expected.error);
+    KELBRIN_FUZZ_CHECK(texts == expected.records);
 }
 
 // True when saving the loaded grid must give the bytes back: whole records
@@ -140,6 +154,24 @@ void checkGrid(const std::string& bytes, int cols, int fixedCols, bool includeFi
 
     const std::string saved = grid.SaveToBytes(includeFixed);
     const int width = includeFixed ? cols : cols - fixedCols;
+    // Each row as a record: what saving writes of it; and while the row is
+    // still as read, its record holds its texts.
+    std::string scratch;
+    std::size_t at = 0;
+    for (int r = 1; r < grid.RowCount(); ++r) {
+        const std::size_t nul = saved.find('\0', at);
+        if (includeFixed)
+            KELBRIN_FUZZ_CHECK(grid.RowRecord(r, scratch) == std::string_view(saved).substr(at, nul - at));
+        at = nul + 1;
+        const std::string_view read = grid.RowAsRead(r);
+        if (read.empty())
+            continue;
+        Fields fields;
+        SplitFields(read, fields);
+        fields.resize(static_cast<std::size_t>(cols));
+        for (int c = 0; c < cols; ++c)
+            KELBRIN_FUZZ_CHECK(fields[static_cast<std::size_t>(c)] == grid.CellText(c, r));
+    }
     if (n > 0 && wellFormed(bytes, width))
         KELBRIN_FUZZ_CHECK(saved == bytes);
 
@@ -154,6 +186,10 @@ void checkGrid(const std::string& bytes, int cols, int fixedCols, bool includeFi
         for (int c = includeFixed ? 0 : fixedCols; c < cols; ++c)
             KELBRIN_FUZZ_CHECK(grid.Cell(c, r) == again.Cell(c, r));
     }
+    // Saved and kept: the same bytes, and the rows read from them say so.
+    again.SaveToFileAndKeep(path, includeFixed);
+    KELBRIN_FUZZ_CHECK(ReadWholeFile(path) == saved);
+    KELBRIN_FUZZ_CHECK(again.SaveToBytes(includeFixed) == saved);
 }
 
 } // namespace

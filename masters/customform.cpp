@@ -367,7 +367,7 @@ bool TCustomForm::SaveMaster()
 {
     try {
         EnsureDataFile(kCustomerMasterName);
-        Grid().SaveToFile(path_, true);
+        Grid().SaveToFileAndKeep(path_, true);
         return true;
     } catch (const Error& e) {
         Messages::error(this, QStringLiteral("請求先マスタデータを登録できませんでした\r%1").arg(e.message()));

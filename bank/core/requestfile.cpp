@@ -2,8 +2,10 @@
 
 #include "workspace/set/transferdataset.h"
 
+#include "foundation/format.h"
 #include "foundation/textrules.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <string_view>
@@ -15,17 +17,24 @@ namespace {
 // The fields are written straight into the file's bytes: a record is a
 // stretch of 120 spaces there, its kind first.
 
+// The values passed the field check, so each fits its field; should one
+// not, it is cut to the field rather than run into the next.
+
 // Writes text left-aligned into its field; the rest stays spaces.
 void putText(char* record, RecordField f, std::string_view text)
 {
-    std::memcpy(record + f.offset, text.data(), text.size());
+    if (!text.empty())
+        std::memcpy(record + f.offset, text.data(), std::min(text.size(), f.width));
 }
 
 // Writes a digit string right-aligned, the rest of the field zeros.
 void putDigits(char* record, RecordField f, std::string_view digits)
 {
+    if (digits.size() > f.width)
+        digits.remove_prefix(digits.size() - f.width);
     std::memset(record + f.offset, '0', f.width - digits.size());
-    std::memcpy(record + f.offset + (f.width - digits.size()), digits.data(), digits.size());
+    if (!digits.empty())
+        std::memcpy(record + f.offset + (f.width - digits.size()), digits.data(), digits.size());
 }
 
 void putNumber(char* record, RecordField f, std::int64_t value)
@@ -33,6 +42,54 @@ void putNumber(char* record, RecordField f, std::int64_t value)
     char buf[24];
     const auto r = std::to_chars(buf, buf + sizeof buf, value);
     putDigits(record, f, std::string_view(buf, static_cast<std::size_t>(r.ptr - buf)));
+}
+
+// The records of the file, each a stretch of 120 spaces with its kind
+// first, made from the set's values.
+void putHeader(char* header, const TransferDataSet& set)
+{
+    const TStrColGrid& h = set.HeaderStrColGrid;
+    putText(header, hdr::DataType, "91");
+    putText(header, hdr::CodeKind, "0");
+    putDigits(header, hdr::IraiCode, set.IraiCode);
+    putText(header, hdr::IraiName, set.IraiName);
+    putDigits(header, hdr::Month, set.MonthText.toStdString());
+    putDigits(header, hdr::Day, set.DayText.toStdString());
+    putDigits(header, hdr::BankCode, h.CellText(hcBankCode, 1));
+    putText(header, hdr::Bank, h.CellText(hcBank, 1));
+    putDigits(header, hdr::ShitenCode, h.CellText(hcShitenCode, 1));
+    putText(header, hdr::Shiten, h.CellText(hcShiten, 1));
+    header[hdr::Shubetsu.offset] = HeaderAccountTypeCode(h.CellText(hcShubetsu, 1));
+    putDigits(header, hdr::Account, h.CellText(hcAccount, 1));
+}
+
+void putData(char* r, const std::vector<std::string_view>& row, std::int32_t amount)
+{
+    putDigits(r, dat::BankCode, row[dcBankCode]);
+    putText(r, dat::Bank, row[dcBank]);
+    putDigits(r, dat::ShitenCode, row[dcShitenCode]);
+    putText(r, dat::Shiten, row[dcShiten]);
+    r[dat::Shubetsu.offset] = DataAccountTypeCode(row[dcShubetsu]);
+    putDigits(r, dat::Account, row[dcAccount]);
+    putText(r, dat::AccountName, row[dcAccountName]);
+    putNumber(r, dat::Amount, amount);
+    r[dat::Shinki.offset] = '0';
+    const std::string_view customNo = row[dcCustomNo];
+    if (!customNo.empty() && IsDigits(customNo))
+        putDigits(r, dat::CustomNo, customNo);
+    else
+        putText(r, dat::CustomNo, customNo);
+    r[dat::Result.offset] = '0';
+}
+
+void putTrailer(char* r, std::int64_t count, std::int64_t amount)
+{
+    putNumber(r, trl::Count, count);
+    putNumber(r, trl::Amount, amount);
+    putNumber(r, trl::DoneCount, 0);
+    putNumber(r, trl::DoneAmount, 0);
+    putNumber(r, trl::FailCount, 0);
+    putNumber(r, trl::FailAmount, 0);
 }
 
 // The file's bytes, record by record.
@@ -55,8 +112,16 @@ public:
         used_ += step_;
         return r;
     }
+    std::size_t left() const { return (out_.size() - used_) / step_; }
+    std::string_view made() const { return std::string_view(out_).substr(0, used_); }
     // The records made stay; the room left over goes.
     void finish() { out_.resize(used_); }
+    // The records made are gone; the room stays blank.
+    void restart()
+    {
+        std::memset(out_.data(), ' ', used_);
+        used_ = 0;
+    }
 
 private:
     std::string& out_;
@@ -70,7 +135,6 @@ ERequestRefused::ERequestRefused(const OutputProblem& problem) : Error(problem.m
 
 RequestFileContent BuildRequestFile(const TransferDataSet& set, LineBreaks breaks)
 {
-    const TStrColGrid& h = set.HeaderStrColGrid;
     const TStrColGrid& d = set.DataStrColGrid;
 
     RequestFileContent out;
@@ -83,22 +147,7 @@ RequestFileContent BuildRequestFile(const TransferDataSet& set, LineBreaks break
     // is ever cut. When the check finds a problem, all that is thrown away.
     const std::optional<OutputProblem> problem =
         CheckForOutput(set, [&](int, const std::vector<std::string_view>& row, std::int32_t amount) {
-            char* r = sink.next(kDataKind);
-            putDigits(r, dat::BankCode, row[dcBankCode]);
-            putText(r, dat::Bank, row[dcBank]);
-            putDigits(r, dat::ShitenCode, row[dcShitenCode]);
-            putText(r, dat::Shiten, row[dcShiten]);
-            r[dat::Shubetsu.offset] = DataAccountTypeCode(row[dcShubetsu]);
-            putDigits(r, dat::Account, row[dcAccount]);
-            putText(r, dat::AccountName, row[dcAccountName]);
-            putNumber(r, dat::Amount, amount);
-            r[dat::Shinki.offset] = '0';
-            const std::string_view customNo = row[dcCustomNo];
-            if (!customNo.empty() && IsDigits(customNo))
-                putDigits(r, dat::CustomNo, customNo);
-            else
-                putText(r, dat::CustomNo, customNo);
-            r[dat::Result.offset] = '0';
+            putData(sink.next(kDataKind), row, amount);
             ++out.count;
             out.amount += amount;
         });
@@ -106,30 +155,47 @@ RequestFileContent BuildRequestFile(const TransferDataSet& set, LineBreaks break
         throw ERequestRefused(*problem);
 
     // The requester, the date and the company account passed the check too.
-    putText(header, hdr::DataType, "91");
-    putText(header, hdr::CodeKind, "0");
-    putDigits(header, hdr::IraiCode, set.IraiCode);
-    putText(header, hdr::IraiName, set.IraiName);
-    putDigits(header, hdr::Month, set.MonthText.toStdString());
-    putDigits(header, hdr::Day, set.DayText.toStdString());
-    putDigits(header, hdr::BankCode, h.CellText(hcBankCode, 1));
-    putText(header, hdr::Bank, h.CellText(hcBank, 1));
-    putDigits(header, hdr::ShitenCode, h.CellText(hcShitenCode, 1));
-    putText(header, hdr::Shiten, h.CellText(hcShiten, 1));
-    header[hdr::Shubetsu.offset] = HeaderAccountTypeCode(h.CellText(hcShubetsu, 1));
-    putDigits(header, hdr::Account, h.CellText(hcAccount, 1));
-
-    char* r = sink.next(kTrailerKind);
-    putNumber(r, trl::Count, out.count);
-    putNumber(r, trl::Amount, out.amount);
-    putNumber(r, trl::DoneCount, 0);
-    putNumber(r, trl::DoneAmount, 0);
-    putNumber(r, trl::FailCount, 0);
-    putNumber(r, trl::FailAmount, 0);
-
+    putHeader(header, set);
+    putTrailer(sink.next(kTrailerKind), out.count, out.amount);
     sink.next(kEndKind);
     sink.finish();
     return out;
+}
+
+bool WriteCheckedRequestFile(const TransferDataSet& set, LineBreaks breaks,
+                             const std::function<bool(std::string_view part)>& write)
+{
+    // Parts of a few thousand records: the file is never held whole.
+    constexpr std::size_t kPartRecords = 4096;
+    std::string part;
+    RecordSink sink(part, breaks, kPartRecords);
+    putHeader(sink.next(kHeaderKind), set);
+    const TStrColGrid& d = set.DataStrColGrid;
+    std::vector<std::string_view> row;
+    std::int64_t count = 0, amount = 0;
+    for (int r = d.FixedRows(); r < d.RowCount(); ++r) {
+        d.RowTexts(r, row);
+        const std::int32_t a = ReadAmount(row[dcSeikyuu]);
+        if (a <= 0)
+            continue; // not payable, not written
+        putData(sink.next(kDataKind), row, a);
+        ++count;
+        amount += a;
+        if (sink.left() == 0) {
+            if (!write(sink.made()))
+                return false;
+            sink.restart();
+        }
+    }
+    // The trailer and the end record.
+    if (sink.left() < 2) {
+        if (!write(sink.made()))
+            return false;
+        sink.restart();
+    }
+    putTrailer(sink.next(kTrailerKind), count, amount);
+    sink.next(kEndKind);
+    return write(sink.made());
 }
 
 } // namespace kelbrin

@@ -5,7 +5,9 @@
 #include "workspace/set/outputcheck.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 
 namespace kelbrin {
 
@@ -46,5 +48,13 @@ struct RequestFileContent {
 // left-aligned with spaces. A customer number of digits is numeric; one
 // holding anything else stands left-aligned as it is.
 RequestFileContent BuildRequestFile(const TransferDataSet& set, LineBreaks breaks = LineBreaks::CrLf);
+
+// The same file for a set that has passed the field check (CheckForOutput
+// found no problem) and not changed since, made without checking again and
+// handed to `write` in parts of a few thousand records as it is made, so
+// that it is never held whole. Stops and returns false as soon as `write`
+// does.
+bool WriteCheckedRequestFile(const TransferDataSet& set, LineBreaks breaks,
+                             const std::function<bool(std::string_view part)>& write);
 
 } // namespace kelbrin

@@ -9,10 +9,12 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <optional>
 #include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -38,8 +40,9 @@ RequestWrite classify(int err)
 
 bool writeAll(int fd, std::string_view bytes)
 {
+    // In pieces of 1 MiB, so that the disk can start before the flush.
     while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        const ssize_t n = ::write(fd, bytes.data(), std::min<std::size_t>(bytes.size(), std::size_t(1) << 20));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -70,9 +73,14 @@ bool IsRequestFileName(std::string_view name)
 
 namespace {
 
-// Puts the bytes at out.path in `folder` (which ends with "/"): a temporary
-// file there, written, flushed, renamed over the target, the folder flushed.
-RequestWriteOutcome replaceInFolder(RequestWriteOutcome out, const std::string& folder, std::string_view bytes)
+// The bytes of a request file: `make` hands them in parts to the writer it
+// is given and says whether all went out.
+using RequestBytes = std::function<bool(const std::function<bool(std::string_view)>&)>;
+
+// Puts the bytes `make` gives at out.path in `folder` (which ends with "/"):
+// a temporary file there, written, flushed, renamed over the target, the
+// folder flushed.
+RequestWriteOutcome replaceInFolder(RequestWriteOutcome out, const std::string& folder, const RequestBytes& make)
 {
     const std::string dir = folder.size() > 1 ? folder.substr(0, folder.size() - 1) : folder;
     struct stat st {};
@@ -93,7 +101,7 @@ RequestWriteOutcome replaceInFolder(RequestWriteOutcome out, const std::string& 
         ::unlink(temp.c_str());
         return fail(out, classify(err), err);
     };
-    if (!writeAll(fd, bytes) || ::fsync(fd) != 0)
+    if (!make([fd](std::string_view part) { return writeAll(fd, part); }) || ::fsync(fd) != 0)
         return discard(errno);
     // As any new file: readable by all unless the umask says otherwise. A
     // floppy's file system may not keep modes; that is no failure.
@@ -137,12 +145,50 @@ std::optional<RequestFileContent> buildChecked(RequestWriteOutcome& out, const T
 
 } // namespace
 
+namespace {
+
+// The set's request file into root under its floppy file name.
+RequestWriteOutcome writeIntoRoot(RequestWriteOutcome out, const std::optional<std::string>& root,
+                                  const TransferDataSet& set, const RequestBytes& make)
+{
+    if (!root) {
+        out.result = RequestWrite::NoMedium;
+        return out;
+    }
+    const std::string folder = root->empty() || root->back() != '/' ? *root + "/" : *root;
+    out.path = folder + std::string(set.HeaderStrColGrid.CellText(hcFileName, 1));
+    return replaceInFolder(std::move(out), folder, make);
+}
+
+// The set's request file at a path the user chose.
+RequestWriteOutcome writeAtPath(RequestWriteOutcome out, const std::string& path, const RequestBytes& make)
+{
+    out.path = path;
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos || slash + 1 == path.size())
+        return fail(out, RequestWrite::Failed, slash == std::string::npos ? ENOENT : EISDIR);
+    return replaceInFolder(std::move(out), path.substr(0, slash + 1), make);
+}
+
+RequestBytes builtBytes(const RequestFileContent& content)
+{
+    return [&content](const std::function<bool(std::string_view)>& write) { return write(content.bytes); };
+}
+
+RequestBytes checkedBytes(const TransferDataSet& set, LineBreaks breaks)
+{
+    return [&set, breaks](const std::function<bool(std::string_view)>& write) {
+        return WriteCheckedRequestFile(set, breaks, write);
+    };
+}
+
+} // namespace
+
 RequestWriteOutcome WriteRequestFile(const std::optional<std::string>& root, const TransferDataSet& set,
                                      LineBreaks breaks)
 {
     RequestWriteOutcome out;
-    const std::string name(set.HeaderStrColGrid.CellText(hcFileName, 1));
-    if (!IsRequestFileName(name)) {
+    if (!IsRequestFileName(set.HeaderStrColGrid.CellText(hcFileName, 1))) {
         out.result = RequestWrite::BadFileName;
         return out;
     }
@@ -150,26 +196,34 @@ RequestWriteOutcome WriteRequestFile(const std::optional<std::string>& root, con
     const std::optional<RequestFileContent> content = buildChecked(out, set, breaks);
     if (!content)
         return out;
-    if (!root) {
-        out.result = RequestWrite::NoMedium;
+    return writeIntoRoot(std::move(out), root, set, builtBytes(*content));
+}
+
+RequestWriteOutcome WriteCheckedRequestFile(const std::optional<std::string>& root, const TransferDataSet& set,
+                                            LineBreaks breaks)
+{
+    RequestWriteOutcome out;
+    if (!IsRequestFileName(set.HeaderStrColGrid.CellText(hcFileName, 1))) {
+        out.result = RequestWrite::BadFileName;
         return out;
     }
-    const std::string folder = root->empty() || root->back() != '/' ? *root + "/" : *root;
-    out.path = folder + name;
-    return replaceInFolder(std::move(out), folder, content->bytes);
+    return writeIntoRoot(std::move(out), root, set, checkedBytes(set, breaks));
 }
 
 RequestWriteOutcome WriteRequestFileAs(const std::string& path, const TransferDataSet& set, LineBreaks breaks)
 {
     RequestWriteOutcome out;
-    out.path = path;
     const std::optional<RequestFileContent> content = buildChecked(out, set, breaks);
-    if (!content)
+    if (!content) {
+        out.path = path;
         return out;
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos || slash + 1 == path.size())
-        return fail(out, RequestWrite::Failed, slash == std::string::npos ? ENOENT : EISDIR);
-    return replaceInFolder(std::move(out), path.substr(0, slash + 1), content->bytes);
+    }
+    return writeAtPath(std::move(out), path, builtBytes(*content));
+}
+
+RequestWriteOutcome WriteCheckedRequestFileAs(const std::string& path, const TransferDataSet& set, LineBreaks breaks)
+{
+    return writeAtPath(RequestWriteOutcome{}, path, checkedBytes(set, breaks));
 }
 
 LineBreaks ChosenLineBreaks()

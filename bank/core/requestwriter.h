@@ -2,8 +2,9 @@
 // Writing the request file onto the medium the bank receives: the floppy's
 // root folder, or the folder that stands for it.
 //
-// The file goes in whole or not at all: the content is built and checked
-// before the medium is touched, then written to a temporary file in the same
+// The file goes in whole or not at all: the content is checked before the
+// medium is touched (and built first, unless it was checked already), then
+// written to a temporary file in the same
 // folder (whose name does not begin with "FD", so the result reader never
 // takes it), every write checked, flushed to the disk, renamed over the
 // target and the folder flushed too. Only the file of that name is replaced;
@@ -49,6 +50,12 @@ bool IsRequestFileName(std::string_view name);
 // a failure of the medium.
 RequestWriteOutcome WriteRequestFile(const std::optional<std::string>& root, const TransferDataSet& set,
                                      LineBreaks breaks = LineBreaks::CrLf);
+// The same for a set that has passed the field check (CheckForOutput found
+// no problem) and not changed since: the floppy command checks before it
+// asks for the floppy, and the file is then made as it is written, in parts,
+// without checking again (never Refused).
+RequestWriteOutcome WriteCheckedRequestFile(const std::optional<std::string>& root, const TransferDataSet& set,
+                                            LineBreaks breaks = LineBreaks::CrLf);
 
 // The form the floppy command writes, kept in the settings file (Options
 // menu "改行なしで作成"; off, CR LF, unless set). Reading never fails;
@@ -73,6 +80,10 @@ RequestWriteMessage MessageForRequestWrite(const RequestWriteOutcome& outcome, b
 // there; never BadFileName.
 RequestWriteOutcome WriteRequestFileAs(const std::string& path, const TransferDataSet& set,
                                        LineBreaks breaks = LineBreaks::CrLf);
+// The same for a set that has passed the field check and not changed since
+// (as WriteCheckedRequestFile).
+RequestWriteOutcome WriteCheckedRequestFileAs(const std::string& path, const TransferDataSet& set,
+                                              LineBreaks breaks = LineBreaks::CrLf);
 // What the user is told after such a write; the texts name the file or its
 // folder on a second line.
 RequestWriteMessage MessageForRequestSaveAs(const RequestWriteOutcome& outcome);

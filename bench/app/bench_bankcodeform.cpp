@@ -6,7 +6,7 @@
 // of the same keys as raw bytes.
 #include "bank/bankcodeform.h"
 #include "benchutil.h"
-#include "sortfloor.h"
+#include "floors.h"
 #include "controls/editex.h"
 #include "controls/strcolgridview.h"
 #include "foundation/datafile.h"

@@ -1,7 +1,9 @@
 // The bank code table of 30,000 bank and branch entries (the size of the
 // national list): loading BankCode.dat as the dialog does at start, against
-// reading the same file with the record reader; and a search by name,
-// against a linear scan of the names decoded beforehand.
+// read(2) of the same file into memory split at its records
+// (bench/floors.h); and a search by name, against a linear scan of the names
+// decoded beforehand.
+#include "floors.h"
 #include "bank/core/bankcodetable.h"
 #include "controls/gridmodel/strcolgrid.h"
 #include "foundation/datafile.h"
@@ -84,16 +86,10 @@ Fixture& fixture()
 void BM_LoadFloor(benchmark::State& state)
 {
     fixture();
-    std::vector<std::string> fields;
+    const std::string path = kelbrin::DataFilePath(kelbrin::kBankCodeFileName);
     for (auto _ : state) {
-        kelbrin::RecordReader reader;
-        size_t n = 0;
-        if (kelbrin::OpenRecords(reader, kelbrin::kBankCodeFileName)) {
-            while (kelbrin::ReadNextRecord(reader, fields))
-                ++n;
-            kelbrin::CloseRecords(reader);
-        }
-        benchmark::DoNotOptimize(n);
+        if (kelbrin::bench::ReadFloor(path).pieces != std::size_t(kBanks * kBranchesPerBank))
+            state.SkipWithError("wrong number of records");
     }
 }
 
@@ -177,7 +173,7 @@ public:
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        line("loading 30,000 entries", "BM_Load", "record reader floor", 3);
+        line("loading 30,000 entries", "BM_Load", "read(2) into memory + split", 5);
         line("search by name over 30,000 entries", "BM_Search", "decoded-name scan floor", 10);
     }
 

@@ -1,13 +1,16 @@
-// The bank's files at 100,000 customers: writing the request file onto a
-// folder against one durable write of the same bytes (measured in turns, see
-// paired.h), and reading a result
-// file (with CR LF, and without line breaks) into the result window's tables
-// against reading the file and splitting its lines.
+// The bank's files at 100,000 customers: the floppy command's check and the
+// writing of the request file onto a folder, against a durable replace of
+// the same bytes (measured in turns, see paired.h); and reading a result
+// file (with CR LF, and without line breaks) into the result window's
+// tables, against read(2) of the file into memory, split at its line ends
+// where it has them (bench/floors.h). bench_tables measures the floppy
+// command at up to 999,999 rows in fresh processes.
 #include "benchutil.h"
-#include "writefloor.h"
+#include "floors.h"
 #include "bank/core/requestfile.h"
 #include "bank/core/requestwriter.h"
 #include "bank/core/resultreader.h"
+#include "workspace/set/outputcheck.h"
 #include "controls/gridmodel/strcolgrid.h"
 #include "foundation/datafile.h"
 #include "foundation/sjis.h"
@@ -116,8 +119,11 @@ void BM_WriteRequestFile(benchmark::State& state)
             });
         },
         [&] {
+            // As the floppy command: the check, then the file made as it is written.
             return kelbrin::bench::TimeOnce([&] {
-                const kelbrin::RequestWriteOutcome out = kelbrin::WriteRequestFile(f.dir, f.set);
+                if (kelbrin::CheckForOutput(f.set))
+                    state.SkipWithError("the set does not pass the check");
+                const kelbrin::RequestWriteOutcome out = kelbrin::WriteCheckedRequestFile(f.dir, f.set);
                 if (out.result != kelbrin::RequestWrite::Written)
                     state.SkipWithError("write failed");
             });
@@ -128,13 +134,17 @@ void BM_ReadFloor(benchmark::State& state)
 {
     Fixture& f = fixture();
     for (auto _ : state) {
-        const std::string bytes = kelbrin::ReadWholeFile(f.resultPath);
-        std::size_t lines = 0;
-        for (const char* p = bytes.data(), *end = p + bytes.size();
-             (p = static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(end - p)))) != nullptr; ++p)
-            ++lines;
-        benchmark::DoNotOptimize(lines);
+        if (kelbrin::bench::ReadFloor(f.resultPath, '\r').pieces != std::size_t(kRows) + 3)
+            state.SkipWithError("wrong number of lines");
     }
+}
+
+// Without line breaks the records are found by their length: the bytes only.
+void BM_ReadFloorUnbroken(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(kelbrin::bench::ReadFloor(f.unbrokenPath, kelbrin::bench::kNoSplit).bytes);
 }
 
 void readIntoTables(benchmark::State& state, const std::string& path)
@@ -174,6 +184,7 @@ void BM_StepFillTables(benchmark::State& state)
 
 BENCHMARK(BM_WriteRequestFile)->Unit(benchmark::kMillisecond)->Iterations(31)->UseManualTime();
 BENCHMARK(BM_ReadFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadFloorUnbroken)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadResultFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadResultFileUnbroken)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StepDecode)->Unit(benchmark::kMillisecond);
@@ -186,11 +197,12 @@ int main(int argc, char** argv)
     kelbrin::bench::RatioTableReporter reporter(
         {
         {"reading a result file of 100,000 records into the window's tables", "BM_ReadResultFile",
-         "reading the file and splitting its lines", "BM_ReadFloor", 5},
-        {"the same without line breaks", "BM_ReadResultFileUnbroken", "reading the file and splitting its lines",
-         "BM_ReadFloor", 5},
+         "read(2) into memory + split at CR", "BM_ReadFloor", 5},
+        {"the same without line breaks", "BM_ReadResultFileUnbroken", "read(2) into memory",
+         "BM_ReadFloorUnbroken", 5},
         },
-        {{"writing a request file of 100,000 rows", "write", "one durable write of the same bytes", 3}});
+        {{"floppy check + write of a request file of 100,000 rows", "write", "a durable replace of the same bytes",
+          5}});
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

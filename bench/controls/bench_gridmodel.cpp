@@ -1,12 +1,15 @@
 // The column grid model over a generated customer master (100,000 records of
-// 20 fields) and bank code table (29,000 records of 4 fields):
-//   LoadFromFile against reading the same file with plain read(2);
-//   SaveToFile against writing the same bytes with plain write(2) (and, for
-//   reference, write + fsync, since the save makes its file durable);
+// 20 fields) and bank code table (29,000 records of 4 fields), against the
+// floors of bench/floors.h:
+//   LoadFromFile against read(2) of the same file into memory, split at its
+//   records;
+//   SaveToFile against a durable replace of the same bytes (the save makes
+//   its file durable);
 //   SortRows / SortByColumn against std::stable_sort of the row indices by
 //   the raw bytes of the key columns.
 // After the table it prints each ratio and the memory the loaded 100,000-row
 // table takes beside its file size.
+#include "floors.h"
 #include "controls/gridmodel/strcolgrid.h"
 #include "foundation/datafile.h"
 
@@ -174,16 +177,8 @@ void BM_Load(benchmark::State& state)
 void BM_LoadFloor(benchmark::State& state)
 {
     const Table t = table(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
-        const int fd = ::open(t.path.c_str(), O_RDONLY);
-        struct stat st;
-        ::fstat(fd, &st);
-        std::string buf(static_cast<std::size_t>(st.st_size), '\0');
-        const ssize_t n = ::read(fd, buf.data(), buf.size());
-        ::close(fd);
-        benchmark::DoNotOptimize(n);
-        benchmark::DoNotOptimize(buf.data());
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(kelbrin::bench::ReadFloor(t.path).pieces);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(t.bytes.size()));
 }
 
@@ -199,28 +194,13 @@ void BM_Save(benchmark::State& state)
         state.SkipWithError("saved bytes differ from the file loaded");
 }
 
-void plainWrite(const std::string& path, const std::string& bytes, bool sync)
-{
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (sync)
-        ::fsync(fd);
-    ::close(fd);
-    benchmark::DoNotOptimize(n);
-}
-
 void BM_SaveFloor(benchmark::State& state)
 {
     const Table t = table(static_cast<int>(state.range(0)));
-    for (auto _ : state)
-        plainWrite(fixture().floorOut, t.bytes, false);
-}
-
-void BM_SaveFloorFsync(benchmark::State& state)
-{
-    const Table t = table(static_cast<int>(state.range(0)));
-    for (auto _ : state)
-        plainWrite(fixture().floorOut, t.bytes, true);
+    for (auto _ : state) {
+        if (!kelbrin::bench::DurableReplace(fixture().floorOut, t.bytes))
+            state.SkipWithError("the floor's write failed");
+    }
 }
 
 // ---- Sorts ----------------------------------------------------------------
@@ -301,7 +281,6 @@ void BM_SortByColumnFloor(benchmark::State& state) { runFloorSort(state, columnC
 BENCHMARK(BM_LoadFloor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Load)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveFloor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SaveFloorFsync)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Save)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 // Arguments: 0 = customer codes, 1 = customer names, 2 = bank codes, 3 = bank names.
 BENCHMARK(BM_SortRowsFloor)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
@@ -328,9 +307,7 @@ public:
         line("load customer master", "BM_Load/0", "BM_LoadFloor/0", 4);
         line("load bank code table", "BM_Load/1", "BM_LoadFloor/1", 4);
         line("save customer master", "BM_Save/0", "BM_SaveFloor/0", 4);
-        line("save customer master (fsync floor)", "BM_Save/0", "BM_SaveFloorFsync/0", 4);
         line("save bank code table", "BM_Save/1", "BM_SaveFloor/1", 4);
-        line("save bank code table (fsync floor)", "BM_Save/1", "BM_SaveFloorFsync/1", 4);
         line("SortRows customer codes 7,9", "BM_SortRows/0", "BM_SortRowsFloor/0", 10);
         line("SortRows customer names 6,8", "BM_SortRows/1", "BM_SortRowsFloor/1", 10);
         line("SortRows bank table codes 1,3", "BM_SortRows/2", "BM_SortRowsFloor/2", 10);

@@ -1,12 +1,15 @@
-// The installer's compressed files at 20 MB, side by side with Debian's
-// msexpand and mscompress in the same run, file to file:
+// The installer's compressed files at 20 MB, file to file, each against a
+// plain copy of the same bytes measured in the same run (bench/floors.h:
+// read(2) of the input file, a durable replace of the output's bytes):
 //   expansion: ExpandCopyFile (temporary file, flushed, renamed) against
-//              `msexpand < in > out`; goal: at most 1.5 times msexpand's time;
-//   compression: read, Compress, write (what szddpack does) against
-//              `mscompress in`; goals: output at most 5% larger than
-//              mscompress's, at most 2 times its time.
+//              reading the compressed file and writing the expanded bytes;
+//   compression: read, Compress, write (what szddpack does) against reading
+//              the file and writing the compressed bytes;
+// and the size of our compressed file beside Debian's mscompress's (at most
+// 5% larger).
 // The sample is machine code (the Qt libraries, as the program is) filled up
 // with text of words and numbers.
+#include "floors.h"
 #include "foundation/datafile.h"
 #include "installer/core/fileops.h"
 #include "installer/core/szdd.h"
@@ -25,6 +28,11 @@
 namespace {
 
 constexpr std::size_t kSize = 20'000'000;
+// Against a plain copy: the expansion, which the installer runs, handles
+// every byte of its output once: within 5 times a copy. The compression runs
+// only when the distribution is made and searches a match for every byte:
+// shown for reference.
+constexpr double kExpandGoal = 5;
 
 std::string sample()
 {
@@ -78,12 +86,13 @@ Fixture& fixture()
     return f;
 }
 
-void BM_ExpandMsexpand(benchmark::State& state)
+void BM_ExpandFloor(benchmark::State& state)
 {
     Fixture& f = fixture();
+    const std::string plain = kelbrin::ReadWholeFile(f.plain);
     for (auto _ : state) {
-        if (run("msexpand < '" + f.packedByTool + "' > '" + f.dir + "/tool.out'") != 0)
-            state.SkipWithError("msexpand failed");
+        if (!kelbrin::bench::CopyFloor(f.packedByTool, f.dir + "/floor.out", plain))
+            state.SkipWithError("the floor's copy failed");
     }
 }
 
@@ -96,17 +105,13 @@ void BM_ExpandOurs(benchmark::State& state)
     }
 }
 
-void BM_CompressMscompress(benchmark::State& state)
+void BM_CompressFloor(benchmark::State& state)
 {
     Fixture& f = fixture();
-    const std::string in = f.dir + "/again.bin";
-    kelbrin::ReplaceFileAtomically(in, kelbrin::ReadWholeFile(f.plain));
+    const std::string packed = kelbrin::ReadWholeFile(f.packedByUs);
     for (auto _ : state) {
-        state.PauseTiming();
-        std::remove((in + "_").c_str()); // mscompress does not overwrite
-        state.ResumeTiming();
-        if (run("mscompress '" + in + "'") != 0)
-            state.SkipWithError("mscompress failed");
+        if (!kelbrin::bench::CopyFloor(f.plain, f.dir + "/floor.bi_", packed))
+            state.SkipWithError("the floor's copy failed");
     }
 }
 
@@ -119,11 +124,9 @@ void BM_CompressOurs(benchmark::State& state)
     }
 }
 
-// Debian's tools read and write a byte per system call (about 50 s for the
-// expansion of 20 MB here): one run of each is enough.
-BENCHMARK(BM_ExpandMsexpand)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ExpandFloor)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ExpandOurs)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_CompressMscompress)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_CompressFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_CompressOurs)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 class SideBySide : public benchmark::ConsoleReporter {
@@ -138,19 +141,19 @@ public:
     {
         ConsoleReporter::Finalize();
         Fixture& f = fixture();
-        const double ours = ms_["BM_ExpandOurs"], tool = ms_["BM_ExpandMsexpand"];
-        std::printf("expansion of 20 MB: ours %.0f ms, msexpand %.0f ms, ratio %.3f (goal <= 1.5)\n", ours, tool,
-                    ours / tool);
-        const double cOurs = ms_["BM_CompressOurs"], cTool = ms_["BM_CompressMscompress"];
-        std::printf("compression of 20 MB: ours %.0f ms, mscompress %.0f ms, ratio %.3f (goal <= 2)\n", cOurs, cTool,
-                    cOurs / cTool);
+        const double ours = ms_["BM_ExpandOurs"], copy = ms_["BM_ExpandFloor"];
+        std::printf("expansion of 20 MB: %.0f ms, a plain copy of the same bytes: %.0f ms, ratio %.2f (goal <= %g)%s\n",
+                    ours, copy, ours / copy, kExpandGoal, ours / copy <= kExpandGoal ? "" : "  OVER");
+        const double cOurs = ms_["BM_CompressOurs"], cCopy = ms_["BM_CompressFloor"];
+        std::printf("compression of 20 MB: %.0f ms, a plain copy of the same bytes: %.0f ms, ratio %.2f (for "
+                    "reference)\n",
+                    cOurs, cCopy, cOurs / cCopy);
         const double sizeOurs = double(kelbrin::ReadWholeFile(f.packedByUs).size());
         const double sizeTool = double(kelbrin::ReadWholeFile(f.packedByTool).size());
         std::printf("compressed size: ours %.0f bytes, mscompress %.0f bytes, ratio %.3f (goal <= 1.05)\n", sizeOurs,
                     sizeTool, sizeOurs / sizeTool);
-        const bool same = kelbrin::ReadWholeFile(f.dir + "/ours.out") == kelbrin::ReadWholeFile(f.plain) &&
-                          kelbrin::ReadWholeFile(f.dir + "/tool.out") == kelbrin::ReadWholeFile(f.plain);
-        std::printf("both expansions give the sample back: %s\n", same ? "yes" : "NO");
+        const bool same = kelbrin::ReadWholeFile(f.dir + "/ours.out") == kelbrin::ReadWholeFile(f.plain);
+        std::printf("the expansion of mscompress's file gives the sample back: %s\n", same ? "yes" : "NO");
     }
 
 private:

@@ -1,10 +1,13 @@
-// The customer editor with 100,000 customers: opening it (load and first
-// display), registering (check and save) and each sort choice, against
-// floors measured in the same run: the record reader over the same file,
-// one write of the same bytes, and a stable sort of the same keys as raw
-// bytes.
+// The customer editor with 100,000 customers: opening it (load, first
+// display, the state later edits are measured against), registering (check,
+// save, that state taken again) and each sort choice, against floors
+// measured in the same run (bench/floors.h): read(2) of Custom.dat into
+// memory split at its records, a durable replace of the same bytes, and a
+// stable sort of the same keys as raw bytes. The opening is measured in
+// turns with its floor; bench_tables measures it in fresh processes at up to
+// 1,000,000 customers, with the memory after it.
 #include "benchutil.h"
-#include "sortfloor.h"
+#include "floors.h"
 #include "controls/strcolgridview.h"
 #include "foundation/datafile.h"
 #include "masters/customform.h"
@@ -46,64 +49,49 @@ std::unique_ptr<TCustomForm> openEditor()
     return form;
 }
 
-void BM_OpenFloor(benchmark::State& state)
-{
-    for (auto _ : state) {
-        RecordReader reader;
-        std::vector<std::string> fields;
-        std::size_t n = 0;
-        if (OpenRecords(reader, kCustomerMasterName))
-            while (ReadNextRecord(reader, fields))
-                ++n;
-        CloseRecords(reader);
-        benchmark::DoNotOptimize(n);
-    }
-}
-
 void BM_Open(benchmark::State& state)
 {
-    for (auto _ : state) {
-        auto form = openEditor();
-        benchmark::DoNotOptimize(form->Grid().RowCount());
-        state.PauseTiming();
-        form.reset();
-        state.ResumeTiming();
-    }
+    std::unique_ptr<TCustomForm> form;
+    bench::Alternate(
+        state, "open",
+        [&] {
+            return bench::TimeOnce([&] {
+                if (bench::ReadFloor(g_path).pieces != std::size_t(kCustomers))
+                    state.SkipWithError("the floor read the wrong number of records");
+            });
+        },
+        [&] {
+            const bench::Sample s = bench::TimeOnce([&] { form = openEditor(); });
+            form.reset(); // not counted
+            return s;
+        });
 }
 
-void BM_RegisterFloor(benchmark::State& state)
-{
-    const std::string path = g_path + ".floor";
-    for (auto _ : state) {
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const ssize_t n = ::write(fd, g_bytes.data(), g_bytes.size());
-        ::close(fd);
-        benchmark::DoNotOptimize(n);
-    }
-}
-
-// The same write made durable, as a data file's replacement is.
-void BM_RegisterFloorFsync(benchmark::State& state)
-{
-    const std::string path = g_path + ".floor";
-    for (auto _ : state) {
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const ssize_t n = ::write(fd, g_bytes.data(), g_bytes.size());
-        ::fsync(fd);
-        ::close(fd);
-        benchmark::DoNotOptimize(n);
-    }
-}
-
+// Registering an edited list: one amount changed, then 登録 (check, save,
+// the state taken again), in turns with a durable replace of the same bytes.
 void BM_Register(benchmark::State& state)
 {
     AnswerYes yes;
     MessageService* previous = InstallMessageService(&yes);
     auto form = openEditor();
-    for (auto _ : state) {
-        form->RegistBitBtnClick();
-        benchmark::DoNotOptimize(form->Modified());
-    }
+    const std::string floorPath = g_path + ".floor";
+    int round = 0;
+    bench::Alternate(
+        state, "register",
+        [&] {
+            const std::string bytes = form->Grid().SaveToBytes(true); // made first, not counted
+            return bench::TimeOnce([&] {
+                if (!bench::DurableReplace(floorPath, bytes))
+                    state.SkipWithError("the floor's write failed");
+            });
+        },
+        [&] {
+            form->Grid().SetCell(ufSeikyuu, 1, ++round % 2 ? "1234" : "4321");
+            const bench::Sample s = bench::TimeOnce([&] { form->RegistBitBtnClick(); });
+            if (form->Modified())
+                state.SkipWithError("not registered");
+            return s;
+        });
     InstallMessageService(previous);
 }
 
@@ -150,11 +138,8 @@ void BM_Sort(benchmark::State& state)
     }
 }
 
-BENCHMARK(BM_OpenFloor)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RegisterFloor)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RegisterFloorFsync)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Register)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond)->Iterations(15)->UseManualTime();
+BENCHMARK(BM_Register)->Unit(benchmark::kMillisecond)->Iterations(15)->UseManualTime();
 BENCHMARK(BM_SortFloor)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Sort)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 
@@ -170,17 +155,16 @@ int main(int argc, char** argv)
     g_path = DataFilePath(kCustomerMasterName);
     ReplaceFileAtomically(EnsureDataFile(kCustomerMasterName), g_bytes);
     benchmark::Initialize(&argc, argv);
-    std::vector<bench::RatioLine> lines = {
-        {"open the editor", "BM_Open", "record reader", "BM_OpenFloor", 4},
-        {"register", "BM_Register", "one write", "BM_RegisterFloor", 4},
-        {"register", "BM_Register", "one write + fsync", "BM_RegisterFloorFsync", 4},
-    };
+    std::vector<bench::RatioLine> lines;
     const char* sorts[] = {"顧客番号", "預金者名", "銀行名・支店名", "銀行ｺｰﾄﾞ・支店ｺｰﾄﾞ", "預金種目・口座番号",
                            "ｸﾞﾙｰﾌﾟ番号"};
     for (int i = 0; i < 6; ++i)
         lines.push_back({std::string("sort ") + sorts[i], "BM_Sort/" + std::to_string(i), "stable sort of raw keys",
                          "BM_SortFloor/" + std::to_string(i), 10});
-    bench::RatioTableReporter reporter(std::move(lines));
+    bench::RatioTableReporter reporter(
+        std::move(lines),
+        {{"open the editor", "open", "read(2) of Custom.dat into memory + split", 5},
+         {"register an edited list", "register", "a durable replace of the same bytes", 5}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

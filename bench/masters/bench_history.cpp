@@ -1,9 +1,11 @@
 // The history of results over 10,000 customers and 60 monthly results
-// (600,000 records), each against its floor measured in the same run:
-// opening one customer's results against the record reader over the same
-// file; recording a result of 10,000 rows against one write of the new
-// file's bytes, flushed to disk.
+// (600,000 records), each against its floor measured in the same run
+// (bench/floors.h): opening one customer's results against mapping the same
+// file and splitting it at its records with memchr (the history reads its
+// file through a read-only mapping); recording a result of 10,000 rows
+// against a durable replace of the new file's bytes.
 #include "benchutil.h"
+#include "floors.h"
 #include "foundation/datafile.h"
 #include "masters/files/history.h"
 
@@ -73,20 +75,13 @@ Fixture& fixture()
     return f;
 }
 
-// The least any reader of the file does: every record through the record reader.
+// The least any reader of the file does: its bytes mapped, split at the NULs.
 void BM_OpenFloor(benchmark::State& state)
 {
-    fixture();
-    std::vector<std::string> fields;
+    Fixture& f = fixture();
     for (auto _ : state) {
-        kelbrin::RecordReader reader;
-        std::size_t n = 0;
-        if (kelbrin::OpenRecords(reader, kelbrin::kHistoryFileName)) {
-            while (kelbrin::ReadNextRecord(reader, fields))
-                ++n;
-            kelbrin::CloseRecords(reader);
-        }
-        benchmark::DoNotOptimize(n);
+        if (kelbrin::bench::MapFloor(f.path).pieces != std::size_t(kCustomers) * kMonths + 1)
+            state.SkipWithError("wrong number of records");
     }
 }
 
@@ -104,17 +99,14 @@ void BM_OpenCustomer(benchmark::State& state)
     }
 }
 
-// The least a recording must do: the new file's bytes, one write, flushed.
+// The least a recording must do: the new file's bytes replaced durably.
 void BM_RecordFloor(benchmark::State& state)
 {
     Fixture& f = fixture();
     const std::string floorPath = f.dir + "/Floor.dat";
     for (auto _ : state) {
-        const int fd = ::open(floorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-        const ssize_t n = ::write(fd, f.after.data(), f.after.size());
-        ::fsync(fd);
-        ::close(fd);
-        benchmark::DoNotOptimize(n);
+        if (!kelbrin::bench::DurableReplace(floorPath, f.after))
+            state.SkipWithError("the floor's write failed");
     }
 }
 
@@ -143,8 +135,9 @@ BENCHMARK(BM_Record)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggre
 int main(int argc, char** argv)
 {
     kelbrin::bench::RatioTableReporter reporter({
-        {"one customer's history of 600,000 records", "BM_OpenCustomer", "the record reader", "BM_OpenFloor", 3},
-        {"recording a result of 10,000 rows", "BM_Record", "one write of the new file", "BM_RecordFloor", 4},
+        {"one customer's history of 600,000 records", "BM_OpenCustomer", "the file mapped + split", "BM_OpenFloor",
+         5},
+        {"recording a result of 10,000 rows", "BM_Record", "a durable replace of the new file", "BM_RecordFloor", 5},
     });
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -1,11 +1,13 @@
 // Save and open of a request set of 100,000 rows through a save slot, each
-// against its floor measured in the same run. The save is measured in turns
-// with its floor (paired.h): the same three files (detail, header and index)
-// each replaced durably with one write (writefloor.h), so both make the same
-// flushes to the disk. The open is measured against the detail file read
-// with the record reader.
+// in turns with its floor measured in the same run (paired.h). The save, and
+// the main window marking the set unchanged after it: the same three files
+// (detail, header and index) each replaced durably (bench/floors.h), so both
+// make the same flushes to the disk. The open into the window's set with
+// the state later edits are measured against: read(2) of the slot's two
+// files into memory, split at their records. (bench_tables measures both in
+// fresh processes at up to 1,000,000 rows, with the memory after them.)
 #include "benchutil.h"
-#include "writefloor.h"
+#include "floors.h"
 #include "foundation/datafile.h"
 #include "workspace/set/saveslots.h"
 #include "workspace/set/transferdataset.h"
@@ -47,6 +49,7 @@ void fillSet(kelbrin::TransferDataSet& set)
     }
     d.PlaceCurrentCell(dcSeikyuu, 1);
     set.RecalcTotals();
+    set.MarkUnchanged();
 }
 
 struct Fixture {
@@ -99,7 +102,12 @@ void saveInTurns(benchmark::State& state, const std::string& name, kelbrin::Tran
                                   kelbrin::SlotIndexBytes(f.slotList)};
     kelbrin::bench::Alternate(
         state, name, [&] { return saveFloor(state, bytes); },
-        [&] { return kelbrin::bench::TimeOnce([&] { kelbrin::WriteSlot(set, f.slotList, 1, "03", "25"); }); });
+        [&] {
+            return kelbrin::bench::TimeOnce([&] {
+                kelbrin::WriteSlot(set, f.slotList, 1, "03", "25");
+                set.MarkUnchanged();
+            });
+        });
 }
 
 void BM_Save(benchmark::State& state) { saveInTurns(state, "save", fixture().set); }
@@ -112,48 +120,46 @@ void BM_SaveAfterOpen(benchmark::State& state)
     saveInTurns(state, "save opened", opened);
 }
 
-void BM_OpenFloor(benchmark::State& state)
-{
-    fixture();
-    const std::string name = kelbrin::SlotDetailName(1);
-    std::vector<std::string> fields;
-    for (auto _ : state) {
-        kelbrin::RecordReader reader;
-        size_t n = 0;
-        if (kelbrin::OpenRecords(reader, name)) {
-            while (kelbrin::ReadNextRecord(reader, fields))
-                ++n;
-            kelbrin::CloseRecords(reader);
-        }
-        benchmark::DoNotOptimize(n);
-    }
-}
-
 // Both files read and checked, the set emptied and filled, colours and
-// totals computed from the rows read.
+// totals computed from the rows read, the set marked unchanged (what the
+// main window does after the dialog), in turns with reading the two files.
 void BM_Open(benchmark::State& state)
 {
     fixture();
     kelbrin::TransferDataSet opened;
-    for (auto _ : state) {
-        kelbrin::OpenSlot(opened, 1);
-        benchmark::DoNotOptimize(opened.TotalAmount());
-    }
+    const std::string header = kelbrin::DataFilePath(kelbrin::SlotHeaderName(1));
+    const std::string detail = kelbrin::DataFilePath(kelbrin::SlotDetailName(1));
+    kelbrin::bench::Alternate(
+        state, "open",
+        [&] {
+            return kelbrin::bench::TimeOnce([&] {
+                kelbrin::bench::ReadFloor(header);
+                if (kelbrin::bench::ReadFloor(detail).pieces != std::size_t(kRows))
+                    state.SkipWithError("the floor read the wrong number of records");
+            });
+        },
+        [&] {
+            return kelbrin::bench::TimeOnce([&] {
+                kelbrin::OpenSlot(opened, 1);
+                opened.MarkUnchanged();
+                opened.SetStatus(kelbrin::SavedDataText(), QString());
+            });
+        });
 }
 
 BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond)->Iterations(31)->UseManualTime();
 BENCHMARK(BM_SaveAfterOpen)->Unit(benchmark::kMillisecond)->Iterations(31)->UseManualTime();
-BENCHMARK(BM_OpenFloor)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond)->Iterations(31)->UseManualTime();
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     kelbrin::bench::RatioTableReporter reporter(
-        {{"open of 100,000 rows", "BM_Open", "record reader", "BM_OpenFloor", 3}},
-        {{"save of 100,000 rows", "save", "the same three files written durably", 3},
-         {"save of 100,000 rows opened from a slot", "save opened", "the same three files written durably", 3}});
+        {}, {{"open of 100,000 rows into the set, marked unchanged", "open",
+              "read(2) of the two files into memory + split", 5},
+             {"save of 100,000 rows, marked unchanged", "save", "the same three files replaced durably", 5},
+             {"save of 100,000 rows opened from a slot", "save opened", "the same three files replaced durably", 5}});
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -145,9 +146,7 @@ struct FieldCursor {
     {
         if (p >= end)
             return false;
-        const char* q = p;
-        while (q < end && *q != '\r' && *q != '\n')
-            ++q;
+        const char* q = FindLineEnd(p, end);
         field = std::string_view(p, static_cast<std::size_t>(q - p));
         if (q < end)
             q += (*q == '\r' && q + 1 < end && q[1] == '\n') ? 2 : 1;
@@ -164,13 +163,14 @@ struct FieldCursor {
 void TStrColGrid::releaseRow(DataRow& row) const
 {
     row.cells.reset();
+    row.whole = false;
+    row.lead = 0;
     if (isPacked(row)) {
         row.packed = nullptr;
         row.packedLen = 0;
         row.sourced = false;
         if (--packedCount_ == 0) {
-            packedBuffer_.clear();
-            packedBuffer_.shrink_to_fit();
+            packedBuffer_.reset();
             rowSource_.reset();
         }
     }
@@ -253,12 +253,47 @@ void TStrColGrid::RowTexts(int row, std::vector<std::string_view>& out, int colL
     }
 }
 
+std::string_view TStrColGrid::RowAsRead(int row) const
+{
+    if (row < 0 || row >= rowCount_)
+        return {};
+    const DataRow& d = data_[row];
+    if (!d.packed || d.cells || !d.whole)
+        return {};
+    return std::string_view(d.packed - d.lead, std::size_t(d.lead) + d.packedLen);
+}
+
+std::string_view TStrColGrid::RowRecord(int row, std::string& scratch) const
+{
+    if (row < 0 || row >= rowCount_)
+        return {};
+    const std::string_view read = RowAsRead(row);
+    if (!read.empty() && isPlainRecord(read.data(), read.size(), colCount_))
+        return read;
+    thread_local std::vector<std::string_view> texts;
+    RowTexts(row, texts);
+    std::size_t size = 2 * texts.size();
+    for (std::string_view t : texts)
+        size += t.size();
+    scratch.resize(size);
+    char* p = scratch.data();
+    for (std::string_view t : texts) {
+        copyBytes(p, t.data(), t.size());
+        p += t.size();
+        *p++ = '\r';
+        *p++ = '\n';
+    }
+    return scratch;
+}
+
 // The cell's text for writing; null for a cell of an empty row (which gets
 // its texts only when one of them becomes non-empty).
 std::string* TStrColGrid::writableCell(int col, int row)
 {
-    if (col < fixedCols_)
+    if (col < fixedCols_) {
+        detachFixed(row);
         return &fixed_[static_cast<std::size_t>(row) * fixedCols_ + col];
+    }
     materialize(row);
     DataRow& d = data_[row];
     return d.cells ? &d.cells[col - fixedCols_] : nullptr;
@@ -316,72 +351,115 @@ void TStrColGrid::throwUnwritableCell(bool includeFixedCols) const
     }
 }
 
-std::string TStrColGrid::SaveToBytes(bool includeFixedCols) const
+std::size_t TStrColGrid::recordBound(int r, int fc, std::vector<std::string_view>& fields) const
 {
-    const int fc = includeFixedCols ? fixedCols_ : 0;
+    // A packed record grows by at most one byte per field (a lone CR or LF
+    // becoming CR LF) and two per missing field.
     const int w = dataWidth();
-    // An upper bound of the size: a packed record grows by at most one byte
-    // per field (a lone CR or LF becoming CR LF) and two per missing field.
-    std::vector<std::string_view> fields(static_cast<std::size_t>(w));
-    std::size_t size = 0;
-    for (int r = fixedRows_; r < rowCount_; ++r) {
-        for (int c = 0; c < fc; ++c)
-            size += fixed_[static_cast<std::size_t>(r) * fixedCols_ + c].size() + 2;
-        const DataRow& d = data_[r];
-        if (d.cells) {
-            for (int j = 0; j < w; ++j)
-                size += d.cells[j].size() + 2;
-        } else if (d.sourced) {
-            packedFields(d, w, fields.data());
-            for (int j = 0; j < w; ++j)
-                size += fields[static_cast<std::size_t>(j)].size() + 2;
-        } else {
-            size += d.packedLen + 2 * static_cast<std::size_t>(w) + 1;
-        }
-        size += 1;
+    std::size_t size = 1;
+    for (int c = 0; c < fc; ++c)
+        size += fixed_[static_cast<std::size_t>(r) * fixedCols_ + c].size() + 2;
+    const DataRow& d = data_[r];
+    if (d.cells) {
+        for (int j = 0; j < w; ++j)
+            size += d.cells[j].size() + 2;
+    } else if (d.sourced) {
+        packedFields(d, w, fields.data());
+        for (int j = 0; j < w; ++j)
+            size += fields[static_cast<std::size_t>(j)].size() + 2;
+    } else {
+        size += d.packedLen + 2 * static_cast<std::size_t>(w) + 1;
     }
-    std::string out;
-    out.resize(size);
-    char* p = out.data();
+    return size;
+}
+
+char* TStrColGrid::putRecord(int r, int fc, char* p, std::vector<std::string_view>& fields) const
+{
+    const int w = dataWidth();
     auto put = [&p](std::string_view t) {
         copyBytes(p, t.data(), t.size());
         p += t.size();
         *p++ = '\r';
         *p++ = '\n';
     };
-    for (int r = fixedRows_; r < rowCount_; ++r) {
-        for (int c = 0; c < fc; ++c)
-            put(fixed_[static_cast<std::size_t>(r) * fixedCols_ + c]);
-        const DataRow& d = data_[r];
-        int j = 0;
-        if (d.cells) {
-            for (; j < w; ++j)
-                put(d.cells[j]);
-        } else if (d.packed && isPlainRecord(d.packed, d.packedLen, w)) {
-            // A record read as it is written: it goes back unchanged.
-            std::memcpy(p, d.packed, d.packedLen);
-            p += d.packedLen;
-            j = w;
-        } else if (isPacked(d)) {
-            const int n = packedFields(d, w, fields.data());
-            for (; j < n; ++j)
-                put(fields[static_cast<std::size_t>(j)]);
-        }
+    for (int c = 0; c < fc; ++c)
+        put(fixed_[static_cast<std::size_t>(r) * fixedCols_ + c]);
+    const DataRow& d = data_[r];
+    int j = 0;
+    if (d.cells) {
         for (; j < w; ++j)
-            put({});
-        *p++ = '\0';
+            put(d.cells[j]);
+    } else if (d.packed && isPlainRecord(d.packed, d.packedLen, w)) {
+        // A record read as it is written: it goes back unchanged.
+        std::memcpy(p, d.packed, d.packedLen);
+        p += d.packedLen;
+        j = w;
+    } else if (isPacked(d)) {
+        const int n = packedFields(d, w, fields.data());
+        for (; j < n; ++j)
+            put(fields[static_cast<std::size_t>(j)]);
     }
-    out.resize(static_cast<std::size_t>(p - out.data()));
+    for (; j < w; ++j)
+        put({});
+    *p++ = '\0';
+    return p;
+}
+
+void TStrColGrid::checkWritten(std::string_view bytes, std::size_t records, bool includeFixedCols) const
+{
     // Each field is followed by CR LF and each record by NUL; any further
     // such byte is in a cell, which no field can hold. Counting them all at
     // once is much quicker than looking at every cell, which is left to the
     // case of such a cell, to name it.
-    const std::size_t rows = static_cast<std::size_t>(rowCount_ - fixedRows_);
-    if (countLineEndsAndNuls(out) != rows * (2 * static_cast<std::size_t>(fc + w) + 1)) {
+    const int fc = includeFixedCols ? fixedCols_ : 0;
+    if (countLineEndsAndNuls(bytes) != records * (2 * static_cast<std::size_t>(fc + dataWidth()) + 1)) {
         throwUnwritableCell(includeFixedCols);
         throw EInOutError(UnwritableFieldText(0, 0)); // not reached: a cell holds such a byte
     }
+}
+
+std::string TStrColGrid::SaveToBytes(bool includeFixedCols) const
+{
+    const int fc = includeFixedCols ? fixedCols_ : 0;
+    std::vector<std::string_view> fields(static_cast<std::size_t>(dataWidth()));
+    std::size_t size = 0;
+    for (int r = fixedRows_; r < rowCount_; ++r)
+        size += recordBound(r, fc, fields);
+    std::string out;
+    out.resize(size);
+    char* p = out.data();
+    for (int r = fixedRows_; r < rowCount_; ++r)
+        p = putRecord(r, fc, p, fields);
+    out.resize(static_cast<std::size_t>(p - out.data()));
+    checkWritten(out, static_cast<std::size_t>(rowCount_ - fixedRows_), includeFixedCols);
     return out;
+}
+
+void TStrColGrid::SaveToParts(bool includeFixedCols, const std::function<void(std::string_view part)>& write) const
+{
+    const int fc = includeFixedCols ? fixedCols_ : 0;
+    std::vector<std::string_view> fields(static_cast<std::size_t>(dataWidth()));
+    constexpr std::size_t kPart = std::size_t(1) << 20;
+    std::string part;
+    std::size_t used = 0, records = 0;
+    auto flush = [&] {
+        const std::string_view made(part.data(), used);
+        checkWritten(made, records, includeFixedCols);
+        write(made);
+        used = 0;
+        records = 0;
+    };
+    for (int r = fixedRows_; r < rowCount_; ++r) {
+        const std::size_t bound = recordBound(r, fc, fields);
+        if (used > 0 && used + bound > kPart)
+            flush();
+        if (part.size() < used + bound)
+            part.resize(std::max(kPart, used + bound));
+        used = static_cast<std::size_t>(putRecord(r, fc, part.data() + used, fields) - part.data());
+        ++records;
+    }
+    if (used > 0)
+        flush();
 }
 
 void TStrColGrid::SaveToFile(const std::string& path, bool includeFixedCols) const
@@ -391,6 +469,46 @@ void TStrColGrid::SaveToFile(const std::string& path, bool includeFixedCols) con
     if (!FileExists(path))
         throw EInOutError("ファイルがありません: " + path);
     ReplaceFileWithRecords(path, [&] { return SaveToBytes(includeFixedCols); });
+}
+
+void TStrColGrid::keepSaved(std::shared_ptr<std::string> bytes, bool includeFixedCols)
+{
+    // Every row is one record of the bytes, in order, each field ended by
+    // CR LF: the fixed fields (when written) are the fixed texts.
+    for (int r = fixedRows_; r < rowCount_; ++r)
+        releaseRow(data_[r]);
+    const int fc = includeFixedCols ? fixedCols_ : 0;
+    const char* p = bytes->data();
+    const char* const end = p + bytes->size();
+    for (int r = fixedRows_; r < rowCount_; ++r) {
+        std::size_t lead = 0;
+        for (int c = 0; c < fc; ++c)
+            lead += fixed_[static_cast<std::size_t>(r) * fixedCols_ + c].size() + 2;
+        const char* text = p + lead;
+        const char* nul = static_cast<const char*>(std::memchr(text, '\0', static_cast<std::size_t>(end - text)));
+        DataRow& d = data_[r];
+        d.packed = text;
+        d.packedLen = static_cast<std::uint32_t>(nul - text);
+        d.whole = includeFixedCols && lead <= UINT16_MAX;
+        d.lead = d.whole ? static_cast<std::uint16_t>(lead) : 0;
+        ++packedCount_;
+        p = nul + 1;
+    }
+    packedBuffer_ = packedCount_ > 0 ? std::move(bytes) : nullptr;
+}
+
+void TStrColGrid::SaveToFileAndKeep(const std::string& path, bool includeFixedCols)
+{
+    if (!FileExists(path))
+        throw EInOutError("ファイルがありません: " + path);
+    std::shared_ptr<std::string> bytes;
+    try {
+        bytes = std::make_shared<std::string>(SaveToBytes(includeFixedCols));
+    } catch (const EInOutError& e) {
+        throw EInOutError(path + " に書き込めません: " + e.what());
+    }
+    ReplaceFileAtomically(path, *bytes);
+    keepSaved(std::move(bytes), includeFixedCols);
 }
 
 void TStrColGrid::LoadFromFile(const std::string& path, bool includeFixedCols)
@@ -437,12 +555,13 @@ void TStrColGrid::LoadFromSource(std::shared_ptr<const TGridRowSource> source, s
         releaseRow(data_[r]);
     if (count > 0) {
         const int e = r0 + static_cast<int>(count);
-        packedBuffer_.clear();
-        packedBuffer_.shrink_to_fit();
+        packedBuffer_.reset();
         rowSource_ = std::move(source);
         data_.resize(static_cast<std::size_t>(e));
         if (styles_.size() > static_cast<std::size_t>(e))
             styles_.resize(static_cast<std::size_t>(e));
+        if (!rowBands_.empty())
+            rowBands_.resize(static_cast<std::size_t>(e));
         fixed_.resize(static_cast<std::size_t>(e) * fixedCols_);
         rowCount_ = e;
         for (std::size_t i = 0; i < count; ++i) {
@@ -498,14 +617,17 @@ void TStrColGrid::loadOwned(std::string&& bytes, bool includeFixedCols)
         materializeRows(0, r0);
         for (int r = r0; r < rowCount_; ++r)
             releaseRow(data_[r]);
-        // Every packed row is gone now, and with it any use of the old bytes.
-        packedBuffer_ = std::move(bytes);
+        // Every packed row is gone now, and with it the grid's use of the
+        // old bytes (a holder of LoadedBytes may keep them).
+        packedBuffer_ = std::make_shared<std::string>(std::move(bytes));
         data_.resize(e);
         if (styles_.size() > static_cast<std::size_t>(e))
             styles_.resize(e);
+        if (!rowBands_.empty())
+            rowBands_.resize(static_cast<std::size_t>(e));
         fixed_.resize(static_cast<std::size_t>(e) * fixedCols_);
         rowCount_ = e;
-        const char* const base = packedBuffer_.data();
+        const char* const base = packedBuffer_->data();
         for (int i = 0; i < n; ++i) {
             const int r = r0 + i;
             const char* text = base + records[i].first;
@@ -525,13 +647,13 @@ void TStrColGrid::loadOwned(std::string&& bytes, bool includeFixedCols)
                 DataRow& d = data_[r];
                 d.packed = cur.p;
                 d.packedLen = static_cast<std::uint32_t>(cur.end - cur.p);
+                d.lead = static_cast<std::uint16_t>(cur.p - text);
+                d.whole = c0 == 0; // the titles came from the record too
                 ++packedCount_;
             }
         }
-        if (packedCount_ == 0) {
-            packedBuffer_.clear();
-            packedBuffer_.shrink_to_fit();
-        }
+        if (packedCount_ == 0)
+            packedBuffer_.reset();
     }
     afterLoad(oldCol, oldRow);
 }

@@ -2,80 +2,83 @@
 
 #include "controls/gridmodel/strcolgrid.h"
 
+#include <algorithm>
 #include <cstring>
-#include <string_view>
 
 namespace kelbrin {
-
-RowChanges::RowChanges() : RowChanges(&RowChanges::AppendTexts) {}
-
-RowChanges::RowChanges(RowKey key) : key_(std::move(key)) {}
-
-void RowChanges::AppendTexts(const TStrColGrid& grid, int row, std::string& out)
-{
-    thread_local std::vector<std::string_view> texts;
-    grid.RowTexts(row, texts);
-    std::size_t size = out.size() + texts.size();
-    for (std::string_view t : texts)
-        size += t.size();
-    const std::size_t start = out.size();
-    out.resize(size);
-    char* p = out.data() + start;
-    for (std::string_view t : texts) {
-        if (!t.empty())
-            std::memcpy(p, t.data(), t.size());
-        p += t.size();
-        *p++ = '\0';
-    }
-}
-
 namespace {
 
-// The high and low halves of a 128-bit product folded together: every bit of
-// either operand reaches every bit of the result.
-inline std::uint64_t fold(std::uint64_t a, std::uint64_t b)
-{
-    const unsigned __int128 r = static_cast<unsigned __int128>(a) * b;
-    return static_cast<std::uint64_t>(r) ^ static_cast<std::uint64_t>(r >> 64);
-}
+// A saved record whose length does not fit its field keeps it in the eight
+// bytes before the record (in own_).
+constexpr std::uint64_t kLongRecord = (std::uint64_t(1) << 20) - 1;
 
-inline std::uint64_t word(const char* p)
+// The record as the grid writes a row of `columns` columns: its first
+// `columns` fields (a missing one empty), each followed by CR LF. A record
+// read from a file may end without a line end, hold lone CRs or LFs, or
+// fewer or more fields.
+std::string_view canonicalRecord(std::string_view record, int columns, std::string& out)
 {
-    std::uint64_t w;
-    std::memcpy(&w, p, sizeof w);
-    return w;
-}
-
-// A 64-bit hash of a row key, sixteen bytes a step (a key is a few hundred
-// bytes; the standard library's hash takes several times as long over a
-// large list).
-std::uint64_t keyHash(std::string_view key)
-{
-    constexpr std::uint64_t k0 = 0xa0761d6478bd642fULL, k1 = 0xe7037ed1a0b428dbULL, k2 = 0x8ebc6af09c88c6e3ULL;
-    const char* p = key.data();
-    std::size_t n = key.size();
-    std::uint64_t h = k0 ^ n;
-    for (; n >= 16; n -= 16, p += 16)
-        h = fold(word(p) ^ k1, word(p + 8) ^ h ^ k2);
-    char tail[16] = {};
-    if (n != 0)
-        std::memcpy(tail, p, n);
-    h = fold(word(tail) ^ k1, word(tail + 8) ^ h ^ k2);
-    return fold(h ^ k0, key.size() ^ k1);
+    // Most records are in that form already.
+    int ends = 0;
+    bool plain = record.size() >= 2 && record.back() == '\n';
+    for (std::size_t i = 0; plain && i < record.size(); ++i) {
+        if (record[i] == '\r') {
+            plain = i + 1 < record.size() && record[i + 1] == '\n';
+            ++ends;
+            ++i;
+        } else if (record[i] == '\n') {
+            plain = false;
+        }
+    }
+    if (plain && ends == columns)
+        return record;
+    out.clear();
+    const char* p = record.data();
+    const char* const end = p + record.size();
+    for (int f = 0; f < columns; ++f) {
+        const char* q = p;
+        while (q < end && *q != '\r' && *q != '\n')
+            ++q;
+        out.append(p, static_cast<std::size_t>(q - p));
+        out += "\r\n";
+        if (q < end)
+            q += (*q == '\r' && q + 1 < end && q[1] == '\n') ? 2 : 1;
+        p = q;
+    }
+    return out;
 }
 
 } // namespace
 
-RowChanges::SavedRow RowChanges::keyOf(const TStrColGrid& grid, int index) const
+RowChanges::RowChanges() = default;
+
+RowChanges::RowChanges(RowKey key) : key_(std::move(key)) {}
+
+std::string_view RowChanges::savedRecord(const SavedRow& s) const
 {
-    scratch_.clear();
-    key_(grid, grid.FixedRows() + index, scratch_);
-    return {keyHash(scratch_), scratch_.size()};
+    const char* base = s.own ? own_.data() : held_->data();
+    if (s.length != kLongRecord)
+        return std::string_view(base + s.offset, s.length);
+    std::uint64_t length;
+    std::memcpy(&length, base + s.offset, sizeof length);
+    return std::string_view(base + s.offset + sizeof length, length);
 }
 
 bool RowChanges::rowDiffers(const TStrColGrid& grid, int index) const
 {
-    return !(keyOf(grid, index) == saved_[std::size_t(index)]);
+    const int row = grid.FixedRows() + index;
+    const SavedRow& s = saved_[std::size_t(index)];
+    // A row the grid still reads from the same record is the same.
+    if (!s.own) {
+        const std::string_view read = grid.RowAsRead(row);
+        if (read.data() == held_->data() + s.offset && read.size() == s.length)
+            return false;
+    }
+    const std::string_view now = grid.RowRecord(row, scratch_[0]);
+    const std::string_view was = canonicalRecord(savedRecord(s), columns_, scratch_[1]);
+    if (!key_)
+        return now != was;
+    return key_(now, scratch_[2]) != key_(was, scratch_[3]);
 }
 
 void RowChanges::setDiffers(std::size_t index, bool differs) const
@@ -91,34 +94,68 @@ void RowChanges::setDiffers(std::size_t index, bool differs) const
 
 void RowChanges::Reset(const TStrColGrid& grid, int count)
 {
+    count = std::max(count, 0);
+    held_ = grid.LoadedBytes();
+    own_.clear();
     saved_.clear();
-    saved_.reserve(std::size_t(std::max(count, 0)));
-    for (int i = 0; i < count; ++i)
-        saved_.push_back(keyOf(grid, i));
+    saved_.reserve(std::size_t(count));
+    const char* const base = held_ ? held_->data() : nullptr;
+    const std::size_t size = held_ ? held_->size() : 0;
+    bool holds = false;
+    for (int i = 0; i < count; ++i) {
+        const int row = grid.FixedRows() + i;
+        const std::string_view read = grid.RowAsRead(row);
+        if (!read.empty() && base && read.data() >= base && read.data() + read.size() <= base + size &&
+            read.size() < kLongRecord) {
+            saved_.push_back(SavedRow{std::uint64_t(read.data() - base), 0, read.size()});
+            holds = true;
+            continue;
+        }
+        // Texts of the grid's own: their record is kept here.
+        const std::string_view record = grid.RowRecord(row, scratch_[0]);
+        const std::uint64_t at = own_.size();
+        if (record.size() < kLongRecord) {
+            saved_.push_back(SavedRow{at, 1, record.size()});
+        } else {
+            const std::uint64_t length = record.size();
+            own_.append(reinterpret_cast<const char*>(&length), sizeof length);
+            saved_.push_back(SavedRow{at, 1, kLongRecord});
+        }
+        own_.append(record);
+    }
+    if (!holds)
+        held_.reset();
     rowDiffers_.assign(saved_.size(), false);
     differing_ = 0;
     checked_ = saved_.size();
     countDiffers_ = false;
+    columns_ = grid.ColCount();
     grid_ = &grid;
     count_ = count;
+    fresh_ = true;
 }
 
 void RowChanges::Clear()
 {
+    held_.reset();
+    std::string().swap(own_);
     std::vector<SavedRow>().swap(saved_);
     std::vector<bool>().swap(rowDiffers_);
-    std::string().swap(scratch_);
+    for (std::string& s : scratch_)
+        std::string().swap(s);
     differing_ = 0;
     checked_ = 0;
     countDiffers_ = false;
     grid_ = nullptr;
     count_ = 0;
+    fresh_ = false;
 }
 
 void RowChanges::RowEdited(const TStrColGrid& grid, int row, int count)
 {
     grid_ = &grid;
     count_ = count;
+    fresh_ = false;
     countDiffers_ = std::size_t(count) != saved_.size();
     const int index = row - grid.FixedRows();
     // A row not compared yet is compared when asked; one beyond those saved
@@ -132,6 +169,7 @@ void RowChanges::Rescan(const TStrColGrid& grid, int count)
 {
     grid_ = &grid;
     count_ = count;
+    fresh_ = false;
     countDiffers_ = std::size_t(count) != saved_.size();
     rowDiffers_.assign(saved_.size(), false);
     differing_ = 0;

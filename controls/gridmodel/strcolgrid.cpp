@@ -128,6 +128,8 @@ void TStrColGrid::resizeRows(int count)
     data_.resize(count);
     if (styles_.size() > static_cast<std::size_t>(count))
         styles_.resize(count);
+    if (!rowBands_.empty())
+        rowBands_.resize(static_cast<std::size_t>(count)); // new rows have no band
     fixed_.resize(static_cast<std::size_t>(count) * fixedCols_);
     rowCount_ = count;
 }
@@ -164,6 +166,9 @@ void TStrColGrid::reshape(int colCount, int fixedCols)
             if (st)
                 st->resize(colCount);
         }
+        // A band keeps the columns that remain (and none of those added).
+        for (RowBand& b : bands_)
+            b.lastCol = std::min(b.lastCol, colCount - 1);
     }
     colCount_ = colCount;
     fixedCols_ = fixedCols;
@@ -516,6 +521,8 @@ void TStrColGrid::removeRowAt(int row)
     data_.erase(data_.begin() + row);
     if (static_cast<std::size_t>(row) < styles_.size())
         styles_.erase(styles_.begin() + row);
+    if (!rowBands_.empty())
+        rowBands_.erase(rowBands_.begin() + row);
     const auto f = fixed_.begin() + static_cast<std::ptrdiff_t>(row) * fixedCols_;
     fixed_.erase(f, f + fixedCols_);
     --rowCount_;
@@ -569,8 +576,13 @@ void TStrColGrid::DeleteDataRow(int row)
     data_.erase(data_.begin() + row);
     if (static_cast<std::size_t>(row) < styles_.size())
         styles_.erase(styles_.begin() + row);
+    if (!rowBands_.empty())
+        rowBands_.erase(rowBands_.begin() + row);
     --rowCount_;
     fixed_.resize(static_cast<std::size_t>(rowCount_) * fixedCols_);
+    // The texts below moved up against titles that stayed.
+    for (int r = row; r < rowCount_; ++r)
+        detachFixed(r);
     notifyStructure();
     if (row <= row_) {
         const int oldCol = col_, oldRow = row_;
@@ -591,17 +603,29 @@ void TStrColGrid::checkStylePosition(int col, int row) const
         throw ERangeError(kPositionOutOfRange);
 }
 
+const TStrColGrid::RowBand* TStrColGrid::bandOf(int col, int row) const
+{
+    if (rowBands_.empty())
+        return nullptr;
+    const std::uint16_t b = rowBands_[static_cast<std::size_t>(row)];
+    if (b == 0)
+        return nullptr;
+    const RowBand& band = bands_[b - 1u];
+    return col >= band.firstCol && col <= band.lastCol ? &band : nullptr;
+}
+
 const CellStyle* TStrColGrid::FindCellStyle(int col, int row) const
 {
     if (!IsInGrid(col, row))
         return nullptr;
-    if (static_cast<std::size_t>(row) >= styles_.size())
-        return nullptr;
-    const auto& sr = styles_[row];
-    if (!sr)
-        return nullptr;
-    const auto& s = (*sr)[col];
-    return s ? &*s : nullptr;
+    if (static_cast<std::size_t>(row) < styles_.size()) {
+        if (const auto& sr = styles_[row]) {
+            if (const auto& s = (*sr)[col])
+                return &*s;
+        }
+    }
+    const RowBand* band = bandOf(col, row);
+    return band ? &band->style : nullptr;
 }
 
 bool TStrColGrid::HasCellStyle(int col, int row) const { return FindCellStyle(col, row) != nullptr; }
@@ -616,13 +640,44 @@ CellStyle& TStrColGrid::EnsureCellStyle(int col, int row)
         sr = std::make_unique<StyleRow>(colCount_);
     auto& s = (*sr)[col];
     if (!s) {
-        s.emplace();
-        s->Alignment = alignment_;
-        s->FontColor = fontColor_;
-        s->BackColor = IsFixedCell(col, row) ? fixedColor_ : color_;
-        s->Format = 0;
+        // A cell of a coloured row had its row's style already.
+        if (const RowBand* band = bandOf(col, row)) {
+            s = band->style;
+        } else {
+            s.emplace();
+            s->Alignment = alignment_;
+            s->FontColor = fontColor_;
+            s->BackColor = IsFixedCell(col, row) ? fixedColor_ : color_;
+            s->Format = 0;
+        }
     }
     return *s;
+}
+
+void TStrColGrid::dissolveBand(int row)
+{
+    if (rowBands_.empty() || rowBands_[static_cast<std::size_t>(row)] == 0)
+        return;
+    const RowBand band = bands_[rowBands_[static_cast<std::size_t>(row)] - 1u];
+    for (int c = band.firstCol; c <= band.lastCol; ++c)
+        EnsureCellStyle(c, row);
+    rowBands_[static_cast<std::size_t>(row)] = 0;
+}
+
+std::uint16_t TStrColGrid::bandIndex(int firstCol, int lastCol, const CellStyle& style)
+{
+    for (std::size_t i = 0; i < bands_.size(); ++i) {
+        const RowBand& b = bands_[i];
+        if (b.firstCol == firstCol && b.lastCol == lastCol && b.style == style)
+            return static_cast<std::uint16_t>(i + 1);
+    }
+    // Tables are coloured with a handful of colours; past that, cells get
+    // records of their own.
+    constexpr std::size_t kMaxBands = 256;
+    if (bands_.size() >= kMaxBands)
+        return 0;
+    bands_.push_back(RowBand{firstCol, lastCol, style});
+    return static_cast<std::uint16_t>(bands_.size());
 }
 
 void TStrColGrid::NotifyStyleChanged(int col, int row) { notifyStyle(col, row); }
@@ -652,18 +707,51 @@ void TStrColGrid::SetRowColor(int row, int firstCol, int lastCol, TColor color)
         return;
     checkStylePosition(firstCol, row);
     checkStylePosition(lastCol, row);
-    EnsureCellStyle(firstCol, row);
-    StyleRow& sr = *styles_[row];
-    for (int c = firstCol; c <= lastCol; ++c) {
-        auto& s = sr[c];
-        if (!s) {
-            s.emplace();
-            s->Alignment = alignment_;
-            s->FontColor = fontColor_;
-            s->BackColor = IsFixedCell(c, row) ? fixedColor_ : color_;
+    const bool ownRecords = static_cast<std::size_t>(row) < styles_.size() && styles_[row];
+    if (!ownRecords && !rowBands_.empty() && rowBands_[static_cast<std::size_t>(row)] != 0) {
+        // The row has this colour over these cells already (a set coloured
+        // again after a change of one amount): nothing changes.
+        const RowBand& b = bands_[rowBands_[static_cast<std::size_t>(row)] - 1u];
+        if (b.firstCol == firstCol && b.lastCol == lastCol && b.style.BackColor == color)
+            return;
+    }
+    // The cells get the style a new record would have, or that of the row's
+    // band over the same cells, with the colour; a band over other cells
+    // leaves its style in records first.
+    CellStyle style;
+    style.Alignment = alignment_;
+    style.FontColor = fontColor_;
+    bool sameBand = false;
+    if (!rowBands_.empty() && rowBands_[static_cast<std::size_t>(row)] != 0) {
+        const RowBand& old = bands_[rowBands_[static_cast<std::size_t>(row)] - 1u];
+        sameBand = old.firstCol == firstCol && old.lastCol == lastCol;
+        if (sameBand)
+            style = old.style;
+        else
+            dissolveBand(row);
+    }
+    style.BackColor = color;
+    const std::uint16_t band = bandIndex(firstCol, lastCol, style);
+    if (band != 0) {
+        if (rowBands_.empty())
+            rowBands_.resize(static_cast<std::size_t>(rowCount_));
+        rowBands_[static_cast<std::size_t>(row)] = band;
+    } else if (sameBand) {
+        dissolveBand(row);
+    }
+    // Records of their own (made now when there is no band) take the colour too.
+    StyleRow* sr = static_cast<std::size_t>(row) < styles_.size() ? styles_[row].get() : nullptr;
+    if (band == 0 || sr) {
+        for (int c = firstCol; c <= lastCol; ++c) {
+            if (band == 0)
+                EnsureCellStyle(c, row).BackColor = color;
+            else if ((*sr)[c])
+                (*sr)[c]->BackColor = color;
         }
-        s->BackColor = color;
-        notifyStyle(c, row);
+    }
+    if (notifying()) {
+        for (int c = firstCol; c <= lastCol; ++c)
+            notifyStyle(c, row);
     }
 }
 
@@ -852,8 +940,11 @@ bool TStrColGrid::sortByKeys(std::vector<std::string>& keys)
             std::vector<DataRow> sorted(static_cast<std::size_t>(n));
             for (int i = 0; i < n; ++i)
                 sorted[static_cast<std::size_t>(i)] = std::move(data_[fr + order[static_cast<std::size_t>(i)]]);
-            for (int i = 0; i < n; ++i)
+            for (int i = 0; i < n; ++i) {
                 data_[fr + i] = std::move(sorted[static_cast<std::size_t>(i)]);
+                if (order[static_cast<std::size_t>(i)] != i)
+                    detachFixed(fr + i); // its titles stayed where they were
+            }
         }
     }
     refreshEnteredText();

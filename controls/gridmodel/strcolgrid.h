@@ -238,14 +238,19 @@ public:
     void SetCellAlignment(int col, int row, TAlignment alignment);
     TColor GetCellColor(int col, int row) const; // BackColor, or Color without a record
     void SetCellColor(int col, int row, TColor color);
-    // SetCellColor for the cells firstCol .. lastCol of one row.
+    // SetCellColor for the cells firstCol .. lastCol of one row. The colour
+    // is kept once for the row, not in a record per cell: a large table
+    // coloured row by row (the request set, the bank's results) costs two
+    // bytes a row. The cells behave as if each had its record (HasCellStyle,
+    // FindCellStyle and the effective values see the row's style; a record
+    // made for one of them later starts from it).
     void SetRowColor(int row, int firstCol, int lastCol, TColor color);
     void SetCellFormat(int col, int row, int format);
     // Also range-checked: the text colour of one cell.
     void SetCellFontColor(int col, int row, TColor color);
 
     bool HasCellStyle(int col, int row) const;
-    // The cell's own record, or nullptr.
+    // The cell's record (its own, or its row's from SetRowColor), or nullptr.
     const CellStyle* FindCellStyle(int col, int row) const;
     // The cell's own record, created with the initial values when missing
     // (Alignment, FontColor of the grid; BackColor FixedColor for a fixed cell,
@@ -305,6 +310,18 @@ public:
     void SaveToFile(const std::string& path, bool includeFixedCols) const;
     // The bytes SaveToFile writes (EInOutError for a cell no field can hold).
     std::string SaveToBytes(bool includeFixedCols) const;
+    // SaveToFile and SaveToBytes for a window that keeps what it saved as
+    // the state it compares with: afterwards the rows are read from the
+    // bytes made, as after a load of them, and the texts the grid held of
+    // its own are given up (the current cell, EnteredText and the styles
+    // stay; references from Cell count as those of reloaded rows). A failed
+    // write changes nothing.
+    void SaveToFileAndKeep(const std::string& path, bool includeFixedCols);
+    // The bytes of SaveToBytes handed to `write` in parts of whole records
+    // (about 1 MiB each) as they are made, so that a large table is never
+    // held twice. A cell no field can hold is the EInOutError of SaveToBytes,
+    // thrown before the part that holds it is handed over.
+    void SaveToParts(bool includeFixedCols, const std::function<void(std::string_view part)>& write) const;
     // As LoadFromFile, from bytes in memory (EInOutError for a record over the
     // limit, grid unchanged).
     void LoadFromBytes(std::string_view bytes, bool includeFixedCols);
@@ -318,6 +335,25 @@ public:
 
     // Longest record LoadFromFile takes, in bytes before its NUL.
     static constexpr std::size_t kMaxRecordLength = 16384;
+
+    // ---- Rows as records (for whoever compares rows with a saved state) ---
+    // The row as SaveToBytes(true) writes it, without its NUL: the text of
+    // every column, the fixed ones included, each followed by CR LF. A row
+    // still as read whose record has exactly that form is given as the
+    // record's bytes, without a copy; any other row is made in `scratch`.
+    // Valid until the grid or scratch next changes. Out of range: empty.
+    std::string_view RowRecord(int row, std::string& scratch) const;
+    // For a row whose texts are all still those of the record it was read
+    // from (every column, the fixed ones included): that record's bytes up
+    // to its NUL, which lie in LoadedBytes() (the record may end without a
+    // line end, or hold lone CRs or LFs, or fewer fields than the grid has
+    // columns). Empty for any other row: written to, moved against its
+    // titles (sorts, DeleteDataRow), read without its fixed columns, from a
+    // row source, or empty.
+    std::string_view RowAsRead(int row) const;
+    // The bytes of the file last loaded, while a row is read from them
+    // (null otherwise). Holding them keeps every view RowAsRead gave valid.
+    std::shared_ptr<const std::string> LoadedBytes() const { return packedBuffer_; }
 
     // ---- Sorts ------------------------------------------------------------
     // Stable sorts of the data rows, comparing keys with the Japanese
@@ -341,11 +377,23 @@ private:
     // is empty.
     // A row of the row source is unsplit as well: `sourced`, with its index
     // in packedLen.
+    // A packed row knows how far before its texts its record began (the
+    // fields of the fixed columns, when they were read from it) and whether
+    // its fixed texts are still those fields (`whole`).
     struct DataRow {
         std::unique_ptr<std::string[]> cells; // colCount_ - fixedCols_ texts, or null
         const char* packed = nullptr;
         std::uint32_t packedLen = 0;
+        std::uint16_t lead = 0; // bytes of the record before `packed`
+        bool whole = false;     // the row's fixed texts are the record's first fields
         bool sourced = false;
+    };
+    // The style of a row coloured with SetRowColor: cells firstCol..lastCol
+    // of the rows that refer to it.
+    struct RowBand {
+        int firstCol = 0;
+        int lastCol = -1;
+        CellStyle style;
     };
     static bool isPacked(const DataRow& d) { return d.packed || d.sourced; }
     // The first `limit` texts of an unsplit row into out; returns how many
@@ -356,6 +404,16 @@ private:
     void throwUnwritableCell(bool includeFixedCols) const;
 
     void checkStylePosition(int col, int row) const;
+    // The band of the row that covers the cell, or nullptr.
+    const RowBand* bandOf(int col, int row) const;
+    // Gives every cell of the row's band a record of its own and takes the
+    // band from the row.
+    void dissolveBand(int row);
+    // The index + 1 of a band of that range and style (made when new); 0
+    // when there are too many distinct bands to keep one more.
+    std::uint16_t bandIndex(int firstCol, int lastCol, const CellStyle& style);
+    // The row's fixed texts no longer belong to its record.
+    void detachFixed(int row) const { data_[row].whole = false; }
     void notifyCell(int col, int row);
     void notifyStyle(int col, int row);
     void notifyStructure();
@@ -377,6 +435,14 @@ private:
     void clampCurrent();
     void refreshEnteredText();
     void loadOwned(std::string&& bytes, bool includeFixedCols);
+    // The rows read from bytes SaveToBytes just made of them.
+    void keepSaved(std::shared_ptr<std::string> bytes, bool includeFixedCols);
+    // Writing records: an upper bound of row r's record, the record put at
+    // p (returns its end), and the check of records made that no cell held
+    // a CR, LF or NUL (EInOutError naming it otherwise).
+    std::size_t recordBound(int r, int fc, std::vector<std::string_view>& fields) const;
+    char* putRecord(int r, int fc, char* p, std::vector<std::string_view>& fields) const;
+    void checkWritten(std::string_view bytes, std::size_t records, bool includeFixedCols) const;
     void afterLoad(int oldCol, int oldRow);
     bool sortByKeys(std::vector<std::string>& keys);
     void removeRowAt(int row);
@@ -392,10 +458,12 @@ private:
     bool editorMode_ = false;
     mutable std::vector<std::string> fixed_; // row * fixedCols_ + col: the fixed columns' texts
     mutable std::vector<DataRow> data_;      // rowCount_ rows
-    mutable std::string packedBuffer_;       // the bytes of the last file loaded
+    mutable std::shared_ptr<std::string> packedBuffer_; // the bytes of the last file loaded
     mutable std::size_t packedCount_ = 0;    // rows still packed
     mutable std::shared_ptr<const TGridRowSource> rowSource_; // of the rows sourced
-    std::vector<std::unique_ptr<StyleRow>> styles_; // rowCount_ entries, null when unstyled
+    std::vector<std::unique_ptr<StyleRow>> styles_; // up to rowCount_ entries, null when unstyled
+    std::vector<RowBand> bands_;                    // the distinct styles of SetRowColor
+    std::vector<std::uint16_t> rowBands_;           // rowCount_ entries once a band is used: 0 none, else index + 1
     std::vector<std::string> colTitles_;
     std::vector<std::string> rowTitles_;
     TAlignment alignment_ = taLeftJustify;

@@ -35,10 +35,7 @@ bool splitRecord(std::string_view record, std::string_view* fields, std::size_t 
     const char* p = record.data();
     const char* const end = p + record.size();
     while (p < end) {
-        const char* q = p;
-        // Most bytes are text: one comparison finds the few that may end a field.
-        while (q < end && (static_cast<unsigned char>(*q) > '\r' || (*q != '\r' && *q != '\n')))
-            ++q;
+        const char* q = FindLineEnd(p, end);
         if (q == end || count == max)
             return false;
         fields[count++] = std::string_view(p, static_cast<std::size_t>(q - p));

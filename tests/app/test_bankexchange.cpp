@@ -240,6 +240,40 @@ TEST_F(BankExchangeTest, WithoutLineBreaksFromTheOptionsMenuToTheFileAndBack)
     EXPECT_EQ(ReadBytes(upload + "/FD0001"), BuildRequestFile(main()->DataSet).bytes);
 }
 
+// The trailer counts the records in six digits. A set of 1,000,000 payable
+// rows of 1 yen each (1,000,000 yen in all) is refused for its count, and the
+// message names it; 999,999 such rows are written, the trailer saying so.
+TEST_F(BankExchangeTest, AtTheTrailersLimitTheMessageNamesTheCount)
+{
+    extractAll(); // the requester and the company account
+    auto fill = [&](int rows) {
+        const std::string row = "\r\n1\r\n" + sj(QStringLiteral("ﾔﾏﾀﾞ")) + "\r\n" + sj(QStringLiteral("普通")) +
+                                "\r\n1234567\r\n1\r\n0001\r\n001\r\nB\r\nS\r\n" + sj(QStringLiteral("その他")) +
+                                "\r\n";
+        std::string bytes;
+        bytes.reserve(std::size_t(rows) * (row.size() + 10));
+        for (int r = 1; r <= rows; ++r)
+            ((bytes += '#') += std::to_string(r)).append(row).push_back('\0');
+        TransferDataSet& set = main()->DataSet;
+        set.DataStrColGrid.LoadFromOwnedBytes(std::move(bytes), true);
+        set.RecalcTotals();
+    };
+    fill(1000000);
+    messages.clear();
+    QTest::mouseClick(main()->FloppyBitBtn, Qt::LeftButton);
+    ASSERT_EQ(messages.count(), 1u) << messages.shownTexts().toStdString();
+    EXPECT_EQ(messages.last().kind, MessageKind::Error);
+    EXPECT_EQ(messages.last().text, QStringLiteral("件数が999,999件を超えるためフロッピーを作成できません（1,000,000件）"));
+    EXPECT_FALSE(std::filesystem::exists(upload + "/FD0001"));
+
+    fill(999999);
+    const std::string written = writeRequest();
+    ASSERT_EQ(written.size(), 1000002u * 122);
+    EXPECT_EQ(written.substr(1000000 * 122, 19), "8999999000000999999"); // the count and the sum
+    EXPECT_EQ(written.substr(1000001 * 122, 1), "9");
+    EXPECT_FALSE(main()->DataSet.IsUnsaved());
+}
+
 // The bank's result with CR LF, LF alone or without line breaks: the same
 // rows, red rows and six totals, and no message.
 TEST_F(BankExchangeTest, TheResultInEveryFormShowsTheSameWindow)

@@ -314,6 +314,68 @@ TEST(DataFile, AnUnterminatedTailIsNoRecordWhereverTheReadsEnd)
     }
 }
 
+// ReadRecordTexts hands over the texts of the records ReadNextRecord reads,
+// read in blocks of 1 MiB: the same records, whether a record or an
+// unterminated tail falls across a block's end, and the same error for a
+// record over the limit, after the same records; also when some records were
+// read one by one first.
+TEST(DataFile, RecordTextsAreTheRecordsTheReaderReads)
+{
+    struct Case {
+        size_t tailStart;
+        size_t tailLength;
+        bool closed; // the tail ends with a NUL: a record over the limit unless short
+    };
+    const size_t block = size_t(1) << 20;
+    const Case cases[] = {
+        {block - 1500, 3000, false}, {block - 1025, 1100, true}, {block - 10, 5000, false},
+        {block - 10, 20, true},      {block + 700, 0, false},    {100, 2 * block, false},
+        {block * 2 - 3, 1024, true}, {block * 2 - 3, 1025, true},
+    };
+    ProgramDir dir;
+    for (const Case& c : cases) {
+        std::string data;
+        for (int i = 0; data.size() < c.tailStart; ++i) {
+            const size_t room = c.tailStart - data.size();
+            const size_t n = room >= 406 ? 1 + size_t(i * 37) % 400 : room - 3;
+            AppendRecord(data, {std::string(n / 2, 'a'), std::string(n - n / 2, 'b')});
+        }
+        data += std::string(c.tailLength, 't');
+        if (c.closed)
+            data += '\0';
+        WriteBytes(dir.data("Custom"), data);
+        for (const int first : {0, 3}) {
+            const std::string at = "tail at " + std::to_string(c.tailStart) + " of " + std::to_string(c.tailLength) +
+                                   (c.closed ? " closed" : "") + ", " + std::to_string(first) + " read first";
+            std::vector<Fields> expected, got;
+            bool expectedError = false, gotError = false;
+            RecordReader reader;
+            ASSERT_TRUE(OpenRecords(reader, "Custom"));
+            Fields f;
+            try {
+                while (ReadNextRecord(reader, f))
+                    expected.push_back(f);
+            } catch (const EInOutError&) {
+                expectedError = true;
+            }
+            CloseRecords(reader);
+            ASSERT_TRUE(OpenRecords(reader, "Custom"));
+            try {
+                for (int i = 0; i < first && ReadNextRecord(reader, f); ++i)
+                    got.push_back(f);
+                ReadRecordTexts(reader, [&](std::string_view text) { SplitFields(text, got.emplace_back()); });
+                EXPECT_FALSE(ReadNextRecord(reader, f)) << at; // at the end
+            } catch (const EInOutError&) {
+                gotError = true;
+            }
+            CloseRecords(reader);
+            EXPECT_EQ(gotError, expectedError) << at;
+            EXPECT_EQ(got.size(), expected.size()) << at;
+            EXPECT_TRUE(got == expected) << at;
+        }
+    }
+}
+
 TEST(DataFile, AFileMadeReadOnlyIsNotReplaced)
 {
     // No write permission bit on the file: the user made it read-only. Root

@@ -6,7 +6,11 @@
 #include "masters/files/masterfiles.h"
 #include "workspace/set/transferdataset.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cstring>
 #include <optional>
+#include <sys/stat.h>
 
 namespace kelbrin {
 namespace {
@@ -16,12 +20,6 @@ struct ReaderGuard {
     RecordReader& reader;
     ~ReaderGuard() { CloseRecords(reader); }
 };
-
-const std::string& field(const std::vector<std::string>& fields, int i)
-{
-    static const std::string empty;
-    return i < int(fields.size()) ? fields[size_t(i)] : empty;
-}
 
 // The company record for a new set, read with the record reader: the first
 // record, or the first one after it that carries the preferred mark. A file
@@ -45,6 +43,21 @@ std::optional<CompanyRecord> readCompanyRecord()
 
 } // namespace
 
+namespace {
+
+// Copies a text and a CR LF after it.
+inline char* putField(char* to, std::string_view text)
+{
+    if (!text.empty())
+        std::memcpy(to, text.data(), text.size());
+    to += text.size();
+    *to++ = '\r';
+    *to++ = '\n';
+    return to;
+}
+
+} // namespace
+
 void ExtractTransferData(TransferDataSet& set, int groupTag, int month, int day)
 {
     // A new set, changed until it is saved: nothing to measure against.
@@ -57,13 +70,32 @@ void ExtractTransferData(TransferDataSet& set, int groupTag, int month, int day)
     std::int64_t sum = 0;
     int n = 0; // customers extracted
     TStrColGrid& g = set.DataStrColGrid;
+    // The detail rows as records of the detail file (data number first),
+    // made as the master is read and taken by the grid as they are: no text
+    // of a row is copied again, and a row's colour is one mark for the row.
+    std::string rows;
+    std::vector<bool> payable;
+    bool filled = false;
+    auto fill = [&] {
+        if (filled)
+            return;
+        filled = true;
+        if (n == 0) {
+            // Without a customer the one empty row is no payable row either.
+            set.ColorRow(g.FixedRows(), false);
+            return;
+        }
+        g.BeginUpdate();
+        g.LoadFromOwnedBytes(std::move(rows), true);
+        for (int i = 0; i < n; ++i)
+            g.SetRowColor(g.FixedRows() + i, dcCustomNo, kDetailColumns - 1, payable[std::size_t(i)] ? clWhite : clAqua);
+        g.EndUpdate();
+    };
     // Run on every way out, also when a record cannot be read: the totals
     // describe the rows on display, the fill is no edit (the amount column is
     // current with its own text) and the assistant shows the current row.
     auto finish = [&] {
-        // Without a customer the one empty row is no payable row either.
-        if (n == 0)
-            set.ColorRow(g.FixedRows(), false);
+        fill();
         g.PlaceCurrentCell(dcSeikyuu, g.Row());
         g.EnteredText = g.Cell(g.Col(), g.Row());
         set.SetTotals(count, sum);
@@ -89,43 +121,46 @@ void ExtractTransferData(TransferDataSet& set, int groupTag, int month, int day)
             h.SetCell(hcFileName, 1, c->FileName);
         }
 
-        // The customers of the group, numbered in master order.
+        // The customers of the group, numbered in master order, each read
+        // in place.
         RecordReader reader;
         if (OpenRecords(reader, kCustomerMasterName)) {
             ReaderGuard guard{reader};
             const std::string other = sjis::fromUnicode(QStringLiteral("その他"));
-            std::vector<std::string> r;
-            g.BeginUpdate();
-            struct EndUpdate {
-                TStrColGrid& g;
-                ~EndUpdate() { g.EndUpdate(); }
-            } endUpdate{g};
-            while (ReadNextRecord(reader, r)) {
-                if (groupTag > 0 && field(r, groupTag).empty())
-                    continue;
+            struct stat st;
+            if (::fstat(reader.fd, &st) == 0)
+                rows.reserve(std::size_t(st.st_size)); // about what the rows take
+            const int wanted = std::max(groupTag + 1, int(ufShitenCode) + 1);
+            std::string_view f[CustomerRecord::kFieldCount];
+            // A record is at most kMaxReaderRecord bytes; its row adds its
+            // data number, the new-customer text and the line ends of
+            // fields it lacks.
+            char row[kMaxReaderRecord + 128];
+            ReadRecordTexts(reader, [&](std::string_view record) {
+                const int fields = SplitFieldsInPlace(record, wanted, f);
+                for (int i = fields; i < wanted; ++i)
+                    f[i] = std::string_view();
+                if (groupTag > 0 && f[groupTag].empty())
+                    return;
                 ++n;
-                if (n > 1)
-                    g.SetRowCount(n + 1);
-                g.SetCell(dcDataNo, n, "#" + std::to_string(n));
-                g.SetCell(dcCustomNo, n, field(r, ufCustomNo));
-                g.SetCell(dcAccountName, n, field(r, ufAccountName));
-                g.SetCell(dcShubetsu, n, field(r, ufShubetsu));
-                g.SetCell(dcAccount, n, field(r, ufAccount));
-                g.SetCell(dcSeikyuu, n, field(r, ufSeikyuu));
-                g.SetCell(dcBankCode, n, field(r, ufBankCode));
-                g.SetCell(dcShitenCode, n, field(r, ufShitenCode));
-                g.SetCell(dcBank, n, field(r, ufBank));
-                g.SetCell(dcShiten, n, field(r, ufShiten));
-                g.SetCell(dcShinki, n, other);
-                const std::int32_t amount = ReadAmount(field(r, ufSeikyuu));
-                const TColor color = amount > 0 ? clWhite : clAqua;
-                for (int c = dcCustomNo; c < kDetailColumns; ++c)
-                    g.SetCellColor(c, n, color);
+                char* p = row;
+                *p++ = '#';
+                p = std::to_chars(p, row + sizeof row, n).ptr;
+                *p++ = '\r';
+                *p++ = '\n';
+                for (int c : {int(ufCustomNo), int(ufAccountName), int(ufShubetsu), int(ufAccount), int(ufSeikyuu),
+                              int(ufBankCode), int(ufShitenCode), int(ufBank), int(ufShiten)})
+                    p = putField(p, f[c]);
+                p = putField(p, other);
+                *p++ = '\0';
+                rows.append(row, std::size_t(p - row));
+                const std::int32_t amount = ReadAmount(f[ufSeikyuu]);
+                payable.push_back(amount > 0);
                 if (amount > 0) {
                     ++count;
                     sum += amount;
                 }
-            }
+            });
         }
     } catch (...) {
         finish();

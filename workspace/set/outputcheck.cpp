@@ -159,7 +159,10 @@ std::optional<OutputProblem> CheckForOutput(const TransferDataSet& set, const Pa
     if (scan.firstMisfit >= 0)
         return problem(osDetailValue, QStringLiteral("ご請求先データに使用できない文字か桁数を超える値があります"),
                        scan.firstMisfit);
-    if (scan.count > kMaxCount || scan.sum > kMaxSum)
+    if (scan.count > kMaxCount)
+        return problem(osCount, QStringLiteral("件数が999,999件を超えるためフロッピーを作成できません（%1件）")
+                                    .arg(QString::fromStdString(FormatThousands(scan.count))));
+    if (scan.sum > kMaxSum)
         return problem(osTotals, QStringLiteral("合計金額が大きすぎるためフロッピーを作成できません"));
     return std::nullopt;
 }

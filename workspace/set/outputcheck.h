@@ -35,7 +35,8 @@ enum OutputStep : int {
     osCompanyValue = 10, // a value of the requester or the company account does not fit its field
     osFileName = 11,     // the floppy file name cannot name the request file
     osDetailValue = 12,  // a value of a payable detail row does not fit its field
-    osTotals = 13,       // the count or the sum is too large for the trailer
+    osCount = 13,        // more payable rows than the trailer's count holds (999,999)
+    osTotals = 14,       // the sum is too large for the trailer
 };
 
 struct OutputProblem {

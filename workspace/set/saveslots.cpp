@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -246,35 +247,35 @@ std::string SlotDetailBytes(const TransferDataSet& set) { return set.DataStrColG
 void WriteSlot(TransferDataSet& set, const TStrColGrid& grid, int slot, const std::string& month,
                const std::string& day)
 {
-    // Both files are built before anything is touched.
-    std::string header, detail;
+    // The header is built before anything is touched; the detail file is
+    // made as it is written (a large set is never held twice), and stays as
+    // it was unless all of it was made and written.
+    std::string header;
     try {
         header = SlotHeaderBytes(set, month, day);
     } catch (const EInOutError& e) {
         throw ESlotError(SlotStep::Header, e.what());
     }
-    try {
-        detail = SlotDetailBytes(set);
-    } catch (const EInOutError& e) {
-        throw ESlotError(SlotStep::Detail, e.what());
-    }
     const std::string detailPath = DataFilePath(SlotDetailName(slot));
     const std::string headerPath = DataFilePath(SlotHeaderName(slot));
-    // A row the open would refuse is not saved: a slot that cannot be opened
-    // again would hold nothing of the set. (A row read with lone line ends
-    // grows by their CR when it is written.)
-    bool tooLong = false;
-    forEachRecord(detail, [&](std::string_view record) {
-        tooLong = record.size() > TStrColGrid::kMaxRecordLength;
-        return !tooLong;
-    });
-    if (tooLong)
-        throw ESlotError(SlotStep::Detail, detailPath + ": レコードが長すぎます");
 
     std::optional<FileBackup> oldDetail, oldHeader;
     try {
         oldDetail.emplace(detailPath);
-        ReplaceFileAtomically(detailPath, detail);
+        ReplaceFileAtomicallyWith(detailPath, [&](const std::function<void(std::string_view)>& write) {
+            set.DataStrColGrid.SaveToParts(true, [&](std::string_view part) {
+                // A row the open would refuse is not saved: a slot that
+                // cannot be opened again would hold nothing of the set. (A
+                // row read with lone line ends grows by their CR when it is
+                // written.)
+                forEachRecord(part, [&](std::string_view record) {
+                    if (record.size() > TStrColGrid::kMaxRecordLength)
+                        throw EInOutError(detailPath + ": レコードが長すぎます");
+                    return true;
+                });
+                write(part);
+            });
+        });
     } catch (const EInOutError& e) {
         throw ESlotError(SlotStep::Detail, e.what());
     }
@@ -370,6 +371,8 @@ void OpenSlot(TransferDataSet& set, int slot)
     if (tooLong)
         throw ESlotError(SlotStep::Detail, DataFilePath(SlotDetailName(slot)) + ": レコードが長すぎます");
 
+    // Filled whole, then taken as it stands: nothing is compared while it fills.
+    set.BeginFill();
     set.ClearWorkspace();
     TStrColGrid& h = set.HeaderStrColGrid;
     for (int c = 0; c < kHeaderColumns; ++c)
@@ -380,10 +383,10 @@ void OpenSlot(TransferDataSet& set, int slot)
     set.DayText = clampedDateText(header[hcDay], 1, 31);
 
     TStrColGrid& d = set.DataStrColGrid;
-    d.LoadFromBytes(detail, true);
+    d.LoadFromOwnedBytes(std::move(detail), true);
     set.RecalcTotals();
     d.PlaceCurrentCell(dcSeikyuu, d.FixedRows());
-    set.NotifyState();
+    set.MarkUnchanged();
     if (set.OnShowDetailRow)
         set.OnShowDetailRow(d.Row());
 }

@@ -88,7 +88,8 @@ std::string SlotDetailBytes(const TransferDataSet& set);
 // On success the company account row of the set takes the requester, the
 // month, the day and the totals in its columns 6 to 11. On failure an
 // ESlotError names the step, the slot's files hold what they held before and
-// the set is unchanged. The change flags are left to the caller.
+// the set is unchanged. The detail file is made as it is written, never
+// held whole beside the set. The change flags are left to the caller.
 void WriteSlot(TransferDataSet& set, const TStrColGrid& grid, int slot, const std::string& month,
                const std::string& day);
 
@@ -109,7 +110,9 @@ void DeleteSlot(TStrColGrid& grid, int slot);
 // (read as integers and kept within 1-12 and 1-31; empty when not a number),
 // the detail rows; colours and totals are computed from the rows read (saved
 // totals are not shown); the amount column of the first row becomes current
-// and the assistant is told to show it. The change flags are left to the caller.
+// and the assistant is told to show it. The set as opened is what later
+// edits are measured against (MarkUnchanged); the status texts are left to
+// the caller.
 void OpenSlot(TransferDataSet& set, int slot);
 
 } // namespace kelbrin

@@ -15,21 +15,30 @@ void AppendField(std::string& out, std::string_view text)
     out += '\0';
 }
 
-// A detail row's texts; the amount without its commas.
-void AppendRowKey(const TStrColGrid& details, int row, std::string& out)
+// A detail row's key: its record, the amount without its commas (as
+// leaving the cell stores it). Most records have no comma at all.
+std::string_view RowKey(std::string_view record, std::string& scratch)
 {
-    std::vector<std::string_view> texts;
-    details.RowTexts(row, texts);
-    for (int c = 0; c < int(texts.size()); ++c) {
-        if (c != dcSeikyuu) {
-            AppendField(out, texts[std::size_t(c)]);
-            continue;
-        }
-        for (char ch : texts[std::size_t(c)])
-            if (ch != ',')
-                out += ch;
-        out += '\0';
+    if (record.find(',') == std::string_view::npos)
+        return record;
+    // The amount is the field after the fifth line end.
+    std::size_t at = 0;
+    for (int f = 0; f < dcSeikyuu; ++f) {
+        const std::size_t end = record.find("\r\n", at);
+        if (end == std::string_view::npos)
+            return record;
+        at = end + 2;
     }
+    const std::size_t end = record.find("\r\n", at);
+    const std::string_view amount = record.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
+    if (amount.find(',') == std::string_view::npos)
+        return record;
+    scratch.assign(record.substr(0, at));
+    for (char ch : amount)
+        if (ch != ',')
+            scratch += ch;
+    scratch.append(record.substr(at + amount.size()));
+    return scratch;
 }
 
 } // namespace
@@ -49,7 +58,7 @@ std::string SetChanges::headerKey(const TransferDataSet& set) const
     return key;
 }
 
-SetChanges::SetChanges() : rows_(&AppendRowKey) {}
+SetChanges::SetChanges() : rows_(&RowKey) {}
 
 namespace {
 
@@ -59,9 +68,12 @@ int DetailCount(const TStrColGrid& details) { return details.RowCount() - detail
 
 void SetChanges::Reset(const TransferDataSet& set)
 {
+    // Rows compared with just now and untouched since are that state already.
+    const bool fresh = known_ && rows_.Fresh();
     known_ = true;
     header_ = headerKey(set);
-    rows_.Reset(set.DataStrColGrid, DetailCount(set.DataStrColGrid));
+    if (!fresh)
+        rows_.Reset(set.DataStrColGrid, DetailCount(set.DataStrColGrid));
 }
 
 void SetChanges::Forget()

@@ -89,6 +89,8 @@ void TransferDataSet::MarkExtracted()
     updateChanged();
 }
 
+void TransferDataSet::BeginFill() { changes_.Forget(); }
+
 void TransferDataSet::HeaderEdited() { updateChanged(); }
 
 void TransferDataSet::updateChanged()
@@ -132,14 +134,8 @@ void TransferDataSet::ClearWorkspace()
 
 void TransferDataSet::ColorRow(int row, bool payable)
 {
-    const TColor color = payable ? clWindow : clAqua;
-    for (int c = dcCustomNo; c < kDetailColumns; ++c) {
-        // A cell without a style of its own already shows the grid's colour:
-        // a large set read from a file keeps its rows without style records.
-        if (color == DataStrColGrid.Color() && !DataStrColGrid.HasCellStyle(c, row))
-            continue;
-        DataStrColGrid.SetCellColor(c, row, color);
-    }
+    // One colour for the row's cells, kept once for the row.
+    DataStrColGrid.SetRowColor(row, dcCustomNo, kDetailColumns - 1, payable ? clWindow : clAqua);
 }
 
 void TransferDataSet::RecalcTotals()

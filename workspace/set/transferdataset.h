@@ -124,6 +124,10 @@ public:
     // A new extraction: both flags set and "変更" shown until the set is
     // saved or written; nothing is measured until then.
     void MarkExtracted();
+    // The set is about to be filled whole (a saved set opened) and then
+    // marked unchanged: nothing is measured while it fills, and the flags
+    // stay as they are until MarkUnchanged.
+    void BeginFill();
     // The requester or the company account was replaced (or the date set by
     // the program): the header is measured again.
     void HeaderEdited();

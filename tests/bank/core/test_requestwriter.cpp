@@ -212,6 +212,41 @@ TEST(RequestWriter, AFullDiskKeepsTheOldFileAndLeavesNoTemporaryFile)
     EXPECT_EQ(MessageForRequestWrite(out, false, {}).text, QStringLiteral("フロッピーに書込みできませんでした"));
 }
 
+// The floppy command checks the set before it asks for the floppy; the file
+// is then made as it is written, a few thousand records at a time. It is the
+// file the checked build makes, in either form, for sets that end just
+// before, at and after the end of a part; a write that fails in a later part
+// leaves the old file and nothing else.
+TEST(RequestWriter, ACheckedSetIsWrittenInPartsAsTheSameFile)
+{
+    for (const int rows : {1, 4093, 4094, 4095, 4096, 4097, 9000}) {
+        TransferDataSet set;
+        std::vector<std::string> amounts;
+        for (int r = 0; r < rows; ++r)
+            amounts.push_back(r % 5 == 4 ? std::string() : std::to_string(100 + r)); // every fifth not payable
+        FillRequestSet(set, amounts);
+        for (const LineBreaks breaks : {LineBreaks::CrLf, LineBreaks::Omitted}) {
+            TempDir medium;
+            const RequestWriteOutcome out = WriteCheckedRequestFile(medium.path(), set, breaks);
+            ASSERT_EQ(out.result, RequestWrite::Written) << rows << " " << out.systemError;
+            EXPECT_EQ(readBytes(medium.file("FD000001")), BuildRequestFile(set, breaks).bytes) << rows;
+            EXPECT_EQ(entries(medium.path()), (std::set<std::string>{"FD000001"}));
+        }
+    }
+    TransferDataSet set;
+    FillRequestSet(set, std::vector<std::string>(9000, "1000"));
+    TempDir medium;
+    writeBytes(medium.file("FD000001"), "old");
+    RequestWriteOutcome out;
+    {
+        test::FileSizeLimitGuard full(600000); // the file needs 9,003 × 122 bytes
+        out = WriteCheckedRequestFile(medium.path(), set);
+    }
+    EXPECT_EQ(out.result, RequestWrite::Failed);
+    EXPECT_EQ(readBytes(medium.file("FD000001")), "old");
+    EXPECT_EQ(entries(medium.path()), (std::set<std::string>{"FD000001"}));
+}
+
 TEST(RequestWriter, AFolderTheUserMayNotWriteIsReadOnly)
 {
     TempDir medium;

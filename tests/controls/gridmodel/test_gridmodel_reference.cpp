@@ -3,13 +3,16 @@
 // the same cells and the same saved bytes. Rows read from a file are kept as
 // their record text until a cell of them is used, so the sequences mix rows in
 // both states.
+#include "controls/gridmodel/rowchanges.h"
 #include "controls/gridmodel/strcolgrid.h"
 #include "foundation/datafile.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <random>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -164,8 +167,37 @@ void expectSame(const TStrColGrid& g, const Reference& ref, int step)
 {
     ASSERT_EQ(g.RowCount(), ref.rowCount()) << "step " << step;
     ASSERT_EQ(g.ColCount(), ref.colCount()) << "step " << step;
-    EXPECT_EQ(g.SaveToBytes(true), ref.save(true)) << "step " << step;
+    const std::string saved = ref.save(true);
+    EXPECT_EQ(g.SaveToBytes(true), saved) << "step " << step;
     EXPECT_EQ(g.SaveToBytes(false), ref.save(false)) << "step " << step;
+    std::string parts;
+    g.SaveToParts(true, [&](std::string_view part) { parts += part; });
+    EXPECT_EQ(parts, saved) << "step " << step;
+    // Each row as a record: the record it writes, and the one it was read
+    // from while it is still as read.
+    std::string scratch;
+    std::size_t at = 0;
+    for (int r = ref.fixedRows; r < ref.rowCount(); ++r) {
+        const std::size_t nul = saved.find('\0', at);
+        EXPECT_EQ(g.RowRecord(r, scratch), saved.substr(at, nul - at)) << "step " << step << " row " << r;
+        at = nul + 1;
+        const std::string_view read = g.RowAsRead(r);
+        if (read.empty())
+            continue;
+        std::vector<std::string> fields;
+        SplitFields(read, fields);
+        fields.resize(static_cast<std::size_t>(ref.colCount()));
+        EXPECT_EQ(fields, ref.rows[r]) << "step " << step << " row " << r << " read as " << read;
+        const auto bytes = g.LoadedBytes();
+        ASSERT_TRUE(bytes);
+        EXPECT_TRUE(read.data() >= bytes->data() && read.data() + read.size() <= bytes->data() + bytes->size());
+    }
+}
+
+// The data rows of the reference as records of every column.
+std::vector<std::vector<std::string>> dataRows(const Reference& ref)
+{
+    return {ref.rows.begin() + ref.fixedRows, ref.rows.end()};
 }
 
 } // namespace
@@ -178,11 +210,17 @@ TEST(GridReference, RandomOperationsMatchAPlainTable)
         const int cols = fixedCols + 1 + static_cast<int>(rng() % 4);
         TStrColGrid g(cols, 3, fixedCols, 1);
         Reference ref{fixedCols, 1, std::vector<std::vector<std::string>>(3, std::vector<std::string>(cols))};
+        // The rows compared with a state taken now and then, as the
+        // windows compare their lists with what they saved.
+        RowChanges changes;
+        changes.Reset(g, g.RowCount() - 1);
+        std::vector<std::vector<std::string>> state = dataRows(ref);
         for (int step = 0; step < 60; ++step) {
             const int rows = g.RowCount();
             const int r = 1 + static_cast<int>(rng() % static_cast<unsigned>(rows - 1));
             const int c = static_cast<int>(rng() % static_cast<unsigned>(g.ColCount()));
-            switch (rng() % 12) {
+            bool oneRow = false; // only row r changed
+            switch (rng() % 16) {
             case 0:
             case 1: {
                 const bool includeFixed = rng() % 2 == 0;
@@ -195,6 +233,7 @@ TEST(GridReference, RandomOperationsMatchAPlainTable)
                 const std::string t = randomText(rng);
                 g.SetCell(c, r, t);
                 ref.rows[r][c] = t;
+                oneRow = true;
                 break;
             }
             case 3:
@@ -236,8 +275,54 @@ TEST(GridReference, RandomOperationsMatchAPlainTable)
             case 11:
                 ClearRow(g, r);
                 ref.clearRow(r);
+                oneRow = true;
+                break;
+            case 12: {
+                // Saved and kept: the rows are read from the bytes written.
+                char path[] = "/tmp/kelbrin-grid-XXXXXX";
+                const int fd = ::mkstemp(path);
+                ASSERT_GE(fd, 0);
+                ::close(fd);
+                const bool includeFixed = rng() % 2 == 0;
+                g.SaveToFileAndKeep(path, includeFixed);
+                EXPECT_EQ(ReadWholeFile(path), ref.save(includeFixed)) << "step " << step;
+                std::remove(path);
                 break;
             }
+            case 13:
+                changes.Reset(g, g.RowCount() - 1);
+                state = dataRows(ref);
+                break;
+            case 15: {
+                // The same rows read again from another copy of their bytes,
+                // now and then with one letter changed.
+                std::string bytes = g.SaveToBytes(true);
+                if (rng() % 2 == 0) {
+                    for (char& ch : bytes)
+                        if (ch == 'A' || ch == '0') {
+                            ch = ch == 'A' ? 'Z' : '9';
+                            break;
+                        }
+                }
+                g.LoadFromBytes(bytes, true);
+                ref.load(bytes, true);
+                break;
+            }
+            case 14: {
+                // The cell typed back to what it held.
+                const std::string old = g.Cell(c, r);
+                g.SetCell(c, r, old + "Z");
+                changes.RowEdited(g, r, g.RowCount() - 1);
+                g.SetCell(c, r, old);
+                oneRow = true;
+                break;
+            }
+            }
+            if (oneRow)
+                changes.RowEdited(g, r, g.RowCount() - 1);
+            else
+                changes.Rescan(g, g.RowCount() - 1);
+            EXPECT_EQ(changes.Differs(), dataRows(ref) != state) << "step " << step;
             expectSame(g, ref, step);
             if (::testing::Test::HasFailure()) {
                 ADD_FAILURE() << "round " << round;
@@ -289,4 +374,33 @@ TEST(GridReference, TitleRowsKeepTheirTextsAcrossLoads)
     EXPECT_EQ(h.Cell(0, 0), "a");
     EXPECT_EQ(h.Cell(1, 0), "b");
     EXPECT_EQ(h.Cell(0, 1), "e");
+}
+
+// Rows still as read are the same as the state taken from them as long as
+// the grid reads them from the same record; read again from other bytes
+// they are compared by their texts, and so are rows that were written to.
+TEST(GridReference, RowsAsReadAreComparedByTheirRecord)
+{
+    TStrColGrid g(3, 2, 1, 1);
+    const std::string bytes = std::string("#1\r\nAB\r\nC\r\n") + '\0' + "#2\r\nDE\nF" + '\0';
+    g.LoadFromBytes(bytes, true);
+    RowChanges changes;
+    changes.Reset(g, 2);
+    EXPECT_TRUE(changes.Fresh());
+    EXPECT_FALSE(changes.Differs());
+    g.LoadFromBytes(bytes, true); // the same texts from another copy
+    changes.Rescan(g, 2);
+    EXPECT_FALSE(changes.Fresh());
+    EXPECT_FALSE(changes.Differs());
+    std::string changed = bytes;
+    changed[changed.find("DE")] = 'X'; // the same lengths, another text
+    g.LoadFromBytes(changed, true);
+    changes.Rescan(g, 2);
+    EXPECT_TRUE(changes.Differs());
+    g.SetCell(1, 2, "DE"); // typed back: the row's texts are those saved again
+    changes.RowEdited(g, 2, 2);
+    EXPECT_FALSE(changes.Differs());
+    g.SetCell(0, 1, "#9"); // a title counts too
+    changes.RowEdited(g, 1, 2);
+    EXPECT_TRUE(changes.Differs());
 }

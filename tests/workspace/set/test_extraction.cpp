@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -192,6 +193,57 @@ TEST(Extraction, ShortRecordsReadTheirMissingFieldsAsEmpty)
     ExtractTransferData(set, 10, 1, 1);
     EXPECT_EQ(set.DataStrColGrid.RowCount(), 2);
     EXPECT_TRUE(set.DataStrColGrid.IsRowEmpty(1));
+}
+
+// The fields of a customer are read in place, as the record reader splits
+// them: at CR LF, a lone CR or a lone LF, wherever in the record the line end
+// falls (in blocks of 16 bytes, a CR LF may stand across two of them), a
+// line end after the last field adding none. Records of every length, up to
+// the reader's 1,024 bytes, and a master larger than one block of the file.
+TEST(Extraction, FieldsAreTakenAtEveryKindOfLineEndWhereverItFalls)
+{
+    ProgramDir dir;
+    std::mt19937 rng(7);
+    std::string master;
+    std::vector<std::vector<std::string>> records;
+    for (int i = 0; i < 20000; ++i) {
+        std::string record;
+        const int fields = 1 + int(rng() % 22);
+        const int width = i % 100 == 0 ? 45 : 9; // now and then the longest records
+        for (int f = 0; f < fields; ++f) {
+            const int length = int(rng() % unsigned(width));
+            for (int k = 0; k < length; ++k)
+                record += char('A' + rng() % 26);
+            const unsigned end = rng() % 7;
+            if (f + 1 == fields && end == 6)
+                break; // the last field without a line end
+            record += end % 3 == 0 ? "\r" : end % 3 == 1 ? "\n" : "\r\n";
+        }
+        record.resize(std::min<std::size_t>(record.size(), kMaxReaderRecord));
+        master += record;
+        master += '\0';
+        SplitFields(record, records.emplace_back());
+    }
+    ASSERT_GT(master.size(), std::size_t(1) << 20);
+    WriteBytes(dir.data("Custom"), master);
+    for (const int group : {0, 12}) {
+        TransferDataSet set;
+        ExtractTransferData(set, group, 1, 1);
+        const TStrColGrid& g = set.DataStrColGrid;
+        int n = 0;
+        for (std::vector<std::string> r : records) {
+            r.resize(CustomerRecord::kFieldCount);
+            if (group > 0 && r[std::size_t(group)].empty())
+                continue;
+            ++n;
+            const std::vector<std::string> expected = {"#" + std::to_string(n), r[ufCustomNo], r[ufAccountName],
+                                                       r[ufShubetsu], r[ufAccount], r[ufSeikyuu], r[ufBankCode],
+                                                       r[ufShitenCode], r[ufBank], r[ufShiten], sj(u"その他")};
+            for (int c = 0; c < kDetailColumns; ++c)
+                ASSERT_EQ(g.CellText(c, n), expected[std::size_t(c)]) << "group " << group << " row " << n << " col " << c;
+        }
+        EXPECT_EQ(g.RowCount(), n + 1);
+    }
 }
 
 TEST(Extraction, AnUnreadableRecordEndsWithAFileErrorAfterTheFinalSteps)
