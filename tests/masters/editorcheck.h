@@ -39,4 +39,26 @@ inline std::optional<BankCodeEntry> PickFromBankList(TBankCodeForm& bank, const 
     return chosen;
 }
 
+// The bank list that `press` opens, answered the same way without reading
+// which entry it chose: the model of the table knows.
+inline void AnswerBankList(TBankCodeForm& bank, const std::function<void()>& press, int rows, bool viaSelect)
+{
+    const std::string problem = AnswerModal(press, [&](QWidget* w) {
+        if (w != &bank)
+            return;
+        if (rows < 0) {
+            QTest::mouseClick(bank.CancelBitBtn, Qt::LeftButton);
+            return;
+        }
+        bank.BankCodeStrColGrid->setFocus(Qt::MouseFocusReason);
+        for (int i = 0; i < rows; ++i)
+            PressKey(Qt::Key_Down);
+        if (viaSelect)
+            QTest::mouseClick(bank.SelectBitBtn, Qt::LeftButton);
+        else
+            PressKey(Qt::Key_Return);
+    });
+    Require(problem.empty(), "the bank list: " + problem);
+}
+
 } // namespace kelbrin::testing
