@@ -537,46 +537,13 @@ struct Choose : Command {
         CustomerModel& m = s.m;
         TComboBoxEx* box = s.form->ShubetsuComboBox;
         const bool mouse = way == 0 || m.focus != ufShubetsu;
-        if (mouse) {
-            QTest::mouseClick(box, Qt::LeftButton);
+        QAbstractItemView* list =
+            OpenDropDown(box, mouse ? DropDownWay::Click : way == 1 ? DropDownWay::F4 : DropDownWay::AltDown);
+        if (mouse)
             m.focusTo(ufShubetsu, true);
-        } else if (way == 1) {
-            PressKey(Qt::Key_F4);
-        } else {
-            PressKey(Qt::Key_Down, Qt::AltModifier);
-        }
-        QAbstractItemView* list = box->view();
-        Require(list && list->isVisible(), "the drop-down list did not open");
-        QElapsedTimer since;
-        since.start();
-        while (QApplication::activePopupWidget() != list->window() && since.elapsed() < WaitLimitMs())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        Require(QApplication::activePopupWidget() == list->window(), "the drop-down list is not the active popup");
-        (void)QTest::qWaitForWindowExposed(list->window(), WaitLimitMs());
-        if (item < 0) {
-            QTest::keyClick(list, Qt::Key_Escape);
-        } else if (mouse) {
-            QCoreApplication::processEvents();
-            list->scrollTo(list->model()->index(item, 0));
-            const QRect r = list->visualRect(list->model()->index(item, 0));
-            QTest::mouseMove(list->viewport(), r.center());
-            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
+        PickInOpenList(list, item, mouse);
+        if (item >= 0)
             m.type.choose(item);
-        } else {
-            // The user sees which item the open list marks.
-            int from = list->currentIndex().row();
-            if (from < 0) {
-                QTest::keyClick(list, Qt::Key_Down);
-                from = std::max(0, list->currentIndex().row());
-            }
-            for (int i = from; i < item; ++i)
-                QTest::keyClick(list, Qt::Key_Down);
-            for (int i = from; i > item; --i)
-                QTest::keyClick(list, Qt::Key_Up);
-            QTest::keyClick(list, Qt::Key_Return);
-            m.type.choose(item);
-        }
-        Require(!list->isVisible(), "the drop-down list stayed open");
         Require(Activate(s.form.get()), "the editor did not become active again");
         m.storeType();
         s.check(describe());

@@ -105,17 +105,17 @@ inline void RequireOnlyMessage(const CheckerMessages& messages, MessageKind kind
             "expected only '" + Utf8(text) + "'; shown:" + messages.ShownTexts());
 }
 
-// An item chosen from a drop-down list: the list opened with a click or
-// with F4, the item clicked or reached with the arrows and Enter. The list
-// takes a click on an item at once only while the double-click interval is
-// 0 (it ignores the release of the click that opened it within it).
-inline void ChooseFromList(QComboBox* box, int item, bool mouse)
+// How the user opens a drop-down list: a click on it, or F4 or Alt+Down
+// while it has the focus.
+enum class DropDownWay { Click, F4, AltDown };
+
+// Opens the list of `box` and waits until the user sees it; its view.
+inline QAbstractItemView* OpenDropDown(QComboBox* box, DropDownWay way)
 {
-    if (mouse) {
-        QTest::mouseClick(box, Qt::LeftButton);
-    } else {
-        box->setFocus(Qt::TabFocusReason);
-        PressKey(Qt::Key_F4);
+    switch (way) {
+    case DropDownWay::Click: QTest::mouseClick(box, Qt::LeftButton); break;
+    case DropDownWay::F4: PressKey(Qt::Key_F4); break;
+    case DropDownWay::AltDown: PressKey(Qt::Key_Down, Qt::AltModifier); break;
     }
     QAbstractItemView* list = box->view();
     Require(list && list->isVisible(), "the drop-down list did not open");
@@ -128,7 +128,16 @@ inline void ChooseFromList(QComboBox* box, int item, bool mouse)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     Require(QApplication::activePopupWidget() == list->window(), "the drop-down list is not the active popup");
     (void)QTest::qWaitForWindowExposed(list->window(), WaitLimitMs());
-    if (mouse) {
+    return list;
+}
+
+// In an open list: `item` clicked, or reached with the arrows from the item
+// the list marks and Enter; -1 closes the list with Esc.
+inline void PickInOpenList(QAbstractItemView* list, int item, bool mouse)
+{
+    if (item < 0) {
+        QTest::keyClick(list, Qt::Key_Escape);
+    } else if (mouse) {
         // The pointer moves onto the item, then clicks it.
         QCoreApplication::processEvents();
         list->scrollTo(list->model()->index(item, 0));
@@ -149,6 +158,17 @@ inline void ChooseFromList(QComboBox* box, int item, bool mouse)
         QTest::keyClick(list, Qt::Key_Return);
     }
     Require(!list->isVisible(), "the drop-down list stayed open");
+}
+
+// An item chosen from a drop-down list: the list opened with a click or
+// with F4, the item clicked or reached with the arrows and Enter. The list
+// takes a click on an item at once only while the double-click interval is
+// 0 (it ignores the release of the click that opened it within it).
+inline void ChooseFromList(QComboBox* box, int item, bool mouse)
+{
+    if (!mouse)
+        box->setFocus(Qt::TabFocusReason);
+    PickInOpenList(OpenDropDown(box, mouse ? DropDownWay::Click : DropDownWay::F4), item, mouse);
 }
 
 // A repeating button held down with the mouse for `ticks` ticks of its
