@@ -40,7 +40,7 @@ constexpr int kActionsPerSequence = 40;
 // found so far is reported. Once a window did not close, the replays meet it
 // again and again: then the shortening stops soon.
 constexpr int kShorteningSeconds = 180;
-constexpr int kShorteningAfterAHangSeconds = 10;
+constexpr int kShorteningAfterAHangSeconds = 5;
 
 // A check that fails inside a sequence: RapidCheck reports the message and
 // shrinks the sequence.

@@ -96,7 +96,7 @@ struct CheckerWaits {
         static bool on = false;
         return on;
     }
-    static int closeLimitMs() { return shortened() ? 500 : WaitLimitMs(); }
+    static int closeLimitMs() { return shortened() ? 300 : WaitLimitMs(); }
 };
 
 // Runs `trigger`, which opens modal windows one after another (each exec()
