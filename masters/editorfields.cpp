@@ -140,6 +140,10 @@ void ConnectCommand(QAbstractButton* button, std::function<void()> handler)
 {
     QObject::connect(button, &QAbstractButton::clicked, button, [button, handler = std::move(handler)] {
         CommitFocusedEntry(button->window());
+        // What was being typed may have made the command unavailable (a
+        // change disables 印刷): then it does not run.
+        if (!button->isEnabled())
+            return;
         handler();
     });
 }

@@ -63,8 +63,9 @@ bool CommitFocusedEntry(QWidget* window);
 void FocusEntry(QWidget* field);
 
 // Connects a command button of an editor: what is being typed in its window
-// counts first, as leaving the field would, then the handler runs; so it is
-// however the button is pressed (a click, its mnemonic, Enter, Space).
+// counts first, as leaving the field would, then the handler runs, unless
+// that made the button unavailable; so it is however the button is pressed
+// (a click, its mnemonic, Enter, Space).
 void ConnectCommand(QAbstractButton* button, std::function<void()> handler);
 
 } // namespace kelbrin

@@ -859,4 +859,10 @@ TEST(CustomFormActions, AnOpenCompositionBelongsToTheRecordItWasTypedIn)
         CustomerSut s(Three());
         PlaySequence(NoModel{}, s, ClickField(ufAccountName), OpenCompose("€"), ClickRow(2));
     }
+    // The change disables 印刷: nothing is printed, by a click or by the
+    // mnemonic.
+    for (const bool mnemonic : {false, true}) {
+        CustomerSut s(Three());
+        PlaySequence(NoModel{}, s, ClickField(ufBank), OpenCompose("ー"), Press(Cmd::Print, mnemonic));
+    }
 }

@@ -312,6 +312,13 @@ public:
             m.focusTo(ButtonPlace(c), true);
         else if (way == Way::Mnemonic)
             m.commitEntry();
+        // What was being typed counts first; it may make the command
+        // unavailable (a change disables 印刷).
+        if (!m.enabled(c)) {
+            press();
+            m.settleFocus();
+            return;
+        }
         switch (c) {
         case Cmd::First:
             press();
