@@ -132,6 +132,9 @@ private:
     EditExValidator* validator_;
 };
 
+// TComboBoxEx adds to QComboBox: OnReturn, OnDataChange, Esc swapping the
+// text with the one it had when it got the focus, and the wheel, which
+// changes the choice only while the box has the focus.
 class TComboBoxEx : public QComboBox {
     Q_OBJECT
 public:
