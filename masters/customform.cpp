@@ -142,6 +142,11 @@ TCustomForm::TCustomForm(BankCodeSource* bankCodes, const GroupTable& groups, QW
 
 TCustomForm::~TCustomForm()
 {
+    // The field being typed in is left while the editor still stands: what
+    // is composed there is committed and its change handled here, not by a
+    // window half destroyed.
+    if (QWidget* f = QApplication::focusWidget(); f && isAncestorOf(f))
+        f->clearFocus();
     Grid().RemoveObserver(rowWatch_.get());
     // The window goes inactive as it is destroyed, which ends a held 前 or
     // 次; by then this form is gone and must not be told.

@@ -41,7 +41,7 @@ QString Q(const std::string& utf8) { return QString::fromStdString(utf8); }
 rc::Gen<std::string> TypedText()
 {
     return PiecesText({"A", "z", "k", "7", "0", "ｱ", "ﾀﾞ", "ｰ", "-", "(", ".", "や", "ガ", "ー", "１", "Ｂ", "€", "ﾖ",
-                       " ", "ッ", "ぱ", "漢", "ａ", "123", "ﾊﾟｰｸ"},
+                       " ", "ッ", "ぱ", "漢", "ａ", "123", "ﾊﾟｰｸ", "当", "そ", "普"},
                       4);
 }
 
@@ -858,6 +858,13 @@ TEST(CustomFormActions, AnOpenCompositionBelongsToTheRecordItWasTypedIn)
     {
         CustomerSut s(Three());
         PlaySequence(NoModel{}, s, ClickField(ufAccountName), OpenCompose("€"), ClickRow(2));
+    }
+    // The editor destroyed with the composition still open (the program
+    // ends): it is committed while the editor still stands.
+    {
+        CustomerSut s(Three());
+        PlaySequence(NoModel{}, s, ClickField(ufAccountName), OpenCompose("ｶﾞ"));
+        s.endProgram();
     }
     // The change disables 印刷: nothing is printed, by a click or by the
     // mnemonic.

@@ -161,6 +161,9 @@ inline void CheckActionSequences(const std::string& name, const std::function<vo
     int played = 0, failed = 0;
     while (std::chrono::steady_clock::now() < end) {
         const std::uint64_t seed = seeds();
+        // Named before it is played: a seed that crashes the program can be
+        // played again.
+        std::cerr << "SOAK SEED " << name << " " << seed << std::endl;
         failed += detail::PlaySeed(name, property, seed, 50) ? 0 : 1;
         ++played;
     }
