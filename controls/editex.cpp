@@ -10,10 +10,13 @@
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QFocusEvent>
+#include <QGuiApplication>
+#include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QWheelEvent>
 
 namespace kelbrin {
 
@@ -131,19 +134,43 @@ bool TEditEx::event(QEvent* e)
         return QLineEdit::event(e);
     }
     bool result = false;
-    if (e->type() == QEvent::InputMethod && bankCharacters_) {
+    if (e->type() == QEvent::MouseButtonPress)
+        commitComposition();
+    if (e->type() == QEvent::InputMethod) {
         auto* im = static_cast<QInputMethodEvent*>(e);
-        const QString commit = incoming(im->commitString());
-        if (commit != im->commitString()) {
-            QInputMethodEvent converted(im->preeditString(), im->attributes());
-            converted.setCommitString(commit, im->replacementStart(), im->replacementLength());
-            userEdit([&] { result = QLineEdit::event(&converted); });
-            e->setAccepted(converted.isAccepted());
-            return result;
+        composing_ = im->preeditString();
+        if (bankCharacters_) {
+            const QString commit = incoming(im->commitString());
+            if (commit != im->commitString()) {
+                QInputMethodEvent converted(im->preeditString(), im->attributes());
+                converted.setCommitString(commit, im->replacementStart(), im->replacementLength());
+                userEdit([&] { result = QLineEdit::event(&converted); });
+                e->setAccepted(converted.isAccepted());
+                return result;
+            }
         }
     }
     userEdit([&] { result = QLineEdit::event(e); });
     return result;
+}
+
+bool TEditEx::commitComposition()
+{
+    if (composing_.isEmpty())
+        return false;
+    // An input method commits its composition through an event of its own,
+    // to the widget that has the focus.
+    if (hasFocus())
+        QGuiApplication::inputMethod()->commit();
+    if (!composing_.isEmpty()) {
+        // No input method took it: the field commits what it shows.
+        QInputMethodEvent commit;
+        commit.setCommitString(composing_);
+        QCoreApplication::sendEvent(this, &commit);
+        composing_.clear();
+        QGuiApplication::inputMethod()->reset();
+    }
+    return true;
 }
 
 void TEditEx::userEdit(const std::function<void()>& edit)
@@ -313,6 +340,9 @@ void TEditEx::switchKeyboardOnEnter()
 
 void TEditEx::focusOutEvent(QFocusEvent* e)
 {
+    // What the user composed belongs to the field, however the focus left.
+    if (e->reason() != Qt::PopupFocusReason && e->reason() != Qt::MenuBarFocusReason)
+        commitComposition();
     const bool leaving = focus_.leave(e->reason());
     if (leaving && ImeControlActive && kanaKey_ && !kanaByLock())
         SavedImeState = CurrentKeyboard().inputMethodState(this);
@@ -334,7 +364,21 @@ void TEditEx::showEvent(QShowEvent* e)
 
 // ---------------------------------------------------------------------------
 
-TComboBoxEx::TComboBoxEx(QWidget* parent) : QComboBox(parent) {}
+TComboBoxEx::TComboBoxEx(QWidget* parent) : QComboBox(parent)
+{
+    // Not the wheel's focus: a wheel turned over the box to scroll the
+    // window must not choose anything.
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void TComboBoxEx::wheelEvent(QWheelEvent* e)
+{
+    if (!hasFocus()) {
+        e->ignore();
+        return;
+    }
+    QComboBox::wheelEvent(e);
+}
 
 void TComboBoxEx::setTextOfBox(const QString& text)
 {

@@ -17,6 +17,9 @@
 //  - a pasted, dropped or inserted text with a line break or NUL comes in as
 //    its first line only (the field never holds CR, LF or NUL);
 //  - the kana keyboard switching for KANAKey fields (below);
+//  - a composition of the input method still open when the user moves on
+//    (leaves the field, clicks into it, or a command asks) is committed into
+//    the field, also where no input method would commit it itself;
 //  - BankCharacters: what the user types, pastes, drops or commits through
 //    the input method is turned into bank characters as it comes in
 //    (ToBankCharacters, foundation/bankchars.h); text set by the program is
@@ -82,6 +85,14 @@ public:
     QString rememberedText() const { return remembered_; }
     void setRememberedText(const QString& text) { remembered_ = text; }
 
+    // A composition of the input method still open is committed into the
+    // field, as the user sees it; true when there was one. Run when the user
+    // moves on without leaving the field (a command by its mnemonic, the
+    // close box); leaving the field or clicking into it does it as well.
+    bool commitComposition();
+    // The text of the composition still open ("" when none).
+    QString composition() const { return composing_; }
+
     TNotifyEvent OnReturn;
     TNotifyEvent OnDataChange;
     TKeyEvent OnKeyDown;
@@ -116,10 +127,14 @@ private:
     int maxBytes_ = 0;
     TIgnoreKeys ignoreKeys_;
     QString remembered_;
+    QString composing_;
     FieldFocus focus_;
     EditExValidator* validator_;
 };
 
+// TComboBoxEx adds to QComboBox: OnReturn, OnDataChange, Esc swapping the
+// text with the one it had when it got the focus, and the wheel, which
+// changes the choice only while the box has the focus.
 class TComboBoxEx : public QComboBox {
     Q_OBJECT
 public:
@@ -140,6 +155,9 @@ protected:
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
     void showEvent(QShowEvent* e) override;
+    // The wheel changes the choice only while the box has the focus; over a
+    // box without it the wheel leaves the choice (and the focus) alone.
+    void wheelEvent(QWheelEvent* e) override;
 
 private:
     void setTextOfBox(const QString& text);

@@ -55,6 +55,27 @@ TextChange FindTextChange(const QString& before, const QString& after, qsizetype
     return {prefix, nb - tail - prefix, na - tail - prefix};
 }
 
+void EndUndoStep(QLineEdit* edit)
+{
+    // The line edit ends its step where the caret moves: selecting all and
+    // putting back the caret and selection does that and nothing else. An
+    // empty field is cleared, which ends the step as well.
+    if (edit->text().isEmpty()) {
+        edit->clear();
+        return;
+    }
+    const int cursor = edit->cursorPosition();
+    const int start = edit->selectionStart();
+    const int length = int(edit->selectedText().size());
+    edit->selectAll();
+    if (start < 0)
+        edit->setCursorPosition(cursor);
+    else if (cursor == start)
+        edit->setSelection(start + length, -length);
+    else
+        edit->setSelection(start, length);
+}
+
 void PasteFirstLine(QLineEdit* edit, QClipboard::Mode mode, const std::function<QString(const QString&)>& convert)
 {
     if (!edit || edit->isReadOnly())
@@ -62,8 +83,12 @@ void PasteFirstLine(QLineEdit* edit, QClipboard::Mode mode, const std::function<
     QString text = FirstLine(QGuiApplication::clipboard()->text(mode));
     if (convert)
         text = convert(text);
-    if (!text.isEmpty() || edit->hasSelectedText())
-        edit->insert(text);
+    if (text.isEmpty() && !edit->hasSelectedText())
+        return;
+    // A paste is undone on its own, as the line edit's own paste is.
+    EndUndoStep(edit);
+    edit->insert(text);
+    EndUndoStep(edit);
 }
 
 QAction* StandardMenuAction(QMenu* menu, QLatin1StringView what)

@@ -35,9 +35,13 @@ struct TextChange {
 };
 TextChange FindTextChange(const QString& before, const QString& after, qsizetype cursor);
 
+// Ends the field's current undo step without changing its text, caret or
+// selection: what is typed next is undone on its own.
+void EndUndoStep(QLineEdit* edit);
+
 // Pastes the clipboard's text into the field the way Ctrl+V does, but only
-// its first line, passed through `convert` when one is given. Nothing happens
-// in a read-only field.
+// its first line, passed through `convert` when one is given; like Ctrl+V it
+// is an undo step of its own. Nothing happens in a read-only field.
 void PasteFirstLine(QLineEdit* edit, QClipboard::Mode mode = QClipboard::Clipboard,
                     const std::function<QString(const QString&)>& convert = {});
 // The item of a field's standard context menu that does `what` ("edit-cut",

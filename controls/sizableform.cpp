@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 #include <numeric>
 #include <vector>
 
@@ -232,6 +233,61 @@ void onWindowStateChange(QWidget* window, SizableState& s)
         w->setGeometry(target);
         state->applyingMaximise = false;
     });
+}
+
+namespace {
+
+// The controls of the window itself (not those inside its panels).
+std::vector<QWidget*> windowControls(QWidget* window)
+{
+    std::vector<QWidget*> out;
+    for (QObject* o : window->children()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (w && !w->isWindow())
+            out.push_back(w);
+    }
+    return out;
+}
+
+} // namespace
+
+void setVerticalStretch(QWidget* window, SizableState& s, QWidget* grower)
+{
+    s.grower = grower;
+    s.referenceHeight = window->height();
+    s.placements.clear();
+    for (QWidget* w : windowControls(window))
+        s.placements.emplace_back(w, w->geometry());
+    window->setMinimumSize(window->size());
+}
+
+void applyVerticalStretch(QWidget* window, SizableState& s)
+{
+    if (!s.grower)
+        return;
+    const int dy = window->height() - s.referenceHeight;
+    // A control added since stands where it was placed, for the height the
+    // window has now.
+    for (QWidget* w : windowControls(window)) {
+        const bool known = std::any_of(s.placements.begin(), s.placements.end(),
+                                       [w](const auto& p) { return p.first == w; });
+        if (!known)
+            s.placements.emplace_back(w, w->geometry());
+    }
+    QRect band;
+    for (const auto& [w, r] : s.placements)
+        if (w == s.grower)
+            band = r;
+    for (const auto& [w, r] : s.placements) {
+        if (!w)
+            continue;
+        if (w == s.grower)
+            w->setGeometry(r.x(), r.y(), w->width(), std::max(1, r.height() + dy));
+        else if (r.top() >= band.top() + band.height())
+            w->move(r.x(), r.y() + dy); // below it: with the bottom edge
+        else if (r.top() + r.height() > band.top())
+            w->resize(w->width(), std::max(1, r.height() + dy)); // beside it: grows with it
+    }
 }
 
 void setClientSize(QWidget* window, int width, int height)

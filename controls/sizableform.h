@@ -28,8 +28,13 @@
 #include <QDialog>
 #include <QEvent>
 #include <QMainWindow>
+#include <QPointer>
 #include <QRect>
+#include <QResizeEvent>
 #include <QSize>
+
+#include <utility>
+#include <vector>
 
 class QKeyEvent;
 class QShowEvent;
@@ -95,10 +100,18 @@ struct SizableState {
     QRect normalGeometry;    // before an emulated maximise
     QRect maximisedGeometry; // the frame rectangle given by that maximise
     bool applyingMaximise = false;
+    // The layout that follows the height: the control that takes it, the
+    // height the window had when it was set, and where each control of the
+    // window stood then.
+    QPointer<QWidget> grower;
+    int referenceHeight = 0;
+    std::vector<std::pair<QPointer<QWidget>, QRect>> placements;
 };
 void scaleWindow(QWidget* window, int m, int d);
 void applyMaximumSize(QWidget* window, const SizableState& s);
 void onWindowStateChange(QWidget* window, SizableState& s);
+void setVerticalStretch(QWidget* window, SizableState& s, QWidget* grower);
+void applyVerticalStretch(QWidget* window, SizableState& s);
 void setClientSize(QWidget* window, int width, int height);
 void centerOnScreen(QWidget* window);
 } // namespace detail
@@ -142,6 +155,15 @@ public:
         kelbrin::place(control, x, y, width, height);
     }
     void centerOnScreen() { detail::centerOnScreen(this); }
+    // The window's layout follows its height: made taller than it is now,
+    // `grower` (a list, say) takes the extra height, every control below it
+    // moves down with the bottom edge, every control above it stays, and one
+    // beside it grows with it. It holds for every control of the window,
+    // also one added later (taken as placed for the height the window has
+    // now). The window cannot be made smaller than it is now. Call it after
+    // the base window set-up (ScaleToScreen).
+    void setVerticalStretch(QWidget* grower) { detail::setVerticalStretch(this, state_, grower); }
+
     // Moves or resizes the window itself, held to its maximum size the way a
     // drag by the user is (the right edge stays when the left edge moves).
     void setGeometryLimited(const QRect& proposed)
@@ -160,6 +182,11 @@ protected:
         Base::changeEvent(e);
         if (e->type() == QEvent::WindowStateChange)
             detail::onWindowStateChange(this, state_);
+    }
+    void resizeEvent(QResizeEvent* e) override
+    {
+        Base::resizeEvent(e);
+        detail::applyVerticalStretch(this, state_);
     }
 
 private:

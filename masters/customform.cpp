@@ -23,7 +23,6 @@
 #include <QApplication>
 #include <QFile>
 #include <QGroupBox>
-#include <QResizeEvent>
 
 namespace kelbrin {
 
@@ -143,6 +142,11 @@ TCustomForm::TCustomForm(BankCodeSource* bankCodes, const GroupTable& groups, QW
 
 TCustomForm::~TCustomForm()
 {
+    // The field being typed in is left while the editor still stands: what
+    // is composed there is committed and its change handled here, not by a
+    // window half destroyed.
+    if (QWidget* f = QApplication::focusWidget(); f && isAncestorOf(f))
+        f->clearFocus();
     Grid().RemoveObserver(rowWatch_.get());
     // The window goes inactive as it is destroyed, which ends a held 前 or
     // 次; by then this form is gone and must not be told.
@@ -299,18 +303,25 @@ void TCustomForm::BuildButtons()
     ConnectCommand(CsvImportBitBtn, [this] { CsvImportBitBtnClick(); });
     ConnectCommand(CsvExportBitBtn, [this] { CsvExportBitBtnClick(); });
 
-    SetTabChain({CustomNoEdit, AccountNameEdit, BankEdit, BankCodeEdit, ShitenEdit, ShitenCodeEdit, ShubetsuComboBox,
-                 AccountEdit, SeikyuuEdit, RegistBitBtn, CancelBitBtn, DeleteBitBtn, CloseBitBtn, FirstBitBtn,
-                 PriorBitBtn, NextBitBtn, LastBitBtn, SortBitBtn, PrintBitBtn, CsvImportBitBtn, CsvExportBitBtn});
+    // The controls that take the focus by a click only stand at their place
+    // in the window, so that Tab goes on from them to the next field: the
+    // list before the fields, 一覧 and ゆうちょ after the bank code, the group
+    // boxes after the amount.
+    SetTabChain({CustomStrColGrid, CustomNoEdit, AccountNameEdit, BankEdit, BankCodeEdit, BankCodeBitBtn, YuchoBitBtn,
+                 ShitenEdit, ShitenCodeEdit, ShubetsuComboBox, AccountEdit, SeikyuuEdit, CheckBoxEx[0], CheckBoxEx[1],
+                 CheckBoxEx[2], CheckBoxEx[3], CheckBoxEx[4], CheckBoxEx[5], CheckBoxEx[6], CheckBoxEx[7],
+                 CheckBoxEx[8], CheckBoxEx[9], RegistBitBtn, CancelBitBtn, DeleteBitBtn, CloseBitBtn, FirstBitBtn,
+                 PriorBitBtn, NextBitBtn, LastBitBtn, SortBitBtn, PrintBitBtn, CsvImportBitBtn, CsvExportBitBtn,
+                 HistoryBitBtn});
 }
 
 void TCustomForm::FormCreate(const GroupTable& groups)
 {
     ScaleToScreen();
     setMaxWidth(width());
-    // Taller, yes: the list grows with the window.
-    panelFromBottom_ = height() - DataPanel->y();
-    gridGap_ = DataPanel->y() - CustomStrColGrid->geometry().bottom();
+    // Taller, yes: the list takes the height, the input area and the buttons
+    // keep their place at the bottom.
+    setVerticalStretch(CustomStrColGrid);
 
     TStrColGrid& g = Grid();
     g.SetCellAlignment(ufShubetsu, 0, taCenter);
@@ -532,7 +543,7 @@ void TCustomForm::MoveToRow(int row, bool focusFields)
     g.MoveTo(g.Col(), std::clamp(row, g.FixedRows(), LastRow()));
     UpdateNavigation(CurrentRow());
     if (focusFields)
-        CustomNoEdit->setFocus(Qt::OtherFocusReason);
+        FocusEntry(CustomNoEdit);
 }
 
 void TCustomForm::FirstBitBtnClick()
@@ -556,12 +567,12 @@ void TCustomForm::NextBitBtnClick()
     // The new row is empty: the button is disabled and a repetition stops.
     UpdateNavigation(CurrentRow());
     if (!NextBitBtn->repeating())
-        CustomNoEdit->setFocus(Qt::OtherFocusReason);
+        FocusEntry(CustomNoEdit);
 }
 
 void TCustomForm::LastBitBtnClick() { MoveToRow(LastRow(), true); }
 
-void TCustomForm::MoveBitBtnRepeatExpired() { CustomNoEdit->setFocus(Qt::OtherFocusReason); }
+void TCustomForm::MoveBitBtnRepeatExpired() { FocusEntry(CustomNoEdit); }
 
 void TCustomForm::BankCodeBitBtnClick()
 {
@@ -582,7 +593,7 @@ void TCustomForm::YuchoBitBtnClick()
     ShubetsuComboBox->setCurrentIndex(ShubetsuComboBox->findText(sjis::toUnicode(a.Shubetsu)));
     AccountEdit->setText(sjis::toUnicode(a.Account));
     RefreshModified();
-    SeikyuuEdit->setFocus(Qt::OtherFocusReason);
+    FocusEntry(SeikyuuEdit);
 }
 
 QWidget* TCustomForm::FieldOfColumn(int column) const
@@ -622,7 +633,7 @@ void TCustomForm::RegistBitBtnClick()
         else
             MoveToRow(row, false);
         Messages::error(this, CustomerFieldMessage(error->column, error->kind));
-        FieldOfColumn(error->column)->setFocus(Qt::OtherFocusReason);
+        FocusEntry(FieldOfColumn(error->column));
         return;
     }
     UpdateNavigation(CurrentRow());
@@ -641,6 +652,8 @@ void TCustomForm::RegistBitBtnClick()
     changes_.Reset(Grid());
     SetModified(false);
     savedRowCount_ = Grid().RowCount();
+    // 登録 is disabled now: the user goes on in the input area.
+    FocusEntry(CustomNoEdit);
 }
 
 void TCustomForm::CancelBitBtnClick()
@@ -658,6 +671,8 @@ void TCustomForm::CancelBitBtnClick()
     bankChanged_ = false;
     changes_.Reset(Grid());
     SetModified(false);
+    // 取消 is disabled now: the user goes on in the input area.
+    FocusEntry(CustomNoEdit);
 }
 
 void TCustomForm::DeleteBitBtnClick()
@@ -814,28 +829,6 @@ bool TCustomForm::FormCloseQuery()
         return true;
     Messages::warning(this, QStringLiteral("請求先データが変更されています。登録か取消の操作をしてください"));
     return false;
-}
-
-void TCustomForm::resizeEvent(QResizeEvent* e)
-{
-    TSizableForm::resizeEvent(e);
-    if (panelFromBottom_ == 0)
-        return;
-    // The list takes the height; the input area and the buttons keep their
-    // distance from the bottom edge.
-    const int dy = height() - panelFromBottom_ - DataPanel->y();
-    if (dy == 0)
-        return;
-    for (QWidget* w : {static_cast<QWidget*>(DataPanel), static_cast<QWidget*>(FirstBitBtn),
-                       static_cast<QWidget*>(PriorBitBtn), static_cast<QWidget*>(NextBitBtn),
-                       static_cast<QWidget*>(LastBitBtn), static_cast<QWidget*>(SortBitBtn),
-                       static_cast<QWidget*>(PrintBitBtn), static_cast<QWidget*>(RegistBitBtn),
-                       static_cast<QWidget*>(CancelBitBtn), static_cast<QWidget*>(DeleteBitBtn),
-                       static_cast<QWidget*>(CsvImportBitBtn), static_cast<QWidget*>(CsvExportBitBtn),
-                       static_cast<QWidget*>(CloseBitBtn), static_cast<QWidget*>(StatusPanel)})
-        w->move(w->x(), w->y() + dy);
-    const QRect g = CustomStrColGrid->geometry();
-    CustomStrColGrid->setGeometry(g.x(), g.y(), g.width(), std::max(40, DataPanel->y() - gridGap_ - g.y()));
 }
 
 } // namespace kelbrin

@@ -112,7 +112,6 @@ public:
 
 protected:
     bool FormCloseQuery() override;
-    void resizeEvent(QResizeEvent* e) override;
 
 private:
     void FormCreate(const GroupTable& groups);
@@ -153,10 +152,6 @@ private:
     bool loading_ = false;
     bool bankChanged_ = false;
     int savedRowCount_ = 2;
-    // The distance of the input area and the buttons from the window's
-    // bottom edge, and of the grid's bottom edge from the input area.
-    int panelFromBottom_ = 0;
-    int gridGap_ = 0;
 };
 
 } // namespace kelbrin

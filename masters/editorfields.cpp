@@ -67,7 +67,9 @@ bool PickBankCode(BankCodeSource* bankCodes, const BankFields& fields)
     if (!bankCodes)
         return false;
     const std::optional<BankBranch> chosen = bankCodes->ChooseBankBranch();
-    if (!chosen)
+    // The empty row of a table without entries chooses nothing.
+    if (!chosen || (chosen->Bank.empty() && chosen->BankCode.empty() && chosen->Shiten.empty() &&
+                    chosen->ShitenCode.empty()))
         return false;
     SetBankFields(fields, *chosen);
     return true;
@@ -101,7 +103,10 @@ bool CommitFocusedEntry(QWidget* window)
 {
     QWidget* focus = QApplication::focusWidget();
     if (auto* e = qobject_cast<TEditEx*>(focus)) {
-        if (e->window() != window || e->text() == e->rememberedText())
+        if (e->window() != window)
+            return false;
+        e->commitComposition();
+        if (e->text() == e->rememberedText())
             return false;
         e->setRememberedText(e->text());
         if (e->OnDataChange)
@@ -124,10 +129,21 @@ bool CommitFocusedEntry(QWidget* window)
     return false;
 }
 
+void FocusEntry(QWidget* field)
+{
+    field->setFocus(Qt::OtherFocusReason);
+    if (auto* e = qobject_cast<QLineEdit*>(field))
+        e->selectAll();
+}
+
 void ConnectCommand(QAbstractButton* button, std::function<void()> handler)
 {
     QObject::connect(button, &QAbstractButton::clicked, button, [button, handler = std::move(handler)] {
         CommitFocusedEntry(button->window());
+        // What was being typed may have made the command unavailable (a
+        // change disables 印刷): then it does not run.
+        if (!button->isEnabled())
+            return;
         handler();
     });
 }

@@ -36,7 +36,8 @@ struct BankFields {
 };
 
 // Shows the bank code dialog; on a confirmed choice the four fields take the
-// chosen bank name, bank code, branch name and branch code, and true.
+// chosen bank name, bank code, branch name and branch code, and true. The
+// empty row of a table without entries chooses nothing.
 bool PickBankCode(BankCodeSource* bankCodes, const BankFields& fields);
 // The four fields take the bank name, bank code, branch name and branch code
 // given (CP932), as a choice from the bank code dialog puts them in.
@@ -52,12 +53,19 @@ void LongVowelsToHyphens(std::initializer_list<TEditEx*> fields);
 
 // The entry field or drop-down list of `window` that has the focus and was
 // changed since it got it has its data-change event now, as leaving it
-// would. True when so.
+// would (a composition of the input method still open is committed into
+// the field first). True when so.
 bool CommitFocusedEntry(QWidget* window);
 
+// The focus goes to the field with its whole text selected, as entering it
+// by Tab does, also when the field had the focus already (a command pressed
+// by its mnemonic while the user typed there).
+void FocusEntry(QWidget* field);
+
 // Connects a command button of an editor: what is being typed in its window
-// counts first, as leaving the field would, then the handler runs; so it is
-// however the button is pressed (a click, its mnemonic, Enter, Space).
+// counts first, as leaving the field would, then the handler runs, unless
+// that made the button unavailable; so it is however the button is pressed
+// (a click, its mnemonic, Enter, Space).
 void ConnectCommand(QAbstractButton* button, std::function<void()> handler);
 
 } // namespace kelbrin

@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QTest>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 using namespace kelbrin;
@@ -856,4 +857,96 @@ TEST_F(EditWindow, AnAltChordNoButtonTakesTypesNothing)
     for (Qt::Key k : {Qt::Key_S, Qt::Key_N, Qt::Key_1})
         QTest::keyClick(QApplication::focusWidget(), k, Qt::AltModifier);
     EXPECT_EQ(name->text(), QStringLiteral("AB"));
+}
+
+// A paste is an undo step of its own, however it comes (Ctrl+V, the menu):
+// Esc after it takes back the paste and leaves what was typed before it;
+// what is typed after it is again a step of its own.
+TEST_F(EditWindow, APasteIsAnUndoStepOfItsOwn)
+{
+    TEditEx* e = field("NameEdit");
+    for (Way way : {Way::Paste, Way::MenuPaste}) {
+        e->setText(QString());
+        enter(e);
+        QTest::keyClicks(e, QStringLiteral("ab"));
+        bringIn(way, QStringLiteral("XY"));
+        QTest::keyClicks(e, QStringLiteral("c"));
+        ASSERT_EQ(e->text(), QStringLiteral("abXYc")) << wayName(way);
+        QTest::keyClick(e, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(e->text(), QStringLiteral("abXY")) << wayName(way);
+        QTest::keyClick(e, Qt::Key_Escape);
+        EXPECT_EQ(e->text(), QStringLiteral("ab")) << "Esc after " << wayName(way);
+        // In an emptied field as well.
+        QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(e, Qt::Key_Delete);
+        bringIn(way, QStringLiteral("Z"));
+        QTest::keyClick(e, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(e->text(), QString()) << wayName(way);
+    }
+}
+
+// A composition of the input method still open is committed into the field
+// when the user leaves it, clicks into it or a command asks for it, as an
+// input method would commit it; where none does, the field does it itself.
+TEST_F(EditWindow, AnOpenCompositionIsCommittedWhenTheUserMovesOn)
+{
+    TEditEx* e = field("BankEdit");
+    e->setBankCharacters(true);
+    e->setMaxLength(4);
+    const auto open = [&](const QString& text) {
+        e->setText(QStringLiteral("ｱ"));
+        enter(e);
+        QTest::keyClick(e, Qt::Key_End);
+        QInputMethodEvent preedit(text, {});
+        QApplication::sendEvent(e, &preedit);
+        ASSERT_EQ(e->composition(), text);
+        ASSERT_EQ(e->text(), QStringLiteral("ｱ"));
+    };
+    int changes = 0;
+    e->OnDataChange = [&](QObject*) { ++changes; };
+    open(QStringLiteral("がー"));
+    enter(field("NameEdit"));
+    EXPECT_EQ(e->text(), QStringLiteral("ｱｶﾞ-"));
+    EXPECT_EQ(changes, 1);
+    EXPECT_TRUE(e->composition().isEmpty());
+
+    open(QStringLiteral("や"));
+    EXPECT_TRUE(e->commitComposition());
+    EXPECT_EQ(e->text(), QStringLiteral("ｱﾔ"));
+    EXPECT_FALSE(e->commitComposition());
+
+    open(QStringLiteral("き"));
+    QTest::mouseClick(e, Qt::LeftButton, {}, QPoint(2, e->height() / 2));
+    EXPECT_EQ(e->text(), QStringLiteral("ｱｷ"));
+
+    // Beyond the limit it is refused as typing would be.
+    BeepCounter beeps;
+    open(QStringLiteral("やまだたろう"));
+    EXPECT_TRUE(e->commitComposition());
+    EXPECT_EQ(e->text(), QStringLiteral("ｱ"));
+    EXPECT_EQ(beeps.count(), 1);
+}
+
+// The wheel over a drop-down list chooses only while the list has the
+// focus; over a list without it, it changes neither the choice nor the
+// focus.
+TEST_F(EditWindow, TheWheelChoosesOnlyInTheFocusedList)
+{
+    TComboBoxEx* c = makeCombo(window.get(), false);
+    c->setCurrentIndex(1);
+    enter(field("NameEdit"));
+    const auto wheel = [&](int delta) {
+        const QPointF at(c->width() / 2.0, c->height() / 2.0);
+        QWheelEvent w(at, c->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+        QApplication::sendEvent(c, &w);
+    };
+    wheel(-120);
+    EXPECT_EQ(c->currentIndex(), 1);
+    EXPECT_EQ(QApplication::focusWidget(), field("NameEdit"));
+    enter(c);
+    wheel(-120);
+    EXPECT_EQ(c->currentIndex(), 2);
+    wheel(120);
+    EXPECT_EQ(c->currentIndex(), 1);
 }

@@ -5,6 +5,7 @@
 #include "platform/screen.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
@@ -221,6 +222,59 @@ TEST(SizableForm, MaximisingTheWindowAppliesTheRule)
     // Maximising again brings back the size it had before.
     form.setWindowState(Qt::WindowMaximized);
     EXPECT_TRUE(QTest::qWaitFor([&] { return form.geometry() == QRect(900, 700, 400, 300); }));
+}
+
+// A window whose layout follows its height: made taller, its list takes the
+// height, every control below it moves down with the bottom edge (one
+// added later too, a panel's own controls with the panel), the controls
+// above and beside it keep their place or grow with it; back to its height,
+// everything is where it was. It cannot be made smaller than it was laid
+// out for.
+TEST(SizableForm, TheLayoutFollowsTheHeightForEveryControl)
+{
+    ScreenOverride screen(QSize(1920, 1080));
+    TSizableForm form;
+    form.setDesignClientSize(400, 300);
+    auto* title = new QLabel(QStringLiteral("title"), &form);
+    form.place(title, 8, 8, 384, 24);
+    auto* list = new QWidget(&form);
+    form.place(list, 8, 40, 300, 120);
+    auto* side = new QWidget(&form);
+    form.place(side, 316, 40, 76, 180);
+    auto* panel = new QWidget(&form);
+    form.place(panel, 8, 168, 300, 80);
+    auto* inPanel = new QLineEdit(panel);
+    form.place(inPanel, 10, 10, 100, 24);
+    auto* button = new TColorBitBtn(QStringLiteral("OK"), &form);
+    form.place(button, 8, 256, 90, 32);
+    form.ScaleToScreen();
+    form.setMaxWidth(form.width());
+    form.setVerticalStretch(list);
+    const QRect titleAt = title->geometry(), listAt = list->geometry(), sideAt = side->geometry(),
+                panelAt = panel->geometry(), inPanelAt = inPanel->geometry(), buttonAt = button->geometry();
+    auto* later = new TColorBitBtn(QStringLiteral("later"), &form);
+    form.place(later, 110, 256, 90, 32);
+    const QRect laterAt = later->geometry();
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    const int height = form.height();
+
+    form.resize(form.width(), height + 100);
+    ASSERT_EQ(form.height(), height + 100);
+    EXPECT_EQ(title->geometry(), titleAt);
+    EXPECT_EQ(list->geometry(), listAt.adjusted(0, 0, 0, 100));
+    EXPECT_EQ(side->geometry(), sideAt.adjusted(0, 0, 0, 100));
+    EXPECT_EQ(panel->geometry(), panelAt.translated(0, 100));
+    EXPECT_EQ(inPanel->geometry(), inPanelAt);
+    EXPECT_EQ(button->geometry(), buttonAt.translated(0, 100));
+    EXPECT_EQ(later->geometry(), laterAt.translated(0, 100));
+
+    form.resize(form.width(), height);
+    EXPECT_EQ(list->geometry(), listAt);
+    EXPECT_EQ(button->geometry(), buttonAt);
+    form.resize(form.width() - 50, height - 50);
+    EXPECT_EQ(form.height(), height);
+    EXPECT_EQ(button->geometry(), buttonAt);
 }
 
 TEST(SizableForm, SetGeometryLimitedKeepsTheRightEdgeWhenTheLeftMoves)

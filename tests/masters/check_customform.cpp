@@ -1,779 +1,147 @@
 // The customer editor under long random sequences of a clerk's actions:
-// keys and text to the focused widget, the input method, the clipboard,
-// clicks on list rows, buttons and group boxes, mnemonics, drop-down
-// choices, a held navigation button, registering, cancelling, deleting,
-// sorting, the bank list, the Japan Post Bank dialog, a CSV import and
-// closing, each with its answers.
+// keys and text to the focused widget (in the middle of a field as well as
+// at its end), the input method (also a composition left open), the
+// clipboard and the fields' context menu, clicks on list rows, into fields,
+// on buttons and group boxes, mnemonics, the drop-down by mouse, keys,
+// type-ahead and wheel, a held navigation button, registering (also onto a
+// Custom.dat that cannot be written), cancelling, deleting, the six sorts,
+// the bank list, the ゆうちょ dialog, the CSV import and export, printing,
+// the history, closing, and the window made taller or maximised on four
+// screens.
 //
-// A plain model holds what the user meant: the list as typed (with the
-// editor's documented conversions), the current record, what is registered.
-// What the user types is taken from the field as the user sees it, into
-// the record the model holds current. After every action the window must
-// agree with the model: the input area shows the current row, the list
-// equals the model, the change state is set exactly when the list differs
-// from what is registered, the navigation buttons fit the row, Custom.dat
-// holds what was registered, byte for byte.
-#include "bank/bankcodeform.h"
-#include "bank/core/bankcodetable.h"
-#include "controls/buttons.h"
-#include "controls/editex.h"
-#include "controls/labelex.h"
-#include "controls/strcolgridview.h"
-#include "foundation/collate.h"
-#include "foundation/csv.h"
-#include "foundation/datafile.h"
-#include "foundation/sjis.h"
-#include "masters/customform.h"
-#include "masters/files/customercheck.h"
-#include "masters/files/customercsv.h"
-#include "masters/files/masterfiles.h"
-#include "masters/sortform.h"
-#include "masters/yuchoform.h"
-#include "platform/screen.h"
-#include "tests/masters/editorcheck.h"
-#include "tests/support/actioncheck.h"
-#include "tests/support/checkersupport.h"
-#include "tests/support/testdir.h"
-
-#include <QAbstractItemView>
-#include <QComboBox>
-#include <QFileDialog>
-#include <QLineEdit>
-#include <QRadioButton>
+// The model (customform_model.h) is told what the user did and computes
+// what the window must show through the documented rules; it never reads
+// the window. After every action the window must agree with it: the list
+// and the current row, every field's text, caret and selection, the account
+// type, the group boxes, where the focus is, the change state and the
+// buttons, the boxes shown (each by its text) and the beeps, Custom.dat
+// byte for byte, the bank code table and what it learnt, and a layout in
+// which no control covers another or lies outside the window.
+#include "tests/masters/customform_sut.h"
 
 #include <rapidcheck/gtest.h>
-
-#include <algorithm>
-#include <array>
-#include <memory>
-#include <sstream>
+#include <iostream>
 
 using namespace kelbrin;
 using namespace kelbrin::testing;
-using kelbrin::test::ProgramDir;
-using kelbrin::test::ReadBytes;
-using kelbrin::test::WriteBytes;
+using namespace kelbrin::testing::customer;
 
 namespace {
 
-constexpr int kColumns = CustomerRecord::kFieldCount;
-using Rec = std::array<std::string, kColumns>;
-
-std::string sj(const QString& s) { return sjis::fromUnicode(s); }
-QString un(const std::string& s) { return sjis::toUnicode(s); }
-
-bool Empty(const Rec& r)
-{
-    for (int c = 1; c < kColumns; ++c)
-        if (!r[std::size_t(c)].empty())
-            return false;
-    return true;
-}
-
-Rec NumberedRec(int n)
-{
-    Rec r;
-    r[0] = "#" + std::to_string(n);
-    return r;
-}
-
-// A customer that passes the register check; n makes it its own.
-Rec Customer(int n, const std::string& no)
-{
-    Rec r = NumberedRec(n);
-    r[ufCustomNo] = no;
-    r[ufAccountName] = sj(QStringLiteral("ﾔﾏﾀﾞ ")) + std::to_string(n * 7 % 10);
-    r[ufShubetsu] = sj(n % 2 ? QStringLiteral("普通") : QStringLiteral("当座"));
-    r[ufAccount] = std::to_string(1000000 + n);
-    r[ufSeikyuu] = std::to_string(100 * n);
-    r[ufBank] = sj(QStringLiteral("ﾐｽﾞﾎ"));
-    r[ufBankCode] = "0001";
-    r[ufShiten] = sj(QStringLiteral("ﾎﾝﾃﾝ"));
-    r[ufShitenCode] = std::to_string(100 + n);
-    r[std::size_t(ufGroup1 + n % kGroupCount)] = "1";
-    return r;
-}
-
-// ---------------------------------------------------------------------------
-// What the user meant
-
-struct Plan {
-    std::vector<bool> answers; // for the questions of the action, in order
-    int sortOrder = 0;         // 0: 閉じる without 開始; 1: by customer number; 2: by name
-    int bankRow = 0;           // rows to move down in the bank list; -1: キャンセル
-    bool viaSelect = true;     // the bank list: 選択 clicked (else Enter in the list)
-    int yucho = 0;             // the ゆうちょ dialog: a YuchoAnswer
-};
-
-// How the ゆうちょ dialog is answered: 記号 10180 and 番号 12345671 (a branch
-// the bank table knows) with Enter or OK clicked; Esc; or 記号 18780 (branch
-// 878, not in the table), refused, then キャンセル clicked.
-enum YuchoAnswer { YuchoEnter, YuchoOk, YuchoEscape, YuchoRefused, YuchoAnswers };
-
-std::ostream& operator<<(std::ostream& os, const Plan& p)
-{
-    os << "answers";
-    for (bool a : p.answers)
-        os << (a ? " はい" : " いいえ");
-    return os;
-}
-
-struct Plain {
-    std::vector<Rec> rows{NumberedRec(1)};
-    int cur = 0;
-    std::vector<Rec> registered; // the list as registered (no entry row)
-    bool printHeld = false;      // a sort left the print button as it was
-    bool printHeldValue = true;
-
-    int last() const { return int(rows.size()) - 1; }
-    // The list registering writes: without the empty entry row at the end.
-    std::vector<Rec> list() const
-    {
-        std::vector<Rec> l = rows;
-        if (!l.empty() && Empty(l.back()))
-            l.pop_back();
-        return l;
-    }
-    bool modified() const { return list() != registered; }
-    bool printEnabled() const { return printHeld ? printHeldValue : !modified(); }
-    bool firstEnabled() const { return cur != 0; }
-    bool lastEnabled() const { return cur != last(); }
-    bool nextEnabled() const { return cur != last() || !Empty(rows[std::size_t(cur)]); }
-
-    // A cell changed through the input area.
-    void set(int col, std::string text)
-    {
-        std::string& cell = rows[std::size_t(cur)][std::size_t(col)];
-        if (cell == text)
-            return;
-        cell = std::move(text);
-        printHeld = false;
-    }
-    // The long-vowel mark of the names becomes "-" (the record is left, registered, sorted).
-    void commitNames()
-    {
-        for (int c : {int(ufAccountName), int(ufBank), int(ufShiten)}) {
-            QString t = un(rows[std::size_t(cur)][std::size_t(c)]);
-            if (t.contains(QChar(0xFF70)))
-                set(c, sj(t.replace(QChar(0xFF70), QLatin1Char('-'))));
-        }
-    }
-    // Every move of the current row (a click, a key, a navigation button).
-    void moveTo(int row)
-    {
-        row = std::clamp(row, 0, last());
-        if (row == cur)
-            return;
-        commitNames();
-        if (cur == last() && row < cur && rows.size() > 1 && Empty(rows.back()))
-            rows.pop_back();
-        cur = row;
-    }
-    void addRow()
-    {
-        commitNames();
-        rows.push_back(NumberedRec(int(rows.size()) + 1));
-        cur = last();
-    }
-    void dropEmptyLastRow()
-    {
-        if (rows.size() > 1 && Empty(rows.back())) {
-            rows.pop_back();
-            cur = std::min(cur, last());
-        }
-    }
-    void loadRegistered()
-    {
-        rows = registered.empty() ? std::vector<Rec>{NumberedRec(1)} : registered;
-        cur = std::min(cur, last());
-        printHeld = false;
-    }
-};
-
-// ---------------------------------------------------------------------------
-// The window and the model together
-
-struct NoModel {};
-
-class CustomerSut {
-public:
-    explicit CustomerSut(const std::vector<Rec>& start)
-    {
-        // A drop-down list takes a click on an item at once (it ignores the
-        // release of the click that opened it only within this interval).
-        QApplication::setDoubleClickInterval(0);
-        plain.registered = start;
-        WriteBytes(dir.data("Custom"), RecordsBytes(start));
-        WriteBytes(dir.data("BankCode"), BankTableBytes());
-        groups[0] = sj(QStringLiteral("毎月"));
-        groups[9] = sj(QStringLiteral("年払い"));
-        bank = std::make_unique<TBankCodeForm>();
-        open();
-    }
-    ~CustomerSut()
-    {
-        form.reset();
-        bank.reset();
-        QApplication::setDoubleClickInterval(savedDoubleClick_);
-    }
-
-    static std::string RecordsBytes(const std::vector<Rec>& rows)
-    {
-        std::string out;
-        for (const Rec& r : rows)
-            AppendRecord(out, std::vector<std::string>(r.begin(), r.end()));
-        return out;
-    }
-    static std::string BankTableBytes()
-    {
-        std::string out;
-        for (const auto& [b, c, s, sc] :
-             {std::array<QString, 4>{QStringLiteral("ﾘｿﾅ"), QStringLiteral("0010"), QStringLiteral("ｵｵｻｶ"), QStringLiteral("101")},
-              std::array<QString, 4>{QStringLiteral("ﾐﾂｲ"), QStringLiteral("0009"), QStringLiteral("ｷﾞﾝｻﾞ"), QStringLiteral("020")},
-              std::array<QString, 4>{QStringLiteral("ﾕｳﾁﾖ"), QStringLiteral("9900"), QStringLiteral("ｾﾞﾛｲﾁﾊﾁ"), QStringLiteral("018")}})
-            AppendRecord(out, {sj(b), sj(c), sj(s), sj(sc)});
-        return out;
-    }
-
-    void open()
-    {
-        form = std::make_unique<TCustomForm>(bank.get(), groups);
-        Require(form->Loaded(), "the editor did not load its file");
-        form->show();
-        QApplication::setActiveWindow(form.get());
-        Require(QTest::qWaitForWindowActive(form.get()), "the editor did not become active");
-        plain.loadRegistered();
-        plain.cur = 0;
-    }
-
-    TStrColGrid& grid() const { return form->Grid(); }
-
-    // Before every action: the user works in the editor's window.
-    void begin() { Require(Activate(form.get()), "the editor cannot be made active"); }
-
-    // ---- What the focused widget is ----------------------------------------
-    // The input field (its column) that has the focus, or -1.
-    int focusedColumn() const
-    {
-        QWidget* f = QApplication::focusWidget();
-        for (QWidget* w = f; w; w = w->parentWidget())
-            if (w == form->ShubetsuComboBox)
-                return ufShubetsu;
-        const std::pair<QWidget*, int> fields[] = {
-            {form->CustomNoEdit, ufCustomNo}, {form->AccountNameEdit, ufAccountName}, {form->BankEdit, ufBank},
-            {form->BankCodeEdit, ufBankCode}, {form->ShitenEdit, ufShiten},       {form->ShitenCodeEdit, ufShitenCode},
-            {form->AccountEdit, ufAccount},   {form->SeikyuuEdit, ufSeikyuu}};
-        for (const auto& [w, c] : fields)
-            if (f == w)
-                return c;
-        for (int n = 0; n < kGroupCount; ++n)
-            if (f == form->CheckBoxEx[std::size_t(n)])
-                return ufGroup1 + n;
-        return -1;
-    }
-    // The text the field of a column shows, as bytes.
-    std::string fieldValue(int col) const
-    {
-        if (col >= ufGroup1)
-            return form->CheckBoxEx[std::size_t(col - ufGroup1)]->isChecked() ? "1" : "";
-        QString t;
-        if (col == ufShubetsu)
-            t = form->ShubetsuComboBox->currentText();
-        else
-            t = fieldOf(col)->text();
-        std::string bytes;
-        Require(sjis::tryFromUnicode(t, bytes), "a field holds text CP932 cannot hold");
-        return bytes;
-    }
-    TEditEx* fieldOf(int col) const
-    {
-        switch (col) {
-        case ufCustomNo: return form->CustomNoEdit;
-        case ufAccountName: return form->AccountNameEdit;
-        case ufBank: return form->BankEdit;
-        case ufBankCode: return form->BankCodeEdit;
-        case ufShiten: return form->ShitenEdit;
-        case ufShitenCode: return form->ShitenCodeEdit;
-        case ufAccount: return form->AccountEdit;
-        case ufSeikyuu: return form->SeikyuuEdit;
-        }
-        return nullptr;
-    }
-    TColorBitBtn* focusedButton() const { return qobject_cast<TColorBitBtn*>(QApplication::focusWidget()); }
-
-    // ---- The editor's commands as the model sees them ----------------------
-    enum class Cmd { First, Prior, Next, Last, Regist, Cancel, Delete, Close, Sort, BankList, CsvImport, Print, CsvExport, History, Yucho };
-
-    bool enabled(Cmd c) const
-    {
-        switch (c) {
-        case Cmd::First:
-        case Cmd::Prior: return plain.firstEnabled();
-        case Cmd::Next: return plain.nextEnabled();
-        case Cmd::Last: return plain.lastEnabled();
-        case Cmd::Regist:
-        case Cmd::Cancel: return plain.modified();
-        case Cmd::Print: return plain.printEnabled();
-        default: return true;
-        }
-    }
-    TColorBitBtn* button(Cmd c) const
-    {
-        switch (c) {
-        case Cmd::First: return form->FirstBitBtn;
-        case Cmd::Prior: return form->PriorBitBtn;
-        case Cmd::Next: return form->NextBitBtn;
-        case Cmd::Last: return form->LastBitBtn;
-        case Cmd::Regist: return form->RegistBitBtn;
-        case Cmd::Cancel: return form->CancelBitBtn;
-        case Cmd::Delete: return form->DeleteBitBtn;
-        case Cmd::Close: return form->CloseBitBtn;
-        case Cmd::Sort: return form->SortBitBtn;
-        case Cmd::BankList: return form->BankCodeBitBtn;
-        case Cmd::CsvImport: return form->CsvImportBitBtn;
-        case Cmd::Print: return form->PrintBitBtn;
-        case Cmd::CsvExport: return form->CsvExportBitBtn;
-        case Cmd::History: return form->HistoryBitBtn;
-        case Cmd::Yucho: return form->YuchoBitBtn;
-        }
-        return nullptr;
-    }
-    Cmd commandOf(QAbstractButton* b) const
-    {
-        for (Cmd c : {Cmd::First, Cmd::Prior, Cmd::Next, Cmd::Last, Cmd::Regist, Cmd::Cancel, Cmd::Delete, Cmd::Close,
-                      Cmd::Sort, Cmd::BankList, Cmd::CsvImport, Cmd::Print, Cmd::CsvExport, Cmd::History, Cmd::Yucho})
-            if (button(c) == b)
-                return c;
-        throw std::runtime_error("an unknown button has the focus");
-    }
-
-    // Before a command runs: the field being typed in counts as left.
-    // Runs the command the way `press` presses it and updates the model.
-    void command(Cmd c, const Plan& plan, const std::function<void()>& press)
-    {
-        if (!enabled(c)) {
-            press();
-            return;
-        }
-        switch (c) {
-        case Cmd::First:
-            if (plain.cur == plain.last())
-                plain.dropEmptyLastRow();
-            press();
-            plain.moveTo(0);
-            return;
-        case Cmd::Prior:
-            press();
-            plain.moveTo(plain.cur - 1);
-            return;
-        case Cmd::Next:
-            press();
-            next();
-            return;
-        case Cmd::Last:
-            press();
-            plain.moveTo(plain.last());
-            return;
-        case Cmd::Regist: {
-            messages.Begin(plan.answers);
-            press();
-            regist(plan);
-            return;
-        }
-        case Cmd::Cancel: {
-            messages.Begin(plan.answers);
-            press();
-            expectQuestion(QStringLiteral("入力した請求先マスタデータを全て取消します。いいですか？"));
-            if (plan.answers.empty() || !plan.answers[0])
-                return;
-            plain.loadRegistered();
-            return;
-        }
-        case Cmd::Delete: {
-            messages.Begin(plan.answers);
-            press();
-            expectQuestion(QStringLiteral("選択している請求先データを削除します。いいですか？"));
-            if (plan.answers.empty() || !plan.answers[0])
-                return;
-            std::vector<Rec>& rows = plain.rows;
-            if (rows.size() > 1) {
-                for (std::size_t i = std::size_t(plain.cur); i + 1 < rows.size(); ++i)
-                    std::copy(rows[i + 1].begin() + 1, rows[i + 1].end(), rows[i].begin() + 1);
-                rows.pop_back();
-                plain.cur = std::min(plain.cur, plain.last());
-            } else {
-                rows[0] = NumberedRec(1);
-            }
-            plain.printHeld = false;
-            return;
-        }
-        case Cmd::Close: {
-            messages.Begin({});
-            press();
-            if (plain.modified()) {
-                Require(form->isVisible(), "the editor closed with changes");
-                expectOnly(MessageKind::Warning, QStringLiteral("請求先データが変更されています。登録か取消の操作をしてください"));
-                return;
-            }
-            Require(!form->isVisible(), "the editor did not close without changes");
-            Require(messages.shown().empty(), "closing without changes showed" + messages.ShownTexts());
-            // The user opens the editor again from the main window.
-            form.reset();
-            open();
-            return;
-        }
-        case Cmd::Sort:
-            sort(plan, press);
-            return;
-        case Cmd::BankList:
-            bankList(plan, press);
-            return;
-        case Cmd::Yucho:
-            yucho(plan, press);
-            return;
-        case Cmd::CsvImport:
-            csvImport(plan, press);
-            return;
-        case Cmd::Print:
-        case Cmd::CsvExport:
-        case Cmd::History:
-            press(); // not generated
-            return;
-        }
-    }
-
-    void next()
-    {
-        if (plain.cur < plain.last())
-            plain.moveTo(plain.cur + 1);
-        else if (!Empty(plain.rows.back()))
-            plain.addRow();
-    }
-
-    void regist(const Plan& plan)
-    {
-        plain.commitNames();
-        plain.dropEmptyLastRow();
-        const std::vector<Rec>& rows = plain.rows;
-        const auto error = CheckCustomers(int(rows.size()), [&rows](int row, std::vector<std::string_view>& fields) {
-            const Rec& r = rows[std::size_t(row - 1)];
-            fields.assign(r.begin(), r.end());
-        });
-        if (error) {
-            plain.moveTo(error->row - 1);
-            expectOnly(MessageKind::Error, CustomerFieldMessage(error->column, error->kind));
-            return;
-        }
-        expectQuestion(QStringLiteral("請求先マスタデータを登録します。いいですか？"));
-        if (plan.answers.empty() || !plan.answers[0])
-            return;
-        plain.registered = plain.list();
-        plain.printHeld = false;
-    }
-
-    void sort(const Plan& plan, const std::function<void()>& press)
-    {
-        plain.commitNames();
-        plain.dropEmptyLastRow();
-        messages.Begin({});
-        const bool printBefore = form->PrintBitBtn->isEnabled();
-        const std::string problem = AnswerModal(press, [&](QWidget* w) {
-            auto* dialog = qobject_cast<TSortForm*>(w);
-            if (!dialog)
-                return;
-            if (plan.sortOrder != 0) {
-                QRadioButton* r = plan.sortOrder == 1 ? dialog->CustomRadioButton : dialog->AccountNameRadioButton;
-                QTest::mouseClick(r, Qt::LeftButton, {}, QPoint(6, r->height() / 2));
-                QTest::mouseClick(dialog->StartBitBtn, Qt::LeftButton);
-            }
-            QTest::mouseClick(dialog->StopBitBtn, Qt::LeftButton);
-        });
-        Require(problem.empty(), "the sort dialog: " + problem);
-        if (plan.sortOrder == 0)
-            return;
-        const int key = plan.sortOrder == 1 ? ufCustomNo : ufAccountName;
-        std::vector<Rec> moved = plain.rows;
-        std::stable_sort(moved.begin(), moved.end(), [key](const Rec& a, const Rec& b) {
-            return CompareText(a[std::size_t(key)], b[std::size_t(key)]) < 0;
-        });
-        // The data numbers stay in their places.
-        for (std::size_t i = 0; i < moved.size(); ++i)
-            moved[i][0] = plain.rows[i][0];
-        plain.rows = moved;
-        plain.printHeld = true;
-        plain.printHeldValue = printBefore;
-    }
-
-    void bankList(const Plan& plan, const std::function<void()>& press)
-    {
-        messages.Begin({});
-        const std::optional<BankCodeEntry> picked = PickFromBankList(*bank, press, plan.bankRow, plan.viaSelect);
-        if (!picked)
-            return;
-        const BankCodeEntry& chosen = *picked;
-        plain.set(ufBank, chosen.Bank);
-        plain.set(ufBankCode, chosen.BankCode);
-        plain.set(ufShiten, chosen.Shiten);
-        plain.set(ufShitenCode, chosen.ShitenCode);
-    }
-
-    // 記号 and 番号 typed into the ゆうちょ dialog: OK fills the bank, its
-    // branch, the account type and the account of the current record (a
-    // change like any other); a refusal or キャンセル fills nothing.
-    void yucho(const Plan& plan, const std::function<void()>& press)
-    {
-        messages.Begin({});
-        const int answer = plan.yucho % YuchoAnswers;
-        bool opened = false;
-        std::string wrong; // what the user met in the dialog that is not right
-        const std::string problem = AnswerModal(press, [&](QWidget* w) {
-            auto* dialog = qobject_cast<TYuchoForm*>(w);
-            if (!dialog)
-                return;
-            opened = true;
-            // No exception may leave this handler: what is wrong is noted
-            // and the dialog cancelled.
-            const auto giveUp = [&](const char* what) {
-                wrong = what;
-                QTest::mouseClick(dialog->CancelBitBtn, Qt::LeftButton);
-            };
-            if (QApplication::focusWidget() != dialog->KigouEdit)
-                return giveUp("the dialog opened without 記号 focused");
-            TypeKeys(answer == YuchoRefused ? QStringLiteral("18780") : QStringLiteral("10180"));
-            PressKey(Qt::Key_Tab);
-            if (QApplication::focusWidget() != dialog->BangouEdit)
-                return giveUp("Tab in 記号 did not reach 番号");
-            TypeKeys(QStringLiteral("12345671"));
-            switch (answer) {
-            case YuchoEnter: PressKey(Qt::Key_Return); break;
-            case YuchoOk: QTest::mouseClick(dialog->OkBitBtn, Qt::LeftButton); break;
-            case YuchoEscape: PressKey(Qt::Key_Escape); break;
-            case YuchoRefused:
-                QTest::mouseClick(dialog->OkBitBtn, Qt::LeftButton);
-                if (QApplication::activeModalWidget() != dialog)
-                    wrong = "the dialog closed on a refusal";
-                else if (QApplication::focusWidget() != dialog->KigouEdit)
-                    giveUp("a refused 記号 is not focused");
-                else
-                    QTest::mouseClick(dialog->CancelBitBtn, Qt::LeftButton);
-                break;
-            }
-        });
-        Require(problem.empty(), "the ゆうちょ dialog: " + problem);
-        Require(wrong.empty(), "the ゆうちょ dialog: " + wrong);
-        Require(opened, "ゆうちょ opened no dialog");
-        if (answer == YuchoRefused) {
-            expectOnly(MessageKind::Error, QStringLiteral("ゆうちょ銀行の支店ｺｰﾄﾞ878が銀行ｺｰﾄﾞ表にありません"));
-            return;
-        }
-        Require(messages.shown().empty(), "the ゆうちょ dialog showed" + messages.ShownTexts());
-        if (answer == YuchoEscape)
-            return;
-        plain.set(ufBank, sj(QStringLiteral("ﾕｳﾁﾖ")));
-        plain.set(ufBankCode, "9900");
-        plain.set(ufShiten, sj(QStringLiteral("ｾﾞﾛｲﾁﾊﾁ")));
-        plain.set(ufShitenCode, "018");
-        plain.set(ufShubetsu, sj(QStringLiteral("普通")));
-        plain.set(ufAccount, "1234567");
-    }
-
-    // Three new customers from a CSV file written as the export writes it.
-    void csvImport(const Plan& plan, const std::function<void()>& press)
-    {
-        plain.commitNames();
-        std::vector<Rec> incoming;
-        for (int i = 0; i < 3; ++i)
-            incoming.push_back(Customer(90 + i, "CSV" + std::to_string(++csvFiles_ * 10 + i)));
-        const std::string text = CustomerCsvText(incoming.size(), [&](std::size_t row, std::vector<std::string_view>& f) {
-            f.assign(incoming[row - 1].begin(), incoming[row - 1].end());
-        });
-        const std::string path = dir.path("import" + std::to_string(csvFiles_) + ".csv");
-        WriteBytes(path, EncodeCsv(text, CsvEncoding::ShiftJis));
-        messages.Begin(plan.answers);
-        const std::string problem = AnswerModal(press, [&](QWidget* w) {
-            auto* dialog = qobject_cast<QFileDialog*>(w);
-            if (!dialog)
-                return;
-            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            if (!name)
-                return;
-            name->setFocus(Qt::TabFocusReason);
-            TypeKeys(QString::fromStdString(path));
-            // The chooser may offer completions of what was typed in a list
-            // of its own; the user closes it and confirms the name.
-            for (int i = 0; i < 3 && dialog->isVisible(); ++i) {
-                if (QWidget* popup = QApplication::activePopupWidget())
-                    QTest::keyClick(popup, Qt::Key_Escape);
-                name->setFocus(Qt::TabFocusReason);
-                PressKey(Qt::Key_Return);
-                QCoreApplication::processEvents();
-            }
-        });
-        Require(problem.empty(), "the CSV chooser: " + problem);
-        const std::vector<Rec> before = plain.list();
-        const std::size_t customers = before.size();
-        std::size_t asked = 0;
-        bool replace = customers == 0;
-        if (customers > 0) {
-            asked = 1;
-            const bool add = plan.answers.size() > 0 && plan.answers[0];
-            if (!add) {
-                asked = 2;
-                if (plan.answers.size() < 2 || !plan.answers[1]) {
-                    Require(messages.shown().size() == 2, "the CSV import asked" + messages.ShownTexts());
-                    return;
-                }
-                replace = true;
-            }
-        }
-        Require(messages.shown().size() == asked + 1 && messages.shown().back().kind == MessageKind::Information,
-                "the CSV import showed" + messages.ShownTexts());
-        std::vector<Rec> rows = replace ? std::vector<Rec>() : before;
-        for (Rec r : incoming) {
-            r[0] = "#" + std::to_string(rows.size() + 1);
-            rows.push_back(r);
-        }
-        plain.rows = rows;
-        plain.cur = replace ? 0 : int(customers);
-        plain.printHeld = false;
-    }
-
-    // ---- Messages -----------------------------------------------------------
-    void expectQuestion(const QString& text)
-    {
-        Require(!messages.shown().empty() && messages.shown().front().kind == MessageKind::Question &&
-                    messages.shown().front().text == text,
-                "expected the question '" + Utf8(text) + "'; shown:" + messages.ShownTexts());
-    }
-    void expectOnly(MessageKind kind, const QString& text)
-    {
-        Require(messages.shown().size() == 1 && messages.shown()[0].kind == kind && messages.shown()[0].text == text,
-                "expected only '" + Utf8(text) + "'; shown:" + messages.ShownTexts());
-    }
-
-    // ---- The invariants ------------------------------------------------------
-    void check(const std::string& after) const
-    {
-        const auto fail = [&](const std::string& what) { Require(false, "after " + after + ": " + what); };
-        if (!form->isVisible())
-            fail("the editor is not open");
-        if (!messages.Unanswered().empty())
-            fail("a question nobody meant to answer: " + messages.Unanswered());
-        const TStrColGrid& g = grid();
-        const Plain& m = plain;
-        if (g.RowCount() - 1 != int(m.rows.size()))
-            fail("the list has " + std::to_string(g.RowCount() - 1) + " rows, the user meant " +
-                 std::to_string(m.rows.size()));
-        for (int r = 0; r <= m.last(); ++r)
-            for (int c = 0; c < kColumns; ++c)
-                if (g.Cell(c, r + 1) != m.rows[std::size_t(r)][std::size_t(c)])
-                    fail("row " + std::to_string(r + 1) + " column " + std::to_string(c) + " holds '" +
-                         Utf8(un(g.Cell(c, r + 1))) + "', the user meant '" +
-                         Utf8(un(m.rows[std::size_t(r)][std::size_t(c)])) + "'");
-        if (g.Row() - 1 != m.cur)
-            fail("the current row is " + std::to_string(g.Row()) + ", the user is on " + std::to_string(m.cur + 1));
-        // The input area shows the current row.
-        const Rec& shown = m.rows[std::size_t(m.cur)];
-        if (form->DataNoLabel->text() != un(shown[0]))
-            fail("the input area shows data number " + Utf8(form->DataNoLabel->text()) + " on row " +
-                 std::to_string(m.cur + 1));
-        for (int c = 1; c < kColumns; ++c) {
-            if (c == ufShubetsu) {
-                const int index = form->ShubetsuComboBox->findText(un(shown[std::size_t(c)]), Qt::MatchExactly);
-                if (form->ShubetsuComboBox->currentIndex() != index)
-                    fail("the account type shows '" + Utf8(form->ShubetsuComboBox->currentText()) + "'");
-                continue;
-            }
-            if (fieldValue(c) != shown[std::size_t(c)])
-                fail("field of column " + std::to_string(c) + " shows '" + Utf8(un(fieldValue(c))) +
-                     "', the row holds '" + Utf8(un(shown[std::size_t(c)])) + "'");
-        }
-        // Changed exactly when the list differs from what is registered.
-        if (form->Modified() != m.modified())
-            fail(std::string("Modified is ") + (form->Modified() ? "true" : "false"));
-        if (form->RegistBitBtn->isEnabled() != m.modified() || form->CancelBitBtn->isEnabled() != m.modified())
-            fail("登録/取消 do not follow the change state");
-        if (form->PrintBitBtn->isEnabled() != m.printEnabled())
-            fail("印刷 is " + std::string(form->PrintBitBtn->isEnabled() ? "enabled" : "disabled"));
-        if (form->FirstBitBtn->isEnabled() != m.firstEnabled() || form->PriorBitBtn->isEnabled() != m.firstEnabled())
-            fail("先頭/前 do not fit the row");
-        if (form->LastBitBtn->isEnabled() != m.lastEnabled())
-            fail("最終 is " + std::string(form->LastBitBtn->isEnabled() ? "enabled" : "disabled"));
-        if (form->NextBitBtn->isEnabled() != m.nextEnabled())
-            fail("次 is " + std::string(form->NextBitBtn->isEnabled() ? "enabled" : "disabled"));
-        // The file holds what was registered.
-        if (ReadBytes(dir.data("Custom")) != RecordsBytes(m.registered))
-            fail("Custom.dat does not hold what was registered");
-    }
-
-    ScreenOverride screen{QSize(1024, 768)};
-    ProgramDir dir;
-    CheckerMessages messages;
-    GroupTable groups;
-    std::unique_ptr<TBankCodeForm> bank;
-    std::unique_ptr<TCustomForm> form;
-    Plain plain;
-
-private:
-    int csvFiles_ = 0;
-    int savedDoubleClick_ = QApplication::doubleClickInterval();
-};
-
 using Command = rc::state::Command<NoModel, CustomerSut>;
 
-// ---------------------------------------------------------------------------
-// The actions
-
-// What a typing action types: letters of both cases, digits, half-width and
-// full-width kana, the long-vowel marks, symbols, one character CP932 lacks.
-rc::Gen<std::string> TypedText()
-{
-    return PiecesText({"A", "z", "k", "7", "0", "ｱ", "ﾀﾞ", "ｰ", "-", "(", ".", "や", "ガ", "ー", "１", "Ｂ", "€", "ﾖ"}, 4);
-}
 QString Q(const std::string& utf8) { return QString::fromStdString(utf8); }
 
-const char* YuchoAnswerText(int answer)
+// ---------------------------------------------------------------------------
+// What the actions are made of
+
+// What a typing action types: letters of both cases, digits, half-width and
+// full-width kana, the long-vowel marks, symbols, a space, a kanji, one
+// character CP932 lacks.
+rc::Gen<std::string> TypedText()
 {
-    static const char* texts[] = {"10180 12345671, Enter", "10180 12345671, OK", "10180 12345671, Esc",
-                                  "18780 12345671, OK refused, キャンセル"};
-    return texts[answer % YuchoAnswers];
+    return PiecesText({"A", "z", "k", "7", "0", "ｱ", "ﾀﾞ", "ｰ", "-", "(", ".", "や", "ガ", "ー", "１", "Ｂ", "€", "ﾖ",
+                       " ", "ッ", "ぱ", "漢", "ａ", "123", "ﾊﾟｰｸ", "当", "そ", "普"},
+                      4);
 }
 
 rc::Gen<Plan> APlan()
 {
     // Enough answers for any question the action may bring.
     const auto answers = rc::gen::container<std::vector<bool>>(3, rc::gen::arbitrary<bool>());
-    return rc::gen::build<Plan>(rc::gen::set(&Plan::answers, answers),
-                                rc::gen::set(&Plan::sortOrder, rc::gen::inRange(0, 3)),
-                                rc::gen::set(&Plan::bankRow, rc::gen::inRange(-1, 3)),
-                                rc::gen::set(&Plan::viaSelect, rc::gen::arbitrary<bool>()),
-                                rc::gen::set(&Plan::yucho, rc::gen::inRange(0, int(YuchoAnswers))));
+    // Up to two groups ticked for the group order.
+    const auto groups = rc::gen::map(rc::gen::resize(2, rc::gen::container<std::vector<int>>(rc::gen::inRange(1, kGroupCount + 1))),
+                                     [](std::vector<int> g) {
+                                         g.resize(std::min<std::size_t>(g.size(), 2));
+                                         g.erase(std::unique(g.begin(), g.end()), g.end());
+                                         return g;
+                                     });
+    return rc::gen::build<Plan>(
+        rc::gen::set(&Plan::answers, answers), rc::gen::set(&Plan::sortOrder, rc::gen::inRange(0, 7)),
+        rc::gen::set(&Plan::sortGroups, groups), rc::gen::set(&Plan::bankRow, rc::gen::inRange(-1, 4)),
+        rc::gen::set(&Plan::viaSelect, rc::gen::arbitrary<bool>()),
+        rc::gen::set(&Plan::yucho, rc::gen::inRange(0, int(YuchoCases().size()))),
+        rc::gen::set(&Plan::csv, rc::gen::inRange(0, int(CsvCases))));
 }
 
-// Typed text, composed text or pasted text into whatever has the focus; the
-// model takes the focused field's text as the user then sees it.
+Plan Answers(std::vector<bool> a)
+{
+    Plan p;
+    p.answers = std::move(a);
+    return p;
+}
+
+// ---------------------------------------------------------------------------
+// The actions
+
+// Text into whatever has the focus: typed key by key, committed by the
+// input method, or pasted (Ctrl+V, Shift+Insert, the context menu) from a
+// clipboard holding it (a text of more than two bytes with a second line).
 struct Type : Command {
-    enum How { Keys, InputMethod, Clipboard } how;
+    enum How { Keys, InputMethod, CtrlV, ShiftInsert, MenuPaste } how;
     std::string text;
-    Type() : how(*rc::gen::element(Keys, Keys, InputMethod, Clipboard)), text(*TypedText()) {}
+    Type() : how(*rc::gen::element(Keys, Keys, Keys, InputMethod, CtrlV, ShiftInsert, MenuPaste)), text(*TypedText()) {}
     Type(How h, std::string t) : how(h), text(std::move(t)) {}
     void run(const NoModel&, CustomerSut& s) const override
     {
         s.begin();
-        const int col = s.focusedColumn();
-        s.messages.Begin({});
+        s.confirmComposition();
+        CustomerModel& m = s.m;
+        const int col = m.focus;
+        const QString t = Q(text);
         switch (how) {
-        case Keys: TypeKeys(Q(text)); break;
-        case InputMethod: Compose(Q(text)); break;
-        case Clipboard: Paste(Q(text) + (text.size() > 2 ? QStringLiteral("\nSECOND") : QString())); break;
+        case Keys:
+            if (col == ufShubetsu) {
+                // Type-ahead in the drop-down list.
+                for (const QChar c : t) {
+                    TypeAhead(c);
+                    m.type.typeAhead(c);
+                }
+                m.storeType();
+            } else {
+                TypeKeys(t);
+                if (IsEdit(col)) {
+                    QStringList warnings;
+                    m.edit(col, [&](FieldModel& f) { warnings = f.type(t); });
+                    m.expectWarnings(warnings);
+                }
+            }
+            break;
+        case InputMethod:
+            if (IsEdit(col) && m.field(col).rules.inputMethod) {
+                OpenComposition(t);
+                CommitComposition(t);
+                QStringList warnings;
+                m.edit(col, [&](FieldModel& f) { warnings = f.compose(t); });
+                m.expectWarnings(warnings);
+            }
+            break;
+        case CtrlV:
+        case ShiftInsert:
+        case MenuPaste: {
+            const QString clip = t + (text.size() > 2 ? QStringLiteral("\nSECOND") : QString());
+            QApplication::clipboard()->setText(clip);
+            m.clipboard = clip;
+            if (how == MenuPaste) {
+                if (!IsEdit(col))
+                    break;
+                ChooseFromContextMenu(s.fieldOf(col), MenuItem::Paste);
+            } else {
+                PressKey(how == CtrlV ? Qt::Key_V : Qt::Key_Insert, how == CtrlV ? Qt::ControlModifier : Qt::ShiftModifier);
+            }
+            if (IsEdit(col)) {
+                QStringList warnings;
+                m.edit(col, [&](FieldModel& f) { warnings = f.paste(clip); });
+                m.expectWarnings(warnings);
+            }
+            break;
         }
-        if (col >= 0 && col < ufGroup1)
-            s.plain.set(col, s.fieldValue(col));
+        }
         s.check(describe());
     }
     std::string describe() const
     {
-        static const char* names[] = {"type", "compose", "paste"};
+        static const char* names[] = {"type", "compose", "paste (Ctrl+V)", "paste (Shift+Insert)", "paste (menu)"};
         return std::string(names[how]) + " \"" + text + "\"";
     }
     void show(std::ostream& os) const override { os << describe(); }
@@ -782,35 +150,47 @@ struct Type : Command {
 // A key to the focused widget (no letters: those are Type).
 struct Keystroke : Command {
     Qt::Key key;
-    bool shift = false;
+    Qt::KeyboardModifiers mods;
     Plan plan;
-    Keystroke()
-        : key(*rc::gen::element(Qt::Key_Return, Qt::Key_Return, Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Backtab,
-                                Qt::Key_Escape, Qt::Key_Up, Qt::Key_Down, Qt::Key_Down, Qt::Key_PageUp,
-                                Qt::Key_PageDown, Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Space, Qt::Key_End)),
-          plan(*APlan())
+    Keystroke() : Keystroke(AKey()) {}
+    static Keystroke AKey()
     {
+        static const std::vector<std::pair<Qt::Key, int>> keys{
+            {Qt::Key_Return, 0}, {Qt::Key_Return, 0}, {Qt::Key_Tab, 0}, {Qt::Key_Tab, 0}, {Qt::Key_Backtab, 0},
+            {Qt::Key_Escape, 0}, {Qt::Key_Up, 0}, {Qt::Key_Down, 0}, {Qt::Key_Down, 0}, {Qt::Key_PageUp, 0},
+            {Qt::Key_PageDown, 0}, {Qt::Key_Backspace, 0}, {Qt::Key_Backspace, 0}, {Qt::Key_Delete, 0},
+            {Qt::Key_Space, 0}, {Qt::Key_Home, 0}, {Qt::Key_End, 0}, {Qt::Key_Left, 0}, {Qt::Key_Left, 0},
+            {Qt::Key_Right, 0}, {Qt::Key_Home, Qt::ShiftModifier}, {Qt::Key_End, Qt::ShiftModifier},
+            {Qt::Key_Left, Qt::ShiftModifier}, {Qt::Key_Right, Qt::ShiftModifier}, {Qt::Key_A, Qt::ControlModifier},
+            {Qt::Key_Z, Qt::ControlModifier}, {Qt::Key_X, Qt::ControlModifier}, {Qt::Key_Home, Qt::ControlModifier},
+            {Qt::Key_End, Qt::ControlModifier}};
+        const auto k = *rc::gen::elementOf(keys);
+        return Keystroke(k.first, Qt::KeyboardModifiers(k.second), *APlan());
     }
-    Keystroke(Qt::Key k, Plan p = {}) : key(k), plan(std::move(p)) {}
+    Keystroke(Qt::Key k, Qt::KeyboardModifiers m = {}, Plan p = {}) : key(k), mods(m), plan(std::move(p)) {}
     void run(const NoModel&, CustomerSut& s) const override
     {
-        s.begin();
-        QWidget* focus = QApplication::focusWidget();
-        const int col = s.focusedColumn();
-        const bool onGrid = focus == s.form->CustomStrColGrid;
-        TColorBitBtn* button = s.focusedButton();
-        s.messages.Begin({});
-        const auto press = [&] { PressKey(key); };
-        if (button && (key == Qt::Key_Return || key == Qt::Key_Space)) {
-            const CustomerSut::Cmd c = s.commandOf(button);
-            // Printing, the CSV export and the history leave the list as it
-            // is; their windows are not part of these sequences.
-            if (c != CustomerSut::Cmd::Print && c != CustomerSut::Cmd::CsvExport && c != CustomerSut::Cmd::History)
-                s.command(c, plan, press);
-        } else if (onGrid) {
+        s.begin(plan.answers);
+        s.confirmComposition();
+        CustomerModel& m = s.m;
+        const int at = m.focus;
+        const bool shift = mods & Qt::ShiftModifier;
+        const bool ctrl = mods & Qt::ControlModifier;
+        const auto press = [&] { PressKey(key, mods); };
+        if (IsButton(at)) {
+            const Cmd c = ButtonOf(at);
+            if (!mods && (key == Qt::Key_Return || key == Qt::Key_Space)) {
+                s.command(c, plan, Way::Keyboard, press);
+            } else {
+                press();
+                if (key == Qt::Key_Tab || ((key == Qt::Key_Right || key == Qt::Key_Down) && !ctrl))
+                    m.tab(true);
+                else if (key == Qt::Key_Backtab || ((key == Qt::Key_Left || key == Qt::Key_Up) && !ctrl))
+                    m.tab(false);
+            }
+        } else if (at == kList) {
             const int page = std::max(1, s.form->CustomStrColGrid->VisibleRowCount());
             press();
-            Plain& m = s.plain;
             switch (key) {
             case Qt::Key_Up: m.moveTo(m.cur - 1); break;
             case Qt::Key_Down:
@@ -819,84 +199,195 @@ struct Keystroke : Command {
                 else
                     m.moveTo(m.cur + 1);
                 break;
+            // A page is the rows the user sees in view.
             case Qt::Key_PageUp: m.moveTo(m.cur - page); break;
             case Qt::Key_PageDown: m.moveTo(m.cur + page); break;
+            case Qt::Key_Home:
+                if (ctrl)
+                    m.moveTo(0);
+                break;
+            case Qt::Key_End:
+                if (ctrl)
+                    m.moveTo(m.last());
+                break;
+            case Qt::Key_Tab: m.tab(true); break;
+            case Qt::Key_Backtab: m.tab(false); break;
+            default: break;
+            }
+        } else if (IsBox(at)) {
+            press();
+            if (!mods && (key == Qt::Key_Space || key == Qt::Key_Return))
+                m.store(at, m.row()[std::size_t(at)].empty() ? "1" : "");
+            else if (key == Qt::Key_Tab || ((key == Qt::Key_Right || key == Qt::Key_Down) && !ctrl))
+                m.tab(true);
+            else if (key == Qt::Key_Backtab || ((key == Qt::Key_Left || key == Qt::Key_Up) && !ctrl))
+                m.tab(false);
+        } else if (at == ufShubetsu) {
+            press();
+            // Space opens the drop-down list: the user closes it again with
+            // Esc, and the editor's window is active again.
+            if (QWidget* popup = QApplication::activePopupWidget()) {
+                QTest::keyClick(popup, Qt::Key_Escape);
+                Require(Activate(s.form.get()), "the editor did not become active again");
+            }
+            DropDownModel& t = m.type;
+            switch (key) {
+            case Qt::Key_Return: m.tab(true); break;
+            case Qt::Key_Tab: m.tab(true); break;
+            case Qt::Key_Backtab: m.tab(false); break;
+            case Qt::Key_Escape: t.escape(); break;
+            case Qt::Key_Up:
+            case Qt::Key_PageUp: t.up(); break;
+            case Qt::Key_Down:
+            case Qt::Key_PageDown: t.down(); break;
+            case Qt::Key_Home: t.home(); break;
+            case Qt::Key_End: t.end(); break;
+            default: break;
+            }
+            m.storeType();
+        } else if (IsEdit(at)) {
+            press();
+            FieldModel& f = m.field(at);
+            switch (key) {
+            case Qt::Key_Return:
+                if (at == ufSeikyuu)
+                    m.focusTo(m.nextEnabled() ? ButtonPlace(Cmd::Next) : int(ufCustomNo), false);
+                else
+                    m.tab(true);
+                break;
+            case Qt::Key_Tab: m.tab(true); break;
+            case Qt::Key_Backtab: m.tab(false); break;
+            case Qt::Key_Escape: m.edit(at, [](FieldModel& x) { x.escape(); }); break;
+            case Qt::Key_Backspace: m.edit(at, [](FieldModel& x) { x.backspace(); }); break;
+            case Qt::Key_Delete: m.edit(at, [](FieldModel& x) { x.del(); }); break;
+            case Qt::Key_Space: {
+                QStringList warnings;
+                m.edit(at, [&](FieldModel& x) { warnings = x.type(QStringLiteral(" ")); });
+                break;
+            }
+            case Qt::Key_Home:
+                if (!ctrl)
+                    f.home(shift);
+                break;
+            case Qt::Key_End:
+                if (!ctrl)
+                    f.end(shift);
+                break;
+            case Qt::Key_Left: f.left(shift); break;
+            case Qt::Key_Right: f.right(shift); break;
+            case Qt::Key_A: f.selectAll(); break;
+            case Qt::Key_Z: m.edit(at, [](FieldModel& x) { x.undo(); }); break;
+            case Qt::Key_X: {
+                QString taken;
+                m.edit(at, [&](FieldModel& x) { taken = x.cut(); });
+                if (!taken.isEmpty())
+                    m.clipboard = taken;
+                break;
+            }
             default: break;
             }
         } else {
             press();
-            // A key that opened the drop-down list (Space, F4): the user
-            // closes it again with Esc.
-            if (QWidget* popup = QApplication::activePopupWidget())
-                QTest::keyClick(popup, Qt::Key_Escape);
-            if (col >= 0)
-                s.plain.set(col, s.fieldValue(col));
         }
+        m.settleFocus();
         s.check(describe());
     }
     std::string describe() const
     {
-        return "key " + QKeySequence(key).toString().toStdString() + (plan.answers.empty() ? "" : " (") +
-               [&] {
-                   std::ostringstream o;
-                   if (!plan.answers.empty())
-                       o << plan << ")";
-                   return o.str();
-               }();
+        std::string out = "key " + QKeySequence(QKeyCombination(mods, key)).toString().toStdString();
+        if (key == Qt::Key_Return || key == Qt::Key_Space) {
+            std::ostringstream o;
+            o << " (if on a button: answers";
+            for (bool a : plan.answers)
+                o << (a ? " はい" : " いいえ");
+            o << ")";
+            out += o.str();
+        }
+        return out;
     }
+    void show(std::ostream& os) const override { os << describe(); }
+};
+
+// An item of the focused field's context menu: 元に戻す, 切り取り, 削除
+// (貼り付け is among the ways of Type).
+struct Menu : Command {
+    MenuItem item;
+    Menu() : item(*rc::gen::element(MenuItem::Undo, MenuItem::Cut, MenuItem::Delete)) {}
+    explicit Menu(MenuItem i) : item(i) {}
+    void run(const NoModel&, CustomerSut& s) const override
+    {
+        s.begin();
+        s.confirmComposition();
+        CustomerModel& m = s.m;
+        if (IsEdit(m.focus)) {
+            ChooseFromContextMenu(s.fieldOf(m.focus), item);
+            m.edit(m.focus, [&](FieldModel& f) {
+                switch (item) {
+                case MenuItem::Undo: f.undo(); break;
+                case MenuItem::Cut:
+                    if (f.hasSelection())
+                        m.clipboard = f.cut();
+                    break;
+                case MenuItem::Delete: f.deleteSelection(); break;
+                case MenuItem::Paste: break;
+                }
+            });
+        }
+        s.check(describe());
+    }
+    std::string describe() const { return std::string("context menu ") + MenuItemName(item); }
+    void show(std::ostream& os) const override { os << describe(); }
+};
+
+// A composition of the input method opened in the focused field and left
+// open: what the user does next commits it (a command, a click elsewhere,
+// the close box) or the user confirms it before typing on.
+struct OpenCompose : Command {
+    std::string text;
+    OpenCompose() : text(*rc::gen::elementOf(std::vector<std::string>{"やま", "ｶﾞ", "ー", "€", "ｱｲｳｴｵｱｲｳｴｵｱｲｳｴｵ"})) {}
+    explicit OpenCompose(std::string t) : text(std::move(t)) {}
+    void run(const NoModel&, CustomerSut& s) const override
+    {
+        s.begin();
+        CustomerModel& m = s.m;
+        if (IsEdit(m.focus) && m.field(m.focus).rules.inputMethod && m.field(m.focus).composing.isEmpty()) {
+            OpenComposition(Q(text));
+            m.edit(m.focus, [&](FieldModel& f) { f.startComposing(Q(text)); });
+        }
+        s.check(describe());
+    }
+    std::string describe() const { return "compose \"" + text + "\" and leave it open"; }
     void show(std::ostream& os) const override { os << describe(); }
 };
 
 // A command button clicked with the mouse, or pressed with its mnemonic
 // while the focus stays where it is.
 struct Press : Command {
-    CustomerSut::Cmd cmd;
+    Cmd cmd;
     bool mnemonic;
     Plan plan;
     Press()
-        : cmd(*rc::gen::element(CustomerSut::Cmd::First, CustomerSut::Cmd::Prior, CustomerSut::Cmd::Next,
-                                CustomerSut::Cmd::Next, CustomerSut::Cmd::Next, CustomerSut::Cmd::Last,
-                                CustomerSut::Cmd::Regist, CustomerSut::Cmd::Regist, CustomerSut::Cmd::Cancel,
-                                CustomerSut::Cmd::Delete, CustomerSut::Cmd::Close, CustomerSut::Cmd::Sort,
-                                CustomerSut::Cmd::BankList, CustomerSut::Cmd::CsvImport, CustomerSut::Cmd::Yucho)),
+        : cmd(*rc::gen::element(Cmd::First, Cmd::Prior, Cmd::Next, Cmd::Next, Cmd::Next, Cmd::Last, Cmd::Regist,
+                                Cmd::Regist, Cmd::Cancel, Cmd::Delete, Cmd::Close, Cmd::Sort, Cmd::BankList,
+                                Cmd::CsvImport, Cmd::Yucho, Cmd::Print, Cmd::CsvExport, Cmd::History)),
           mnemonic(*rc::gen::arbitrary<bool>()), plan(*APlan())
     {
     }
-    Press(CustomerSut::Cmd c, bool m, Plan p = {}) : cmd(c), mnemonic(m), plan(std::move(p)) {}
+    Press(Cmd c, bool m, Plan p = {}) : cmd(c), mnemonic(m), plan(std::move(p)) {}
     void run(const NoModel&, CustomerSut& s) const override
     {
-        s.begin();
+        s.begin(plan.answers);
         TColorBitBtn* b = s.button(cmd);
         const auto press = [&] {
-            if (!mnemonic) {
+            if (mnemonic)
+                PressMnemonic(b);
+            else
                 QTest::mouseClick(b, Qt::LeftButton);
-                return;
-            }
-            const QString caption = b->text();
-            const int amp = caption.indexOf(QLatin1Char('&'));
-            PressKey(Qt::Key(Qt::Key_A + caption.at(amp + 1).toUpper().unicode() - 'A'), Qt::AltModifier);
         };
-        s.messages.Begin({});
-        s.command(cmd, plan, press);
+        s.command(cmd, plan, mnemonic ? Way::Mnemonic : Way::Click, press);
         s.check(describe());
     }
-    std::string describe() const
-    {
-        static const char* names[] = {"先頭", "前", "次", "最終", "登録", "取消", "削除", "入力終了",
-                                      "並替", "一覧", "CSV取込", "印刷", "CSV出力", "履歴", "ゆうちょ"};
-        std::ostringstream o;
-        o << (mnemonic ? "mnemonic " : "click ") << names[int(cmd)];
-        if (cmd == CustomerSut::Cmd::Regist || cmd == CustomerSut::Cmd::Cancel || cmd == CustomerSut::Cmd::Delete ||
-            cmd == CustomerSut::Cmd::CsvImport)
-            o << " (" << plan << ")";
-        if (cmd == CustomerSut::Cmd::Sort)
-            o << (plan.sortOrder == 0 ? " (閉じる)" : plan.sortOrder == 1 ? " (顧客番号, 開始)" : " (預金者名, 開始)");
-        if (cmd == CustomerSut::Cmd::BankList)
-            o << " (" << (plan.bankRow < 0 ? std::string("ｷｬﾝｾﾙ") : "row +" + std::to_string(plan.bankRow)) << ")";
-        if (cmd == CustomerSut::Cmd::Yucho)
-            o << " (" << YuchoAnswerText(plan.yucho) << ")";
-        return o.str();
-    }
+    std::string describe() const { return std::string(mnemonic ? "mnemonic " : "click ") + CmdName(cmd) + PlanText(cmd, plan); }
     void show(std::ostream& os) const override { os << describe(); }
 };
 
@@ -905,8 +396,7 @@ struct CloseBox : Command {
     void run(const NoModel&, CustomerSut& s) const override
     {
         s.begin();
-        s.messages.Begin({});
-        s.command(CustomerSut::Cmd::Close, {}, [&] { s.form->close(); });
+        s.command(Cmd::Close, {}, Way::Mnemonic, [&] { s.form->close(); });
         s.check("the close box");
     }
     void show(std::ostream& os) const override { os << "close box"; }
@@ -921,19 +411,22 @@ struct Hold : Command {
     void run(const NoModel&, CustomerSut& s) const override
     {
         s.begin();
-        TColorBitBtn* b = next ? s.form->NextBitBtn : s.form->PriorBitBtn;
-        const auto step = [&] {
-            if (next)
-                s.next();
-            else
-                s.plain.moveTo(s.plain.cur - 1);
-        };
-        if (!b->isEnabled()) {
-            s.check(describe());
-            return;
+        CustomerModel& m = s.m;
+        const Cmd c = next ? Cmd::Next : Cmd::Prior;
+        TColorBitBtn* b = s.button(c);
+        if (m.enabled(c)) {
+            m.focusTo(ButtonPlace(c), true);
+            const auto step = [&] {
+                if (next)
+                    m.next();
+                else
+                    m.moveTo(m.cur - 1);
+            };
+            HoldRepeating(b, ticks, [&] { return next ? m.nextEnabled() : m.firstEnabled(); }, step);
+            m.focusSelected(ufCustomNo);
+        } else {
+            QTest::mouseClick(b, Qt::LeftButton);
         }
-        s.messages.Begin({});
-        HoldRepeating(b, ticks, [&] { return next ? s.plain.nextEnabled() : s.plain.firstEnabled(); }, step);
         s.check(describe());
     }
     std::string describe() const { return std::string("hold ") + (next ? "次" : "前") + " for " + std::to_string(ticks) + " ticks"; }
@@ -949,41 +442,65 @@ struct ClickRow : Command {
     {
         s.begin();
         TStrColGridView* view = s.form->CustomStrColGrid;
+        // The user sees which rows are in view.
         const int top = view->TopRow();
         const int visible = std::min(view->VisibleRowCount(), s.grid().RowCount() - top);
         const int row = top + pick % std::max(1, visible);
-        s.messages.Begin({});
         const QRect cell = view->cellRect(1, row);
-        if (cell.isEmpty()) {
-            s.check(describe());
-            return;
+        if (!cell.isEmpty()) {
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+            s.m.focusTo(kList, true);
+            s.m.moveTo(row - 1);
         }
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
-        s.plain.moveTo(row - 1);
         s.check(describe() + " (row " + std::to_string(row) + ")");
     }
     std::string describe() const { return "click list row in view #" + std::to_string(pick); }
     void show(std::ostream& os) const override { os << describe(); }
 };
 
-// A click into a field, which gives it the focus.
+// A click into a field before one of its characters (the left button; or
+// the middle one, which pastes the desktop's selection where it has one).
 struct ClickField : Command {
     int col;
+    int pick;
+    bool middle;
     ClickField()
         : col(*rc::gen::element(int(ufCustomNo), int(ufAccountName), int(ufBank), int(ufBankCode), int(ufShiten),
-                                int(ufShitenCode), int(ufAccount), int(ufSeikyuu)))
+                                int(ufShitenCode), int(ufAccount), int(ufSeikyuu))),
+          pick(*rc::gen::inRange(0, 40)), middle(*rc::gen::element(false, false, false, true))
     {
     }
-    explicit ClickField(int c) : col(c) {}
+    ClickField(int c, int p = 0, bool m = false) : col(c), pick(p), middle(m) {}
     void run(const NoModel&, CustomerSut& s) const override
     {
         s.begin();
+        CustomerModel& m = s.m;
+        // A click into the text being composed: the user confirms it first.
+        if (m.focus == col)
+            s.confirmComposition();
+        // Where the user points: a place the caret can stand at in the text
+        // the field shows.
+        const FieldModel& shown = m.field(col);
+        int pos = pick % (int(shown.text.size()) + 1);
+        while (!shown.caretPlace(pos))
+            --pos;
         TEditEx* e = s.fieldOf(col);
-        s.messages.Begin({});
-        QTest::mouseClick(e, Qt::LeftButton, {}, QPoint(4, e->height() / 2));
+        ClickIntoText(e, pos, middle ? Qt::MiddleButton : Qt::LeftButton);
+        m.focusTo(col, true);
+        m.field(col).clickAt(pos);
+        if (middle && QApplication::clipboard()->supportsSelection()) {
+            QStringList warnings;
+            const QString selection = QApplication::clipboard()->text(QClipboard::Selection);
+            m.edit(col, [&](FieldModel& f) { warnings = f.paste(selection); });
+            m.expectWarnings(warnings);
+        }
         s.check(describe());
     }
-    std::string describe() const { return "click into field of column " + std::to_string(col); }
+    std::string describe() const
+    {
+        return std::string(middle ? "middle-click" : "click") + " into field of column " + std::to_string(col) +
+               " at place " + std::to_string(pick);
+    }
     void show(std::ostream& os) const override { os << describe(); }
 };
 
@@ -996,50 +513,149 @@ struct ClickBox : Command {
     {
         s.begin();
         QWidget* b = s.form->CheckBoxEx[std::size_t(n)];
-        s.messages.Begin({});
         QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2));
-        s.plain.set(ufGroup1 + n, s.fieldValue(ufGroup1 + n));
+        CustomerModel& m = s.m;
+        m.focusTo(ufGroup1 + n, true);
+        m.store(ufGroup1 + n, m.row()[std::size_t(ufGroup1 + n)].empty() ? "1" : "");
         s.check(describe());
     }
     std::string describe() const { return "click group box #" + std::to_string(n + 1); }
     void show(std::ostream& os) const override { os << describe(); }
 };
 
-// An account type chosen from the drop-down: opened with the mouse or with
-// Alt+Down, the item picked with the mouse or with the arrows and Enter.
+// An account type chosen from the drop-down: the list opened with a click
+// or, while the list has the focus, with F4 or Alt+Down; the item clicked or
+// reached with the arrows and Enter; or the list closed again with Esc.
 struct Choose : Command {
-    int item;
-    bool mouse;
-    Choose() : item(*rc::gen::inRange(0, 5)), mouse(*rc::gen::arbitrary<bool>()) {}
-    Choose(int i, bool m) : item(i), mouse(m) {}
+    int item; // -1: Esc
+    int way;  // 0 click, 1 F4, 2 Alt+Down
+    Choose() : item(*rc::gen::inRange(-1, 5)), way(*rc::gen::inRange(0, 3)) {}
+    Choose(int i, int w) : item(i), way(w) {}
     void run(const NoModel&, CustomerSut& s) const override
     {
         s.begin();
+        CustomerModel& m = s.m;
         TComboBoxEx* box = s.form->ShubetsuComboBox;
-        s.messages.Begin({});
-        ChooseFromList(box, item, mouse);
-        s.plain.set(ufShubetsu, s.fieldValue(ufShubetsu));
+        const bool mouse = way == 0 || m.focus != ufShubetsu;
+        QAbstractItemView* list =
+            OpenDropDown(box, mouse ? DropDownWay::Click : way == 1 ? DropDownWay::F4 : DropDownWay::AltDown);
+        if (mouse)
+            m.focusTo(ufShubetsu, true);
+        PickInOpenList(list, item, mouse);
+        if (item >= 0)
+            m.type.choose(item);
+        Require(Activate(s.form.get()), "the editor did not become active again");
+        m.storeType();
         s.check(describe());
     }
-    std::string describe() const { return std::string("choose account type #") + std::to_string(item) + (mouse ? " by mouse" : " by keyboard"); }
+    std::string describe() const
+    {
+        static const char* ways[] = {"click", "F4", "Alt+Down"};
+        return std::string("drop-down by ") + ways[way] + (item < 0 ? ", closed with Esc" : ", account type #" + std::to_string(item));
+    }
     void show(std::ostream& os) const override { os << describe(); }
 };
 
+// The mouse wheel turned over the account type.
+struct Wheel : Command {
+    bool up;
+    Wheel() : up(*rc::gen::arbitrary<bool>()) {}
+    explicit Wheel(bool u) : up(u) {}
+    void run(const NoModel&, CustomerSut& s) const override
+    {
+        s.begin();
+        TurnWheel(s.form->ShubetsuComboBox, up);
+        CustomerModel& m = s.m;
+        // The wheel changes the type only while the list has the focus.
+        if (m.focus == ufShubetsu) {
+            if (up)
+                m.type.up();
+            else
+                m.type.down();
+            m.storeType();
+        }
+        s.check(describe());
+    }
+    std::string describe() const { return std::string("wheel ") + (up ? "up" : "down") + " over 預金種目"; }
+    void show(std::ostream& os) const override { os << describe(); }
+};
+
+// The window made taller (by part of what the screen has), maximised (a
+// second time: back), or brought back to its first height.
+struct Resize : Command {
+    int how; // 0 taller, 1 the maximise box, 2 back
+    int part;
+    Resize() : how(*rc::gen::inRange(0, 3)), part(*rc::gen::inRange(1, 5)) {}
+    Resize(int h, int p = 4) : how(h), part(p) {}
+    void run(const NoModel&, CustomerSut& s) const override
+    {
+        s.begin();
+        QWidget* w = s.form.get();
+        switch (how) {
+        case 0: {
+            const int room = std::max(0, ScreenSize().height() - s.designHeight_ - 40);
+            ResizeWindowTo(w, s.designHeight_ + room * part / 4);
+            break;
+        }
+        case 1: PressMaximise(w); break;
+        case 2:
+            if (w->windowState() & Qt::WindowMaximized)
+                w->showNormal();
+            ResizeWindowTo(w, s.designHeight_);
+            break;
+        }
+        s.check(describe() + " (" + std::to_string(w->width()) + "x" + std::to_string(w->height()) + ")");
+    }
+    std::string describe() const
+    {
+        return how == 0 ? "the window made taller by " + std::to_string(part) + "/4 of the room" : how == 1 ? "the maximise box" : "the window back to its height";
+    }
+    void show(std::ostream& os) const override { os << describe(); }
+};
+
+// Custom.dat replaced by a directory (a disk problem), or given back.
+struct BlockFile : Command {
+    bool block;
+    BlockFile() : block(*rc::gen::arbitrary<bool>()) {}
+    explicit BlockFile(bool b) : block(b) {}
+    void run(const NoModel&, CustomerSut& s) const override
+    {
+        s.begin();
+        if (block && !s.m.fileBlocked)
+            s.blockFile();
+        else if (!block && s.m.fileBlocked)
+            s.unblockFile();
+        s.check(describe());
+    }
+    std::string describe() const { return block ? "Custom.dat made a directory" : "Custom.dat given back"; }
+    void show(std::ostream& os) const override { os << describe(); }
+};
+
+Start AStart()
+{
+    Start start;
+    const int count = *rc::gen::element(0, 1, 2, 3, 4, 32);
+    for (int i = 1; i <= count; ++i)
+        start.customers.push_back(Customer(i, "K" + std::to_string(count - i)));
+    start.screen = *rc::gen::inRange(0, 4);
+    start.emptyBankTable = *rc::gen::element(false, false, false, true);
+    return start;
+}
+
 void PlayOneSequence()
 {
-    const int start = *rc::gen::inRange(0, 5);
-    std::vector<Rec> customers;
-    for (int i = 1; i <= start; ++i)
-        customers.push_back(Customer(i, "K" + std::to_string(start - i)));
-    CustomerSut sut(customers);
+    const Start start = AStart();
+    CustomerSut sut(start);
     sut.check("opening");
     const auto commands = *rc::gen::resize(
         2 * kActionsPerSequence,
-        rc::state::gen::commands(NoModel{}, rc::state::gen::execOneOfWithArgs<Type, Type, Type, Keystroke, Keystroke, Keystroke, Press, Press,
-                                                                              Press, Press, CloseBox, Hold, ClickRow,
-                                                                              ClickRow, ClickField, ClickField,
-                                                                              ClickField, ClickBox, Choose>()));
-    rc::state::runAll(commands, NoModel{}, sut);
+        rc::state::gen::commands(
+            NoModel{}, rc::state::gen::execOneOfWithArgs<Type, Type, Type, Keystroke, Keystroke, Keystroke, Keystroke,
+                                                         Menu, OpenCompose, Press, Press, Press, Press, CloseBox, Hold,
+                                                         ClickRow, ClickRow, ClickField, ClickField, ClickField,
+                                                         ClickBox, Choose, Wheel, Resize, BlockFile>()));
+    RunSequence(commands, NoModel{}, sut);
+    sut.endProgram();
 }
 
 } // namespace
@@ -1054,13 +670,11 @@ TEST(CustomFormActions, RandomSequencesKeepWhatTheUserMeant)
 
 namespace {
 
-std::vector<Rec> Three() { return {Customer(1, "K2"), Customer(2, "K1"), Customer(3, "K0")}; }
-
-Plan Answers(std::vector<bool> a)
+Start Three()
 {
-    Plan p;
-    p.answers = std::move(a);
-    return p;
+    Start s;
+    s.customers = {Customer(1, "K2"), Customer(2, "K1"), Customer(3, "K0")};
+    return s;
 }
 
 } // namespace
@@ -1071,22 +685,21 @@ Plan Answers(std::vector<bool> a)
 TEST(CustomFormActions, TheEntryRowDroppedLeavesTheInputAreaOnTheCurrentRow)
 {
     {
-        CustomerSut s({});
-        PlaySequence(NoModel{}, s, Type(Type::Keys, "や"), ClickRow(0), Press(CustomerSut::Cmd::Next, false),
-                            Press(CustomerSut::Cmd::Regist, false, Answers({false, false, false})),
-                            ClickField(ufAccountName), Type(Type::Keys, "XYZ"));
+        CustomerSut s;
+        PlaySequence(NoModel{}, s, Type(Type::Keys, "や"), ClickRow(0), Press(Cmd::Next, false),
+                     Press(Cmd::Regist, false, Answers({false, false, false})), ClickField(ufAccountName),
+                     Type(Type::Keys, "XYZ"));
     }
     {
-        CustomerSut s({});
-        PlaySequence(NoModel{}, s, Type(Type::Clipboard, "ﾀﾞ"), ClickField(ufAccountName), Press(CustomerSut::Cmd::Next, false),
-                            Press(CustomerSut::Cmd::First, false), Type(Type::Keys, "XYZ"));
+        CustomerSut s;
+        PlaySequence(NoModel{}, s, Type(Type::CtrlV, "ﾀﾞ"), ClickField(ufAccountName), Press(Cmd::Next, false),
+                     Press(Cmd::First, false), Type(Type::Keys, "XYZ"));
     }
     {
         CustomerSut s(Three());
-        PlaySequence(NoModel{}, s, Press(CustomerSut::Cmd::Last, false), ClickField(ufSeikyuu), Type(Type::Keys, "5"),
-                            Press(CustomerSut::Cmd::Next, false), Press(CustomerSut::Cmd::Regist, false, Answers({true})),
-                            ClickField(ufAccountName), Type(Type::Keys, "XYZ"),
-                            Press(CustomerSut::Cmd::Regist, false, Answers({true})));
+        PlaySequence(NoModel{}, s, Press(Cmd::Last, false), ClickField(ufSeikyuu), Type(Type::Keys, "5"),
+                     Press(Cmd::Next, false), Press(Cmd::Regist, false, Answers({true})), ClickField(ufAccountName),
+                     Type(Type::Keys, "XYZ"), Press(Cmd::Regist, false, Answers({true})));
     }
 }
 
@@ -1096,17 +709,18 @@ TEST(CustomFormActions, TheEntryRowDroppedLeavesTheInputAreaOnTheCurrentRow)
 TEST(CustomFormActions, AChangeJustBeforeACommandCounts)
 {
     {
-        CustomerSut s({});
-        PlaySequence(NoModel{}, s, Choose(0, false), CloseBox());
+        CustomerSut s;
+        PlaySequence(NoModel{}, s, Keystroke(Qt::Key_Tab), Keystroke(Qt::Key_Tab), Keystroke(Qt::Key_Tab),
+                     Keystroke(Qt::Key_Tab), Keystroke(Qt::Key_Tab), Keystroke(Qt::Key_Tab), Choose(0, 1), CloseBox());
     }
     {
-        CustomerSut s({});
-        PlaySequence(NoModel{}, s, Choose(0, false), Press(CustomerSut::Cmd::Close, true));
+        CustomerSut s;
+        PlaySequence(NoModel{}, s, Choose(0, 0), Press(Cmd::Close, true));
     }
     {
         CustomerSut s(Three());
-        PlaySequence(NoModel{}, s, ClickField(ufAccountName), Type(Type::Keys, "Q"), Press(CustomerSut::Cmd::Next, true),
-                            Press(CustomerSut::Cmd::Close, true));
+        PlaySequence(NoModel{}, s, ClickField(ufAccountName), Type(Type::Keys, "Q"), Press(Cmd::Next, true),
+                     Press(Cmd::Close, true));
     }
 }
 
@@ -1116,11 +730,146 @@ TEST(CustomFormActions, LeavingTheEntryRowUpwardDisablesLast)
 {
     {
         CustomerSut s(Three());
-        PlaySequence(NoModel{}, s, Press(CustomerSut::Cmd::Last, false), Press(CustomerSut::Cmd::Next, false), ClickRow(2));
+        PlaySequence(NoModel{}, s, Press(Cmd::Last, false), Press(Cmd::Next, false), ClickRow(2));
     }
     {
         CustomerSut s(Three());
-        PlaySequence(NoModel{}, s, Press(CustomerSut::Cmd::Last, false), Press(CustomerSut::Cmd::Next, false), ClickRow(3),
-                            Keystroke(Qt::Key_Up));
+        PlaySequence(NoModel{}, s, Press(Cmd::Last, false), Press(Cmd::Next, false), ClickRow(3),
+                     Keystroke(Qt::Key_Up));
+    }
+}
+// The window made taller or maximised on each screen: the input area and
+// every button move down with the bottom edge (履歴 among them), the list
+// takes the height, nothing covers anything.
+TEST(CustomFormActions, TallerOrMaximisedEveryControlKeepsItsPlace)
+{
+    for (int screen = 0; screen < 4; ++screen) {
+        Start start = Three();
+        start.screen = screen;
+        CustomerSut s(start);
+        PlaySequence(NoModel{}, s, Resize(0, 1), Resize(0, 4), Resize(1), Resize(1), Resize(1), Resize(2));
+    }
+}
+
+// The wheel over the account type while another field has the focus
+// changes nothing; with the focus it steps through the types.
+TEST(CustomFormActions, TheWheelChangesTheAccountTypeOnlyWithTheFocus)
+{
+    {
+        CustomerSut s;
+        PlaySequence(NoModel{}, s, Wheel(false));
+    }
+    {
+        CustomerSut s(Three());
+        PlaySequence(NoModel{}, s, Wheel(true), Wheel(false), Choose(2, 0), Wheel(false), Wheel(true), Wheel(true),
+                     ClickField(ufAccount), Wheel(false));
+    }
+}
+
+// However the focus comes back to 顧客番号 after a move (a mnemonic while it
+// has the focus, a click, a held button), its text is selected.
+TEST(CustomFormActions, AfterAMoveTheCustomerNumberIsSelectedByEveryPath)
+{
+    {
+        Start start;
+        for (int i = 1; i <= 32; ++i)
+            start.customers.push_back(Customer(i, "K" + std::to_string(32 - i)));
+        CustomerSut s(start);
+        PlaySequence(NoModel{}, s, Press(Cmd::Next, true));
+    }
+    {
+        CustomerSut s(Three());
+        PlaySequence(NoModel{}, s, Press(Cmd::Next, true), Press(Cmd::Prior, true), Press(Cmd::Last, true),
+                     Type(Type::Keys, "9"), Press(Cmd::First, true));
+    }
+    {
+        CustomerSut s(Three());
+        PlaySequence(NoModel{}, s, Press(Cmd::Next, false), Hold(false, 1));
+    }
+}
+
+// After 登録 and after 取消 the focus is back in the input area, where
+// Enter goes on to the next field (not on a button that asks to delete).
+TEST(CustomFormActions, AfterRegisteringOrCancellingTheUserGoesOnInTheInputArea)
+{
+    {
+        Start start;
+        for (int i = 1; i <= 32; ++i)
+            start.customers.push_back(Customer(i, "K" + std::to_string(32 - i)));
+        CustomerSut s(start);
+        PlaySequence(NoModel{}, s, ClickBox(0), Press(Cmd::Regist, false, Answers({true})), Keystroke(Qt::Key_Return));
+    }
+    {
+        CustomerSut s(Three());
+        PlaySequence(NoModel{}, s, Type(Type::ShiftInsert, "ぱ"), Press(Cmd::Cancel, false, Answers({true})),
+                     Keystroke(Qt::Key_Return));
+    }
+}
+
+// With a bank table without entries, 選択 on its one empty row chooses
+// nothing: the customer's bank fields stay.
+TEST(CustomFormActions, TheEmptyRowOfTheBankListChoosesNothing)
+{
+    Start start = Three();
+    start.emptyBankTable = true;
+    CustomerSut s(start);
+    Plan enter;
+    enter.viaSelect = false;
+    PlaySequence(NoModel{}, s, Press(Cmd::BankList, false, enter), Press(Cmd::BankList, true, Plan{}));
+}
+
+// Tab from a control that takes the focus by a click only (a group box,
+// 一覧) goes on to the next stop after its place.
+TEST(CustomFormActions, TabFromAGroupBoxOrTheBankListGoesOnFromItsPlace)
+{
+    Plan cancel;
+    cancel.bankRow = -1;
+    CustomerSut s(Three());
+    PlaySequence(NoModel{}, s, ClickBox(0), Keystroke(Qt::Key_Right, Qt::ShiftModifier), ClickBox(3),
+                 Keystroke(Qt::Key_Backtab), Press(Cmd::BankList, false, cancel), Keystroke(Qt::Key_Tab));
+}
+
+// A paste is undone on its own: the typing before it stays.
+TEST(CustomFormActions, APasteIsUndoneOnItsOwn)
+{
+    CustomerSut s;
+    PlaySequence(NoModel{}, s, Type(Type::Keys, "１"), Type(Type::CtrlV, "や"), Menu(MenuItem::Undo),
+                 Type(Type::ShiftInsert, "ﾊﾟｰｸ"), Type(Type::Keys, "A"), Keystroke(Qt::Key_Z, Qt::ControlModifier),
+                 Keystroke(Qt::Key_Escape));
+}
+
+// A composition of the input method still open when the user moves on
+// (another field clicked, a command by its mnemonic, the close box) is
+// committed into the record it was typed in.
+TEST(CustomFormActions, AnOpenCompositionBelongsToTheRecordItWasTypedIn)
+{
+    {
+        CustomerSut s;
+        PlaySequence(NoModel{}, s, ClickField(ufAccountName), OpenCompose("ー"), ClickField(ufShitenCode));
+    }
+    {
+        CustomerSut s(Three());
+        PlaySequence(NoModel{}, s, ClickField(ufBank), OpenCompose("やま"), Press(Cmd::Next, true));
+    }
+    {
+        CustomerSut s(Three());
+        PlaySequence(NoModel{}, s, ClickField(ufShiten), OpenCompose("ｶﾞ"), CloseBox());
+    }
+    {
+        CustomerSut s(Three());
+        PlaySequence(NoModel{}, s, ClickField(ufAccountName), OpenCompose("€"), ClickRow(2));
+    }
+    // The editor destroyed with the composition still open (the program
+    // ends): it is committed while the editor still stands.
+    {
+        CustomerSut s(Three());
+        PlaySequence(NoModel{}, s, ClickField(ufAccountName), OpenCompose("ｶﾞ"));
+        s.endProgram();
+    }
+    // The change disables 印刷: nothing is printed, by a click or by the
+    // mnemonic.
+    for (const bool mnemonic : {false, true}) {
+        CustomerSut s(Three());
+        PlaySequence(NoModel{}, s, ClickField(ufBank), OpenCompose("ー"), Press(Cmd::Print, mnemonic));
     }
 }

@@ -549,6 +549,34 @@ TEST_F(CustomFormTest, TheSortCommitsTheRecordBeingEditedFirst)
     EXPECT_EQ(BankCodeEntryAt(table, 1).Bank, sj(QStringLiteral("ｱｵｿﾞﾗ")));
 }
 
+// A branch code typed and not left, then 次 by its mnemonic (or 登録 by
+// its): the record is left with its new bank, which the bank code table
+// learns.
+TEST_F(CustomFormTest, ABranchCodeTypedJustBeforeACommandByItsMnemonicIsLearnt)
+{
+    for (const Qt::Key mnemonic : {Qt::Key_N, Qt::Key_R}) {
+        SCOPED_TRACE(mnemonic == Qt::Key_N ? "次" : "登録");
+        writeMaster({customer(1)});
+        // A table that has not learnt it yet.
+        bank.reset();
+        WriteBytes(dir.data("BankCode"), std::string());
+        open();
+        focusField(form->ShitenCodeEdit);
+        QTest::keyClick(focused(), Qt::Key_A, Qt::ControlModifier);
+        type(QStringLiteral("777"));
+        if (mnemonic == Qt::Key_R)
+            messages.queueAnswer(false);
+        QTest::keyClick(focused(), mnemonic, Qt::AltModifier);
+        const TStrColGrid& table = bank->BankCodeStrColGrid->model();
+        const BankCodeEntry learnt = BankCodeEntryAt(table, table.RowCount() - 1);
+        EXPECT_EQ(learnt.Bank, customer(1).Bank);
+        EXPECT_EQ(learnt.BankCode, customer(1).BankCode);
+        EXPECT_EQ(learnt.Shiten, customer(1).Shiten);
+        EXPECT_EQ(learnt.ShitenCode, "777");
+        form.reset();
+    }
+}
+
 TEST_F(CustomFormTest, TheBankListFillsTheFourBankFields)
 {
     WriteBytes(dir.data("BankCode"), sj(QStringLiteral("ﾘｿﾅ\r\n0010\r\nｵｵｻｶ\r\n101\r\n")) + '\0');

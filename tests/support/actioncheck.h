@@ -10,6 +10,8 @@
 //   KELBRIN_CHECK_SEED=<n>       to play the sequences of one seed again,
 //   KELBRIN_SOAK_SECONDS=<s>     to play fresh random seeds for that long
 // (`./build.sh soak [minutes]` does the latter for every checker).
+#include "tests/support/checkersupport.h"
+
 #include <rapidcheck.h>
 #include <rapidcheck/state.h>
 
@@ -21,6 +23,7 @@
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -32,6 +35,13 @@ namespace kelbrin::testing {
 // 1 .. 2 * kActionsPerSequence actions.
 constexpr int kActionsPerSequence = 40;
 
+// How long RapidCheck may go on shortening a failing sequence: after that
+// the replays it tries count as passing, and the shortest failing sequence
+// found so far is reported. Once a window did not close, the replays meet it
+// again and again: then the shortening stops soon.
+constexpr int kShorteningSeconds = 180;
+constexpr int kShorteningAfterAHangSeconds = 5;
+
 // A check that fails inside a sequence: RapidCheck reports the message and
 // shrinks the sequence.
 inline void Require(bool ok, const std::string& what)
@@ -41,6 +51,27 @@ inline void Require(bool ok, const std::string& what)
             std::cerr << "CHECK FAILED: " << what << "\n";
         throw std::runtime_error(what);
     }
+}
+
+// The actions of the sequence being played, one a line, for the report of
+// a failure whose shortening was cut off.
+inline std::string& CurrentSequence()
+{
+    static std::string text;
+    return text;
+}
+
+// Plays generated commands, noting them first.
+template <typename Model, typename Sut, typename Commands>
+void RunSequence(const Commands& commands, const Model& model, Sut& sut)
+{
+    std::ostringstream shown;
+    for (const auto& c : commands) {
+        c->show(shown);
+        shown << "\n";
+    }
+    CurrentSequence() = shown.str();
+    rc::state::runAll(commands, model, sut);
 }
 
 namespace detail {
@@ -56,6 +87,32 @@ inline std::uint64_t EnvNumber(const char* name, std::uint64_t otherwise)
 inline bool PlaySeed(const std::string& name, const std::function<void()>& property, std::uint64_t seed,
                      int sequences)
 {
+    CheckerWaits::shortened() = false;
+    // The first failure starts the clock of the shortening.
+    std::optional<std::chrono::steady_clock::time_point> failedAt;
+    int cutShort = 0;
+    std::string lastFailure;
+    std::string lastSequence;
+    std::optional<std::chrono::steady_clock::time_point> hungAt;
+    const auto bounded = [&] {
+        const auto now = std::chrono::steady_clock::now();
+        if (CheckerWaits::shortened() && !hungAt)
+            hungAt = now;
+        if ((failedAt && now - *failedAt > std::chrono::seconds(kShorteningSeconds)) ||
+            (hungAt && now - *hungAt > std::chrono::seconds(kShorteningAfterAHangSeconds))) {
+            ++cutShort;
+            return;
+        }
+        try {
+            property();
+        } catch (const std::exception& e) {
+            if (!failedAt)
+                failedAt = std::chrono::steady_clock::now();
+            lastFailure = e.what();
+            lastSequence = CurrentSequence();
+            throw;
+        }
+    };
     rc::detail::TestParams params;
     params.seed = seed;
     params.maxSuccess = sequences;
@@ -63,13 +120,20 @@ inline bool PlaySeed(const std::string& name, const std::function<void()>& prope
     rc::detail::TestMetadata metadata;
     metadata.id = name;
     metadata.description = name;
-    const auto result = rc::detail::checkProperty(rc::detail::toProperty(property), metadata, params);
+    const auto result = rc::detail::checkProperty(rc::detail::toProperty(std::function<void()>(bounded)), metadata,
+                                                  params);
+    CheckerWaits::shortened() = false;
     if (result.template is<rc::detail::SuccessResult>())
         return true;
     std::ostringstream out;
     rc::detail::printResultMessage(result, out);
     ADD_FAILURE() << name << ": a sequence of actions failed (seed " << seed
                   << "; play it again with KELBRIN_CHECK_SEED=" << seed << ")\n"
+                  << (cutShort > 0 ? "(shortening stopped after " +
+                                         std::to_string(hungAt ? kShorteningAfterAHangSeconds : kShorteningSeconds) +
+                                         " s; the shortest failing sequence found:\n" + lastSequence +
+                                         "failing with: " + lastFailure + ")\n"
+                                   : std::string())
                   << out.str();
     std::cerr << "FAILING SEED " << name << " " << seed << "\n";
     return false;
@@ -97,6 +161,9 @@ inline void CheckActionSequences(const std::string& name, const std::function<vo
     int played = 0, failed = 0;
     while (std::chrono::steady_clock::now() < end) {
         const std::uint64_t seed = seeds();
+        // Named before it is played: a seed that crashes the program can be
+        // played again.
+        std::cerr << "SOAK SEED " << name << " " << seed << std::endl;
         failed += detail::PlaySeed(name, property, seed, 50) ? 0 : 1;
         ++played;
     }

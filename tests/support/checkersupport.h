@@ -85,56 +85,82 @@ private:
     std::string unanswered_;
 };
 
-// Runs `trigger`, which opens a modal window (its exec() returns when the
-// window closes), and `answer` on that window once it is active. Returns
-// what went wrong: "" when the window opened, was answered and closed.
-inline std::string AnswerModal(const std::function<void()>& trigger, const std::function<void(QWidget*)>& answer)
+// How long the drivers wait for a modal window to close once it was
+// answered: the wait limit; but once a window did not close while a
+// sequence ran, only a short while for the rest of that seed's sequences
+// (the replays that shorten a failing sequence meet the same window, which
+// will not close then either). The checker resets it for every seed.
+struct CheckerWaits {
+    static bool& shortened()
+    {
+        static bool on = false;
+        return on;
+    }
+    static int closeLimitMs() { return shortened() ? 300 : WaitLimitMs(); }
+};
+
+// Runs `trigger`, which opens modal windows one after another (each exec()
+// returns when its window closes), and gives the n-th window that becomes
+// active to answers[n]. Returns what went wrong: "" when as many windows
+// opened as there are answers and each was answered and closed.
+inline std::string AnswerModals(const std::function<void()>& trigger,
+                                const std::vector<std::function<void(QWidget*)>>& answers)
 {
     QPointer<QWidget> window;
     std::optional<ModalWatch::Answering> watching;
-    bool answered = false;
+    std::size_t answered = 0;
+    bool waitingForClose = false;
     std::string problem;
     QElapsedTimer since;
     QTimer poll;
     poll.setInterval(5);
     QObject::connect(&poll, &QTimer::timeout, [&] {
         QWidget* m = QApplication::activeModalWidget();
-        if (!answered) {
-            if (!m)
-                return;
-            // The user meets the window once it is active. A window manager
-            // activates a new modal window; the offscreen platform does so
-            // only some time after the show on a busy machine.
-            if (QApplication::activeWindow() != m) {
-                QApplication::setActiveWindow(m);
-                if (!since.isValid())
-                    since.start();
-                if (QApplication::activeWindow() != m && since.elapsed() < WaitLimitMs())
+        if (waitingForClose) {
+            if (window && window->isVisible()) {
+                if (since.elapsed() <= CheckerWaits::closeLimitMs())
                     return;
+                problem = "the window " + Utf8(window->objectName()) + " did not close";
+                if (QWidget* top = QApplication::activeModalWidget(); top && top != window)
+                    problem += "; over it " + std::string(top->metaObject()->className()) + " '" +
+                               Utf8(top->windowTitle()) + "'";
+                if (QWidget* focus = QApplication::focusWidget())
+                    problem += "; focus on " + std::string(focus->metaObject()->className()) + " " +
+                               Utf8(focus->objectName());
+                CheckerWaits::shortened() = true;
+                poll.stop();
+                ForceClose(window);
+                return;
             }
-            window = m;
-            answered = true;
-            // From here this driver keeps the deadline of the window.
-            watching.emplace(m);
-            answer(m);
-            since.restart();
+            waitingForClose = false;
+            watching.reset();
+            since.invalidate();
+        }
+        if (!m || m == window)
+            return;
+        if (answered >= answers.size()) {
+            problem = "an unexpected window " + std::string(m->metaObject()->className()) + " '" +
+                      Utf8(m->windowTitle()) + "' opened";
+            poll.stop();
+            ForceClose(m);
             return;
         }
-        if (!window || !window->isVisible()) {
-            poll.stop();
-            return;
+        // The user meets the window once it is active. A window manager
+        // activates a new modal window; the offscreen platform does so only
+        // some time after the show on a busy machine.
+        if (QApplication::activeWindow() != m) {
+            QApplication::setActiveWindow(m);
+            if (!since.isValid())
+                since.start();
+            if (QApplication::activeWindow() != m && since.elapsed() < WaitLimitMs())
+                return;
         }
-        if (since.elapsed() > WaitLimitMs()) {
-            problem = "the window " + Utf8(window->objectName()) + " did not close";
-            if (QWidget* top = QApplication::activeModalWidget(); top && top != window)
-                problem += "; over it " + std::string(top->metaObject()->className()) + " '" +
-                           Utf8(top->windowTitle()) + "'";
-            if (QWidget* focus = QApplication::focusWidget())
-                problem += "; focus on " + std::string(focus->metaObject()->className()) + " " +
-                           Utf8(focus->objectName());
-            poll.stop();
-            ForceClose(window);
-        }
+        window = m;
+        // From here this driver keeps the deadline of the window.
+        watching.emplace(m);
+        answers[answered++](m);
+        waitingForClose = true;
+        since.restart();
     });
     QPointer<QWidget> before = QApplication::activeWindow();
     poll.start();
@@ -146,17 +172,32 @@ inline std::string AnswerModal(const std::function<void()>& trigger, const std::
         QApplication::setActiveWindow(before);
         (void)QTest::qWaitForWindowActive(before);
     }
-    if (!answered && problem.empty())
-        problem = "no modal window opened";
+    if (problem.empty() && answered < answers.size())
+        problem = answered == 0 ? "no modal window opened"
+                                : "only " + std::to_string(answered) + " of " + std::to_string(answers.size()) +
+                                      " windows opened";
     return problem;
+}
+
+// The same for one window.
+inline std::string AnswerModal(const std::function<void()>& trigger, const std::function<void(QWidget*)>& answer)
+{
+    return AnswerModals(trigger, {answer});
 }
 
 // The window the user works in is the active one, as after a click into it.
 inline bool Activate(QWidget* window)
 {
-    if (QApplication::activeWindow() != window)
-        QApplication::setActiveWindow(window);
-    return QApplication::activeWindow() == window || QTest::qWaitForWindowActive(window);
+    // What is still on its way (a popup's window going) comes first.
+    QCoreApplication::processEvents();
+    if (QApplication::activeWindow() == window)
+        return true;
+    QApplication::setActiveWindow(window);
+    const bool active = QApplication::activeWindow() == window || QTest::qWaitForWindowActive(window);
+    // The window has handled its activation before the user acts in it (a
+    // field without the focus drops its selection then).
+    QCoreApplication::processEvents();
+    return active;
 }
 
 // ---- Input the way the user gives it -------------------------------------

@@ -1,0 +1,572 @@
+#pragma once
+// The plain model of the customer editor's action-sequence checker: what
+// the user meant, computed from what the user did. It holds the list as the
+// user made it, the record shown in the fields (each field with its caret,
+// selection and undo steps, tests/support/fieldmodel.h), where the focus is,
+// what was registered, the bank code table with what it learnt, and the
+// boxes each action must show. The editor's documented rules are written out
+// here again (the checks of registration, the sort keys, the ゆうちょ
+// conversion, the learning of banks); nothing is read from the window.
+#include "foundation/sjis.h"
+#include "masters/files/masterfiles.h"
+#include "platform/messages.h"
+#include "tests/support/fieldmodel.h"
+
+#include <QString>
+
+#include <unicode/coll.h>
+#include <unicode/locid.h>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kelbrin::testing::customer {
+
+constexpr int kColumns = CustomerRecord::kFieldCount;
+using Rec = std::array<std::string, kColumns>;
+using BankRow = std::array<std::string, 4>; // bank, bank code, branch, branch code
+
+inline std::string sj(const QString& s) { return sjis::fromUnicode(s); }
+inline QString un(const std::string& s) { return sjis::toUnicode(s); }
+
+inline bool Empty(const Rec& r)
+{
+    for (int c = 1; c < kColumns; ++c)
+        if (!r[std::size_t(c)].empty())
+            return false;
+    return true;
+}
+
+inline Rec NumberedRec(int n)
+{
+    Rec r;
+    r[0] = "#" + std::to_string(n);
+    return r;
+}
+
+// ---- The character checks, on CP932 bytes ------------------------------------
+
+inline bool AllDigits(const std::string& s)
+{
+    return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+inline bool AllUpperAlnum(const std::string& s)
+{
+    return std::all_of(s.begin(), s.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z'); });
+}
+inline bool AllBankText(const std::string& s)
+{
+    return std::all_of(s.begin(), s.end(), [](char ch) {
+        const auto c = static_cast<unsigned char>(ch);
+        return c == 0x20 || c == 0x24 || c == 0x26 || (c >= 0x28 && c <= 0x2A) || (c >= 0x2C && c <= 0x39) ||
+               (c >= 0x41 && c <= 0x5A) || c == 0xA2 || c == 0xA3 || (c >= 0xB1 && c <= 0xDF);
+    });
+}
+
+// ---- The editor's controls, as places of the focus ---------------------------
+
+enum class Cmd { First, Prior, Next, Last, Regist, Cancel, Delete, Close, Sort, BankList, CsvImport, Print, CsvExport, History, Yucho };
+constexpr int kCmdCount = 15;
+
+// The focus: nowhere, the list, a field or a group box by its column, a button.
+constexpr int kNowhere = -1;
+constexpr int kList = 0;
+constexpr int ButtonPlace(Cmd c) { return 100 + int(c); }
+inline bool IsButton(int p) { return p >= 100; }
+inline Cmd ButtonOf(int p) { return Cmd(p - 100); }
+inline bool IsEdit(int p) { return p >= ufCustomNo && p <= ufShitenCode && p != ufShubetsu; }
+inline bool IsBox(int p) { return p >= ufGroup1 && p <= ufGroup10; }
+inline bool IsBankColumn(int c) { return c >= ufBank && c <= ufShitenCode; }
+
+// The window's order of Tab: the list, the fields in the order of the input
+// area (一覧 and ゆうちょ beside the bank code, the group boxes after the
+// amount), then the buttons. The list, 一覧, ゆうちょ and the boxes take the
+// focus by a click only; Tab goes on from them to the stop after their place.
+inline const std::vector<int>& TabChain()
+{
+    static const std::vector<int> chain = [] {
+        std::vector<int> c{kList, ufCustomNo, ufAccountName, ufBank, ufBankCode, ButtonPlace(Cmd::BankList),
+                           ButtonPlace(Cmd::Yucho), ufShiten, ufShitenCode, ufShubetsu, ufAccount, ufSeikyuu};
+        for (int n = ufGroup1; n <= ufGroup10; ++n)
+            c.push_back(n);
+        for (Cmd b : {Cmd::Regist, Cmd::Cancel, Cmd::Delete, Cmd::Close, Cmd::First, Cmd::Prior, Cmd::Next, Cmd::Last,
+                      Cmd::Sort, Cmd::Print, Cmd::CsvImport, Cmd::CsvExport, Cmd::History})
+            c.push_back(ButtonPlace(b));
+        return c;
+    }();
+    return chain;
+}
+inline bool TabStop(int p)
+{
+    return p != kList && !IsBox(p) && p != ButtonPlace(Cmd::BankList) && p != ButtonPlace(Cmd::Yucho);
+}
+
+// The rules of the fields: limits in bytes, which take bank characters and
+// which the input method.
+inline FieldRules RulesOf(int col)
+{
+    switch (col) {
+    case ufCustomNo: return {20, true, false};
+    case ufAccountName: return {30, true, true};
+    case ufBank: return {15, true, true};
+    case ufBankCode: return {4, false, false};
+    case ufShiten: return {15, true, true};
+    case ufShitenCode: return {3, false, false};
+    case ufAccount: return {7, false, false};
+    case ufSeikyuu: return {10, false, false};
+    }
+    return {};
+}
+
+inline const QStringList& AccountTypes()
+{
+    static const QStringList types{QStringLiteral("普通"), QStringLiteral("当座"), QStringLiteral("納税準備"),
+                                   QStringLiteral("従業員預り"), QStringLiteral("その他")};
+    return types;
+}
+
+// A box the action must show: its kind and text (or how the text begins,
+// for a reason given by the system).
+struct Box {
+    MessageKind kind;
+    QString text;
+    bool prefix = false;
+};
+
+// The messages of registration, by column and kind (0 missing, 1 invalid).
+inline QString FieldMessage(int column, int kind)
+{
+    switch (column) {
+    case ufCustomNo: return QStringLiteral("顧客番号は半角大文字（英数字）で入力してください");
+    case ufAccountName:
+        return kind == 0 ? QStringLiteral("預金者名を入力してください")
+                         : QStringLiteral("預金者名は半角大文字（英数字・カタカナ）で入力してください");
+    case ufShubetsu: return QStringLiteral("預金種目を入力してください");
+    case ufAccount: return kind == 0 ? QStringLiteral("口座番号を入力してください") : QStringLiteral("口座番号は数字で入力してください");
+    case ufSeikyuu: return QStringLiteral("金額は数字で入力してください");
+    case ufBank: return QStringLiteral("銀行名は半角大文字（英数字・カタカナ）で入力してください");
+    case ufBankCode:
+        return kind == 0 ? QStringLiteral("銀行ｺｰﾄﾞを入力してください") : QStringLiteral("銀行ｺｰﾄﾞは数字で入力してください");
+    case ufShiten: return QStringLiteral("支店名は半角大文字（英数字・カタカナ）で入力してください");
+    case ufShitenCode:
+        return kind == 0 ? QStringLiteral("支店ｺｰﾄﾞを入力してください") : QStringLiteral("支店ｺｰﾄﾞは数字で入力してください");
+    }
+    return {};
+}
+
+struct FieldError {
+    int row; // 0-based
+    int column;
+    int kind;
+};
+
+// The first field that fails registration, the rows tested in order and
+// each row's fields in the order of the register check.
+inline std::optional<FieldError> FirstFieldError(const std::vector<Rec>& rows)
+{
+    for (int r = 0; r < int(rows.size()); ++r) {
+        const Rec& x = rows[std::size_t(r)];
+        const auto at = [&](int c) -> const std::string& { return x[std::size_t(c)]; };
+        if (!AllBankText(at(ufBank)))
+            return FieldError{r, ufBank, 1};
+        if (at(ufBankCode).empty())
+            return FieldError{r, ufBankCode, 0};
+        if (!AllDigits(at(ufBankCode)))
+            return FieldError{r, ufBankCode, 1};
+        if (!AllBankText(at(ufShiten)))
+            return FieldError{r, ufShiten, 1};
+        if (at(ufShitenCode).empty())
+            return FieldError{r, ufShitenCode, 0};
+        if (!AllDigits(at(ufShitenCode)))
+            return FieldError{r, ufShitenCode, 1};
+        if (at(ufShubetsu).empty())
+            return FieldError{r, ufShubetsu, 0};
+        if (at(ufAccount).empty())
+            return FieldError{r, ufAccount, 0};
+        if (!AllDigits(at(ufAccount)))
+            return FieldError{r, ufAccount, 1};
+        if (at(ufAccountName).empty())
+            return FieldError{r, ufAccountName, 0};
+        if (!AllBankText(at(ufAccountName)))
+            return FieldError{r, ufAccountName, 1};
+        if (!AllDigits(at(ufSeikyuu)))
+            return FieldError{r, ufSeikyuu, 1};
+        if (!AllUpperAlnum(at(ufCustomNo)))
+            return FieldError{r, ufCustomNo, 1};
+    }
+    return std::nullopt;
+}
+
+// ---- The sort ----------------------------------------------------------------
+
+// The user's collation, letter case ignored: Japanese at secondary strength.
+inline int Collate(const std::string& a, const std::string& b)
+{
+    static const std::unique_ptr<icu::Collator> c = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::Collator> coll(icu::Collator::createInstance(icu::Locale::getJapanese(), status));
+        coll->setStrength(icu::Collator::SECONDARY);
+        return coll;
+    }();
+    const QString ua = un(a), ub = un(b);
+    UErrorCode status = U_ZERO_ERROR;
+    return c->compare(reinterpret_cast<const UChar*>(ua.utf16()), int32_t(ua.size()),
+                      reinterpret_cast<const UChar*>(ub.utf16()), int32_t(ub.size()), status);
+}
+
+// The six orders of the sort dialog, top to bottom.
+enum class Order { CustomNo, AccountName, BankName, BankCode, Account, Group };
+
+// The key of a row: one column's text; or several columns' texts joined,
+// an empty one counting as "9".
+inline std::string SortKey(const Rec& r, Order order, const std::vector<int>& groups)
+{
+    std::vector<int> columns;
+    switch (order) {
+    case Order::CustomNo: return r[ufCustomNo];
+    case Order::AccountName: return r[ufAccountName];
+    case Order::BankName: columns = {ufBank, ufShiten}; break;
+    case Order::BankCode: columns = {ufBankCode, ufShitenCode}; break;
+    case Order::Account: columns = {ufShubetsu, ufAccount}; break;
+    case Order::Group:
+        for (int n : groups)
+            columns.push_back(ufGroup1 + n - 1);
+        if (columns.empty())
+            for (int n = 1; n <= kGroupCount; ++n)
+                columns.push_back(ufGroup1 + n - 1);
+        break;
+    }
+    std::string key;
+    for (int c : columns)
+        key += r[std::size_t(c)].empty() ? std::string("9") : r[std::size_t(c)];
+    return key;
+}
+
+// ---- ゆうちょ: 記号 and 番号 into the bank fields ------------------------------
+
+struct YuchoResult {
+    bool ok = false;
+    QString refusal;
+    std::string shitenCode, shubetsu, account;
+};
+
+inline YuchoResult YuchoOf(const std::string& kigou, const std::string& bangou)
+{
+    const auto refuse = [](const QString& m) { return YuchoResult{false, m, {}, {}, {}}; };
+    if (kigou.empty())
+        return refuse(QStringLiteral("記号を入力してください"));
+    if (kigou.size() != 5 || !AllDigits(kigou))
+        return refuse(QStringLiteral("記号は数字5桁で入力してください"));
+    if (kigou[0] != '0' && kigou[0] != '1')
+        return refuse(QStringLiteral("記号は「1」（通常貯金）か「0」（振替口座）で始まります。記号を確かめてください"));
+    if (bangou.empty())
+        return refuse(QStringLiteral("番号を入力してください"));
+    if (!AllDigits(bangou))
+        return refuse(QStringLiteral("番号は数字で入力してください"));
+    YuchoResult r;
+    r.ok = true;
+    if (kigou[0] == '1') {
+        if (bangou.size() < 2 || bangou.size() > 8)
+            return refuse(QStringLiteral("通常貯金の番号は数字2～8桁で入力してください"));
+        if (bangou.back() != '1')
+            return refuse(QStringLiteral("通常貯金の番号は最後の数字が「1」です。番号を確かめてください"));
+        r.shitenCode = kigou.substr(1, 2) + "8";
+        r.shubetsu = sj(QStringLiteral("普通"));
+        const std::string digits = bangou.substr(0, bangou.size() - 1);
+        r.account = std::string(7 - digits.size(), '0') + digits;
+    } else {
+        if (bangou.size() > 7)
+            return refuse(QStringLiteral("振替口座の番号は数字7桁以内で入力してください"));
+        r.shitenCode = kigou.substr(1, 2) + "9";
+        r.shubetsu = sj(QStringLiteral("当座"));
+        r.account = std::string(7 - bangou.size(), '0') + bangou;
+    }
+    return r;
+}
+
+// ---- The editor ---------------------------------------------------------------
+
+class CustomerModel {
+public:
+    // The list.
+    std::vector<Rec> rows{NumberedRec(1)};
+    int cur = 0;
+    std::vector<Rec> registered;
+    bool printHeld = false; // a sort left the print button as it was
+    bool printHeldValue = true;
+    // The input area.
+    std::array<FieldModel, kColumns> fields;
+    DropDownModel type{AccountTypes()};
+    int focus = kNowhere;
+    bool bankChanged = false;
+    // The bank code table and the row its dialog stands on.
+    std::vector<BankRow> bank;
+    int bankRow = 0;
+    // What the clipboard holds.
+    QString clipboard;
+    // Custom.dat is a directory: it can be neither read nor written.
+    bool fileBlocked = false;
+    // The boxes the current action must show, in order.
+    std::vector<Box> expected;
+
+    CustomerModel()
+    {
+        for (int c = 0; c < kColumns; ++c)
+            fields[std::size_t(c)] = FieldModel(RulesOf(c));
+    }
+
+    int last() const { return int(rows.size()) - 1; }
+    Rec& row() { return rows[std::size_t(cur)]; }
+    const Rec& row() const { return rows[std::size_t(cur)]; }
+    FieldModel& field(int c) { return fields[std::size_t(c)]; }
+    const FieldModel& field(int c) const { return fields[std::size_t(c)]; }
+
+    // The list registering writes: without the empty entry row at the end.
+    std::vector<Rec> list() const
+    {
+        std::vector<Rec> l = rows;
+        if (!l.empty() && Empty(l.back()))
+            l.pop_back();
+        return l;
+    }
+    bool modified() const { return list() != registered; }
+    bool printEnabled() const { return printHeld ? printHeldValue : !modified(); }
+    bool firstEnabled() const { return cur != 0; }
+    bool lastEnabled() const { return cur != last(); }
+    bool nextEnabled() const { return cur != last() || !Empty(row()); }
+    bool enabled(Cmd c) const
+    {
+        switch (c) {
+        case Cmd::First:
+        case Cmd::Prior: return firstEnabled();
+        case Cmd::Next: return nextEnabled();
+        case Cmd::Last: return lastEnabled();
+        case Cmd::Regist:
+        case Cmd::Cancel: return modified();
+        case Cmd::Print: return printEnabled();
+        default: return true;
+        }
+    }
+    bool takesFocus(int p) const { return p != kNowhere && (!IsButton(p) || enabled(ButtonOf(p))); }
+    int beeps() const
+    {
+        int n = 0;
+        for (const FieldModel& f : fields)
+            n += f.beeps;
+        return n;
+    }
+    void expect(MessageKind kind, const QString& text, bool prefix = false) { expected.push_back({kind, text, prefix}); }
+    void expectWarnings(const QStringList& warnings)
+    {
+        for (const QString& w : warnings)
+            expect(MessageKind::Warning, w);
+    }
+
+    // ---- The editor opens ------------------------------------------------
+    void open()
+    {
+        rows = registered.empty() ? std::vector<Rec>{NumberedRec(1)} : registered;
+        cur = 0;
+        printHeld = false;
+        bankChanged = false;
+        focus = kNowhere;
+        show();
+        focusTo(ufCustomNo, false);
+    }
+
+    // ---- The input area and the list ------------------------------------
+    // The fields show the current row anew.
+    void show()
+    {
+        for (int c = ufCustomNo; c <= ufShitenCode; ++c)
+            if (IsEdit(c))
+                field(c).show(un(row()[std::size_t(c)]));
+        type.show(un(row()[ufShubetsu]));
+    }
+    // A cell written from its field.
+    void store(int col, const std::string& text)
+    {
+        std::string& cell = row()[std::size_t(col)];
+        if (cell == text)
+            return;
+        cell = text;
+        printHeld = false;
+    }
+    void storeField(int col) { store(col, sj(field(col).text)); }
+    void storeType() { store(ufShubetsu, sj(type.current())); }
+    // An edit of the user's in the field of `col`.
+    template <typename Edit>
+    void edit(int col, Edit&& change)
+    {
+        change(field(col));
+        storeField(col);
+    }
+
+    // The field left with another text than it had on entering.
+    void dataChange(int col)
+    {
+        if (IsBankColumn(col))
+            bankChanged = true;
+    }
+    // An open composition is committed where it was typed.
+    void finishComposing()
+    {
+        if (!IsEdit(focus) || field(focus).composing.isEmpty())
+            return;
+        QStringList warnings;
+        edit(focus, [&](FieldModel& f) { warnings = f.finishComposing(); });
+        expectWarnings(warnings);
+    }
+    // The focused control loses the focus to another one of the window.
+    void leave()
+    {
+        if (!IsEdit(focus))
+            return;
+        finishComposing();
+        FieldModel& f = field(focus);
+        if (f.text != f.remembered)
+            dataChange(focus);
+        f.remembered = f.text;
+        f.leave();
+    }
+    void focusTo(int place, bool byMouse)
+    {
+        if (place == focus)
+            return;
+        leave();
+        focus = place;
+        if (IsEdit(place))
+            field(place).enter(byMouse);
+        else if (place == ufShubetsu)
+            type.enter();
+    }
+    // The focus goes to a field with its whole text selected, however it
+    // had the focus before.
+    void focusSelected(int col)
+    {
+        focusTo(col, false);
+        if (IsEdit(col))
+            field(col).selectAll();
+    }
+    // Tab, Shift+Tab: the next (previous) tab stop that takes the focus.
+    void tab(bool forward)
+    {
+        const std::vector<int>& chain = TabChain();
+        const int n = int(chain.size());
+        int at = int(std::find(chain.begin(), chain.end(), focus) - chain.begin());
+        if (at >= n)
+            at = 0;
+        for (int step = 1; step <= n; ++step) {
+            const int p = chain[std::size_t(((at + (forward ? step : -step)) % n + n) % n)];
+            if (TabStop(p) && takesFocus(p)) {
+                focusTo(p, false);
+                return;
+            }
+        }
+    }
+    // A command's button was pressed: what is being typed counts first.
+    void commitEntry()
+    {
+        if (IsEdit(focus)) {
+            finishComposing();
+            FieldModel& f = field(focus);
+            if (f.text != f.remembered) {
+                f.remembered = f.text;
+                dataChange(focus);
+            }
+        } else if (focus == ufShubetsu && type.current() != type.remembered) {
+            type.remembered = type.restore = type.current();
+        }
+    }
+    // A focused button the action disabled gives the focus on.
+    void settleFocus()
+    {
+        if (IsButton(focus) && !enabled(ButtonOf(focus)))
+            tab(true);
+    }
+
+    // The record left (another row, registering, a command on the list):
+    // the names take "-" for the long-vowel mark, a changed bank is learnt.
+    void commitFields()
+    {
+        for (int c : {int(ufAccountName), int(ufBank), int(ufShiten)}) {
+            QString t = field(c).text;
+            if (t.contains(QChar(0xFF70))) {
+                field(c).set(t.replace(QChar(0xFF70), QLatin1Char('-')));
+                storeField(c);
+            }
+        }
+        if (bankChanged) {
+            learn({row()[ufBank], row()[ufBankCode], row()[ufShiten], row()[ufShitenCode]});
+            bankChanged = false;
+        }
+    }
+    // The bank code table keeps a complete, valid combination it lacks.
+    void learn(const BankRow& e)
+    {
+        for (const std::string& v : e)
+            if (v.empty())
+                return;
+        if (!AllBankText(e[0]) || !AllDigits(e[1]) || !AllBankText(e[2]) || !AllDigits(e[3]))
+            return;
+        if (std::find(bank.begin(), bank.end(), e) != bank.end())
+            return;
+        if (bank.size() == 1 && bank[0] == BankRow{}) {
+            bank[0] = e;
+            return;
+        }
+        bank.push_back(e);
+        bankRow = int(bank.size()) - 1;
+    }
+
+    // Every move of the current row.
+    void moveTo(int to)
+    {
+        to = std::clamp(to, 0, last());
+        if (to == cur)
+            return;
+        commitFields();
+        if (cur == last() && to < cur && rows.size() > 1 && Empty(rows.back()))
+            rows.pop_back();
+        cur = to;
+        show();
+    }
+    void addRow()
+    {
+        commitFields();
+        rows.push_back(NumberedRec(int(rows.size()) + 1));
+        cur = last();
+        show();
+    }
+    void next()
+    {
+        if (cur < last())
+            moveTo(cur + 1);
+        else if (!Empty(rows.back()))
+            addRow();
+    }
+    // The empty entry row at the end goes (unless it is the only row).
+    void dropEmptyLastRow()
+    {
+        if (rows.size() > 1 && Empty(rows.back())) {
+            const bool wasCurrent = cur == last();
+            rows.pop_back();
+            if (wasCurrent) {
+                cur = last();
+                show();
+            }
+        }
+    }
+    void loadRegistered()
+    {
+        rows = registered.empty() ? std::vector<Rec>{NumberedRec(1)} : registered;
+        cur = std::min(cur, last());
+        printHeld = false;
+    }
+};
+
+} // namespace kelbrin::testing::customer
