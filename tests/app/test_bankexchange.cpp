@@ -6,6 +6,7 @@
 #include "app/application.h"
 #include "app/mainform.h"
 #include "bank/answerform.h"
+#include "bank/carryform.h"
 #include "bank/core/requestfile.h"
 #include "bank/floppyform.h"
 #include "controls/buttons.h"
@@ -34,6 +35,7 @@
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMimeData>
 #include <QTest>
 #include <QUrl>
@@ -144,6 +146,32 @@ protected:
     {
         messages.clear();
         messages.queueAnswer(true);
+        QTest::mouseClick(form->HistoryBitBtn, Qt::LeftButton);
+        EXPECT_EQ(messages.last().kind, MessageKind::Information) << messages.shownTexts().toStdString();
+    }
+    // The same with the offer of the 資金不足 rows: the lines it shows, each
+    // left checked (carried over) or unchecked as `carry` says.
+    void record(TAnswerForm* form, const std::vector<bool>& carry, QStringList* lines = nullptr)
+    {
+        messages.clear();
+        messages.queueAnswer(true);
+        ModalScript offer([&](QWidget* w) {
+            auto* f = qobject_cast<TCarryForm*>(w);
+            ASSERT_NE(f, nullptr);
+            ASSERT_EQ(f->CarryListWidget->count(), int(carry.size()));
+            for (int i = 0; i < f->CarryListWidget->count(); ++i) {
+                QListWidgetItem* item = f->CarryListWidget->item(i);
+                if (lines)
+                    *lines << item->text();
+                if (!carry[std::size_t(i)]) {
+                    // The user clicks the box of the line.
+                    const QRect r = f->CarryListWidget->visualItemRect(item);
+                    QTest::mouseClick(f->CarryListWidget->viewport(), Qt::LeftButton, {}, QPoint(r.left() + 10, r.center().y()));
+                    EXPECT_EQ(item->checkState(), Qt::Unchecked) << i;
+                }
+            }
+            QTest::mouseClick(f->CarryBitBtn, Qt::LeftButton);
+        });
         QTest::mouseClick(form->HistoryBitBtn, Qt::LeftButton);
         EXPECT_EQ(messages.last().kind, MessageKind::Information) << messages.shownTexts().toStdString();
     }
@@ -349,8 +377,9 @@ TEST_F(BankExchangeTest, FromAResultWithTwoFailuresToTheRedebitAndBothResultsInT
     ASSERT_FALSE(HasFatalFailure());
     clock.set(QDateTime(QDate(1997, 3, 12), QTime(9, 0)));
     showResult([&](TAnswerForm* form) {
-        record(form);
-        EXPECT_EQ(messages.last().text, QStringLiteral("3件を履歴に記録しました"));
+        // A1's amount is to be re-debited, not carried over; A3 is marked 要確認.
+        record(form, {false});
+        EXPECT_EQ(messages.last().text, QStringLiteral("3件を履歴に記録しました\r請求先の状態: 要確認 1件"));
         // The set in the main window was written: no question about it;
         // all failed rows, not only the 資金不足 one.
         messages.clear();
@@ -384,9 +413,16 @@ TEST_F(BankExchangeTest, FromAResultWithTwoFailuresToTheRedebitAndBothResultsInT
     showResult([&](TAnswerForm* form) {
         EXPECT_EQ(form->RepeatedFailureRows(), std::vector<int>{1});
         EXPECT_EQ(form->DataGrid().Cell(rcResult, 1), sj(QStringLiteral("資金不足　前回も振替不可")));
-        record(form);
-        EXPECT_EQ(messages.last().text, QStringLiteral("2件を履歴に記録しました"));
+        // This time A1's amount is carried over to the next month.
+        record(form, {true});
+        EXPECT_EQ(messages.last().text, QStringLiteral("2件を履歴に記録しました\r請求先の状態: 前月繰越 1件"));
     });
+    const std::vector<CustomerRecord> customers = LoadCustomerMaster(dir.data("Custom"));
+    ASSERT_EQ(customers.size(), 3u);
+    EXPECT_EQ(customers[0].Carry, "1000");
+    EXPECT_EQ(customers[0].CarryDate, "19970324");
+    EXPECT_EQ(customers[2].CheckCode, "2");
+    EXPECT_EQ(customers[2].CheckDate, "19970310");
 
     // Each customer's history from the customer editor.
     struct Case {

@@ -67,7 +67,7 @@ CustomerRecord customer(const char* no, const char* amount, std::initializer_lis
 std::vector<std::string> detailRow(int n, const CustomerRecord& r)
 {
     return {"#" + std::to_string(n), r.CustomNo, r.AccountName, r.Shubetsu, r.Account, r.Seikyuu,
-            r.BankCode,              r.ShitenCode, r.Bank,      r.Shiten,   sj(u"その他")};
+            r.BankCode,              r.ShitenCode, r.Bank,      r.Shiten,   sj(u"その他"), ""};
 }
 
 // The company account row an extraction makes of a company record.

@@ -46,8 +46,8 @@ void fillSmallSet(TransferDataSet& set)
     TStrColGrid& d = set.DataStrColGrid;
     d.SetRowCount(3);
     const std::vector<std::vector<std::string>> rows = {
-        {"#1", "C001", kTanaka, kFutsuu, "0000001", "1500", "0001", "002", "BANKA", "SHITENA", kSonota},
-        {"#2", "C002", "B", kFutsuu, "0000002", "0", "0009", "008", "BANKB", "SHITENB", ""},
+        {"#1", "C001", kTanaka, kFutsuu, "0000001", "1500", "0001", "002", "BANKA", "SHITENA", kSonota, "500"},
+        {"#2", "C002", "B", kFutsuu, "0000002", "0", "0009", "008", "BANKB", "SHITENB", "", ""},
     };
     for (int r = 0; r < 2; ++r)
         for (int c = 0; c < kDetailColumns; ++c)
@@ -308,8 +308,8 @@ TEST(SaveSlots, SaveWritesTheThreeFilesByteForByte)
                       "1500", "FD01.DAT"}));
     EXPECT_EQ(ReadBytes(dir.data("Detail02")),
               record({"#1", "C001", kTanaka, kFutsuu, "0000001", "1500", "0001", "002", "BANKA", "SHITENA",
-                      kSonota}) +
-                  record({"#2", "C002", "B", kFutsuu, "0000002", "0", "0009", "008", "BANKB", "SHITENB", ""}));
+                      kSonota, "500"}) +
+                  record({"#2", "C002", "B", kFutsuu, "0000002", "0", "0009", "008", "BANKB", "SHITENB", "", ""}));
     // The company account row now holds what was saved.
     EXPECT_EQ(set.HeaderStrColGrid.Cell(hcIraiCode, 1), "1234567890");
     EXPECT_EQ(set.HeaderStrColGrid.Cell(hcMonth, 1), "03");
