@@ -296,22 +296,22 @@ void TCustomForm::BuildFactsArea()
     connect(MonthsEdit, &QLineEdit::textChanged, this, [this](const QString& text) { InputEditChange(ufMonths, text); });
     MonthsEdit->OnReturn = [this](QObject*) { InputEditReturn(); };
     MonthsEdit->OnDataChange = [this](QObject*) { InputEditDataChange(); };
-    place(MonthsEdit, 78, 52, 130, 26);
-    label(QStringLiteral("前月繰越"), 220, 54, 70);
+    place(MonthsEdit, 78, 52, 104, 26);
+    label(QStringLiteral("前月繰越"), 192, 54, 64);
     CarryEdit = NewInputEdit(FactsGroupBox, "CarryEdit", 10, QStringLiteral("資金不足で次回の請求に加える金額"));
     CarryEdit->setAttribute(Qt::WA_InputMethodEnabled, false);
     CarryEdit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     connect(CarryEdit, &QLineEdit::textChanged, this, [this](const QString& text) { InputEditChange(ufCarry, text); });
     CarryEdit->OnReturn = [this](QObject*) { InputEditReturn(); };
     CarryEdit->OnDataChange = [this](QObject*) { InputEditDataChange(); };
-    place(CarryEdit, 290, 52, 96, 26);
-    label(QStringLiteral("円"), 388, 54, 20);
+    place(CarryEdit, 256, 52, 86, 26);
+    label(QStringLiteral("円"), 344, 54, 18);
     CheckLabel = new TLabelEx(FactsGroupBox);
     CheckLabel->setObjectName(QStringLiteral("CheckLabel"));
     CheckLabel->setAutoSize(false);
     CheckLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     CheckLabel->setFontColor(Qt::red);
-    place(CheckLabel, 412, 54, 138, 22);
+    place(CheckLabel, 364, 54, 186, 22);
     CheckClearBitBtn = NewColorBitBtn(FactsGroupBox, "CheckClearBitBtn", QStringLiteral("確認済(&K)"),
                                       QStringLiteral("要確認の印を外します（次の抽出から請求します）"));
     place(CheckClearBitBtn, 552, 50, 84, 28);
@@ -463,9 +463,7 @@ void TCustomForm::TellDamagedFacts()
     if (count > std::size_t(lines.size()))
         lines << QStringLiteral("ほか%1件").arg(count - std::size_t(lines.size()));
     ShowMessageList(this,
-                    QStringLiteral("請求先マスタの状態に正しくない値が%1件あります。その値は使わずに扱います。\r"
-                                   "正しい値を入れて登録するまで、ファイルの値はそのまま残ります。")
-                        .arg(count),
+                    QStringLiteral("請求先マスタの状態に正しくない値が%1件あります。その値は使わずに扱います。").arg(count),
                     lines);
 }
 
