@@ -22,7 +22,7 @@ constexpr Column kColumns[kCheckListFields] = {
     {u"No.", 16, 40, TextAlign::Right},        {u"顧客番号", 60, 84, TextAlign::Left},
     {u"預金者名", 148, 170, TextAlign::Left},  {u"銀行・支店", 322, 70, TextAlign::Center},
     {u"種目・口座番号", 396, 110, TextAlign::Center}, {u"ご請求額", 510, 76, TextAlign::Right},
-    {u"結果", 590, 80, TextAlign::Left},       {u"振替日", 670, 72, TextAlign::Center},
+    {u"結果", 596, 74, TextAlign::Left},       {u"振替日", 670, 72, TextAlign::Center},
 };
 
 Band titleBand(std::size_t count, int month, int day, const QDateTime& printedAt)
