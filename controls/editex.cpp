@@ -139,16 +139,26 @@ bool TEditEx::event(QEvent* e)
     if (e->type() == QEvent::InputMethod) {
         auto* im = static_cast<QInputMethodEvent*>(e);
         composing_ = im->preeditString();
+        const bool commits = !im->commitString().isEmpty();
+        bool refused = false;
         if (bankCharacters_) {
             const QString commit = incoming(im->commitString());
             if (commit != im->commitString()) {
                 QInputMethodEvent converted(im->preeditString(), im->attributes());
                 converted.setCommitString(commit, im->replacementStart(), im->replacementLength());
-                userEdit([&] { result = QLineEdit::event(&converted); });
+                refused = userEdit([&] { result = QLineEdit::event(&converted); });
                 e->setAccepted(converted.isAccepted());
+                if (commits && refused)
+                    EndUndoStep(this);
                 return result;
             }
         }
+        refused = userEdit([&] { result = QLineEdit::event(e); });
+        // A composition refused ends the undo step: what is typed next is
+        // undone on its own, not with what the composition replaced.
+        if (commits && refused)
+            EndUndoStep(this);
+        return result;
     }
     userEdit([&] { result = QLineEdit::event(e); });
     return result;
@@ -173,7 +183,7 @@ bool TEditEx::commitComposition()
     return true;
 }
 
-void TEditEx::userEdit(const std::function<void()>& edit)
+bool TEditEx::userEdit(const std::function<void()>& edit)
 {
     const bool wasArmed = validator_->armed;
     validator_->armed = true;
@@ -189,7 +199,9 @@ void TEditEx::userEdit(const std::function<void()>& edit)
     if (validator_->refused && text() == before) {
         validator_->refused = false;
         refuse(validator_->tooLong, validator_->badChar);
+        return true;
     }
+    return false;
 }
 
 void TEditEx::contextMenuEvent(QContextMenuEvent* e)

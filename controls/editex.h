@@ -109,8 +109,9 @@ protected:
 private:
     friend class EditExValidator;
     // Runs an edit of the user's: what it brings in is checked, and a
-    // refusal is told (a beep, or a box naming the character).
-    void userEdit(const std::function<void()>& edit);
+    // refusal is told (a beep, or a box naming the character). True when
+    // the edit was refused.
+    bool userEdit(const std::function<void()>& edit);
     void switchKeyboardOnEnter();
     void refuse(bool tooLong, const QString& badChar);
     bool acceptsTypedText(const QString& typed);
