@@ -323,9 +323,9 @@ QString CustomerCsvCheckDigitQuestion(const CustomerCsvImport& import)
     if (import.checkDigitCount == 0)
         return QString();
     QStringList lines;
-    lines << QStringLiteral("CSVファイルの請求先%1件は、ゆうちょ記号・番号の検査数字が合いません。"
-                            "記号か番号の打ち間違いかもしれません。")
-                 .arg(Thousands(import.checkDigitCount));
+    lines << QStringLiteral("CSVファイルの請求先%1件は、ゆうちょ記号・番号の検査数字が合いません。")
+                 .arg(Thousands(import.checkDigitCount))
+          << QStringLiteral("記号か番号の打ち間違いかもしれません。");
     for (const CustomerCsvCheckDigitRow& r : import.checkDigitRows)
         lines << QStringLiteral("%1行目: 記号 %2 番号 %3")
                      .arg(r.line)
@@ -333,7 +333,7 @@ QString CustomerCsvCheckDigitQuestion(const CustomerCsvImport& import)
                           QString::fromLatin1(r.bangou.data(), qsizetype(r.bangou.size())));
     if (import.checkDigitCount > import.checkDigitRows.size())
         lines << QStringLiteral("ほか%1件").arg(Thousands(import.checkDigitCount - import.checkDigitRows.size()));
-    lines << QStringLiteral("このまま取り込みますか？「いいえ」を選ぶと、何も取り込みません。");
+    lines << QStringLiteral("このまま取り込みますか？") << QStringLiteral("「いいえ」を選ぶと、何も取り込みません。");
     return lines.join(QLatin1Char('\r'));
 }
 

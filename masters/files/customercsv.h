@@ -108,10 +108,10 @@ CustomerCsvImport ReadCustomerCsv(std::string_view bytes, CsvEncoding encoding, 
 QString CustomerCsvProblemsHeading(const CustomerCsvImport& import);
 QStringList CustomerCsvProblemLines(const CustomerCsvImport& import);
 
-// The question before a file with rows whose check digit disagrees is taken:
-// how many, the listed rows ("5行目: 記号 10180 番号 12345671"), "ほか%1件"
-// when there are more, and "このまま取り込みますか？" (No takes nothing). Empty
-// when there are none.
+// The question before a file with rows whose check digit disagrees is taken,
+// one line each: how many, the listed rows ("5行目: 記号 10180 番号
+// 12345671"), "ほか%1件" when there are more, and "このまま取り込みますか？"
+// (No takes nothing). Empty when there are none.
 QString CustomerCsvCheckDigitQuestion(const CustomerCsvImport& import);
 
 } // namespace kelbrin

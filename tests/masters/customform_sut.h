@@ -567,7 +567,7 @@ public:
         if (refused)
             m.expect(MessageKind::Error, r.refusal);
         if (asked)
-            m.expect(MessageKind::Question, QStringLiteral("記号・番号の検査数字が合いません。記号か番号の打ち間違いかもしれません。\r"
+            m.expect(MessageKind::Question, QStringLiteral("記号・番号の検査数字が合いません。\r記号か番号の打ち間違いかもしれません。\r"
                                                            "このまま使いますか？"));
         if (!typedOut || staysOpen)
             return;

@@ -324,11 +324,11 @@ TEST_F(CustomCsvTest, RowsWhoseCheckDigitDisagreesAreAskedAboutOnce)
     WriteBytes(path, titles + Row(u",A1,ﾔﾏﾀﾞ ﾀﾛｳ,,,5000,,,,,,,,,,,,,,,14030,12345671") +
                          Row(u",A2,ｽｽﾞｷ ﾊﾅｺ,,,5000,,,,,,,,,,,,,,,14030,12354671") + // two digits swapped
                          Row(u",A3,ｻﾄｳ ｼﾞﾛｳ,,,5000,,,,,,,,,,,,,,,00590,654321"));
-    const QString question = QStringLiteral("CSVファイルの請求先2件は、ゆうちょ記号・番号の検査数字が合いません。"
+    const QString question = QStringLiteral("CSVファイルの請求先2件は、ゆうちょ記号・番号の検査数字が合いません。\r"
                                             "記号か番号の打ち間違いかもしれません。\r"
                                             "3行目: 記号 14030 番号 12354671\r"
                                             "4行目: 記号 00590 番号 654321\r"
-                                            "このまま取り込みますか？「いいえ」を選ぶと、何も取り込みません。");
+                                            "このまま取り込みますか？\r「いいえ」を選ぶと、何も取り込みません。");
     messages.queueAnswer(false);
     importFrom(path, 0);
     ASSERT_EQ(messages.count(), 1u) << messages.shownTexts().toStdString();

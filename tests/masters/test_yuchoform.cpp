@@ -278,7 +278,7 @@ TEST_F(YuchoFormTest, ACheckDigitThatDisagreesIsAskedAbout)
 {
     WriteBytes(dir.data("BankCode"), ReadBytes(KELBRIN_NATIONAL_BANK_TABLE));
     open();
-    const QString question = QStringLiteral("記号・番号の検査数字が合いません。記号か番号の打ち間違いかもしれません。\r"
+    const QString question = QStringLiteral("記号・番号の検査数字が合いません。\r記号か番号の打ち間違いかもしれません。\r"
                                             "このまま使いますか？");
     inDialog([&](TYuchoForm* d) {
         // 14030 / 12345671 with one digit of 番号 mistyped.

@@ -354,11 +354,12 @@ TEST(CustomerCsv, RowsWhoseCheckDigitDisagreesAreReadAsTypedAndListed)
     const auto last = ParseRecords(read.records).back();
     EXPECT_EQ(last[ufShitenCode], "018");
     EXPECT_EQ(last[ufAccount], "1234572");
-    QStringList expected{QStringLiteral("CSVファイルの請求先12件は、ゆうちょ記号・番号の検査数字が合いません。"
-                                        "記号か番号の打ち間違いかもしれません。")};
+    QStringList expected{QStringLiteral("CSVファイルの請求先12件は、ゆうちょ記号・番号の検査数字が合いません。"),
+                         QStringLiteral("記号か番号の打ち間違いかもしれません。")};
     for (int i = 0; i < 10; ++i)
         expected << QStringLiteral("%1行目: 記号 10180 番号 %2").arg(i + 3).arg(12345611 + i * 10);
-    expected << QStringLiteral("ほか2件") << QStringLiteral("このまま取り込みますか？「いいえ」を選ぶと、何も取り込みません。");
+    expected << QStringLiteral("ほか2件") << QStringLiteral("このまま取り込みますか？")
+             << QStringLiteral("「いいえ」を選ぶと、何も取り込みません。");
     EXPECT_EQ(CustomerCsvCheckDigitQuestion(read), expected.join(QLatin1Char('\r')));
 
     // One row among others: listed alone.
@@ -367,9 +368,9 @@ TEST(CustomerCsv, RowsWhoseCheckDigitDisagreesAreReadAsTypedAndListed)
         CsvEncoding::ShiftJis, 1, kMaxCustomerRows, branches);
     ASSERT_EQ(one.problemCount, 0u);
     EXPECT_EQ(CustomerCsvCheckDigitQuestion(one),
-              QStringLiteral("CSVファイルの請求先1件は、ゆうちょ記号・番号の検査数字が合いません。記号か番号の打ち間違いかもしれません。\r"
+              QStringLiteral("CSVファイルの請求先1件は、ゆうちょ記号・番号の検査数字が合いません。\r記号か番号の打ち間違いかもしれません。\r"
                              "3行目: 記号 10170 番号 21\r"
-                             "このまま取り込みますか？「いいえ」を選ぶと、何も取り込みません。"));
+                             "このまま取り込みますか？\r「いいえ」を選ぶと、何も取り込みません。"));
 
     // A file refused for an error lists its errors only.
     const CustomerCsvImport refused =
