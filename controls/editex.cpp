@@ -131,22 +131,49 @@ bool TEditEx::event(QEvent* e)
         return QLineEdit::event(e);
     }
     bool result = false;
-    if (e->type() == QEvent::InputMethod && bankCharacters_) {
-        auto* im = static_cast<QInputMethodEvent*>(e);
-        const QString commit = incoming(im->commitString());
-        if (commit != im->commitString()) {
-            QInputMethodEvent converted(im->preeditString(), im->attributes());
-            converted.setCommitString(commit, im->replacementStart(), im->replacementLength());
-            userEdit([&] { result = QLineEdit::event(&converted); });
-            e->setAccepted(converted.isAccepted());
-            return result;
-        }
-    }
+    if (e->type() == QEvent::InputMethod)
+        return compositionEvent(static_cast<QInputMethodEvent*>(e));
     userEdit([&] { result = QLineEdit::event(e); });
     return result;
 }
 
-void TEditEx::userEdit(const std::function<void()>& edit)
+bool TEditEx::compositionEvent(QInputMethodEvent* im)
+{
+    // A composition begun over a selection takes the selection away at
+    // once; when what it commits is refused, the selection comes back, as
+    // it stays when a key typed over it is refused.
+    if (!composing_ && !im->preeditString().isEmpty()) {
+        composing_ = true;
+        beforeComposition_ = {text(), hasSelectedText() ? selectionStart() : cursorPosition(),
+                              int(selectedText().size()), cursorPosition()};
+    }
+    bool result = false;
+    bool refused = false;
+    const QString commit = bankCharacters_ ? incoming(im->commitString()) : im->commitString();
+    if (commit != im->commitString()) {
+        QInputMethodEvent converted(im->preeditString(), im->attributes());
+        converted.setCommitString(commit, im->replacementStart(), im->replacementLength());
+        refused = userEdit([&] { result = QLineEdit::event(&converted); });
+        im->setAccepted(converted.isAccepted());
+    } else {
+        refused = userEdit([&] { result = QLineEdit::event(im); });
+    }
+    if (composing_ && im->preeditString().isEmpty()) {
+        composing_ = false;
+        const Composition& before = beforeComposition_;
+        if (refused && before.selectionLength > 0 && text() != before.text) {
+            undo();
+            if (text() != before.text)
+                setText(before.text);
+            setSelection(before.cursor == before.selectionStart ? before.selectionStart + before.selectionLength
+                                                                : before.selectionStart,
+                         before.cursor == before.selectionStart ? -before.selectionLength : before.selectionLength);
+        }
+    }
+    return result;
+}
+
+bool TEditEx::userEdit(const std::function<void()>& edit)
 {
     const bool wasArmed = validator_->armed;
     validator_->armed = true;
@@ -162,7 +189,9 @@ void TEditEx::userEdit(const std::function<void()>& edit)
     if (validator_->refused && text() == before) {
         validator_->refused = false;
         refuse(validator_->tooLong, validator_->badChar);
+        return true;
     }
+    return false;
 }
 
 void TEditEx::contextMenuEvent(QContextMenuEvent* e)
@@ -170,7 +199,7 @@ void TEditEx::contextMenuEvent(QContextMenuEvent* e)
     // The menu stays open after this event: its paste comes back as an edit
     // of the user's own.
     QMenu* menu = createStandardContextMenu();
-    RoutePasteAction(menu, [this] { userEdit([this] { pasteClipboard(); }); });
+    RoutePasteAction(menu, [this] { (void)userEdit([this] { pasteClipboard(); }); });
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(e->globalPos());
 }

@@ -28,6 +28,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 
+class QInputMethodEvent;
+
 namespace kelbrin {
 
 // Program-wide switches of the entry fields.
@@ -98,8 +100,11 @@ protected:
 private:
     friend class EditExValidator;
     // Runs an edit of the user's: what it brings in is checked, and a
-    // refusal is told (a beep, or a box naming the character).
-    void userEdit(const std::function<void()>& edit);
+    // refusal is told (a beep, or a box naming the character). True when
+    // the edit was refused.
+    bool userEdit(const std::function<void()>& edit);
+    // What the input method sends: its composition and what it commits.
+    bool compositionEvent(QInputMethodEvent* e);
     void switchKeyboardOnEnter();
     void refuse(bool tooLong, const QString& badChar);
     bool acceptsTypedText(const QString& typed);
@@ -118,6 +123,15 @@ private:
     QString remembered_;
     FieldFocus focus_;
     EditExValidator* validator_;
+    // The field as it was when the composition in progress began.
+    struct Composition {
+        QString text;
+        int selectionStart = 0;
+        int selectionLength = 0;
+        int cursor = 0;
+    };
+    bool composing_ = false;
+    Composition beforeComposition_;
 };
 
 class TComboBoxEx : public QComboBox {
@@ -129,6 +143,8 @@ public:
     // OnDataChange and the text Esc brings back.
     QString rememberedText() const { return remembered_; }
     void setRememberedText(const QString& text) { remembered_ = restore_ = text; }
+    // Only the reference for OnDataChange (what Esc brings back stays).
+    void setChangeReference(const QString& text) { remembered_ = text; }
 
     TNotifyEvent OnReturn;
     TNotifyEvent OnDataChange;

@@ -22,6 +22,9 @@
 //    once a new step has begun.
 //  - A text the field had to cut or convert on its way in (a paste of
 //    several lines through the context menu) leaves nothing to undo.
+//  - The caret stands between characters as the user sees them: a
+//    half-width voicing mark (ﾞ, ﾟ) belongs to the kana before it, so the
+//    arrows, Delete and a click pass over both; Backspace takes one.
 #include <QString>
 
 #include <algorithm>
@@ -42,6 +45,38 @@ inline int Cp932Length(const QString& s)
 
 class FieldModel {
 public:
+    // The half-width voicing marks, which belong to the character before them.
+    static bool JoinsPrevious(QChar c) { return c.unicode() == 0xFF9E || c.unicode() == 0xFF9F; }
+    // Whether the caret can stand before character `i` of the text.
+    static bool IsBoundary(const QString& t, int i)
+    {
+        return i <= 0 || i >= t.size() || !JoinsPrevious(t.at(i));
+    }
+    int nextBoundary(int i) const
+    {
+        const int n = int(now_.text.size());
+        do
+            ++i;
+        while (i < n && !IsBoundary(now_.text, i));
+        return std::min(i, n);
+    }
+    int previousBoundary(int i) const
+    {
+        do
+            --i;
+        while (i > 0 && !IsBoundary(now_.text, i));
+        return std::max(i, 0);
+    }
+    // The places the caret can stand, from the start to the end.
+    std::vector<int> boundaries() const
+    {
+        std::vector<int> out;
+        for (int i = 0; i <= now_.text.size(); ++i)
+            if (IsBoundary(now_.text, i))
+                out.push_back(i);
+        return out;
+    }
+
     struct State {
         QString text;
         int caret = 0;
@@ -100,7 +135,7 @@ public:
         } else if (kind == Edit::Backspace && s.caret > 0) {
             s.text.remove(--s.caret, 1);
         } else if (kind == Edit::Delete && s.caret < s.text.size()) {
-            s.text.remove(s.caret, 1);
+            s.text.remove(s.caret, nextBoundary(s.caret) - s.caret);
         }
         if (kind == Edit::Insert) {
             s.text.insert(s.caret, inserted);
@@ -122,11 +157,12 @@ public:
         return false;
     }
 
-    // The field takes the edit.
-    void apply(Edit kind, const QString& inserted = {})
+    // The field takes the edit; false when it changes nothing (then the
+    // field does not tell of a change either).
+    bool apply(Edit kind, const QString& inserted = {})
     {
         if (!changes(kind, inserted))
-            return;
+            return false;
         const bool selection = hasSelection();
         const bool continues = !pending_ && !selection;
         const Step step = kind == Edit::Insert ? Step::Typing : kind == Edit::Backspace ? Step::Backspace : Step::Delete;
@@ -141,6 +177,7 @@ public:
         last_ = selection && kind != Edit::Insert ? Step::Removal : step;
         pending_ = false;
         now_ = after(kind, inserted);
+        return true;
     }
     // Something ends the edit in progress without moving the caret (the
     // context menu's paste before and after its text).
@@ -151,13 +188,14 @@ public:
     void refusedInside() { pending_ = false; }
     // An edit that is a step of its own whatever comes before and after it
     // (the context menu's 貼り付け and 削除).
-    void applySeparate(Edit kind, const QString& inserted = {})
+    bool applySeparate(Edit kind, const QString& inserted = {})
     {
         if (!changes(kind, inserted))
-            return;
+            return false;
         pending_ = true;
         apply(kind, inserted);
         pending_ = true;
+        return true;
     }
     // The field had to cut or convert what came in: nothing to undo.
     void rewritten(const State& s)
@@ -168,18 +206,30 @@ public:
         pending_ = true;
     }
 
+    // The field goes back to a state it had before (it took back an edit of
+    // its own): what a further undo gives is no longer known.
+    void restore(const State& s)
+    {
+        now_ = s;
+        undo_ = Undo::Unknown;
+        last_ = Step::Unknown;
+        pending_ = false;
+    }
+
     // Whether the model knows what one undo brings back.
     bool undoKnown() const { return undo_ != Undo::Unknown; }
     // Whether there is something to undo (and the model knows what).
     bool hasUndo() const { return undo_ == Undo::Known; }
-    void undo()
+    // False when there was nothing to undo.
+    bool undo()
     {
         if (undo_ != Undo::Known)
-            return;
+            return false;
         now_ = undoTo_;
         undo_ = Undo::Unknown;
         last_ = Step::Unknown;
         pending_ = false;
+        return true;
     }
 
 private:
