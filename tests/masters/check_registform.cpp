@@ -1878,3 +1878,15 @@ TEST(RegistFormActions, ATypedBankCombinationIsLearnt)
     PlaySequence(NoModel{}, s, FillSlot(1), Press(Cmd::Next, true), FillSlot(2), Press(Cmd::Regist, true, Answers({true})));
     s.finish();
 }
+
+// A branch code typed and not left (the focus still in the field) counts
+// when 次 is pressed by its mnemonic: the bank code table learns the
+// combination as the slot is left.
+TEST(RegistFormActions, ABranchCodeTypedAndNotLeftIsLearntByAMnemonicMove)
+{
+    CompanySut s({Company(1)});
+    PlaySequence(NoModel{}, s, Caret(Caret::Click, ccShitenCode, 0), Caret(Caret::SelectAll), Type(Way::Keys, "202"),
+                 Press(Cmd::Next, true));
+    EXPECT_EQ(s.plain.bankTable.size(), CompanySut::BankTable().size() + 1);
+    s.finish();
+}
