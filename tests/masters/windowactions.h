@@ -7,6 +7,7 @@
 // drag does it, and the check that no visible control of a window covers
 // another or lies outside it.
 #include "tests/support/actioncheck.h"
+#include "tests/support/checkersupport.h"
 #include "tests/support/deadline.h"
 
 #include <QAbstractButton>
@@ -16,6 +17,7 @@
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QRegularExpression>
@@ -129,6 +131,22 @@ inline bool ChooseFromContextMenu(QLineEdit* edit, MenuItem item)
     QCoreApplication::processEvents();
     Require(QApplication::activePopupWidget() == nullptr, "the context menu stayed open");
     return enabled;
+}
+
+// ---- Keys with Ctrl ----------------------------------------------------------
+
+// Ctrl with a letter to the focused widget, carrying the control character
+// a keyboard gives it (Ctrl+Z: U+001A), not the letter QTest would.
+inline void PressControlKey(Qt::Key letter)
+{
+    QWidget* w = QApplication::focusWidget();
+    if (!w)
+        return;
+    const QString text(QChar(char16_t(letter - Qt::Key_A + 1)));
+    QKeyEvent press(QEvent::KeyPress, letter, Qt::ControlModifier, text);
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, letter, Qt::ControlModifier, text);
+    QApplication::sendEvent(w, &release);
 }
 
 // ---- The input method ---------------------------------------------------------
