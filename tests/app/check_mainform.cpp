@@ -720,17 +720,8 @@ public:
         if (!editorUnsure && grid()->EditorVisible() != editorShown)
             fail(std::string("the grid's editor is ") + (grid()->EditorVisible() ? "shown" : "hidden"));
         const auto field = [&](const char* name, QLineEdit* e, const FieldModel& f, Target t) {
-            if (e->text() != f.text())
-                fail(std::string(name) + " shows '" + Utf8(e->text()) + "', the user meant '" + Utf8(f.text()) + "'");
-            if (unsure.count(t))
-                return;
-            const int selStart = e->hasSelectedText() ? e->selectionStart() : e->cursorPosition();
-            const int selEnd = selStart + int(e->selectedText().size());
-            if (e->cursorPosition() != f.caret() || selStart != f.selectionStart() || selEnd != f.selectionEnd())
-                fail(std::string(name) + " has the caret at " + std::to_string(e->cursorPosition()) + " with " +
-                     std::to_string(selStart) + ".." + std::to_string(selEnd) + " selected; the user has it at " +
-                     std::to_string(f.caret()) + " with " + std::to_string(f.selectionStart()) + ".." +
-                     std::to_string(f.selectionEnd()));
+            if (const std::string problem = FieldProblem(name, e, f, !unsure.count(t)); !problem.empty())
+                fail(problem);
         };
         if (editorShown && !editorUnsure)
             field("the grid's editor", grid()->editor(), gridField, Target::Grid);

@@ -64,14 +64,6 @@ struct Plan {
 
 std::ostream& operator<<(std::ostream& os, const Plan& p) { return os << AnswersText(p.answers); }
 
-// A box the action must show: its kind and text (for an error about a file,
-// the beginning of its text; the system's reason follows).
-struct Box {
-    MessageKind kind;
-    QString text;
-    bool prefix = false;
-};
-
 // The characters of the generated texts that code page 932 cannot hold,
 // and the box that refuses each.
 bool Cp932Lacks(QChar c) { return c == QChar(0x20AC); }
@@ -229,7 +221,7 @@ public:
     {
         const auto bad = std::find_if(text.begin(), text.end(), Cp932Lacks);
         if (bad != text.end()) {
-            expected.push_back({MessageKind::Error, RefusalText(*bad)});
+            boxes.expect(MessageKind::Error, RefusalText(*bad));
             plain.field.refusedInside();
             if (separate)
                 plain.field.separate();
@@ -263,12 +255,12 @@ public:
                 press();
                 return;
             }
-            expected.push_back({MessageKind::Question, QStringLiteral("グループ名を登録します。いいですか？")});
+            boxes.expect(MessageKind::Question, QStringLiteral("グループ名を登録します。いいですか？"));
             press();
             if (!yes)
                 return;
             if (plain.fileBlocked) {
-                expected.push_back({MessageKind::Error, QStringLiteral("グループ名を登録できません。\r"), true});
+                boxes.expect(MessageKind::Error, QStringLiteral("グループ名を登録できません。\r"), true);
                 return;
             }
             register_();
@@ -277,8 +269,8 @@ public:
         }
         case Cmd::Cancel: {
             if (plain.modified()) {
-                expected.push_back(
-                    {MessageKind::Question, QStringLiteral("入力したグループ名を全て取消します。いいですか？")});
+                boxes.expect(MessageKind::Question,
+                    QStringLiteral("入力したグループ名を全て取消します。いいですか？"));
                 press();
                 if (!yes)
                     return;
@@ -291,12 +283,12 @@ public:
         }
         case Cmd::CloseBox: {
             if (plain.modified()) {
-                expected.push_back({MessageKind::Question,
-                                    QStringLiteral("グループ名を登録せずに終了しようとしています。\r登録しますか？")});
+                boxes.expect(MessageKind::Question,
+                                    QStringLiteral("グループ名を登録せずに終了しようとしています。\r登録しますか？"));
                 press();
                 if (yes && plain.fileBlocked) {
                     // Nothing is lost: the window stays open with the names.
-                    expected.push_back({MessageKind::Error, QStringLiteral("グループ名を登録できません。\r"), true});
+                    boxes.expect(MessageKind::Error, QStringLiteral("グループ名を登録できません。\r"), true);
                     return;
                 }
                 if (yes)
@@ -324,28 +316,8 @@ public:
         show();
     }
 
-    // The answers the questions from here on get; the boxes shown so far
-    // in the action are kept for its check.
-    void answer(const std::vector<bool>& answers)
-    {
-        QCoreApplication::processEvents();
-        earlier.insert(earlier.end(), messages.shown().begin(), messages.shown().end());
-        messages.Begin(answers);
-    }
-    // Before an action: no answers, no boxes.
-    void begin()
-    {
-        earlier.clear();
-        expected.clear();
-        messages.Begin({});
-    }
-    std::string shownTexts() const
-    {
-        std::string out;
-        for (const auto& s : earlier)
-            out += " '" + Utf8(Messages::displayText(s.text)) + "'";
-        return out + (messages.shown().empty() && !out.empty() ? std::string() : messages.ShownTexts());
-    }
+    void answer(const std::vector<bool>& answers) { boxes.answer(answers); }
+    void begin() { boxes.begin(); }
 
     // ---- The invariants ------------------------------------------------------
     void check(const std::string& after)
@@ -357,19 +329,8 @@ public:
         if (!messages.Unanswered().empty())
             fail("a question nobody meant to answer: " + messages.Unanswered());
         // Exactly the boxes the model expects, in order.
-        std::vector<CheckerMessages::Shown> shown = earlier;
-        shown.insert(shown.end(), messages.shown().begin(), messages.shown().end());
-        bool boxes = shown.size() == expected.size();
-        for (std::size_t i = 0; boxes && i < shown.size(); ++i)
-            boxes = shown[i].kind == expected[i].kind &&
-                    (expected[i].prefix ? shown[i].text.startsWith(expected[i].text) : shown[i].text == expected[i].text);
-        if (!boxes) {
-            std::string want;
-            for (const Box& b : expected)
-                want += " '" + Utf8(Messages::displayText(b.text)) + (b.prefix ? "…'" : "'");
-            fail("the boxes shown were" + shownTexts() + ", the user expected" +
-                 (want.empty() ? std::string(" none") : want));
-        }
+        if (const std::string boxProblem = boxes.problem(); !boxProblem.empty())
+            fail(boxProblem);
         const TStrColGrid& g = grid();
         const Plain& m = plain;
         if (g.RowCount() != kGroupCount + 1)
@@ -389,16 +350,8 @@ public:
         TStrColGridView* view = form->GroupStrColGrid;
         if (!view->EditorVisible() || editor()->geometry() != view->cellRect(1, m.cur + 1))
             fail("the name's editor is not on row " + std::to_string(m.cur + 1));
-        const FieldModel& f = m.field;
-        if (editor()->text() != f.text())
-            fail("the name's editor shows '" + Utf8(editor()->text()) + "', the user meant '" + Utf8(f.text()) + "'");
-        const int selStart = editor()->hasSelectedText() ? editor()->selectionStart() : editor()->cursorPosition();
-        const int selEnd = selStart + int(editor()->selectedText().size());
-        if (editor()->cursorPosition() != f.caret() || selStart != f.selectionStart() || selEnd != f.selectionEnd())
-            fail("the name's caret is at " + std::to_string(editor()->cursorPosition()) + " with " +
-                 std::to_string(selStart) + ".." + std::to_string(selEnd) + " selected; the user has it at " +
-                 std::to_string(f.caret()) + " with " + std::to_string(f.selectionStart()) + ".." +
-                 std::to_string(f.selectionEnd()));
+        if (const std::string field = FieldProblem("the name's editor", editor(), m.field); !field.empty())
+            fail(field);
         if (focused() != m.focus || QApplication::focusWidget() != focusWidgetOf(m.focus))
             fail(std::string("the focus is on ") +
                  (QApplication::focusWidget() ? ControlName(QApplication::focusWidget()) : std::string("nothing")) +
@@ -416,7 +369,6 @@ public:
         const std::string layout = LayoutProblem(form.get());
         if (!layout.empty())
             fail("on " + SizeText(ScreenSize()) + ", " + layout);
-        begin();
     }
 
     ScreenOverride screen;
@@ -425,8 +377,7 @@ public:
     std::unique_ptr<TGroupForm> form;
     Plain plain;
     std::string fileBytes; // what Group.dat holds: as written at start, then as registered
-    std::vector<Box> expected; // the boxes the action must show
-    std::vector<CheckerMessages::Shown> earlier; // shown in the action before its last answers were given
+    ExpectedBoxes boxes{messages}; // the boxes the action must show
 };
 
 using Command = rc::state::Command<NoModel, GroupSut>;

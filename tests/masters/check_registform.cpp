@@ -276,12 +276,6 @@ const char* CmdName(Cmd c)
     return names[int(c)];
 }
 
-struct Box {
-    MessageKind kind;
-    QString text;
-    bool prefix = false;
-};
-
 struct BankRow {
     std::string bank, bankCode, shiten, shitenCode;
     friend bool operator==(const BankRow&, const BankRow&) = default;
@@ -593,7 +587,7 @@ public:
             checkBoxes("closing");
             form = std::make_unique<TRegistForm>(bank.get());
             Require(!form->Loaded(), "the editor loaded a Regist.dat that is a directory");
-            expected.push_back({MessageKind::Error, QStringLiteral("貴社マスタデータを読み込めません\r"), true});
+            boxes.expect(MessageKind::Error, QStringLiteral("貴社マスタデータを読み込めません\r"), true);
             checkBoxes("opening with Regist.dat a directory");
             form.reset();
             std::filesystem::remove_all(dir.data("Regist"));
@@ -670,7 +664,7 @@ public:
         for (const QChar c : text) {
             const QString in = r->bankCharacters ? BankForm(QString(c)) : QString(c);
             if (std::any_of(in.begin(), in.end(), Cp932Lacks)) {
-                expected.push_back({MessageKind::Warning, RefusalText(*std::find_if(in.begin(), in.end(), Cp932Lacks))});
+                boxes.expect(MessageKind::Warning, RefusalText(*std::find_if(in.begin(), in.end(), Cp932Lacks)));
                 continue;
             }
             const int bytes = Cp932Length(f.after(FieldModel::Edit::Insert, in).text);
@@ -691,7 +685,7 @@ public:
         FieldModel& f = plain.fields[std::size_t(r->column)];
         const QString in = r->bankCharacters ? BankForm(text) : text;
         if (std::any_of(in.begin(), in.end(), Cp932Lacks)) {
-            expected.push_back({MessageKind::Warning, RefusalText(*std::find_if(in.begin(), in.end(), Cp932Lacks))});
+            boxes.expect(MessageKind::Warning, RefusalText(*std::find_if(in.begin(), in.end(), Cp932Lacks)));
             f.refusedInside();
             return;
         }
@@ -723,7 +717,7 @@ public:
             return;
         }
         if (std::any_of(in.begin(), in.end(), Cp932Lacks))
-            expected.push_back({MessageKind::Warning, RefusalText(*std::find_if(in.begin(), in.end(), Cp932Lacks))});
+            boxes.expect(MessageKind::Warning, RefusalText(*std::find_if(in.begin(), in.end(), Cp932Lacks)));
         if (selection)
             f.restore(before);
         else
@@ -787,12 +781,12 @@ public:
             return;
         case Cmd::Cancel:
             answer(plan.answers);
-            expected.push_back({MessageKind::Question, QStringLiteral("入力した貴社マスタデータを全て取消します。いいですか？")});
+            boxes.expect(MessageKind::Question, QStringLiteral("入力した貴社マスタデータを全て取消します。いいですか？"));
             press();
             if (!plan.answers.empty() && plan.answers[0]) {
                 if (m.fileBlocked) {
                     // The file cannot be read again: the edits stay.
-                    expected.push_back({MessageKind::Error, QStringLiteral("貴社マスタデータを読み込めません\r"), true});
+                    boxes.expect(MessageKind::Error, QStringLiteral("貴社マスタデータを読み込めません\r"), true);
                     return;
                 }
                 m.list = m.registered;
@@ -804,7 +798,7 @@ public:
             return;
         case Cmd::Delete:
             answer(plan.answers);
-            expected.push_back({MessageKind::Question, QStringLiteral("選択している貴社データを削除します。いいですか？")});
+            boxes.expect(MessageKind::Question, QStringLiteral("選択している貴社データを削除します。いいですか？"));
             press();
             if (!plan.answers.empty() && plan.answers[0]) {
                 m.list[std::size_t(m.cur)] = EmptySlot(m.cur + 1);
@@ -816,8 +810,8 @@ public:
             press();
             if (m.modified()) {
                 Require(form->isVisible(), "the editor closed with changes");
-                expected.push_back(
-                    {MessageKind::Warning, QStringLiteral("貴社マスタデータが変更されています。登録か取消の操作をしてください")});
+                boxes.expect(MessageKind::Warning,
+                    QStringLiteral("貴社マスタデータが変更されています。登録か取消の操作をしてください"));
                 return;
             }
             Require(!form->isVisible(), "the editor did not close without changes");
@@ -862,19 +856,19 @@ public:
         m.show();
         if (failure) {
             m.moveTo(failure->slot);
-            expected.push_back({MessageKind::Error, FieldMessage(failure->column, failure->missing)});
+            boxes.expect(MessageKind::Error, FieldMessage(failure->column, failure->missing));
             // The focus goes to the field, its text selected.
             m.focusTo(failure->column);
             if (IsEntry(failure->column))
                 m.fields[std::size_t(failure->column)].selectAll();
             return;
         }
-        expected.push_back({MessageKind::Question, QStringLiteral("貴社マスタデータを登録します。いいですか？")});
+        boxes.expect(MessageKind::Question, QStringLiteral("貴社マスタデータを登録します。いいですか？"));
         if (plan.answers.empty() || !plan.answers[0])
             return;
         if (m.fileBlocked) {
             // The edits stay, and still count as changes.
-            expected.push_back({MessageKind::Error, QStringLiteral("貴社マスタデータを登録できませんでした\r"), true});
+            boxes.expect(MessageKind::Error, QStringLiteral("貴社マスタデータを登録できませんでした\r"), true);
             return;
         }
         m.registered = m.list;
@@ -885,50 +879,15 @@ public:
     }
 
     // ---- Messages -------------------------------------------------------------
-    void answer(const std::vector<bool>& answers)
-    {
-        QCoreApplication::processEvents();
-        earlier.insert(earlier.end(), messages.shown().begin(), messages.shown().end());
-        messages.Begin(answers);
-    }
-    void begin()
-    {
-        earlier.clear();
-        expected.clear();
-        messages.Begin({});
-    }
-    std::string shownTexts() const
-    {
-        std::string out;
-        for (const auto& s : earlier)
-            out += " '" + Utf8(Messages::displayText(s.text)) + "'";
-        for (const auto& s : messages.shown())
-            out += " '" + Utf8(Messages::displayText(s.text)) + "'";
-        return out.empty() ? std::string(" none") : out;
-    }
+    void answer(const std::vector<bool>& answers) { boxes.answer(answers); }
 
     // ---- The invariants ------------------------------------------------------
     // What a closed window leaves: the boxes it showed.
     void closedChecks() { checkBoxes("closing"); }
     void checkBoxes(const std::string& after)
     {
-        QCoreApplication::processEvents();
-        std::vector<CheckerMessages::Shown> shown = earlier;
-        shown.insert(shown.end(), messages.shown().begin(), messages.shown().end());
-        bool same = shown.size() == expected.size();
-        for (std::size_t i = 0; same && i < shown.size(); ++i)
-            same = shown[i].kind == expected[i].kind &&
-                   (expected[i].prefix ? shown[i].text.startsWith(expected[i].text) : shown[i].text == expected[i].text);
-        if (!same) {
-            std::string want;
-            for (const Box& b : expected)
-                want += " '" + Utf8(Messages::displayText(b.text)) + (b.prefix ? "…'" : "'");
-            Require(false, "after " + after + ": the boxes shown were" + shownTexts() + ", the user expected" +
-                               (want.empty() ? std::string(" none") : want));
-        }
-        earlier.clear();
-        expected.clear();
-        messages.Begin({});
+        if (const std::string problem = boxes.problem(); !problem.empty())
+            Require(false, "after " + after + ": " + problem);
     }
 
     void check(const std::string& after)
@@ -956,18 +915,10 @@ public:
             fail("the input area shows data number " + Utf8(form->DataNoLabel->text()) + " on slot " +
                  std::to_string(m.cur + 1));
         for (const FieldRules& r : kFields) {
-            const FieldModel& f = m.fields[std::size_t(r.column)];
             TEditEx* e = fieldOf(r.column);
-            if (e->text() != f.text())
-                fail("field " + ControlName(e) + " shows '" + Utf8(e->text()) + "', the user meant '" + Utf8(f.text()) +
-                     "'");
-            const int selStart = e->hasSelectedText() ? e->selectionStart() : e->cursorPosition();
-            const int selEnd = selStart + int(e->selectedText().size());
-            if (e->cursorPosition() != f.caret() || selStart != f.selectionStart() || selEnd != f.selectionEnd())
-                fail("field " + ControlName(e) + " has the caret at " + std::to_string(e->cursorPosition()) +
-                     " with " + std::to_string(selStart) + ".." + std::to_string(selEnd) +
-                     " selected; the user has it at " + std::to_string(f.caret()) + " with " +
-                     std::to_string(f.selectionStart()) + ".." + std::to_string(f.selectionEnd()));
+            if (const std::string field = FieldProblem("field " + ControlName(e), e, m.fields[std::size_t(r.column)]);
+                !field.empty())
+                fail(field);
         }
         if (form->ShubetsuComboBox->currentIndex() != m.typeIndex)
             fail("the account type shows '" + Utf8(form->ShubetsuComboBox->currentText()) + "', the user meant '" +
@@ -1038,8 +989,7 @@ public:
     std::unique_ptr<TRegistForm> form;
     Plain plain;
     std::string fileBytes; // what Regist.dat holds: as written at start, then as registered
-    std::vector<Box> expected;
-    std::vector<CheckerMessages::Shown> earlier;
+    ExpectedBoxes boxes{messages}; // the boxes the action must show
 
 private:
     int savedDoubleClick_ = QApplication::doubleClickInterval();

@@ -6,6 +6,7 @@
 // method leaves open, the screens the windows are checked on, a resize as a
 // drag does it, and the check that no visible control of a window covers
 // another or lies outside it.
+#include "tests/masters/fieldmodel.h"
 #include "tests/support/actioncheck.h"
 #include "tests/support/checkersupport.h"
 #include "tests/support/deadline.h"
@@ -229,6 +230,85 @@ inline std::string LayoutProblem(QWidget* root)
     }
     return {};
 }
+
+// ---- A field against its model --------------------------------------------------
+
+// "" when the field shows the model's text, caret and selection (with
+// `selection` false, its text alone); otherwise what differs.
+inline std::string FieldProblem(const std::string& name, const QLineEdit* e, const FieldModel& f, bool selection = true)
+{
+    if (e->text() != f.text())
+        return name + " shows '" + Utf8(e->text()) + "', the user meant '" + Utf8(f.text()) + "'";
+    if (!selection)
+        return {};
+    const int start = e->hasSelectedText() ? e->selectionStart() : e->cursorPosition();
+    const int end = start + int(e->selectedText().size());
+    if (e->cursorPosition() == f.caret() && start == f.selectionStart() && end == f.selectionEnd())
+        return {};
+    return name + " has the caret at " + std::to_string(e->cursorPosition()) + " with " + std::to_string(start) +
+           ".." + std::to_string(end) + " selected; the user has it at " + std::to_string(f.caret()) + " with " +
+           std::to_string(f.selectionStart()) + ".." + std::to_string(f.selectionEnd());
+}
+
+// ---- The boxes an action shows ---------------------------------------------------
+
+// The boxes an action must show, in order, each by its kind and text (an
+// error about a file by the beginning of its text: the system's reason
+// follows), against those the checker's message service recorded during the
+// action, also before the answers its questions get were given.
+class ExpectedBoxes {
+public:
+    explicit ExpectedBoxes(CheckerMessages& messages) : messages_(messages) {}
+
+    void expect(MessageKind kind, const QString& text, bool prefix = false) { list_.push_back({kind, text, prefix}); }
+    // The answers the questions from here on get; the boxes shown so far are kept.
+    void answer(const std::vector<bool>& answers)
+    {
+        QCoreApplication::processEvents();
+        earlier_.insert(earlier_.end(), messages_.shown().begin(), messages_.shown().end());
+        messages_.Begin(answers);
+    }
+    // Before an action: no answers, no boxes.
+    void begin()
+    {
+        earlier_.clear();
+        list_.clear();
+        messages_.Begin({});
+    }
+    // "" when the boxes shown were those expected; then the next action begins.
+    std::string problem()
+    {
+        QCoreApplication::processEvents();
+        std::vector<CheckerMessages::Shown> shown = earlier_;
+        shown.insert(shown.end(), messages_.shown().begin(), messages_.shown().end());
+        bool same = shown.size() == list_.size();
+        for (std::size_t i = 0; same && i < shown.size(); ++i)
+            same = shown[i].kind == list_[i].kind &&
+                   (list_[i].prefix ? shown[i].text.startsWith(list_[i].text) : shown[i].text == list_[i].text);
+        std::string out;
+        if (!same) {
+            std::string seen, meant;
+            for (const auto& b : shown)
+                seen += " '" + Utf8(Messages::displayText(b.text)) + "'";
+            for (const Box& b : list_)
+                meant += " '" + Utf8(Messages::displayText(b.text)) + (b.prefix ? "…'" : "'");
+            out = "the boxes shown were" + (seen.empty() ? std::string(" none") : seen) + ", the user expected" +
+                  (meant.empty() ? std::string(" none") : meant);
+        }
+        begin();
+        return out;
+    }
+
+private:
+    struct Box {
+        MessageKind kind;
+        QString text;
+        bool prefix;
+    };
+    CheckerMessages& messages_;
+    std::vector<Box> list_;
+    std::vector<CheckerMessages::Shown> earlier_;
+};
 
 // ---- Sizes of a window ---------------------------------------------------------
 
