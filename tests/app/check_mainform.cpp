@@ -1362,6 +1362,15 @@ struct ClickCell : Command {
         MainSut::activate(s.main());
         const QRect cell = view->cellRect(col, row);
         s.entry = MainSut::How::Mouse;
+        if (s.editorUnsure) {
+            // Whether the amount's editor is there the user sees: a click on
+            // the amount lands in it or opens it.
+            s.editorShown = view->EditorVisible();
+            s.editorUnsure = false;
+            const int len = int(s.amountText().size());
+            s.gridField.restore({s.amountText(), len, len});
+            s.unsure.insert(MainSut::Target::Grid);
+        }
         if (!cell.isEmpty()) {
             if (col == dcSeikyuu && row - 1 == s.plain.cur && s.editorShown && view->EditorVisible()) {
                 // Into the editor: the caret goes where the click is.
@@ -1737,4 +1746,17 @@ TEST(MainFormActions, TheWindowCannotBeMadeSmallerThanItsControls)
         PlaySequence(NoModel{}, s, Resize(Sizing::DragTopLeft, 600, 400), Resize(Sizing::DragCorner, 900, 1500),
                      Resize(Sizing::Maximise, 0, 0), Resize(Sizing::Restore, 0, 0));
     }
+}
+
+// After the assistant closes, whether the amount's editor is open is what
+// the user sees: a click on the amount lands in it (the checker once took
+// it for closed after Enter on the last row in the assistant).
+TEST(MainFormActions, AClickOnTheAmountAfterTheAssistantClosedLandsWhereTheUserSeesIt)
+{
+    MainSut s(1, 0);
+    Plan extract = Answers({true, false, false});
+    Plan enter = Answers({false, true, true});
+    enter.group = 3;
+    PlaySequence(NoModel{}, s, Assistant(Assistant::Click), Press(MainSut::Cmd::Select, Press::Click, extract),
+                 Keystroke(Qt::Key_Return, enter), Assistant(Assistant::CloseBox), ClickCell(0, 5, 0));
 }
