@@ -7,6 +7,7 @@
 #include "platform/beep.h"
 #include "platform/messages.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QFocusEvent>
@@ -432,6 +433,12 @@ void TComboBoxEx::focusInEvent(QFocusEvent* e)
 void TComboBoxEx::focusOutEvent(QFocusEvent* e)
 {
     QComboBox::focusOutEvent(e);
+    // The box's own drop-down list taking the focus is no leave (and the
+    // focus coming back from it no enter), whatever reason the list gives.
+    if (view() && view()->window()->isVisible()) {
+        (void)focus_.leave(Qt::PopupFocusReason);
+        return;
+    }
     if (focus_.leave(e->reason()) && currentText() != remembered_ && OnDataChange)
         OnDataChange(this);
 }

@@ -1840,3 +1840,13 @@ TEST(RegistFormActions, ABranchCodeTypedAndNotLeftIsLearntByAMnemonicMove)
     EXPECT_EQ(s.plain.bankTable.size(), CompanySut::BankTable().size() + 1);
     s.finish();
 }
+
+// Opening the account type list (Space) and closing it again (Esc) is not
+// leaving the box: Esc then still brings back the item it had when the
+// focus came (its list taking the focus once counted as a leave and an enter).
+TEST(RegistFormActions, OpeningTheTypeListIsNoLeave)
+{
+    CompanySut s({Company(1)}, true, 5);
+    PlaySequence(NoModel{}, s, Press(Cmd::Select, false), Press(Cmd::BankList, false), Keystroke(Qt::Key_PageDown),
+                 Keystroke(Qt::Key_Space), EditCommand(EditCommand::Escape));
+}
