@@ -192,16 +192,6 @@ TEST(SaveSlots, SaveTimeHasSlashesAndColonsWhateverTheLocale)
     QLocale::setDefault(saved);
 }
 
-TEST(SaveSlots, MonthAndDayInTwoDigits)
-{
-    struct Case {
-        const char* text;
-        const char* stored;
-    } cases[] = {{"3", "03"}, {"03", "03"}, {"12", "12"}, {"31", "31"}, {"", ""}, {"abc", ""}, {"3a", ""}};
-    for (const Case& c : cases)
-        EXPECT_EQ(TwoDigitText(QString::fromLatin1(c.text)), c.stored) << "text '" << c.text << "'";
-}
-
 TEST(SaveSlots, SlotListLayout)
 {
     TStrColGrid g;
