@@ -6,6 +6,7 @@
 // in the bytes read, not as copies).
 #include "controls/gridmodel/rowchanges.h"
 #include "controls/gridmodel/strcolgrid.h"
+#include "gridrows.h"
 
 #include <gtest/gtest.h>
 
@@ -14,29 +15,14 @@
 #include <vector>
 
 using namespace kelbrin;
+using kelbrin::test::RecordsOf;
+using kelbrin::test::TypeRow;
 
 namespace {
 
 // Three rows of a title column and two texts; the first text is out of
 // order, the second in order.
 const std::vector<std::vector<std::string>> kRows = {{"#1", "c", "1"}, {"#2", "a", "2"}, {"#3", "b", "3"}};
-
-std::string fileOf(const std::vector<std::vector<std::string>>& rows)
-{
-    std::string bytes;
-    for (const auto& row : rows) {
-        for (const std::string& text : row)
-            bytes += text + "\r\n";
-        bytes += '\0';
-    }
-    return bytes;
-}
-
-void typeRow(TStrColGrid& g, int row, const std::vector<std::string>& texts)
-{
-    for (int c = 0; c < int(texts.size()); ++c)
-        g.SetCell(c, row, texts[std::size_t(c)]);
-}
 
 enum class Tell {
     Edited,    // the cells of one row changed (RowEdited)
@@ -79,13 +65,13 @@ std::vector<Case> cases()
         {"two rows exchanged and mended one at a time",
          {{"exchanged",
            [](TStrColGrid& g) {
-               typeRow(g, 1, {"#1", "a", "2"});
-               typeRow(g, 2, {"#2", "c", "1"});
+               TypeRow(g, 1, {"#1", "a", "2"});
+               TypeRow(g, 2, {"#2", "c", "1"});
            },
            Tell::Rescanned, 0, 0, Expect::Differs},
           // The second row was not compared yet: it still counts.
-          {"the first mended", [](TStrColGrid& g) { typeRow(g, 1, kRows[0]); }, Tell::Edited, 1, 0, Expect::Differs},
-          {"the second mended", [](TStrColGrid& g) { typeRow(g, 2, kRows[1]); }, Tell::Edited, 2, 0, Expect::Same}}},
+          {"the first mended", [](TStrColGrid& g) { TypeRow(g, 1, kRows[0]); }, Tell::Edited, 1, 0, Expect::Differs},
+          {"the second mended", [](TStrColGrid& g) { TypeRow(g, 2, kRows[1]); }, Tell::Edited, 2, 0, Expect::Same}}},
         {"an edit far down after rows moved, before anything was asked",
          {{"rows moved and back", [](TStrColGrid& g) { g.SortByColumn(2); }, Tell::Rescanned, 0, 0, Expect::NotAsked},
           {"the last row edited", [](TStrColGrid& g) { g.SetCell(2, 3, "x"); }, Tell::Edited, 3, 0, Expect::Differs},
@@ -95,8 +81,8 @@ std::vector<Case> cases()
           {"a row added at the end", [](TStrColGrid& g) { g.AddRow(); }, Tell::Rescanned, 0, 0, Expect::Differs},
           {"the rows typed as they were",
            [](TStrColGrid& g) {
-               typeRow(g, 2, kRows[1]);
-               typeRow(g, 3, kRows[2]);
+               TypeRow(g, 2, kRows[1]);
+               TypeRow(g, 3, kRows[2]);
            },
            Tell::Rescanned, 0, 0, Expect::Same}}},
         {"a row at the end that the owner does not count",
@@ -110,13 +96,13 @@ std::vector<Case> cases()
           {"typed back: a change now", [](TStrColGrid& g) { g.SetCell(1, 1, "c"); }, Tell::Edited, 1, 0,
            Expect::Differs}}},
         {"the same rows read again",
-         {{"read from other bytes of the same texts", [](TStrColGrid& g) { g.LoadFromBytes(fileOf(kRows), true); },
+         {{"read from other bytes of the same texts", [](TStrColGrid& g) { g.LoadFromBytes(RecordsOf(kRows), true); },
            Tell::Rescanned, 0, 0, Expect::Same},
           {"read with one text changed",
            [](TStrColGrid& g) {
                auto rows = kRows;
                rows[2][1] = "z";
-               g.LoadFromBytes(fileOf(rows), true);
+               g.LoadFromBytes(RecordsOf(rows), true);
            },
            Tell::Rescanned, 0, 0, Expect::Differs}}},
     };
@@ -127,10 +113,10 @@ void play(const Case& c, bool loaded)
     SCOPED_TRACE(std::string(c.name) + (loaded ? " (read from a file)" : " (typed)"));
     TStrColGrid g(3, 4, 1, 1);
     if (loaded) {
-        g.LoadFromBytes(fileOf(kRows), true);
+        g.LoadFromBytes(RecordsOf(kRows), true);
     } else {
         for (int r = 0; r < int(kRows.size()); ++r)
-            typeRow(g, r + 1, kRows[std::size_t(r)]);
+            TypeRow(g, r + 1, kRows[std::size_t(r)]);
     }
     const auto all = [&g] { return g.RowCount() - g.FixedRows(); };
     RowChanges changes;
@@ -190,7 +176,7 @@ TEST(RowChanges, ARecordReadIsTheTextsTheGridShows)
         g.LoadFromBytes(r.bytes, true);
         RowChanges changes;
         changes.Reset(g, 1);
-        typeRow(g, 1, r.texts);
+        TypeRow(g, 1, r.texts);
         changes.RowEdited(g, 1, 1);
         EXPECT_FALSE(changes.Differs());
         g.SetCell(2, 1, "other");
@@ -211,7 +197,7 @@ TEST(RowChanges, TheOwnersKeyDecidesWhichRecordsAreTheSame)
         return scratch;
     });
     TStrColGrid g(3, 2, 1, 1);
-    typeRow(g, 1, {"#1", "1000", "x"});
+    TypeRow(g, 1, {"#1", "1000", "x"});
     changes.Reset(g, 1);
     g.SetCell(1, 1, "1,000");
     changes.RowEdited(g, 1, 1);
@@ -226,7 +212,7 @@ TEST(RowChanges, TheOwnersKeyDecidesWhichRecordsAreTheSame)
 TEST(RowChanges, FreshUntilTheFirstEditAndNothingAfterClear)
 {
     TStrColGrid g(3, 4, 1, 1);
-    g.LoadFromBytes(fileOf(kRows), true);
+    g.LoadFromBytes(RecordsOf(kRows), true);
     RowChanges changes;
     EXPECT_FALSE(changes.Fresh());
     changes.Reset(g, 3);

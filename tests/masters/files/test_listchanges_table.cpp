@@ -4,6 +4,7 @@
 // list must be after each step; run over a list typed in and over the same
 // list read from its master file.
 #include "controls/gridmodel/strcolgrid.h"
+#include "gridrows.h"
 #include "masters/files/listchanges.h"
 
 #include <gtest/gtest.h>
@@ -13,28 +14,13 @@
 #include <vector>
 
 using namespace kelbrin;
+using kelbrin::test::RecordsOf;
+using kelbrin::test::TypeRow;
 
 namespace {
 
 // A data number and two texts; the names out of the numbers' order.
 const std::vector<std::vector<std::string>> kList = {{"1", "KATO", "300"}, {"2", "ABE", "100"}, {"3", "SATO", "200"}};
-
-std::string fileOf(const std::vector<std::vector<std::string>>& rows)
-{
-    std::string bytes;
-    for (const auto& row : rows) {
-        for (const std::string& text : row)
-            bytes += text + "\r\n";
-        bytes += '\0';
-    }
-    return bytes;
-}
-
-void typeRow(TStrColGrid& g, int row, const std::vector<std::string>& texts)
-{
-    for (int c = 0; c < int(texts.size()); ++c)
-        g.SetCell(c, row, texts[std::size_t(c)]);
-}
 
 enum Tell { Edited, Rescanned, Registered };
 
@@ -76,12 +62,12 @@ const std::vector<Case>& cases()
          {{"the first", [](TStrColGrid& g) { g.DeleteRow(1); }, Rescanned, 0, true},
           {"registered so", nothing, Registered, 0, false}}},
         {"the file read again",
-         {{"the same records", [](TStrColGrid& g) { g.LoadFromBytes(fileOf(kList), true); }, Rescanned, 0, false},
+         {{"the same records", [](TStrColGrid& g) { g.LoadFromBytes(RecordsOf(kList), true); }, Rescanned, 0, false},
           {"a record changed",
            [](TStrColGrid& g) {
                auto rows = kList;
                rows[0][2] = "301";
-               g.LoadFromBytes(fileOf(rows), true);
+               g.LoadFromBytes(RecordsOf(rows), true);
            },
            Rescanned, 0, true}}},
     };
@@ -93,10 +79,10 @@ void play(const Case& c, bool read)
     SCOPED_TRACE(std::string(c.name) + (read ? " (read from the file)" : " (typed)"));
     TStrColGrid g(3, 4, 0, 1);
     if (read) {
-        g.LoadFromBytes(fileOf(kList), true);
+        g.LoadFromBytes(RecordsOf(kList), true);
     } else {
         for (int r = 1; r <= int(kList.size()); ++r)
-            typeRow(g, r, kList[std::size_t(r - 1)]);
+            TypeRow(g, r, kList[std::size_t(r - 1)]);
     }
     ListChanges changes;
     changes.Reset(g);
@@ -145,7 +131,7 @@ TEST(ListChangesTable, TheRowsOfTheList)
     for (const Case& c : cases) {
         TStrColGrid g(3, int(c.rows.size()) + 1, 0, 1);
         for (int r = 1; r <= int(c.rows.size()); ++r)
-            typeRow(g, r, c.rows[std::size_t(r - 1)]);
+            TypeRow(g, r, c.rows[std::size_t(r - 1)]);
         EXPECT_EQ(ListChanges::ListRowCount(g), c.count) << c.what;
     }
 }
