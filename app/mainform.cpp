@@ -355,6 +355,9 @@ void TMainForm::FormCreate()
 {
     ScaleToScreen();
     setMaxWidth(width());
+    // Taller, the detail rows take the height; narrower or lower than its
+    // layout the window would lay its buttons over each other.
+    setMinimumSize(size());
     centerOnScreen();
     holidays_ = ReadHolidayFile();
     submitDays_ = SubmitBusinessDays();
@@ -498,6 +501,10 @@ void TMainForm::SelectBitBtnClick()
     }
     if (result == mrYes) {
         DataSet.SetStatus(ExtractedDataText(), ChangedText());
+        // The new set is edited in the grid, its first amount open for typing
+        // afresh: nothing typed into the set before can be undone into it.
+        DataStrColGrid->HideEditor();
+        DataStrColGrid->ShowEditor();
         DataStrColGrid->setFocus();
         ExtractionNotices(report);
     }

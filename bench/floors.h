@@ -7,7 +7,8 @@
 //                     allocated for them (what holding the file's content
 //                     in memory costs at least), with a memchr split of the
 //                     bytes at a separator where the step must find records
-//                     or lines;
+//                     or lines (at two, one pass each, where the step must
+//                     find either: a result file's CRs and LFs);
 //   ReadThroughFloor  read(2) of the same bytes through one 1 MiB buffer,
 //                     keeping nothing: the bare cost of getting them from
 //                     the page cache, for reference beside ReadFloor;
@@ -75,9 +76,10 @@ inline std::size_t fileSize(int fd)
 inline constexpr int kNoSplit = -1;
 
 // read(2) of the whole file into a buffer of its size made for it, then the
-// split at `separator` ('\0' for the records of a data file, '\n' for lines).
-// The buffer is given back before returning.
-inline ReadCount ReadFloor(const std::string& path, int separator = '\0')
+// split at `separator` ('\0' for the records of a data file, '\n' for lines)
+// and, when given, a second pass of the split at `also` (pieces counts
+// both). The buffer is given back before returning.
+inline ReadCount ReadFloor(const std::string& path, int separator = '\0', int also = kNoSplit)
 {
     ReadCount c;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -97,6 +99,8 @@ inline ReadCount ReadFloor(const std::string& path, int separator = '\0')
     ::close(fd);
     if (separator != kNoSplit)
         c.pieces = detail::countSeparators(buffer.get(), c.bytes, separator);
+    if (also != kNoSplit)
+        c.pieces += detail::countSeparators(buffer.get(), c.bytes, also);
     benchmark::DoNotOptimize(buffer.get());
     return c;
 }

@@ -7,6 +7,7 @@
 #include "platform/beep.h"
 #include "platform/messages.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QFocusEvent>
@@ -136,51 +137,70 @@ bool TEditEx::event(QEvent* e)
     bool result = false;
     if (e->type() == QEvent::MouseButtonPress)
         commitComposition();
-    if (e->type() == QEvent::InputMethod) {
-        auto* im = static_cast<QInputMethodEvent*>(e);
-        composing_ = im->preeditString();
-        const bool commits = !im->commitString().isEmpty();
-        bool refused = false;
-        if (bankCharacters_) {
-            const QString commit = incoming(im->commitString());
-            if (commit != im->commitString()) {
-                QInputMethodEvent converted(im->preeditString(), im->attributes());
-                converted.setCommitString(commit, im->replacementStart(), im->replacementLength());
-                refused = userEdit([&] { result = QLineEdit::event(&converted); });
-                e->setAccepted(converted.isAccepted());
-                if (commits && refused)
-                    EndUndoStep(this);
-                return result;
-            }
-        }
-        refused = userEdit([&] { result = QLineEdit::event(e); });
-        // A composition refused ends the undo step: what is typed next is
-        // undone on its own, not with what the composition replaced.
-        if (commits && refused)
-            EndUndoStep(this);
-        return result;
-    }
+    if (e->type() == QEvent::InputMethod)
+        return compositionEvent(static_cast<QInputMethodEvent*>(e));
     userEdit([&] { result = QLineEdit::event(e); });
     return result;
 }
 
 bool TEditEx::commitComposition()
 {
-    if (composing_.isEmpty())
+    if (preedit_.isEmpty())
         return false;
     // An input method commits its composition through an event of its own,
     // to the widget that has the focus.
     if (hasFocus())
         QGuiApplication::inputMethod()->commit();
-    if (!composing_.isEmpty()) {
+    if (!preedit_.isEmpty()) {
         // No input method took it: the field commits what it shows.
         QInputMethodEvent commit;
-        commit.setCommitString(composing_);
+        commit.setCommitString(preedit_);
         QCoreApplication::sendEvent(this, &commit);
-        composing_.clear();
+        preedit_.clear();
         QGuiApplication::inputMethod()->reset();
     }
     return true;
+}
+
+bool TEditEx::compositionEvent(QInputMethodEvent* im)
+{
+    // A composition begun over a selection takes the selection away at
+    // once; when what it commits is refused, the selection comes back, as
+    // it stays when a key typed over it is refused.
+    preedit_ = im->preeditString();
+    if (!composing_ && !im->preeditString().isEmpty()) {
+        composing_ = true;
+        beforeComposition_ = {text(), hasSelectedText() ? selectionStart() : cursorPosition(),
+                              int(selectedText().size()), cursorPosition()};
+    }
+    bool result = false;
+    bool refused = false;
+    const QString commit = bankCharacters_ ? incoming(im->commitString()) : im->commitString();
+    if (commit != im->commitString()) {
+        QInputMethodEvent converted(im->preeditString(), im->attributes());
+        converted.setCommitString(commit, im->replacementStart(), im->replacementLength());
+        refused = userEdit([&] { result = QLineEdit::event(&converted); });
+        im->setAccepted(converted.isAccepted());
+    } else {
+        refused = userEdit([&] { result = QLineEdit::event(im); });
+    }
+    if (composing_ && im->preeditString().isEmpty()) {
+        composing_ = false;
+        const Composition& before = beforeComposition_;
+        if (refused && before.selectionLength > 0 && text() != before.text) {
+            undo();
+            if (text() != before.text)
+                setText(before.text);
+            setSelection(before.cursor == before.selectionStart ? before.selectionStart + before.selectionLength
+                                                                : before.selectionStart,
+                         before.cursor == before.selectionStart ? -before.selectionLength : before.selectionLength);
+        }
+    }
+    // A composition refused ends the undo step: what is typed next is undone
+    // on its own, not with what the composition replaced.
+    if (refused && !im->commitString().isEmpty())
+        EndUndoStep(this);
+    return result;
 }
 
 bool TEditEx::userEdit(const std::function<void()>& edit)
@@ -209,7 +229,7 @@ void TEditEx::contextMenuEvent(QContextMenuEvent* e)
     // The menu stays open after this event: its paste comes back as an edit
     // of the user's own.
     QMenu* menu = createStandardContextMenu();
-    RoutePasteAction(menu, [this] { userEdit([this] { pasteClipboard(); }); });
+    RoutePasteAction(menu, [this] { (void)userEdit([this] { pasteClipboard(); }); });
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(e->globalPos());
 }
@@ -459,6 +479,12 @@ void TComboBoxEx::focusInEvent(QFocusEvent* e)
 void TComboBoxEx::focusOutEvent(QFocusEvent* e)
 {
     QComboBox::focusOutEvent(e);
+    // The box's own drop-down list taking the focus is no leave (and the
+    // focus coming back from it no enter), whatever reason the list gives.
+    if (view() && view()->window()->isVisible()) {
+        (void)focus_.leave(Qt::PopupFocusReason);
+        return;
+    }
     if (focus_.leave(e->reason()) && currentText() != remembered_ && OnDataChange)
         OnDataChange(this);
 }

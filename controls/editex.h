@@ -31,6 +31,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 
+class QInputMethodEvent;
+
 namespace kelbrin {
 
 // Program-wide switches of the entry fields.
@@ -91,7 +93,7 @@ public:
     // close box); leaving the field or clicking into it does it as well.
     bool commitComposition();
     // The text of the composition still open ("" when none).
-    QString composition() const { return composing_; }
+    QString composition() const { return preedit_; }
 
     TNotifyEvent OnReturn;
     TNotifyEvent OnDataChange;
@@ -112,6 +114,8 @@ private:
     // refusal is told (a beep, or a box naming the character). True when
     // the edit was refused.
     bool userEdit(const std::function<void()>& edit);
+    // What the input method sends: its composition and what it commits.
+    bool compositionEvent(QInputMethodEvent* e);
     void switchKeyboardOnEnter();
     void refuse(bool tooLong, const QString& badChar);
     bool acceptsTypedText(const QString& typed);
@@ -128,9 +132,18 @@ private:
     int maxBytes_ = 0;
     TIgnoreKeys ignoreKeys_;
     QString remembered_;
-    QString composing_;
+    QString preedit_; // the composition the input method shows now
     FieldFocus focus_;
     EditExValidator* validator_;
+    // The field as it was when the composition in progress began.
+    struct Composition {
+        QString text;
+        int selectionStart = 0;
+        int selectionLength = 0;
+        int cursor = 0;
+    };
+    bool composing_ = false;
+    Composition beforeComposition_;
 };
 
 // TComboBoxEx adds to QComboBox: OnReturn, OnDataChange, Esc swapping the
@@ -145,6 +158,8 @@ public:
     // OnDataChange and the text Esc brings back.
     QString rememberedText() const { return remembered_; }
     void setRememberedText(const QString& text) { remembered_ = restore_ = text; }
+    // Only the reference for OnDataChange (what Esc brings back stays).
+    void setChangeReference(const QString& text) { remembered_ = text; }
 
     TNotifyEvent OnReturn;
     TNotifyEvent OnDataChange;

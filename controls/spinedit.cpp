@@ -157,8 +157,10 @@ void TSpinEdit::setValue(int v)
 void TSpinEdit::setInitialDisp(bool on)
 {
     initialDisp_ = on;
+    // Emptied as the program's own setting: nothing of it can be undone
+    // (an undo once brought back the 0 the field was made with).
     if (on)
-        clear();
+        setText(QString());
 }
 
 void TSpinEdit::UpClick()

@@ -77,6 +77,14 @@ TStrColGridView::TStrColGridView(TStrColGrid* model, QWidget* parent) : QAbstrac
     attachModel(model_);
 }
 
+void TStrColGridView::centreTitles()
+{
+    // Every grid of the windows shows its title cells (the title row and
+    // the row-number column) centred; a window that wants otherwise sets
+    // the alignment after making its grid.
+    model_->SetFixedAlignment(taCenter);
+}
+
 TStrColGridView::~TStrColGridView()
 {
     QObject::disconnect(focusConnection_);
@@ -88,6 +96,7 @@ TStrColGridView::~TStrColGridView()
 
 void TStrColGridView::init()
 {
+    centreTitles();
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setAutoFillBackground(false);

@@ -205,6 +205,10 @@ public:
 
     // The text a cell shows: its bytes as Unicode, with Format 1 as an amount.
     QString DisplayText(int col, int row) const;
+    // Where a cell's text is drawn: a title cell by FixedAlignment (the view
+    // makes it centred, as every grid of the windows has it), a data cell by
+    // its column's or its own alignment.
+    TAlignment DrawnAlignment(int col, int row) const;
     // The text drawn in a cell: DisplayText, and when that is wider than
     // the cell (less 2 pixels at either side), its beginning with "…" at the
     // end, so that a cut text never looks whole.
@@ -295,6 +299,7 @@ private:
     int fixedExtentY() const;
 
     void init();
+    void centreTitles();
     void attachModel(TStrColGrid* model);
     void syncSizes();
     void updateFrame();

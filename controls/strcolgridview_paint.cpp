@@ -39,6 +39,11 @@ QString TStrColGridView::DrawnText(int col, int row) const
     return fontMetrics().elidedText(DisplayText(col, row), Qt::ElideRight, room);
 }
 
+TAlignment TStrColGridView::DrawnAlignment(int col, int row) const
+{
+    return model_->IsFixedCell(col, row) ? model_->FixedAlignment() : model_->CellAlignment(col, row);
+}
+
 void TStrColGridView::InvalidateCell(int col, int row)
 {
     const QRect r = cellRect(col, row);
@@ -64,20 +69,16 @@ void TStrColGridView::paintCell(QPainter& p, int col, int row, const QRect& rect
     const bool fixed = model_->IsFixedCell(col, row);
     QColor back;
     QColor text;
-    TAlignment align;
+    const TAlignment align = DrawnAlignment(col, row);
     if (fixed) {
         back = colorOf(model_->FixedColor());
         text = colorOf(model_->FontColor());
-        align = model_->FixedAlignment();
+    } else if (highlight) {
+        back = palette().color(QPalette::Highlight);
+        text = palette().color(QPalette::HighlightedText);
     } else {
-        if (highlight) {
-            back = palette().color(QPalette::Highlight);
-            text = palette().color(QPalette::HighlightedText);
-        } else {
-            back = colorOf(model_->CellBackColor(col, row));
-            text = colorOf(model_->CellFontColor(col, row));
-        }
-        align = model_->CellAlignment(col, row);
+        back = colorOf(model_->CellBackColor(col, row));
+        text = colorOf(model_->CellFontColor(col, row));
     }
     p.fillRect(rect, back);
     if (fixed && ctl3d_ && rect.width() > 1 && rect.height() > 1) {

@@ -12,6 +12,7 @@
 #include "masters/files/customerfacts.h"
 #include "masters/files/masterfiles.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -97,10 +98,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     KELBRIN_FUZZ_CHECK(read.problems.size() <= read.problemCount);
     if (read.problemCount != 0) {
         KELBRIN_FUZZ_CHECK(read.records.empty() && read.count == 0);
+        KELBRIN_FUZZ_CHECK(read.checkDigitCount == 0 && read.checkDigitRows.empty());
         for (const CustomerCsvProblem& p : read.problems)
             KELBRIN_FUZZ_CHECK(p.line >= 2 && !CustomerCsvProblemText(p).isEmpty());
         return 0;
     }
+    // Rows whose Japan Post Bank check digit disagrees: listed by line, each
+    // one a 記号・番号 that converts and disagrees; the question asked when
+    // there are any.
+    KELBRIN_FUZZ_CHECK(read.checkDigitCount <= read.count);
+    KELBRIN_FUZZ_CHECK(read.checkDigitRows.size() == std::min(read.checkDigitCount, kMaxCustomerCsvCheckDigitRows));
+    for (const CustomerCsvCheckDigitRow& r : read.checkDigitRows) {
+        KELBRIN_FUZZ_CHECK(r.line >= 2 && r.kigou.size() == 5);
+        const YuchoConversion c = ConvertYucho(r.kigou, r.bangou, EvenBranches);
+        KELBRIN_FUZZ_CHECK(c.account && !c.checkDigitAgrees);
+    }
+    KELBRIN_FUZZ_CHECK(CustomerCsvCheckDigitQuestion(read).isEmpty() == (read.checkDigitCount == 0));
     const auto customers = ParseRecords(read.records);
     KELBRIN_FUZZ_CHECK(customers.size() == read.count);
     for (std::size_t i = 0; i < customers.size(); ++i) {

@@ -270,6 +270,7 @@ ResultFile check(std::string_view bytes, bool quick = false)
             KELBRIN_FUZZ_CHECK(f.Cell(row, rcResult) ==
                                (fg.answered ? ResultShownText(r[dat::Result.offset]) : NoResultText()));
             KELBRIN_FUZZ_CHECK(f.Failed(row) == (r[dat::Result.offset] != '0'));
+            KELBRIN_FUZZ_CHECK(f.Code(row) == r[dat::Result.offset]);
         }
     }
     KELBRIN_FUZZ_CHECK(f.RowCount() == row);

@@ -952,6 +952,10 @@ void TCustomForm::CsvImportBitBtnClick()
         Messages::information(this, QStringLiteral("CSVファイルに請求先がありません"));
         return;
     }
+    // Japan Post Bank accounts whose check digit disagrees: taken as typed
+    // only when the user says so, else nothing is taken.
+    if (read.checkDigitCount != 0 && !Messages::question(this, CustomerCsvCheckDigitQuestion(read)))
+        return;
     bool replace = false;
     if (customers > 0) {
         if (!Messages::question(this, QStringLiteral("CSVファイルの請求先%1件を、一覧の%2件の後に追加します。いいですか？\r"

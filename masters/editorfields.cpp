@@ -121,7 +121,8 @@ bool CommitFocusedEntry(QWidget* window)
             continue;
         if (box->window() != window || box->currentText() == box->rememberedText())
             return false;
-        box->setRememberedText(box->currentText());
+        // Esc still brings back the item the box had when it got the focus.
+        box->setChangeReference(box->currentText());
         if (box->OnDataChange)
             box->OnDataChange(box);
         return true;

@@ -87,6 +87,9 @@ void TGroupForm::FormCreate()
     ScaleToScreen();
     setMaxWidth(width());
     setMaxHeight(height());
+    // Its controls stand where the layout puts them: dragged smaller, the
+    // window would hide some of them, so it keeps its size.
+    setMinimumSize(size());
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
     // Group.dat is created empty at start; its path stays fixed from now on.
     // When it cannot be created the user is told and the editor goes on with
@@ -150,6 +153,13 @@ void TGroupForm::GroupStrColGridCellChanged(int, int, const std::string&) { Refr
 
 void TGroupForm::GroupStrColGridKeyDown(QObject*, int& key, Qt::KeyboardModifiers)
 {
+    if (key == Qt::Key_Escape) {
+        // Esc presses 取消 and does nothing else: the name keeps what was
+        // typed, and 取消 asks about it.
+        key = 0;
+        CancelBitBtn->click();
+        return;
+    }
     if (key != Qt::Key_Return && key != Qt::Key_Enter)
         return;
     key = 0;
@@ -207,6 +217,10 @@ bool TGroupForm::FormCloseQuery()
 void TGroupForm::showEvent(QShowEvent* e)
 {
     TSizableForm::showEvent(e);
+    // Each showing starts afresh: the editor takes the current name anew,
+    // all of it selected, with nothing of an earlier showing to undo.
+    GroupStrColGrid->HideEditor();
+    GroupStrColGrid->ShowEditor();
     GroupStrColGrid->setFocus();
 }
 

@@ -12,6 +12,8 @@
 #include "masters/files/companycheck.h"
 #include "platform/messages.h"
 
+#include <QApplication>
+
 
 namespace kelbrin {
 
@@ -225,6 +227,9 @@ void TRegistForm::FormCreate()
     ScaleToScreen();
     setMaxWidth(width());
     setMaxHeight(height());
+    // Its controls stand where the layout puts them: dragged smaller, the
+    // window would hide some of them, so it keeps its size.
+    setMinimumSize(size());
     TStrColGrid& g = RegistStrColGrid->model();
     for (const int c : {ccShubetsu, ccAccount, ccDefaultMark})
         g.SetCellAlignment(c, 0, taCenter);
@@ -391,18 +396,48 @@ void TRegistForm::RegistStrColGridSelectCell(int row)
 {
     CommitFields();
     ShowRecord(row);
-    FirstBitBtn->setEnabled(row != 1);
-    PriorBitBtn->setEnabled(row != 1);
-    NextBitBtn->setEnabled(row != kCompanySlotCount);
-    LastBitBtn->setEnabled(row != kCompanySlotCount);
+    // The buttons that become enabled first: a focused button that becomes
+    // disabled then hands the focus to the next one as it now stands.
+    const std::pair<TColorBitBtn*, bool> states[] = {{FirstBitBtn, row != 1},
+                                                     {PriorBitBtn, row != 1},
+                                                     {NextBitBtn, row != kCompanySlotCount},
+                                                     {LastBitBtn, row != kCompanySlotCount}};
+    for (const auto& [button, on] : states)
+        if (on)
+            button->setEnabled(true);
+    for (const auto& [button, on] : states)
+        if (!on)
+            button->setEnabled(false);
 }
 
 void TRegistForm::MoveToSlot(int slot, bool focusFields)
 {
     TStrColGrid& g = RegistStrColGrid->model();
     g.MoveTo(g.Col(), std::clamp(slot, 1, kCompanySlotCount));
-    if (focusFields && DataPanel->isEnabled())
-        IraiCodeEdit->setFocus(Qt::OtherFocusReason);
+    if (focusFields)
+        FocusField(IraiCodeEdit);
+}
+
+void TRegistForm::FocusField(QWidget* field)
+{
+    if (!DataPanel->isEnabled())
+        return;
+    // The field's text is selected, however the user came (a click, a
+    // mnemonic while the field had the focus already, Enter): typing replaces it.
+    field->setFocus(Qt::OtherFocusReason);
+    if (auto* e = qobject_cast<TEditEx*>(field))
+        e->selectAll();
+}
+
+void TRegistForm::FocusInputArea()
+{
+    // 登録 and 取消 disable themselves and 削除 would ask again on Enter: a
+    // button that had the focus hands it to the first field.
+    QWidget* f = QApplication::focusWidget();
+    const bool onEntry = f && f->window() == this &&
+                         (qobject_cast<TEditEx*>(f) || f == ShubetsuComboBox || ShubetsuComboBox->isAncestorOf(f));
+    if (!onEntry)
+        FocusField(IraiCodeEdit);
 }
 
 void TRegistForm::FirstBitBtnClick() { MoveToSlot(1, true); }
@@ -410,11 +445,7 @@ void TRegistForm::LastBitBtnClick() { MoveToSlot(kCompanySlotCount, true); }
 void TRegistForm::PriorBitBtnClick() { MoveToSlot(CurrentSlot() - 1, !PriorBitBtn->repeating()); }
 void TRegistForm::NextBitBtnClick() { MoveToSlot(CurrentSlot() + 1, !NextBitBtn->repeating()); }
 
-void TRegistForm::MoveBitBtnRepeatExpired()
-{
-    if (DataPanel->isEnabled())
-        IraiCodeEdit->setFocus(Qt::OtherFocusReason);
-}
+void TRegistForm::MoveBitBtnRepeatExpired() { FocusField(IraiCodeEdit); }
 
 void TRegistForm::BankCodeBitBtnClick()
 {
@@ -458,7 +489,7 @@ void TRegistForm::RegistBitBtnClick()
         else
             g.MoveTo(g.Col(), error->slot);
         Messages::error(this, CompanyFieldMessage(error->column, error->kind));
-        FieldOfColumn(error->column)->setFocus(Qt::OtherFocusReason);
+        FocusField(FieldOfColumn(error->column));
         return;
     }
     ShowRecord(CurrentSlot());
@@ -470,6 +501,7 @@ void TRegistForm::RegistBitBtnClick()
         return;
     bankChanged_ = false;
     SetModified(false);
+    FocusInputArea();
 }
 
 void TRegistForm::CancelBitBtnClick()
@@ -483,6 +515,7 @@ void TRegistForm::CancelBitBtnClick()
     ShowRecord(CurrentSlot());
     bankChanged_ = false;
     SetModified(false);
+    FocusInputArea();
 }
 
 void TRegistForm::DeleteBitBtnClick()
@@ -495,6 +528,7 @@ void TRegistForm::DeleteBitBtnClick()
         g.SetCell(c, slot, std::string());
     ShowRecord(slot);
     RefreshModified();
+    FocusInputArea();
 }
 
 void TRegistForm::CloseBitBtnClick() { close(); }

@@ -116,6 +116,12 @@ private:
     void CommitFields();
     // Moves to a slot with the navigation buttons.
     void MoveToSlot(int slot, bool focusFields);
+    // The focus to a control of the input area, an entry's text selected
+    // (nothing in select mode).
+    void FocusField(QWidget* field);
+    // After 登録, 取消 and 削除: the focus back in the input area when a
+    // button has it.
+    void FocusInputArea();
     int CurrentSlot() const;
     QWidget* FieldOfColumn(int column) const;
     BankFields bankFields() const;

@@ -2,7 +2,9 @@
 // The small dialog of the customer editor that takes a Japan Post Bank
 // account as the debit form gives it, 記号 and 番号. On OK it converts them
 // (masters/files/yucho.h); a refusal is told and the dialog stays open with
-// what was typed, the field at fault focused.
+// what was typed, the field at fault focused. A check digit that disagrees
+// is asked about: はい takes the account as typed, いいえ keeps the dialog
+// open with 記号 focused.
 #include "controls/sizableform.h"
 #include "masters/files/yucho.h"
 

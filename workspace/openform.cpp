@@ -158,8 +158,15 @@ bool RunOpenCommand(QWidget* parent, TransferDataSet& set, QWidget* detailGrid)
         return false;
     set.MarkUnchanged();
     set.SetStatus(SavedDataText(), QString());
-    if (detailGrid)
+    if (detailGrid) {
+        // The set opened is edited in the grid, its first amount open for
+        // typing afresh: nothing typed into the set before can be undone into it.
+        if (auto* view = qobject_cast<TStrColGridView*>(detailGrid)) {
+            view->HideEditor();
+            view->ShowEditor();
+        }
         detailGrid->setFocus();
+    }
     return true;
 }
 

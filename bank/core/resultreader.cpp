@@ -147,6 +147,7 @@ public:
             } else {
                 out_.records.push_back(static_cast<std::size_t>(rec.bytes.data() - out_.bytes.data()));
             }
+            out_.codes.push_back(r[dat::Result.offset]);
             ++out_.groups.back().rowCount;
             return true;
         default:
@@ -221,6 +222,9 @@ bool decodeInto(ResultFile& out)
         out.problem = ResultProblem::OtherEncoding;
         return true;
     }
+    // Room for as many rows as the bytes can hold records.
+    out.records.reserve(out.bytes.size() / kRecordLength + 1);
+    out.codes.reserve(out.bytes.size() / kRecordLength + 1);
     Decoder d(out);
     bool stopped = false;
     ForEachResultRecord(out.bytes, [&](const ResultRecord& r) { return !(stopped = !d.record(r)); });
@@ -236,6 +240,7 @@ bool decodeInto(ResultFile& out)
         out.groups.clear();
         out.records.clear();
         out.padded.clear();
+        out.codes.clear();
     }
     for (ResultGroup& g : out.groups)
         g.answered = answeredGroup(out, g);
@@ -449,7 +454,11 @@ public:
     {
         (void)col; // the one fixed column: "#" and the row's number in its group from 1
         char number[24] = {'#'};
-        const std::size_t n = index - file_->groups[file_->GroupOf(index)].firstRow + 1;
+        // Called for every row as the grid is filled: a file of one group
+        // needs no search for the row's group.
+        const std::vector<ResultGroup>& groups = file_->groups;
+        const std::size_t first = groups.size() == 1 ? groups[0].firstRow : groups[file_->GroupOf(index)].firstRow;
+        const std::size_t n = index - first + 1;
         const auto conv = std::to_chars(number + 1, number + sizeof number, n);
         out.assign(number, static_cast<std::size_t>(conv.ptr - number));
     }

@@ -107,6 +107,10 @@ struct ResultFile {
     std::string bytes;
     std::string padded;
     std::vector<std::size_t> records;
+    // The result code of each data row (the byte of its record), kept beside
+    // the records: the window colours every failed row, and a file of many
+    // rows is read once more for that if the codes stay in it.
+    std::string codes;
     static constexpr std::size_t kPaddedRecord = std::size_t(1) << (sizeof(std::size_t) * 8 - 1);
 
     // The end record was read: the file did not end before it.
@@ -137,8 +141,8 @@ struct ResultFile {
     // "結果なし" in a group the bank has not answered).
     std::string Cell(std::size_t row, int col) const;
     // The result code is other than "0": the row is shown red.
-    bool Failed(std::size_t row) const { return !IsTransferredCode(Record(row)[dat::Result.offset]); }
-    char Code(std::size_t row) const { return Record(row)[dat::Result.offset]; }
+    bool Failed(std::size_t row) const { return !IsTransferredCode(codes[row]); }
+    char Code(std::size_t row) const { return codes[row]; }
 };
 
 // "結果なし": the result column of a row the bank has not answered.

@@ -15,7 +15,8 @@
 //               it again and marked unchanged, against a durable replace of
 //               the same three files' bytes;
 //   editor      the customer editor opened over Custom.dat and shown, against
-//               read(2) of Custom.dat split at its records;
+//               read(2) of Custom.dat split at its records and a bare window
+//               of the editor's size shown (bench/windowfloor.h);
 //   floppy      the floppy command's check and the writing of the request
 //               file of a set of 999,999 payable rows (the trailer's most; as
 //               many as there are customers below that) into the folder
@@ -26,18 +27,24 @@
 // and the memory the data takes after it at most 3 times the file: the
 // process's resident size after the step less that of the bare process (the
 // program and its libraries running with the main window's empty request
-// set, Qt's widgets started for the editor, before anything was read). The resident size itself is shown too, and the
-// growth during the step and its peak over the process before it. The
+// set; for the editor, the program's windows made and its main window
+// shown, before anything was read). The resident size itself is shown too,
+// and the growth during the step and its peak over the process before it. The
 // machine may be shared: the medians of the rounds are shown, with the
 // quartiles of the step.
 #include "benchutil.h"
 #include "floors.h"
 #include "freshrun.h"
+#include "windowfloor.h"
 
+#include "app/application.h"
+#include "app/mainform.h"
+#include "bank/bankcodeform.h"
 #include "bank/core/requestwriter.h"
 #include "foundation/datafile.h"
 #include "masters/customform.h"
 #include "masters/files/masterfiles.h"
+#include "masters/groupform.h"
 #include "platform/messages.h"
 #include "workspace/set/extraction.h"
 #include "workspace/set/outputcheck.h"
@@ -218,27 +225,36 @@ bench::FreshResult runEditor(bool floorFirst)
     char name[] = "bench_tables";
     char* argv[] = {name, nullptr};
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    // The program as the user has it when he opens the editor: its
+    // application (font, style) and its windows, the main window shown.
+    TovaneApplication app(argc, argv);
     AnswerYes yes;
     InstallMessageService(&yes);
-    // The first window of the process costs what any first window costs:
-    // a window shown and closed before the measurement.
-    {
-        QWidget w;
-        w.show();
-        QApplication::processEvents();
-    }
+    const std::unique_ptr<ProgramWindows> windows = CreateProgramWindows();
+    if (!windows || !windows->main)
+        failed("the program's windows were not made");
+    windows->main->show();
+    QApplication::processEvents();
+    const GroupTable groups = windows->group ? windows->group->Groups() : GroupTable{};
     const bench::Memory bare = bench::ProcessMemory();
+    const QSize size = bench::CustomerEditorSize();
     std::unique_ptr<TCustomForm> form;
-    return bench::MeasureFresh(
-        floorFirst, bare, [] { bench::ReadFloor(customFile()); },
+    const bench::FreshResult r = bench::MeasureFresh(
+        floorFirst, bare, [&] { return bench::ReadAndShowFloor(customFile(), size); },
         [&] {
-            form = std::make_unique<TCustomForm>(nullptr, GroupTable{});
+            // As the main window's 請求先 button makes it.
+            form = std::make_unique<TCustomForm>(windows->bank.get(), groups, windows->main.get());
             form->show();
             QApplication::processEvents();
             if (form->Grid().RowCount() < 2 || form->Modified())
                 failed("the editor did not open its list");
         });
+    if (form->size() != size) {
+        std::fprintf(stderr, "the editor is %dx%d, the floor's window %dx%d\n", form->width(), form->height(),
+                     size.width(), size.height());
+        failed("the floor's window is not of the editor's size");
+    }
+    return r;
 }
 
 bench::FreshResult runFloppy(bool floorFirst)
@@ -275,8 +291,8 @@ const std::vector<Step>& steps()
         {"open", "open of slot 1 with its change state", "read(2) of its two files + split", detailFile, runOpen,
          slotReads},
         {"save", "save into slot 1 with its change state", "durable replace of the three files", detailFile, runSave},
-        {"editor", "customer editor open and shown", "read(2) of Custom.dat + split", customFile, runEditor,
-         customReads},
+        {"editor", "customer editor open and shown", "read(2) of Custom.dat + split + a bare window shown", customFile,
+         runEditor, customReads},
         {"floppy", "floppy check + write of the request file", "durable replace of the file's bytes", requestFile,
          runFloppy},
     };
@@ -347,8 +363,9 @@ int main(int argc, char** argv)
                 runs.push_back(*result);
         if (!runs.empty()) {
             const bench::FreshSummary m = bench::Summarize(runs);
-            std::printf("the customer editor over an empty master: %.1f ms (%.1f-%.1f), %.1f MiB\n", m.stepMs,
-                        m.stepLow, m.stepHigh, MiB(m.data));
+            std::printf("the customer editor over an empty master: %.1f ms (%.1f-%.1f), %.1f MiB; a bare window of "
+                        "its size: %.1f ms, ratio %.2f\n",
+                        m.stepMs, m.stepLow, m.stepHigh, MiB(m.data), m.floorMs, m.stepMs / m.floorMs);
         }
         std::error_code ec;
         fs::remove_all(empty, ec);

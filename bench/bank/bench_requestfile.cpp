@@ -2,8 +2,9 @@
 // writing of the request file onto a folder, against a durable replace of
 // the same bytes (measured in turns, see paired.h); and reading a result
 // file (with CR LF, and without line breaks) into the result window's
-// tables, against read(2) of the file into memory, split at its line ends
-// where it has them (bench/floors.h). bench_tables measures the floppy
+// tables, against read(2) of the file into memory and a scan of its bytes
+// for CR and for LF (bench/floors.h): whatever the framing, every byte must
+// be looked at for a break, and the records found between them. bench_tables measures the floppy
 // command at up to 999,999 rows in fresh processes.
 #include "benchutil.h"
 #include "floors.h"
@@ -130,38 +131,74 @@ void BM_WriteRequestFile(benchmark::State& state)
         });
 }
 
-void BM_ReadFloor(benchmark::State& state)
+// The bytes read and looked at for CR and LF, wherever they stand: in the
+// file with CR LF each line ends in one of each, the file of records back
+// to back has none.
+bool readFloor(const std::string& path, std::size_t lineEnds)
 {
-    Fixture& f = fixture();
-    for (auto _ : state) {
-        if (kelbrin::bench::ReadFloor(f.resultPath, '\r').pieces != std::size_t(kRows) + 3)
-            state.SkipWithError("wrong number of lines");
-    }
+    const kelbrin::bench::ReadCount c = kelbrin::bench::ReadFloor(path, '\r', '\n');
+    return c.pieces == lineEnds && c.bytes >= (std::size_t(kRows) + 3) * kelbrin::kRecordLength;
 }
 
-// Without line breaks the records are found by their length: the bytes only.
-void BM_ReadFloorUnbroken(benchmark::State& state)
+// The file read into the result window's tables, as the window does.
+bool readIntoTables(const std::string& path)
+{
+    kelbrin::TStrColGrid header(4, 2, 0, 1), data(kelbrin::kResultColumns, 2, 1, 1), totals(6, 2, 0, 1);
+    auto file = std::make_shared<const kelbrin::ResultFile>(kelbrin::ReadResultFile(path));
+    kelbrin::FillResultGrids(std::move(file), header, data, totals);
+    return data.RowCount() == kRows + 1 && !totals.Cell(0, 1).empty();
+}
+
+// The read in turns with its floor.
+void readInTurns(benchmark::State& state, const char* name, const std::string& path, std::size_t lineEnds)
+{
+    kelbrin::bench::Alternate(
+        state, name,
+        [&] {
+            return kelbrin::bench::TimeOnce([&] {
+                if (!readFloor(path, lineEnds))
+                    state.SkipWithError("the floor found other line ends");
+            });
+        },
+        [&] {
+            return kelbrin::bench::TimeOnce([&] {
+                if (!readIntoTables(path))
+                    state.SkipWithError("rows missing");
+            });
+        });
+}
+
+void BM_ReadResultFile(benchmark::State& state) { readInTurns(state, "result", fixture().resultPath, 2 * (kRows + 3)); }
+
+// The bank's result as a web service delivers it, without line breaks: the
+// records are found by their length, but only once the bytes were looked at
+// for breaks (the same floor, which finds none).
+void BM_ReadResultFileUnbroken(benchmark::State& state) { readInTurns(state, "unbroken", fixture().unbrokenPath, 0); }
+
+// The floors as they were measured before, for reference: a split at CR
+// only, and the bytes of the unbroken file only read (looked at for
+// nothing); and the two reads on their own.
+void BM_ReadFloorCrOnly(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(kelbrin::bench::ReadFloor(f.resultPath, '\r').pieces);
+}
+
+void BM_ReadOnlyUnbroken(benchmark::State& state)
 {
     Fixture& f = fixture();
     for (auto _ : state)
         benchmark::DoNotOptimize(kelbrin::bench::ReadFloor(f.unbrokenPath, kelbrin::bench::kNoSplit).bytes);
 }
 
-void readIntoTables(benchmark::State& state, const std::string& path)
+void BM_ReadAlone(benchmark::State& state)
 {
-    for (auto _ : state) {
-        kelbrin::TStrColGrid header(4, 2, 0, 1), data(kelbrin::kResultColumns, 2, 1, 1), totals(6, 2, 0, 1);
-        auto file = std::make_shared<const kelbrin::ResultFile>(kelbrin::ReadResultFile(path));
-        kelbrin::FillResultGrids(std::move(file), header, data, totals);
-        if (data.RowCount() != kRows + 1 || totals.Cell(0, 1).empty())
+    const std::string& path = state.range(0) ? fixture().unbrokenPath : fixture().resultPath;
+    for (auto _ : state)
+        if (!readIntoTables(path))
             state.SkipWithError("rows missing");
-    }
 }
-
-void BM_ReadResultFile(benchmark::State& state) { readIntoTables(state, fixture().resultPath); }
-
-// The bank's result as a web service delivers it, without line breaks.
-void BM_ReadResultFileUnbroken(benchmark::State& state) { readIntoTables(state, fixture().unbrokenPath); }
 
 // The two steps of the read on their own, to see where its time goes.
 void BM_StepDecode(benchmark::State& state)
@@ -183,10 +220,11 @@ void BM_StepFillTables(benchmark::State& state)
 }
 
 BENCHMARK(BM_WriteRequestFile)->Unit(benchmark::kMillisecond)->Iterations(31)->UseManualTime();
-BENCHMARK(BM_ReadFloor)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadFloorUnbroken)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadResultFile)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadResultFileUnbroken)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadResultFile)->Unit(benchmark::kMillisecond)->Iterations(51)->UseManualTime();
+BENCHMARK(BM_ReadResultFileUnbroken)->Unit(benchmark::kMillisecond)->Iterations(51)->UseManualTime();
+BENCHMARK(BM_ReadFloorCrOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadOnlyUnbroken)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadAlone)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StepDecode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StepFillTables)->Unit(benchmark::kMillisecond);
 
@@ -196,12 +234,13 @@ int main(int argc, char** argv)
 {
     kelbrin::bench::RatioTableReporter reporter(
         {
-        {"reading a result file of 100,000 records into the window's tables", "BM_ReadResultFile",
-         "read(2) into memory + split at CR", "BM_ReadFloor", 5},
-        {"the same without line breaks", "BM_ReadResultFileUnbroken", "read(2) into memory",
-         "BM_ReadFloorUnbroken", 5},
+            {"with CR LF, for reference", "BM_ReadAlone/0", "read(2) + split at CR only", "BM_ReadFloorCrOnly", 0},
+            {"without line breaks, for reference", "BM_ReadAlone/1", "read(2) only", "BM_ReadOnlyUnbroken", 0},
         },
-        {{"floppy check + write of a request file of 100,000 rows", "write", "a durable replace of the same bytes",
+        {{"reading a result file of 100,000 records into the window's tables", "result",
+          "read(2) into memory + scan for CR and LF", 5},
+         {"the same without line breaks", "unbroken", "read(2) into memory + scan for CR and LF", 5},
+         {"floppy check + write of a request file of 100,000 rows", "write", "a durable replace of the same bytes",
           5}});
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -1,19 +1,23 @@
 // The customer editor with 100,000 customers: opening it (load, first
 // display, the state later edits are measured against), registering (check,
 // save, that state taken again) and each sort choice, against floors
-// measured in the same run (bench/floors.h): read(2) of Custom.dat into
-// memory split at its records, a durable replace of the same bytes, and a
-// stable sort of the same keys as raw bytes. The opening is measured in
-// turns with its floor; bench_tables measures it in fresh processes at up to
-// 1,000,000 customers, with the memory after it.
+// measured in the same run (bench/floors.h, bench/windowfloor.h): read(2) of
+// Custom.dat into memory split at its records with a bare window of the
+// editor's size shown, a durable replace of the same bytes, and a stable
+// sort of the same keys as raw bytes. The program's application (its font
+// and style) runs it. The opening is measured in turns with its floor;
+// bench_tables measures it in fresh processes at up to 1,000,000 customers,
+// over the program's main window, with the memory after it.
 #include "benchutil.h"
 #include "floors.h"
+#include "app/application.h"
 #include "controls/strcolgridview.h"
 #include "foundation/datafile.h"
 #include "masters/customform.h"
 #include "masters/files/masterfiles.h"
 #include "masters/sortform.h"
 #include "platform/messages.h"
+#include "windowfloor.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -51,17 +55,24 @@ std::unique_ptr<TCustomForm> openEditor()
 
 void BM_Open(benchmark::State& state)
 {
+    const QSize size = bench::CustomerEditorSize();
     std::unique_ptr<TCustomForm> form;
     bench::Alternate(
         state, "open",
         [&] {
-            return bench::TimeOnce([&] {
+            std::unique_ptr<QWidget> window;
+            const bench::Sample s = bench::TimeOnce([&] {
                 if (bench::ReadFloor(g_path).pieces != std::size_t(kCustomers))
                     state.SkipWithError("the floor read the wrong number of records");
+                bench::ShowBareWindow(size, window);
             });
+            window.reset(); // not counted
+            return s;
         },
         [&] {
             const bench::Sample s = bench::TimeOnce([&] { form = openEditor(); });
+            if (form->size() != size)
+                state.SkipWithError("the floor's window is not of the editor's size");
             form.reset(); // not counted
             return s;
         });
@@ -148,7 +159,7 @@ BENCHMARK(BM_Sort)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    TovaneApplication app(argc, argv);
     QTemporaryDir dir;
     SetExecutablePathOverride(dir.filePath(QStringLiteral("Tovane")).toStdString());
     g_bytes = bench::SampleCustomerMaster(kCustomers);
@@ -163,7 +174,7 @@ int main(int argc, char** argv)
                          "BM_SortFloor/" + std::to_string(i), 10});
     bench::RatioTableReporter reporter(
         std::move(lines),
-        {{"open the editor", "open", "read(2) of Custom.dat into memory + split", 5},
+        {{"open the editor", "open", "read(2) of Custom.dat into memory + split + a bare window shown", 5},
          {"register an edited list", "register", "a durable replace of the same bytes", 5}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -178,10 +178,13 @@ std::optional<CustomerCsvProblem> CheckFactColumns(const std::vector<std::string
 }
 
 // A row's Japan Post Bank account into its bank, branch, type and account
-// fields. A problem when refused.
+// fields. A problem when refused; a check digit that disagrees puts the
+// row's 記号・番号 into `disagrees`.
 std::optional<CustomerCsvProblem> ConvertYuchoColumns(std::vector<std::string>& fields, const YuchoColumns& at,
-                                                      const YuchoBranchName& branchName)
+                                                      const YuchoBranchName& branchName,
+                                                      std::optional<CustomerCsvCheckDigitRow>& disagrees)
 {
+    disagrees.reset();
     if (at.kigou < 0)
         return std::nullopt;
     std::string kigou = fields[std::size_t(at.kigou)];
@@ -204,6 +207,8 @@ std::optional<CustomerCsvProblem> ConvertYuchoColumns(std::vector<std::string>& 
     fields[ufShitenCode] = c.account->ShitenCode;
     fields[ufShubetsu] = c.account->Shubetsu;
     fields[ufAccount] = c.account->Account;
+    if (!c.checkDigitAgrees)
+        disagrees = CustomerCsvCheckDigitRow{0, std::move(kigou), std::move(bangou)};
     return std::nullopt;
 }
 
@@ -282,6 +287,7 @@ CustomerCsvImport ReadCustomerCsv(std::string_view bytes, CsvEncoding encoding, 
     std::size_t columns = kColumns;
     std::vector<std::string> fields;
     std::vector<std::string_view> views;
+    std::optional<CustomerCsvCheckDigitRow> disagrees;
     auto problem = [&](CustomerCsvProblem p) {
         ++result.problemCount;
         if (result.problems.size() < kMaxCustomerCsvProblems)
@@ -317,7 +323,7 @@ CustomerCsvImport ReadCustomerCsv(std::string_view bytes, CsvEncoding encoding, 
             return;
         }
         fields = record.fields;
-        if (auto refused = ConvertYuchoColumns(fields, yucho, yuchoBranch)) {
+        if (auto refused = ConvertYuchoColumns(fields, yucho, yuchoBranch, disagrees)) {
             refused->line = record.line;
             problem(*refused);
             return;
@@ -348,6 +354,13 @@ CustomerCsvImport ReadCustomerCsv(std::string_view bytes, CsvEncoding encoding, 
             ++result.count;
             return; // the file is refused anyway: only its errors are gathered
         }
+        if (disagrees) {
+            ++result.checkDigitCount;
+            if (result.checkDigitRows.size() < kMaxCustomerCsvCheckDigitRows) {
+                disagrees->line = record.line;
+                result.checkDigitRows.push_back(std::move(*disagrees));
+            }
+        }
         fields[ufDataNo] = "#" + std::to_string(firstNumber + result.count);
         ++result.count;
         AppendRecord(result.records, fields, result.count);
@@ -357,6 +370,8 @@ CustomerCsvImport ReadCustomerCsv(std::string_view bytes, CsvEncoding encoding, 
     if (result.problemCount != 0) {
         result.records.clear();
         result.count = 0;
+        result.checkDigitRows.clear();
+        result.checkDigitCount = 0;
     }
     return result;
 }
@@ -374,6 +389,25 @@ QStringList CustomerCsvProblemLines(const CustomerCsvImport& import)
     if (import.problemCount > import.problems.size())
         lines << QStringLiteral("ほか%1件").arg(Thousands(import.problemCount - import.problems.size()));
     return lines;
+}
+
+QString CustomerCsvCheckDigitQuestion(const CustomerCsvImport& import)
+{
+    if (import.checkDigitCount == 0)
+        return QString();
+    QStringList lines;
+    lines << QStringLiteral("CSVファイルの請求先%1件は、ゆうちょ記号・番号の検査数字が合いません。")
+                 .arg(Thousands(import.checkDigitCount))
+          << QStringLiteral("記号か番号の打ち間違いかもしれません。");
+    for (const CustomerCsvCheckDigitRow& r : import.checkDigitRows)
+        lines << QStringLiteral("%1行目: 記号 %2 番号 %3")
+                     .arg(r.line)
+                     .arg(QString::fromLatin1(r.kigou.data(), qsizetype(r.kigou.size())),
+                          QString::fromLatin1(r.bangou.data(), qsizetype(r.bangou.size())));
+    if (import.checkDigitCount > import.checkDigitRows.size())
+        lines << QStringLiteral("ほか%1件").arg(Thousands(import.checkDigitCount - import.checkDigitRows.size()));
+    lines << QStringLiteral("このまま取り込みますか？") << QStringLiteral("「いいえ」を選ぶと、何も取り込みません。");
+    return lines.join(QLatin1Char('\r'));
 }
 
 } // namespace kelbrin

@@ -60,9 +60,20 @@ public:
 // ("ゆうちょ記号", "ゆうちょ番号", both or neither). A row with either of
 // those filled has its bank, branch, account type and account number made
 // from them (those six fields must then be empty). The numbers stand for the
-// Japan Post Bank columns in a problem.
+// Japan Post Bank columns in a problem. A row whose check digit disagrees is
+// read as typed and listed (checkDigitRows): the editor asks once whether to
+// take the file with them.
 inline constexpr int kCsvYuchoKigou = 100;
 inline constexpr int kCsvYuchoBangou = 101;
+// How many such rows the question lists.
+inline constexpr std::size_t kMaxCustomerCsvCheckDigitRows = 10;
+
+// A row read from a 記号・番号 whose check digit disagrees: its line and the
+// two as converted (ASCII digits).
+struct CustomerCsvCheckDigitRow {
+    std::size_t line = 0;
+    std::string kigou, bangou;
+};
 
 // One error of a row: the CSV line the row starts on, the column (a
 // CustomerField, a fact's among them, kCsvYuchoKigou, kCsvYuchoBangou, or -1
@@ -85,6 +96,10 @@ struct CustomerCsvImport {
     std::size_t count = 0;
     std::vector<CustomerCsvProblem> problems; // the first kMaxCustomerCsvProblems
     std::size_t problemCount = 0;             // all of them
+    // Without problems: the rows whose Japan Post Bank check digit disagrees
+    // (the first kMaxCustomerCsvCheckDigitRows), and how many there are.
+    std::vector<CustomerCsvCheckDigitRow> checkDigitRows;
+    std::size_t checkDigitCount = 0;
 };
 
 // Reads a customer CSV file. Names (depositor, bank, branch) and the
@@ -109,5 +124,11 @@ CustomerCsvImport ReadCustomerCsv(std::string_view bytes, CsvEncoding encoding, 
 // with "ほか%1件" after them when there are more than are listed.
 QString CustomerCsvProblemsHeading(const CustomerCsvImport& import);
 QStringList CustomerCsvProblemLines(const CustomerCsvImport& import);
+
+// The question before a file with rows whose check digit disagrees is taken,
+// one line each: how many, the listed rows ("5行目: 記号 10180 番号
+// 12345671"), "ほか%1件" when there are more, and "このまま取り込みますか？"
+// (No takes nothing). Empty when there are none.
+QString CustomerCsvCheckDigitQuestion(const CustomerCsvImport& import);
 
 } // namespace kelbrin

@@ -5,6 +5,7 @@
 #include "foundation/textrules.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <set>
@@ -14,6 +15,9 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace kelbrin {
 namespace {
@@ -44,11 +48,32 @@ bool splitRecord(std::string_view record, std::string_view* fields, std::size_t 
     return true;
 }
 
+// Whether every byte is one of '0' to '9'; inline, for the fields every
+// record of the file has checked.
+inline bool allDigits(std::string_view s)
+{
+    for (const char c : s)
+        if (c < '0' || c > '9')
+            return false;
+    return true;
+}
+
+// Whether the 8 bytes at p are all digits, tested together: each byte's
+// high half is 3 (0x30 to 0x3F) and adding 6 carries none out of its low
+// half (so that half is at most 9).
+inline bool eightDigits(const char* p)
+{
+    std::uint64_t x;
+    std::memcpy(&x, p, 8);
+    constexpr std::uint64_t high = 0xF0F0F0F0F0F0F0F0ull, threes = 0x3030303030303030ull, sixes = 0x0606060606060606ull;
+    return (x & high) == threes && ((x + sixes) & high) == threes;
+}
+
 // YYYYMMDD of a day of the calendar from 1900 on. Checked by hand: it runs
 // for every record of the file.
 bool validDay(std::string_view d)
 {
-    if (d.size() != 8 || !IsDigits(d))
+    if (d.size() != 8 || !eightDigits(d.data()))
         return false;
     const auto num = [&d](std::size_t at, std::size_t n) {
         int v = 0;
@@ -73,8 +98,133 @@ void checkRecord(std::size_t n, const HistoryRecordView& r, std::size_t fieldCou
     const std::string_view code = r.field[hfResult];
     if (code.size() != 1 || code[0] <= ' ' || code[0] > '~')
         damaged(n, QStringLiteral("結果ｺｰﾄﾞが正しくありません"));
-    if (r.field[hfAmount].empty() || !IsDigits(r.field[hfAmount]) || r.field[hfAmount].size() > 10)
+    if (r.field[hfAmount].empty() || r.field[hfAmount].size() > 10 || !allDigits(r.field[hfAmount]))
         damaged(n, QStringLiteral("金額が正しくありません"));
+}
+
+// Record n (from 1) of the file, its bytes without the NUL, read field by
+// field: split at every kind of line end and checked. False for the title
+// record (checked, but no result row); throws for a damaged record.
+bool readRecord(std::size_t n, std::string_view record, HistoryRecordView& view)
+{
+    std::size_t count = 0;
+    // One field more than a record has, to tell too many from enough.
+    std::string_view fields[kHistoryFields + 1];
+    if (!splitRecord(record, fields, kHistoryFields + 1, count)) {
+        if (count > kHistoryFields)
+            damaged(n, QStringLiteral("項目が多すぎます"));
+        damaged(n, QStringLiteral("最後の項目に改行がありません"));
+    }
+    if (n == 1) {
+        if (count != 2 || fields[0] != kTitle)
+            damaged(n, QStringLiteral("Kelbrinの履歴ファイルではありません"));
+        if (fields[1] != kLayout)
+            damaged(n, QStringLiteral("この版では読めない形式です"));
+        return false;
+    }
+    std::copy(fields, fields + kHistoryFields, view.field);
+    checkRecord(n, view, count);
+    return true;
+}
+
+// Where the NULs, CRs and LFs of 64 bytes stand: bit i for byte i.
+struct BlockMarks {
+    std::uint64_t nul = 0, cr = 0, lf = 0;
+};
+
+inline BlockMarks blockMarks(const char* p)
+{
+    BlockMarks m;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+    for (int i = 0; i < 4; ++i) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+        const auto bits = [&v](__m128i c) {
+            return std::uint64_t(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, c))));
+        };
+        m.nul |= bits(zero) << (16 * i);
+        m.cr |= bits(cr) << (16 * i);
+        m.lf |= bits(lf) << (16 * i);
+    }
+#else
+    for (int i = 0; i < 64; ++i) {
+        m.nul |= std::uint64_t(p[i] == '\0') << i;
+        m.cr |= std::uint64_t(p[i] == '\r') << i;
+        m.lf |= std::uint64_t(p[i] == '\n') << i;
+    }
+#endif
+    return m;
+}
+
+// Walks the records of the bytes, checking each, and hands every result
+// row to visit in the file's order; throws for the first damaged record
+// (after visiting those before it).
+//
+// Every record of the file is checked, so this runs over every byte: it
+// looks at 64 bytes at a time for the NULs that end records and the line
+// ends that end fields. A record as the program writes it (each field
+// closed by CR LF, nine of them) has its fields taken from where its CRs
+// stand; any other (a lone CR or LF, another number of fields, the title)
+// is read field by field by readRecord, which tells what is wrong with it.
+template <typename Visit>
+void walkRecords(std::string_view bytes, Visit&& visit)
+{
+    const char* const base = bytes.data();
+    const std::size_t size = bytes.size();
+    std::size_t n = 0;                // records ended so far
+    std::size_t start = 0;            // where the current one starts
+    std::size_t ends[kHistoryFields]; // the CRs that end its first fields
+    std::size_t count = 0;            // its CRs so far
+    bool plain = true;                // no line end of it but CR LF so far
+    std::uint64_t crAtEnd = 0;        // the last byte of the block before was a CR
+    HistoryRecordView view;
+    char last[64];
+    for (std::size_t block = 0; block < size; block += 64) {
+        const char* p = base + block;
+        if (size - block < 64) {
+            // The last bytes, padded with a byte that is no mark.
+            std::memset(last, 'x', sizeof last);
+            std::memcpy(last, p, size - block);
+            p = last;
+        }
+        const BlockMarks m = blockMarks(p);
+        // An LF after no CR, or the byte after a CR that is no LF: a line
+        // end other than CR LF, in the record the byte belongs to.
+        const std::uint64_t odd = m.lf ^ ((m.cr << 1) | crAtEnd);
+        crAtEnd = m.cr >> 63;
+        std::uint64_t marks = m.nul | m.cr | odd;
+        if (size - block < 64)
+            marks &= (std::uint64_t(1) << (size - block)) - 1;
+        while (marks) {
+            const std::uint64_t bit = marks & (~marks + 1);
+            marks ^= bit;
+            const std::size_t at = block + std::size_t(__builtin_ctzll(bit));
+            if (bit & odd)
+                plain = false;
+            if (bit & m.cr) {
+                if (count < kHistoryFields)
+                    ends[count] = at;
+                ++count;
+            } else if (bit & m.nul) {
+                ++n;
+                view.bytes = std::string_view(base + start, at + 1 - start);
+                if (n > 1 && plain && count == kHistoryFields && ends[kHistoryFields - 1] + 2 == at) {
+                    view.field[0] = std::string_view(base + start, ends[0] - start);
+                    for (std::size_t f = 1; f < kHistoryFields; ++f)
+                        view.field[f] = std::string_view(base + ends[f - 1] + 2, ends[f] - ends[f - 1] - 2);
+                    checkRecord(n, view, count);
+                    visit(static_cast<const HistoryRecordView&>(view));
+                } else if (readRecord(n, std::string_view(base + start, at - start), view)) {
+                    visit(static_cast<const HistoryRecordView&>(view));
+                }
+                start = at + 1;
+                count = 0;
+                plain = true;
+            }
+        }
+    }
+    if (start < size)
+        damaged(n + 1, QStringLiteral("途中で切れています"));
 }
 
 std::string withFileName(const std::string& path, const char* utf8Reason)
@@ -216,43 +366,13 @@ std::string HistoryBytes(const std::vector<HistoryRecord>& records)
 
 void ForEachHistoryRecord(std::string_view bytes, const std::function<void(const HistoryRecordView&)>& visit)
 {
-    std::size_t pos = 0;
-    std::size_t n = 0;
-    HistoryRecordView view;
-    while (pos < bytes.size()) {
-        ++n;
-        const void* nul = std::memchr(bytes.data() + pos, '\0', bytes.size() - pos);
-        if (!nul)
-            damaged(n, QStringLiteral("途中で切れています"));
-        const std::size_t end = static_cast<std::size_t>(static_cast<const char*>(nul) - bytes.data());
-        const std::string_view record = bytes.substr(pos, end - pos);
-        view.bytes = bytes.substr(pos, end + 1 - pos);
-        pos = end + 1;
-        std::size_t count = 0;
-        // One field more than a record has, to tell too many from enough.
-        std::string_view fields[kHistoryFields + 1];
-        if (!splitRecord(record, fields, kHistoryFields + 1, count)) {
-            if (count > kHistoryFields)
-                damaged(n, QStringLiteral("項目が多すぎます"));
-            damaged(n, QStringLiteral("最後の項目に改行がありません"));
-        }
-        if (n == 1) {
-            if (count != 2 || fields[0] != kTitle)
-                damaged(n, QStringLiteral("Kelbrinの履歴ファイルではありません"));
-            if (fields[1] != kLayout)
-                damaged(n, QStringLiteral("この版では読めない形式です"));
-            continue;
-        }
-        std::copy(fields, fields + kHistoryFields, view.field);
-        checkRecord(n, view, count);
-        visit(view);
-    }
+    walkRecords(bytes, visit);
 }
 
 std::vector<HistoryRecord> ParseHistory(std::string_view bytes)
 {
     std::vector<HistoryRecord> out;
-    ForEachHistoryRecord(bytes, [&](const HistoryRecordView& r) { out.push_back(r.ToRecord()); });
+    walkRecords(bytes, [&](const HistoryRecordView& r) { out.push_back(r.ToRecord()); });
     return out;
 }
 
@@ -260,13 +380,25 @@ std::vector<HistoryRecord> CustomerHistory(std::string_view bytes, const History
 {
     std::vector<HistoryRecord> out;
     if (customer.Empty()) {
-        ForEachHistoryRecord(bytes, [](const HistoryRecordView&) {});
+        walkRecords(bytes, [](const HistoryRecordView&) {});
         return out;
     }
-    ForEachHistoryRecord(bytes, [&](const HistoryRecordView& r) {
-        if (customer.Matches(r))
-            out.push_back(r.ToRecord());
-    });
+    if (!customer.CustomNo.empty()) {
+        // A record's key is the end of its number: most records are told
+        // apart by their last bytes before the key is taken.
+        const std::string_view key = CustomerNumberKey(customer.CustomNo);
+        walkRecords(bytes, [&](const HistoryRecordView& r) {
+            const std::string_view number = r.field[hfCustomNo];
+            if (number.size() >= key.size() && number.back() == key.back() &&
+                number.substr(number.size() - key.size()) == key && CustomerNumberKey(number) == key)
+                out.push_back(r.ToRecord());
+        });
+    } else {
+        walkRecords(bytes, [&](const HistoryRecordView& r) {
+            if (customer.Matches(r))
+                out.push_back(r.ToRecord());
+        });
+    }
     // Newest day first; of one day, the one recorded last first.
     std::reverse(out.begin(), out.end());
     std::stable_sort(out.begin(), out.end(), [](const HistoryRecord& a, const HistoryRecord& b) { return a.Date > b.Date; });
@@ -309,7 +441,7 @@ std::optional<std::string> newRecords(std::string_view bytes, const std::vector<
     // Those there, in the form the program writes (a file may end its
     // fields with a lone LF): record -> how many times.
     std::unordered_map<std::string, std::size_t> there;
-    ForEachHistoryRecord(bytes, [&](const HistoryRecordView& r) {
+    walkRecords(bytes, [&](const HistoryRecordView& r) {
         if (!present.count({r.field[hfDate], r.field[hfIraiCode]}))
             return;
         one.clear();
@@ -438,7 +570,7 @@ std::vector<bool> FailedPreviously(std::string_view bytes, const std::vector<His
         }
     };
     std::string key;
-    ForEachHistoryRecord(bytes, [&](const HistoryRecordView& r) {
+    walkRecords(bytes, [&](const HistoryRecordView& r) {
         if (r.field[hfDate] >= day)
             return;
         if (!byNumber.empty()) {

@@ -43,8 +43,8 @@ YuchoConversion ConvertYucho(std::string_view kigou, std::string_view bangou, co
         a.Shubetsu = sjis::fromUnicode(QStringLiteral("普通"));
         a.Account = SevenDigits(bangou.substr(0, bangou.size() - 1));
     } else {
-        if (bangou.size() > 7)
-            return Refused(YuchoField::Bangou, QStringLiteral("振替口座の番号は数字7桁以内で入力してください"));
+        if (bangou.size() > 6)
+            return Refused(YuchoField::Bangou, QStringLiteral("振替口座の番号は数字6桁以内で入力してください"));
         a.Shubetsu = sjis::fromUnicode(QStringLiteral("当座"));
         a.Account = SevenDigits(bangou);
     }
@@ -53,7 +53,28 @@ YuchoConversion ConvertYucho(std::string_view kigou, std::string_view bangou, co
         return Refused(YuchoField::Kigou, QStringLiteral("ゆうちょ銀行の支店ｺｰﾄﾞ%1が銀行ｺｰﾄﾞ表にありません")
                                               .arg(QString::fromLatin1(a.ShitenCode.data(), qsizetype(a.ShitenCode.size()))));
     a.Shiten = std::move(*name);
-    return {std::move(a), YuchoField::Kigou, QString()};
+    const bool agrees = kigou[3] - '0' == YuchoCheckDigit(kigou, bangou);
+    return {std::move(a), YuchoField::Kigou, QString(), agrees};
+}
+
+int YuchoCheckDigit(std::string_view kigou, std::string_view bangou)
+{
+    if (kigou.size() != 5 || !IsDigits(kigou) || bangou.empty() || bangou.size() > 8 || !IsDigits(bangou))
+        return -1;
+    std::string digits(kigou);
+    digits[3] = '0';
+    digits += std::string(8 - bangou.size(), '0');
+    digits += bangou;
+    // Weights 1, 3, 2 in turn; a doubled digit of 10 or more counts the sum
+    // of its two digits, which is 9 less.
+    static constexpr int kWeights[] = {1, 3, 2};
+    int sum = 0;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        const int weight = kWeights[i % 3];
+        const int counted = (digits[i] - '0') * weight;
+        sum += weight == 2 && counted > 9 ? counted - 9 : counted;
+    }
+    return sum % 10;
 }
 
 } // namespace kelbrin

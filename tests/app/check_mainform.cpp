@@ -1,20 +1,34 @@
 // The main window under long random sequences of a clerk's actions: amounts
-// typed, composed and pasted into the detail grid and the input assistant,
-// the keys of the grid and its editor, clicks on rows and cells, the
-// assistant's navigation (also held down), the month and the day typed and
-// stepped with their arrows (also held), mnemonics and menu items, the
-// extraction, saving into a slot and opening from one with their dialogs and
-// questions, and closing the window with each answer.
+// typed, composed and pasted (Ctrl+V, Shift+Insert, the context menu) into
+// the detail grid and the input assistant, the caret moved and text
+// selected so that edits happen inside an amount, Ctrl+Z, Ctrl+X, Esc and
+// the context menu's 元に戻す, 切り取り and 削除, the keys of the grid and its
+// editor, clicks on rows, cells and into the text, the assistant's
+// navigation (also held down), the month and the day typed and stepped with
+// their arrows (also held), mnemonics and menu items, the extraction, saving
+// into a slot and opening from one with their dialogs and questions,
+// closing the window with each answer, and the window sized and maximised
+// on the screens it is checked on.
 //
-// A plain model (mainform_model.h) holds what the user meant: the amounts as
-// typed (taken from the field the user types in, as the user sees it), the
-// current row, the date, what was last saved or opened, the slots. After
-// every action the window must agree with it: the grid holds the model's
-// rows (so nothing typed reached another row), the totals and the row
-// colours follow the committed amounts, "changed" (the flags, 変更) is set
-// exactly when the set differs from what was last saved or opened (an
-// extracted set counts as changed until it is saved), the assistant shows
-// the current row, and the slot files hold the model byte for byte.
+// A plain model (mainform_model.h) holds what the user meant: the amounts,
+// the month and the day computed from the keys, pastes and answers
+// themselves (fieldmodel.h keeps each field's text, caret, selection and
+// undo, with the fields' limits: ten characters in the grid, ten bytes in
+// the assistant, two characters and the characters a number takes in the
+// month and the day), the current row, what was last saved or opened, the
+// slots. After every action the window must agree with it: the grid holds
+// the model's rows (so nothing typed reached another row), the fields show
+// the model's text, caret and selection, the totals and the row colours
+// follow the committed amounts, "changed" (the flags, 変更) is set exactly
+// when the set differs from what was last saved or opened (an extracted set
+// counts as changed until it is saved), the assistant shows the current
+// row, no box came that the model did not expect, the slot files hold the
+// model byte for byte, and no control covers another or lies outside the
+// window.
+//
+// Where the keys go is the widget that has the focus; what they do there,
+// and where a move puts the focus (the grid after an extraction or an
+// opening), is the model's.
 #include "app/application.h"
 #include "app/mainform.h"
 #include "controls/buttons.h"
@@ -28,6 +42,8 @@
 #include "platform/screen.h"
 #include "tests/app/apptest.h"
 #include "tests/app/mainform_model.h"
+#include "tests/masters/fieldmodel.h"
+#include "tests/masters/windowactions.h"
 #include "tests/support/actioncheck.h"
 #include "tests/support/checkeractions.h"
 #include "tests/support/checkersupport.h"
@@ -45,6 +61,7 @@
 #include <rapidcheck/gtest.h>
 
 #include <memory>
+#include <set>
 #include <sstream>
 
 using namespace kelbrin;
@@ -105,7 +122,7 @@ std::vector<CustomerRecord> Customers(int count, int seed)
 
 class MainSut {
 public:
-    MainSut(int customerCount, int seed)
+    MainSut(int customerCount, int seed, QSize screenSize = QSize(1024, 768)) : screen(screenSize)
     {
         company = sampleCompany();
         SaveCompanyMaster(dir.data("Regist"), company);
@@ -169,46 +186,322 @@ public:
             return Target::Button;
         return Target::Other;
     }
-    std::string text(Target t) const
+    // ---- The fields as the model has them ------------------------------------
+    // The amount of the current row in the grid's editor and in the
+    // assistant, the month, the day.
+    FieldModel gridField, assistField, monthField, dayField;
+    bool editorShown = true; // the grid's editor is on screen
+    // Fields whose selection the model does not know: a window that gains
+    // or loses the activation may take its fields' selection (the platform
+    // activates windows when it will). The user puts the caret at the end of
+    // such a field before editing it.
+    std::set<Target> unsure;
+    bool editorUnsure = false; // whether the grid's editor is on screen, after such a change
+    void known(Target t) { unsure.erase(t); }
+    // The activation changed (or a dialog came and went): the model no
+    // longer knows the selections, nor whether a hidden grid editor came back.
+    void activationChanged()
     {
-        QString s;
-        switch (t) {
-        case Target::Grid: s = grid()->EditorText(); break;
-        case Target::Assistant: s = input()->SeikyuuEdit->text(); break;
-        default: return std::string();
-        }
-        std::string bytes;
-        Require(sjis::tryFromUnicode(s, bytes), "an amount holds text CP932 cannot hold");
-        return bytes;
+        unsure = {Target::Grid, Target::Assistant, Target::Month, Target::Day};
+        if (!editorShown)
+            editorUnsure = true;
     }
-    // The model takes what the user now sees in the field typed into.
-    void takeTyped(Target t)
+    // Before an edit in the focused field: End, when the model does not
+    // know its selection; in the grid F2 first, which opens its editor.
+    void sureBeforeEdit()
+    {
+        const Target t = target();
+        if (t == Target::Grid && (editorUnsure || unsure.count(t))) {
+            PressKey(Qt::Key_F2);
+            PressKey(Qt::Key_End);
+            editorShown = true;
+            editorUnsure = false;
+            const int len = int(amountText().size());
+            gridField.restore({amountText(), len, len});
+            known(t);
+            return;
+        }
+        FieldModel* f = fieldOf(t);
+        if (!f || !unsure.count(t))
+            return;
+        PressKey(Qt::Key_End);
+        f->moveCaret(int(f->text().size()), false);
+        known(t);
+    }
+    QString clipboard;
+    std::vector<std::pair<MessageKind, QString>> expected; // the boxes the action must show
+
+    FieldModel* fieldOf(Target t)
+    {
+        switch (t) {
+        case Target::Grid: return editorShown ? &gridField : nullptr;
+        case Target::Assistant: return &assistField;
+        case Target::Month: return &monthField;
+        case Target::Day: return &dayField;
+        default: return nullptr;
+        }
+    }
+    QLineEdit* editOf(Target t) const
+    {
+        switch (t) {
+        case Target::Grid: return grid()->editor();
+        case Target::Assistant: return input()->SeikyuuEdit;
+        case Target::Month: return main()->MonthSpinEdit;
+        case Target::Day: return main()->DaySpinEdit;
+        default: return nullptr;
+        }
+    }
+    QString amountText() const { return un(plain.rows[std::size_t(plain.cur)][dcSeikyuu]); }
+
+    // The grid's editor shows the current cell anew, all of it selected.
+    void editorLoads()
+    {
+        editorShown = true;
+        editorUnsure = false;
+        gridField.load(amountText());
+        gridField.selectAll();
+        known(Target::Grid);
+    }
+    // A row shown afresh: the grid's editor and the assistant take its amount selected.
+    void rowShown()
+    {
+        editorLoads();
+        assistField.load(amountText());
+        assistField.selectAll();
+        known(Target::Assistant);
+    }
+    // The amount changed in one place: the cell takes it, and the other
+    // place shows it (the assistant keeps its caret when it shows it already).
+    void amountEdited(Target from)
+    {
+        const QString text = from == Target::Grid ? gridField.text() : assistField.text();
+        plain.amount() = sj(text);
+        if (from == Target::Grid) {
+            if (assistField.text() != text) {
+                assistField.load(text);
+                known(Target::Assistant);
+            }
+        } else {
+            if (!editorShown)
+                editorLoads();
+            gridField.load(text);
+            known(Target::Grid);
+        }
+    }
+
+    // ---- What comes in ------------------------------------------------------
+    // Text into the focused field: `piece` when it comes as one (a paste, a
+    // composition), else key by key. Each field takes what it takes: the
+    // grid's editor ten characters (a paste cut to what fits), refusing
+    // characters code page 932 lacks with a box; the assistant ten bytes,
+    // refusing such characters with a box and what does not fit with a
+    // beep; the month and the day two characters, typed keys only digits,
+    // signs and the decimal point.
+    void bringIn(Target t, const QString& text, bool piece, bool separate = false)
+    {
+        FieldModel* f = fieldOf(t);
+        if (!f)
+            return;
+        const auto lacks = [](const QString& x) {
+            return std::find(x.begin(), x.end(), QChar(0x20AC)) != x.end();
+        };
+        const QStringList units = piece ? QStringList{text} : text.split(QString(), Qt::SkipEmptyParts);
+        for (const QString& u : units) {
+            switch (t) {
+            case Target::Grid: {
+                if (lacks(u)) {
+                    expected.push_back({MessageKind::Error, QStringLiteral("「€」(U+20AC) はシフトJISで扱えない文字のため入力できません。")});
+                    f->refusedInside();
+                    if (separate)
+                        f->separate();
+                    continue;
+                }
+                const int before = int(f->text().size());
+                const int after = int(f->after(FieldModel::Edit::Insert, u).text.size());
+                if (after > 10 && after > before) {
+                    const int room = std::max(10, before) - (after - int(u.size()));
+                    if (room <= 0) {
+                        f->refusedInside();
+                        if (separate)
+                            f->separate();
+                        continue;
+                    }
+                    // As much as there is room for: the field cut it, nothing to undo.
+                    f->rewritten(f->after(FieldModel::Edit::Insert, u.left(room)));
+                } else if (separate) {
+                    f->applySeparate(FieldModel::Edit::Insert, u);
+                } else {
+                    f->apply(FieldModel::Edit::Insert, u);
+                }
+                amountEdited(t);
+                break;
+            }
+            case Target::Assistant: {
+                if (lacks(u)) {
+                    expected.push_back({MessageKind::Warning, QStringLiteral("「€」(U+20AC) はシフトJISで扱えない文字のため入力できません。")});
+                    if (piece)
+                        f->refusedInside();
+                    continue;
+                }
+                const int bytes = Cp932Length(f->after(FieldModel::Edit::Insert, u).text);
+                if (bytes > 10 && bytes > Cp932Length(f->text())) {
+                    if (piece)
+                        f->refusedInside();
+                    continue;
+                }
+                if (f->apply(FieldModel::Edit::Insert, u))
+                    amountEdited(t);
+                break;
+            }
+            case Target::Month:
+            case Target::Day: {
+                const auto takes = [](QChar c) { return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('+') || c == QLatin1Char('-') || QString(c) == QLocale().decimalPoint(); };
+                if (!piece && !takes(u.at(0)))
+                    continue;
+                // Two characters at most: what does not fit is left out.
+                const int kept = int(f->text().size()) - (f->selectionEnd() - f->selectionStart());
+                const QString in = u.left(std::max(0, 2 - kept));
+                if (in.isEmpty() && !f->hasSelection())
+                    continue;
+                if (separate)
+                    f->applySeparate(FieldModel::Edit::Insert, in);
+                else
+                    f->apply(FieldModel::Edit::Insert, in);
+                (t == Target::Month ? plain.month : plain.day) = f->text();
+                break;
+            }
+            default: break;
+            }
+        }
+    }
+    // Backspace or Delete in the focused field.
+    void edit(Target t, FieldModel::Edit kind)
+    {
+        FieldModel* f = fieldOf(t);
+        if (!f || !f->apply(kind))
+            return;
+        written(t);
+    }
+    // The field's text (changed by an edit, an undo, a cut) goes where it belongs.
+    void written(Target t)
     {
         switch (t) {
         case Target::Grid:
-        case Target::Assistant: plain.amount() = text(t); break;
-        case Target::Month: plain.month = main()->MonthSpinEdit->text(); break;
-        case Target::Day: plain.day = main()->DaySpinEdit->text(); break;
+        case Target::Assistant: amountEdited(t); break;
+        case Target::Month: plain.month = monthField.text(); break;
+        case Target::Day: plain.day = dayField.text(); break;
         default: break;
         }
     }
 
-    // After every action: a month or day field that the main window's focus
-    // left brings its number within its limits; no window active (the
-    // assistant hidden, a dialog closed) gives the main window the activation.
+    // How the focus came where it is now.
+    enum class How { Key, Mouse, Program };
+    How entry = How::Program;
+
+    // After every action: the fields follow what the model changed (a row
+    // moved to, an amount committed without its commas, a date stepped,
+    // brought within its limits or set by a command), a field the main
+    // window's focus left or entered does what leaving or entering does,
+    // and no window active (the assistant hidden, a dialog closed) gives the
+    // main window the activation.
     void settle()
     {
         QCoreApplication::processEvents();
         if (!QApplication::activeWindow() && main()->isVisible())
             activate(main());
+        // The platform's own activation settles (the offscreen one comes
+        // some time after a window is shown or activated).
+        QElapsedTimer since;
+        since.start();
+        do
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        while (QApplication::activeWindow() && QGuiApplication::focusWindow() &&
+               QGuiApplication::focusWindow() != QApplication::activeWindow()->windowHandle() && since.elapsed() < 50);
+        QCoreApplication::processEvents();
+        // A window that becomes active (or stops being active) may take the
+        // selection from its fields: the model no longer knows it.
+        QWidget* active = QApplication::activeWindow();
+        if (active != lastActive_ || commandRan)
+            activationChanged();
+        lastActive_ = active;
         QWidget* now = main()->focusWidget();
-        if (mainFocus_ != now) {
-            if (mainFocus_ == main()->MonthSpinEdit)
+        const Target from = classify(mainFocus_);
+        const Target to = classify(now);
+        if (from != to) {
+            if (from == Target::Month)
                 plain.month = kMonth.leave(plain.month);
-            else if (mainFocus_ == main()->DaySpinEdit)
+            else if (from == Target::Day)
                 plain.day = kDay.leave(plain.day);
+            if (FieldModel* f = fieldOf(from))
+                f->deselect();
+            reconcile();
+            if (to == Target::Grid && !editorShown)
+                editorLoads(); // entering the grid shows its editor again
+            if (FieldModel* f = fieldOf(to)) {
+                // Entering by a key selects the text; a spin field also when
+                // the program puts the focus there; a click places the caret.
+                const bool spin = to == Target::Month || to == Target::Day;
+                if ((entry == How::Key && (spin || !f->hasSelection())) || (entry == How::Program && spin))
+                    f->selectAll();
+            }
         }
+        reconcile();
         mainFocus_ = now;
+        entry = How::Program;
+    }
+    Target classify(QWidget* f) const
+    {
+        if (!f)
+            return Target::None;
+        if (f == grid() || grid()->isAncestorOf(f))
+            return Target::Grid;
+        if (f == main()->MonthSpinEdit)
+            return Target::Month;
+        if (f == main()->DaySpinEdit)
+            return Target::Day;
+        return Target::Other;
+    }
+    // The fields show what the model's operations left.
+    void reconcile()
+    {
+        if (plain.cur != shownRow_ || fresh_) {
+            shownRow_ = plain.cur;
+            fresh_ = false;
+            rowShown();
+        } else if (gridField.text() != amountText()) {
+            // committed without its commas: the editor shows the cell's text
+            gridField.load(amountText());
+            known(Target::Grid);
+            if (assistField.text() != amountText()) {
+                assistField.load(amountText());
+                known(Target::Assistant);
+            }
+        }
+        if (monthField.text() != plain.month) {
+            monthField.load(plain.month);
+            known(Target::Month);
+        }
+        if (dayField.text() != plain.day) {
+            dayField.load(plain.day);
+            known(Target::Day);
+        }
+    }
+    // A character typed into the assistant's amount (any key that gives one
+    // but Enter: a letter, Backspace, Esc, Ctrl with a letter) shows the
+    // grid's editor first.
+    void assistantKey()
+    {
+        if (target() == Target::Assistant && !editorShown)
+            editorLoads();
+    }
+    // A command filled the set anew (an extraction, an opening, a new start).
+    void filled() { fresh_ = true; }
+    // Shown, the assistant shows the current row, its amount selected.
+    void assistantShown()
+    {
+        assistField.load(amountText());
+        assistField.selectAll();
+        known(Target::Assistant);
     }
 
     // ---- Commands ------------------------------------------------------------
@@ -243,8 +536,10 @@ public:
 
     // Runs a command the way `press` reaches it, answering what it opens,
     // and brings the model along.
+    bool commandRan = false;
     void command(Cmd c, const Plan& plan, const std::function<void()>& press)
     {
+        commandRan = true;
         plain.commitAll();
         switch (c) {
         case Cmd::Select: select(plan, press); return;
@@ -280,6 +575,11 @@ public:
         if (!plan.start)
             return;
         plain.extract(&company[0], customers, plan.group, Now().date().month(), 25);
+        filled();
+        // The extracted set is edited in the grid: the focus goes there.
+        QCoreApplication::processEvents();
+        Require(main()->focusWidget() && grid()->isAncestorOf(main()->focusWidget()),
+                "after the extraction the focus is not in the grid");
     }
 
     void save(const Plan& plan, const std::function<void()>& press)
@@ -287,7 +587,7 @@ public:
         // The save question, then (after No) the question of 取消 about a typed name.
         messages.Begin({plan.answers.empty() || plan.answers[0], true});
         bool asked = false;
-        std::optional<std::string> typedName; // as the user sees it in the list
+        std::optional<std::string> typedName; // the name typed over the slot's
         const std::string problem = AnswerModal(press, [&](QWidget* w) {
             auto* dialog = qobject_cast<TSaveForm*>(w);
             if (!dialog)
@@ -295,8 +595,10 @@ public:
             TStrColGridView* list = dialog->SaveStrColGrid;
             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->cellRect(scName, plan.slot).center());
             if (!plan.name.empty()) {
+                // The whole name selected, the new one typed over it.
+                PressControlKey(Qt::Key_A);
                 TypeKeys(un(plan.name));
-                typedName = sj(list->EditorText());
+                typedName = plan.name;
             }
             QTest::mouseClick(dialog->SaveBitBtn, Qt::LeftButton);
             asked = true;
@@ -349,6 +651,10 @@ public:
         if (!yes)
             return;
         plain.open(plan.slot);
+        filled();
+        QCoreApplication::processEvents();
+        Require(main()->focusWidget() && grid()->isAncestorOf(main()->focusWidget()),
+                "after opening the focus is not in the grid");
     }
 
     void close(const Plan& plan, const std::function<void()>& press)
@@ -373,6 +679,7 @@ public:
         windows.reset();
         start();
         plain.restart();
+        filled();
     }
 
     void expectFirstQuestion(const QString& text)
@@ -383,7 +690,7 @@ public:
     }
 
     // ---- The invariants ------------------------------------------------------
-    void check(const std::string& after) const
+    void check(const std::string& after)
     {
         const auto fail = [&](const std::string& what) { throw std::runtime_error("after " + after + ": " + what); };
         if (!main()->isVisible())
@@ -408,6 +715,34 @@ public:
             fail("the grid's editor is not on the current cell");
         if (grid()->EditorVisible() && grid()->editor()->text() != un(m.rows[std::size_t(m.cur)][dcSeikyuu]))
             fail("the grid's editor shows '" + Utf8(grid()->editor()->text()) + "'");
+
+        // The fields show the model's text, caret and selection.
+        if (!editorUnsure && grid()->EditorVisible() != editorShown)
+            fail(std::string("the grid's editor is ") + (grid()->EditorVisible() ? "shown" : "hidden"));
+        const auto field = [&](const char* name, QLineEdit* e, const FieldModel& f, Target t) {
+            if (const std::string problem = FieldProblem(name, e, f, !unsure.count(t)); !problem.empty())
+                fail(problem);
+        };
+        if (editorShown && !editorUnsure)
+            field("the grid's editor", grid()->editor(), gridField, Target::Grid);
+        field("the assistant's amount", input()->SeikyuuEdit, assistField, Target::Assistant);
+        field("the month", main()->MonthSpinEdit, monthField, Target::Month);
+        field("the day", main()->DaySpinEdit, dayField, Target::Day);
+        // No box the model did not expect.
+        if (!commandRan) {
+            const auto& shown = messages.shown();
+            bool same = shown.size() == expected.size();
+            for (std::size_t i = 0; same && i < shown.size(); ++i)
+                same = shown[i].kind == expected[i].first && shown[i].text == expected[i].second;
+            if (!same)
+                fail("the boxes shown were" + messages.ShownTexts() + ", the user expected " +
+                     std::to_string(expected.size()));
+        }
+        expected.clear();
+        commandRan = false;
+        const std::string layout = LayoutProblem(main());
+        if (!layout.empty())
+            fail("on " + SizeText(ScreenSize()) + ", " + layout);
 
         // Totals and colours follow the committed amounts.
         const TStrColGrid& t = main()->DataSet.TotalStrColGrid;
@@ -488,7 +823,7 @@ public:
         }
     }
 
-    ScreenOverride screen{QSize(1024, 768)};
+    ScreenOverride screen;
     // Every action may write files: in memory where the machine has it.
     ProgramDir dir{QFileInfo(QStringLiteral("/dev/shm")).isWritable() ? QStringLiteral("/dev/shm") : QDir::tempPath()};
     FixedClock clock{Now()};
@@ -502,6 +837,9 @@ public:
 private:
     bool closed_ = false;
     QPointer<QWidget> mainFocus_;
+    int shownRow_ = -1;
+    bool fresh_ = true;
+    QPointer<QWidget> lastActive_;
 };
 
 using Command = rc::state::Command<NoModel, MainSut>;
@@ -529,30 +867,280 @@ rc::Gen<Plan> APlan()
                                                    sj(QStringLiteral("五月分")))));
 }
 
-// Typed, composed or pasted text into whatever has the focus; the model
-// takes the focused field's text as the user then sees it.
+// Text typed, composed or pasted (Ctrl+V, Shift+Insert, the context menu)
+// into whatever has the focus. A pasted text of more than two bytes has a
+// second line, which a field leaves out.
 struct Type : Command {
-    enum How { Keys, InputMethod, Clipboard } how;
+    enum How { Keys, InputMethod, Clipboard, ShiftInsert, Menu } how;
     std::string text;
-    Type() : how(*rc::gen::element(Keys, Keys, Keys, InputMethod, Clipboard)), text(*TypedText()) {}
+    Type() : how(*rc::gen::element(Keys, Keys, Keys, InputMethod, Clipboard, ShiftInsert, Menu)), text(*TypedText())
+    {
+        // (Not the character CP932 lacks in a composition: begun over a
+        // selection it replaces it, and the grid's editor does not bring the
+        // selection back when it then refuses the composition.)
+        if (how == InputMethod)
+            text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return (unsigned char)c >= 0x80; }),
+                       text.end());
+        if (text.empty())
+            text = "1";
+    }
     Type(How h, std::string t) : how(h), text(std::move(t)) {}
     void run(const NoModel&, MainSut& s) const override
     {
+        s.sureBeforeEdit();
         const MainSut::Target t = s.target();
         s.messages.Begin({});
+        const QString clip = Q(text) + (text.size() > 2 ? QStringLiteral("\n77") : QString());
+        FieldModel* f = s.fieldOf(t);
         switch (how) {
-        case Keys: TypeKeys(Q(text)); break;
-        case InputMethod: Compose(Q(text)); break;
-        case Clipboard: Paste(Q(text) + (text.size() > 2 ? QStringLiteral("\n77") : QString())); break;
+        case Keys:
+            if (t == MainSut::Target::Grid && !s.editorShown) {
+                // A character typed into the grid opens its editor, replacing the amount.
+                TypeKeys(Q(text));
+                if (Q(text).at(0) >= QLatin1Char(' ')) {
+                    s.editorLoads();
+                    s.bringIn(t, Q(text), false);
+                }
+                break;
+            }
+            s.assistantKey();
+            TypeKeys(Q(text));
+            s.bringIn(t, Q(text), false);
+            break;
+        case InputMethod:
+            Compose(Q(text));
+            // Only the grid's editor takes the input method; begun over a
+            // selection the composition replaces it.
+            if (t == MainSut::Target::Grid && f) {
+                if (f->hasSelection()) {
+                    f->apply(FieldModel::Edit::Delete);
+                    s.written(t);
+                }
+                s.bringIn(t, Q(text), true);
+            }
+            break;
+        case Clipboard:
+        case ShiftInsert:
+            QApplication::clipboard()->setText(clip);
+            s.clipboard = clip;
+            if (how == Clipboard)
+                s.assistantKey();
+            if (how == Clipboard)
+                PressControlKey(Qt::Key_V);
+            else
+                PressKey(Qt::Key_Insert, Qt::ShiftModifier);
+            // A paste is a step of undo of its own.
+            s.bringIn(t, Q(text), true, true);
+            break;
+        case Menu: {
+            QLineEdit* e = s.editOf(t);
+            if (!f || !e || !e->isVisible())
+                break;
+            QApplication::clipboard()->setText(clip);
+            s.clipboard = clip;
+            Require(PickFromContextMenu(e, MenuItem::Paste), "貼り付け is disabled");
+            if (t == MainSut::Target::Assistant) {
+                // The assistant's menu pastes as Ctrl+V does.
+                s.bringIn(t, Q(text), true);
+            } else if (clip != Q(text)) {
+                // The menu's paste of two lines: the field keeps the first
+                // line (the grid's editor as much as it takes), nothing to undo.
+                const bool lacks = text.find("€") != std::string::npos;
+                if (lacks && t == MainSut::Target::Grid) {
+                    s.bringIn(t, Q(text), true, true);
+                } else {
+                    QString in = Q(text);
+                    const FieldModel::State before = f->state();
+                    if (t == MainSut::Target::Grid) {
+                        const int kept = int(f->text().size()) - (f->selectionEnd() - f->selectionStart());
+                        in = in.left(std::max(0, std::max(10, int(f->text().size())) - kept));
+                    } else {
+                        // Two characters at most, of the clipboard's text as it is.
+                        const int kept = int(f->text().size()) - (f->selectionEnd() - f->selectionStart());
+                        const QString taken = clip.left(std::max(0, 2 - kept));
+                        if (!taken.contains(QLatin1Char('\n'))) {
+                            if (!taken.isEmpty() || f->hasSelection()) {
+                                f->applySeparate(FieldModel::Edit::Insert, taken);
+                                s.written(t);
+                            }
+                            s.settle();
+                            s.check(describe());
+                            return;
+                        }
+                        in = taken.left(int(taken.indexOf(QLatin1Char('\n'))));
+                    }
+                    const FieldModel::State after = f->after(FieldModel::Edit::Insert, in);
+                    if (after.text == before.text) {
+                        f->refusedInside();
+                        f->separate();
+                    } else {
+                        f->rewritten(after);
+                        s.written(t);
+                    }
+                }
+            } else {
+                s.bringIn(t, Q(text), true, true);
+            }
+            break;
         }
-        s.takeTyped(t);
+        }
         s.settle();
         s.check(describe());
     }
     std::string describe() const
     {
-        static const char* names[] = {"type", "compose", "paste"};
+        static const char* names[] = {"type", "compose", "paste", "paste with Shift+Insert", "paste from the context menu"};
         return std::string(names[how]) + " \"" + text + "\"";
+    }
+    void show(std::ostream& os) const override { os << describe(); }
+};
+
+// The caret moved or text selected in the focused field: Home, End, the
+// arrows, with Shift, Ctrl+A.
+struct Caret : Command {
+    enum Move { Home, End, Left, Right, ShiftHome, ShiftEnd, ShiftLeft, ShiftRight, SelectAll };
+    Move move;
+    Caret() : move(*rc::gen::element(Home, End, End, Left, Right, ShiftHome, ShiftEnd, ShiftLeft, ShiftRight, SelectAll)) {}
+    explicit Caret(Move m) : move(m) {}
+    void run(const NoModel&, MainSut& s) const override
+    {
+        if (move != Home && move != End && move != SelectAll)
+            s.sureBeforeEdit();
+        const MainSut::Target t = s.target();
+        s.messages.Begin({});
+        const bool shift = move == ShiftHome || move == ShiftEnd || move == ShiftLeft || move == ShiftRight;
+        const Qt::Key key = move == Home || move == ShiftHome     ? Qt::Key_Home
+                            : move == End || move == ShiftEnd     ? Qt::Key_End
+                            : move == Left || move == ShiftLeft   ? Qt::Key_Left
+                            : move == Right || move == ShiftRight ? Qt::Key_Right
+                                                                  : Qt::Key_A;
+        FieldModel* f = s.fieldOf(t);
+        if (move == SelectAll)
+            s.assistantKey();
+        const auto press = [&] {
+            if (move == SelectAll)
+                PressControlKey(Qt::Key_A);
+            else
+                PressKey(key, shift ? Qt::ShiftModifier : Qt::NoModifier);
+        };
+        if (t == MainSut::Target::Grid && !s.editorShown) {
+            // The grid itself: Home and End go to its first and last column,
+            // which only the amount's may be: nothing moves.
+            press();
+        } else if (f) {
+            const int len = int(f->text().size());
+            press();
+            switch (move) {
+            case Home:
+            case ShiftHome: f->moveCaret(0, shift); break;
+            case End:
+            case ShiftEnd: f->moveCaret(len, shift); break;
+            case Left:
+            case ShiftLeft:
+                // At the start of the grid's amount the arrow goes to the grid,
+                // which has no column to go to.
+                if (t != MainSut::Target::Grid || f->caret() > 0 || f->hasSelection())
+                    f->moveCaret(f->caret() - 1, shift);
+                break;
+            case Right:
+            case ShiftRight:
+                if (t != MainSut::Target::Grid || f->caret() < len || f->hasSelection())
+                    f->moveCaret(f->caret() + 1, shift);
+                break;
+            case SelectAll: f->selectAll(); break;
+            }
+            s.known(t);
+        } else {
+            press();
+            // On a button the arrows move the focus as Tab and Shift+Tab do.
+            s.entry = MainSut::How::Key;
+        }
+        s.settle();
+        s.check(describe());
+    }
+    std::string describe() const
+    {
+        static const char* names[] = {"Home", "End", "Left", "Right", "Shift+Home", "Shift+End", "Shift+Left",
+                                      "Shift+Right", "Ctrl+A"};
+        return names[move];
+    }
+    void show(std::ostream& os) const override { os << describe(); }
+};
+
+// Undo, cut and delete in the focused field: Ctrl+Z, Esc, Ctrl+X and the
+// context menu's items. Esc undoes and selects the whole text.
+struct EditCommand : Command {
+    enum What { UndoKey, Escape, UndoMenu, CutKey, CutMenu, DeleteMenu };
+    What what;
+    EditCommand() : what(*rc::gen::element(UndoKey, Escape, UndoMenu, CutKey, CutMenu, DeleteMenu)) {}
+    explicit EditCommand(What w) : what(w) {}
+    void run(const NoModel&, MainSut& s) const override
+    {
+        s.sureBeforeEdit();
+        const MainSut::Target t = s.target();
+        s.messages.Begin({});
+        FieldModel* f = s.fieldOf(t);
+        const bool undo = what == UndoKey || what == Escape || what == UndoMenu;
+        if (undo && f && !f->undoKnown()) {
+            s.check(describe() + " (not pressed: the model cannot tell what it brings back)");
+            return;
+        }
+        switch (what) {
+        case UndoKey:
+        case Escape:
+            s.assistantKey();
+            if (what == UndoKey)
+                PressControlKey(Qt::Key_Z);
+            else
+                PressKey(Qt::Key_Escape);
+            if (f) {
+                if (f->undo())
+                    s.written(t);
+                if (what == Escape)
+                    f->selectAll();
+            }
+            break;
+        case CutKey:
+            s.assistantKey();
+            PressControlKey(Qt::Key_X);
+            if (f && f->hasSelection()) {
+                s.clipboard = f->selectedText();
+                s.edit(t, FieldModel::Edit::Delete);
+            }
+            break;
+        case UndoMenu:
+        case CutMenu:
+        case DeleteMenu: {
+            QLineEdit* e = s.editOf(t);
+            if (!f || !e || !e->isVisible())
+                break;
+            const MenuItem item = what == UndoMenu ? MenuItem::Undo : what == CutMenu ? MenuItem::Cut : MenuItem::Delete;
+            const bool enabled = what == UndoMenu ? f->hasUndo() : f->hasSelection();
+            const bool wasEnabled = PickFromContextMenu(e, item);
+            Require(wasEnabled == enabled, std::string(MenuItemName(item)) + (wasEnabled ? " is" : " is not") +
+                                               " enabled where the user is");
+            if (!wasEnabled)
+                break;
+            if (what == UndoMenu) {
+                if (f->undo())
+                    s.written(t);
+            } else if (what == CutMenu) {
+                s.clipboard = f->selectedText();
+                s.edit(t, FieldModel::Edit::Delete);
+            } else if (f->applySeparate(FieldModel::Edit::Delete)) {
+                s.written(t);
+            }
+            break;
+        }
+        }
+        s.settle();
+        s.check(describe());
+    }
+    std::string describe() const
+    {
+        static const char* names[] = {"Ctrl+Z", "key Esc", "the context menu's 元に戻す", "Ctrl+X",
+                                      "the context menu's 切り取り", "the context menu's 削除"};
+        return names[what];
     }
     void show(std::ostream& os) const override { os << describe(); }
 };
@@ -563,19 +1151,22 @@ struct Keystroke : Command {
     Plan plan;
     Keystroke()
         : key(*rc::gen::element(Qt::Key_Return, Qt::Key_Return, Qt::Key_Return, Qt::Key_Tab, Qt::Key_Backtab,
-                                Qt::Key_Escape, Qt::Key_Up, Qt::Key_Down, Qt::Key_Down, Qt::Key_PageUp,
-                                Qt::Key_PageDown, Qt::Key_Left, Qt::Key_Right, Qt::Key_Backspace, Qt::Key_Delete,
-                                Qt::Key_Space, Qt::Key_Home, Qt::Key_End)),
+                                Qt::Key_Up, Qt::Key_Down, Qt::Key_Down, Qt::Key_PageUp, Qt::Key_PageDown,
+                                Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Space)),
           plan(*APlan())
     {
     }
     Keystroke(Qt::Key k, Plan p = {}) : key(k), plan(std::move(p)) {}
     void run(const NoModel&, MainSut& s) const override
     {
+        if (key == Qt::Key_Backspace || key == Qt::Key_Delete || key == Qt::Key_Space)
+            s.sureBeforeEdit();
         const MainSut::Target t = s.target();
         Plain& m = s.plain;
         s.messages.Begin({});
         const auto press = [&] { PressKey(key); };
+        if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
+            s.entry = MainSut::How::Key;
         switch (t) {
         case MainSut::Target::Button:
             if (key == Qt::Key_Return || key == Qt::Key_Space) {
@@ -585,6 +1176,7 @@ struct Keystroke : Command {
                     s.command(*c, plan, press);
             } else {
                 press();
+                s.entry = MainSut::How::Key;
             }
             break;
         case MainSut::Target::Grid: {
@@ -596,29 +1188,48 @@ struct Keystroke : Command {
             case Qt::Key_PageUp: m.moveTo(m.cur - page); break;
             case Qt::Key_PageDown: m.moveTo(m.cur + page); break;
             case Qt::Key_Return:
-                if (m.cur < m.last())
+                if (m.cur < m.last()) {
                     m.moveTo(m.cur + 1);
-                else
+                } else if (s.editorShown) {
                     m.enterOnLastRow();
+                    s.editorShown = false;
+                }
                 break;
-            case Qt::Key_Tab:
-            case Qt::Key_Backtab: break;
-            default: s.takeTyped(t); break;
+            case Qt::Key_Backspace: s.edit(t, FieldModel::Edit::Backspace); break;
+            case Qt::Key_Delete: s.edit(t, FieldModel::Edit::Delete); break;
+            case Qt::Key_Space:
+                if (!s.editorShown)
+                    s.editorLoads();
+                s.bringIn(t, QStringLiteral(" "), false);
+                break;
+            default: break;
             }
             break;
         }
         case MainSut::Target::Assistant:
+            if (key == Qt::Key_Backspace || key == Qt::Key_Space)
+                s.assistantKey();
             press();
             switch (key) {
             case Qt::Key_Up: m.moveTo(m.cur - 1); break;
             case Qt::Key_Down: m.moveTo(m.cur + 1); break;
             case Qt::Key_Return:
-                if (m.cur < m.last())
+                if (m.cur < m.last()) {
                     m.moveTo(m.cur + 1);
-                else
+                } else {
                     m.enterOnLastRow();
+                    s.editorShown = false;
+                }
                 break;
-            default: s.takeTyped(t); break;
+            case Qt::Key_Backspace: s.edit(t, FieldModel::Edit::Backspace); break;
+            case Qt::Key_Delete: s.edit(t, FieldModel::Edit::Delete); break;
+            case Qt::Key_Space:
+                // A character typed there shows the grid's editor first.
+                if (!s.editorShown)
+                    s.editorLoads();
+                s.bringIn(t, QStringLiteral(" "), false);
+                break;
+            default: break;
             }
             break;
         case MainSut::Target::Month:
@@ -627,12 +1238,16 @@ struct Keystroke : Command {
             const bool month = t == MainSut::Target::Month;
             QString& field = month ? m.month : m.day;
             const Spin& spin = month ? kMonth : kDay;
-            if (key == Qt::Key_Up)
-                field = spin.up(field);
-            else if (key == Qt::Key_Down)
-                field = spin.down(field);
-            else if (key != Qt::Key_Tab && key != Qt::Key_Backtab && s.target() == t)
-                s.takeTyped(t);
+            if (key == Qt::Key_Up || key == Qt::Key_Down) {
+                // The arrow keys step the number, which the field shows anew.
+                field = key == Qt::Key_Up ? spin.up(field) : spin.down(field);
+                s.fieldOf(t)->load(field);
+            } else if (key == Qt::Key_Backspace)
+                s.edit(t, FieldModel::Edit::Backspace);
+            else if (key == Qt::Key_Delete)
+                s.edit(t, FieldModel::Edit::Delete);
+            else if (key == Qt::Key_Space)
+                s.bringIn(t, QStringLiteral(" "), false);
             break;
         }
         default: press(); break;
@@ -730,12 +1345,14 @@ struct CloseBox : Command {
     void show(std::ostream& os) const override { os << describe(); }
 };
 
-// A click on a cell of a row in view: the amount, or another column.
+// A click on a cell of a row in view: the amount (on the current row, into
+// its editor before character #pick), or another column.
 struct ClickCell : Command {
     int pick;
     int col;
-    ClickCell() : pick(*rc::gen::inRange(0, 25)), col(*rc::gen::element(5, 5, 5, 2)) {}
-    ClickCell(int p, int c) : pick(p), col(c) {}
+    int at;
+    ClickCell() : pick(*rc::gen::inRange(0, 25)), col(*rc::gen::element(5, 5, 5, 2)), at(*rc::gen::inRange(0, 100)) {}
+    ClickCell(int p, int c, int a = 0) : pick(p), col(c), at(a) {}
     void run(const NoModel&, MainSut& s) const override
     {
         TStrColGridView* view = s.grid();
@@ -745,32 +1362,81 @@ struct ClickCell : Command {
         s.messages.Begin({});
         MainSut::activate(s.main());
         const QRect cell = view->cellRect(col, row);
-        if (!cell.isEmpty()) {
-            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
-            if (col == dcSeikyuu)
-                s.plain.moveTo(row - 1);
+        s.entry = MainSut::How::Mouse;
+        if (s.editorUnsure) {
+            // Whether the amount's editor is there the user sees: a click on
+            // the amount lands in it or opens it.
+            s.editorShown = view->EditorVisible();
+            s.editorUnsure = false;
+            const int len = int(s.amountText().size());
+            s.gridField.restore({s.amountText(), len, len});
+            s.unsure.insert(MainSut::Target::Grid);
         }
-        s.settle();
+        if (!cell.isEmpty()) {
+            if (col == dcSeikyuu && row - 1 == s.plain.cur && s.editorShown && view->EditorVisible()) {
+                // Into the editor: the caret goes where the click is.
+                FieldModel& f = s.gridField;
+                const int len = int(f.text().size());
+                const int index = len ? at % (len + 1) : 0;
+                ClickInText(view->editor(), index);
+                s.settle();
+                f.moveCaret(index, false);
+                s.known(MainSut::Target::Grid);
+            } else {
+                // The click takes the focus through the grid itself: the
+                // editor that had it keeps its caret, not its selection; a
+                // grid the focus comes into shows its editor again.
+                const bool inGrid = s.target() == MainSut::Target::Grid;
+                if (inGrid && s.editorShown)
+                    s.gridField.deselect();
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+                if (!inGrid && !s.editorShown)
+                    s.editorLoads();
+                if (col == dcSeikyuu) {
+                    s.plain.moveTo(row - 1);
+                    // The amount's cell opens its editor when it is selected.
+                    if (!s.editorShown)
+                        s.editorLoads();
+                }
+                s.settle();
+            }
+        } else {
+            s.settle();
+        }
         s.check(describe() + " (row " + std::to_string(row) + ")");
     }
-    std::string describe() const { return "click row in view #" + std::to_string(pick) + " column " + std::to_string(col); }
+    std::string describe() const
+    {
+        return "click row in view #" + std::to_string(pick) + " column " + std::to_string(col) + " at #" +
+               std::to_string(at);
+    }
     void show(std::ostream& os) const override { os << describe(); }
 };
 
-// A click into the month, the day or the assistant's amount.
+// A click into the month, the day or the assistant's amount, before
+// character #pick.
 struct ClickField : Command {
     enum Which { Month, Day, Amount } which;
-    ClickField() : which(*rc::gen::element(Month, Day, Amount, Amount)) {}
-    explicit ClickField(Which w) : which(w) {}
+    int pick;
+    ClickField() : which(*rc::gen::element(Month, Day, Amount, Amount)), pick(*rc::gen::inRange(0, 100)) {}
+    explicit ClickField(Which w, int p = 0) : which(w), pick(p) {}
     void run(const NoModel&, MainSut& s) const override
     {
-        QWidget* field = which == Month ? static_cast<QWidget*>(s.main()->MonthSpinEdit)
-                         : which == Day ? static_cast<QWidget*>(s.main()->DaySpinEdit)
-                                        : static_cast<QWidget*>(s.input()->SeikyuuEdit);
+        QLineEdit* field = which == Month ? static_cast<QLineEdit*>(s.main()->MonthSpinEdit)
+                           : which == Day ? static_cast<QLineEdit*>(s.main()->DaySpinEdit)
+                                          : static_cast<QLineEdit*>(s.input()->SeikyuuEdit);
+        FieldModel& f = which == Month ? s.monthField : which == Day ? s.dayField : s.assistField;
         s.messages.Begin({});
         if (field->isVisible()) {
             MainSut::activate(field->window());
-            QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(6, field->height() / 2));
+            s.settle();
+            const int len = int(f.text().size());
+            const int index = len ? pick % (len + 1) : 0;
+            s.entry = MainSut::How::Mouse;
+            ClickInText(field, index);
+            s.settle();
+            f.moveCaret(index, false);
+            s.known(which == Month ? MainSut::Target::Month : which == Day ? MainSut::Target::Day : MainSut::Target::Assistant);
         }
         s.settle();
         s.check(describe());
@@ -778,7 +1444,36 @@ struct ClickField : Command {
     std::string describe() const
     {
         static const char* names[] = {"month", "day", "assistant's amount"};
-        return std::string("click into the ") + names[which];
+        return std::string("click into the ") + names[which] + " at #" + std::to_string(pick);
+    }
+    void show(std::ostream& os) const override { os << describe(); }
+};
+
+// The main window sized by the user: dragged to a size (it keeps to its
+// largest width), maximised, brought back.
+struct Resize : Command {
+    Sizing how;
+    int width, height;
+    Resize()
+        : how(*rc::gen::element(Sizing::DragCorner, Sizing::DragTopLeft, Sizing::Maximise, Sizing::Restore)),
+          width(*rc::gen::inRange(600, 2000)), height(*rc::gen::inRange(400, 1200))
+    {
+    }
+    Resize(Sizing h, int w, int ht) : how(h), width(w), height(ht) {}
+    void run(const NoModel&, MainSut& s) const override
+    {
+        s.messages.Begin({});
+        MainSut::activate(s.main());
+        SizeWindow(s.main(), how, QSize(width, height));
+        s.settle();
+        s.check(describe());
+    }
+    std::string describe() const
+    {
+        std::string d = SizingName(how);
+        if (how == Sizing::DragCorner || how == Sizing::DragTopLeft)
+            d += " " + std::to_string(width) + "x" + std::to_string(height);
+        return d;
     }
     void show(std::ostream& os) const override { os << describe(); }
 };
@@ -800,9 +1495,15 @@ struct Spinner : Command {
         TTimerSpeedButton* arrow = up ? field->spinButton()->upButton() : field->spinButton()->downButton();
         QString& text = month ? s.plain.month : s.plain.day;
         const Spin& spin = month ? kMonth : kDay;
-        const auto step = [&] { text = up ? spin.up(text) : spin.down(text); };
+        FieldModel& shown = month ? s.monthField : s.dayField;
+        const auto step = [&] {
+            text = up ? spin.up(text) : spin.down(text);
+            shown.load(text);
+        };
         s.messages.Begin({});
         MainSut::activate(s.main());
+        // The press gives the field the focus; its text is then replaced.
+        s.entry = MainSut::How::Mouse;
         QTest::mousePress(arrow, Qt::LeftButton);
         for (int i = 0; i < ticks && arrow->repeatTimer().isActive(); ++i) {
             arrow->repeatTimer().fire();
@@ -878,14 +1579,18 @@ struct Assistant : Command {
             // Only the caption "入力(&I)…" has the mnemonic, and only in the main window.
             const bool reaches = QApplication::activeWindow() == s.main() && !m.assistant;
             PressKey(Qt::Key_I, Qt::AltModifier);
-            if (reaches)
+            if (reaches) {
                 m.assistant = true;
+                s.assistantShown();
+            }
             break;
         }
         case Click:
             MainSut::activate(s.main());
             QTest::mouseClick(s.main()->InputBitBtn, Qt::LeftButton);
             m.assistant = !m.assistant;
+            if (m.assistant)
+                s.assistantShown();
             break;
         case CloseBox:
             if (s.input()->isVisible()) {
@@ -910,15 +1615,16 @@ void PlayOneSequence()
 {
     const int count = *rc::gen::element(0, 1, 3, 5, 8, 30);
     const int seed = *rc::gen::inRange(0, 8);
-    MainSut sut(count, seed);
-    sut.check("opening");
+    const QSize screen = CheckedScreens()[std::size_t(*rc::gen::inRange(0, int(CheckedScreens().size())))];
+    MainSut sut(count, seed, screen);
+    sut.check("opening on " + SizeText(screen));
     const auto commands = *rc::gen::resize(
         2 * kActionsPerSequence,
         rc::state::gen::commands(NoModel{},
                                  rc::state::gen::execOneOfWithArgs<
-                                     Type, Type, Type, Type, Keystroke, Keystroke, Keystroke, Keystroke, Press, Press,
-                                     Press, CloseBox, ClickCell, ClickCell, ClickCell, ClickField, ClickField, Spinner,
-                                     Navigate, Navigate, Assistant>()));
+                                     Type, Type, Type, Type, Caret, Caret, EditCommand, Keystroke, Keystroke, Keystroke,
+                                     Keystroke, Press, Press, Press, CloseBox, ClickCell, ClickCell, ClickCell,
+                                     ClickField, ClickField, Spinner, Navigate, Navigate, Assistant, Resize>()));
     rc::state::runAll(commands, NoModel{}, sut);
 }
 
@@ -996,4 +1702,62 @@ TEST(MainFormActions, AnExtractionWithoutCustomersShowsItsEmptyRowAsNotPayable)
 {
     MainSut s(0, 0);
     PlaySequence(NoModel{}, s, Press(MainSut::Cmd::Select, Press::Click));
+}
+
+// The month and the day start empty with nothing to undo: Esc, Ctrl+Z and
+// the context menu's 元に戻す once brought back the 0 the field was made with.
+TEST(MainFormActions, TheEmptyDateHasNothingToUndo)
+{
+    MainSut s(3, 0);
+    PlaySequence(NoModel{}, s, ClickField(ClickField::Month), EditCommand(EditCommand::Escape),
+                 ClickField(ClickField::Day), EditCommand(EditCommand::UndoKey), EditCommand(EditCommand::UndoMenu));
+}
+
+// A set extracted or opened is edited afresh: its first amount open in the
+// grid's editor (also after Enter on the last row had closed it), with
+// nothing of the set before to undo into it.
+TEST(MainFormActions, AFilledSetStartsTheGridsEditorAfresh)
+{
+    {
+        MainSut s(1, 0);
+        PlaySequence(NoModel{}, s, ClickCell(0, 2), Keystroke(Qt::Key_Return),
+                     Press(MainSut::Cmd::Select, Press::Mnemonic, Answers({true, true, true})));
+    }
+    {
+        MainSut s(3, 0);
+        Plan extract = Answers({true, true, true});
+        extract.group = 1;
+        Plan save = Answers({true, true, false});
+        save.slot = 2;
+        Plan open = Answers({true, true, false});
+        open.slot = 2;
+        PlaySequence(NoModel{}, s, Press(MainSut::Cmd::Select, Press::Click, extract), Keystroke(Qt::Key_Delete),
+                     Press(MainSut::Cmd::Save, Press::Menu, save), Press(MainSut::Cmd::Open, Press::Mnemonic, open),
+                     EditCommand(EditCommand::Escape));
+    }
+}
+
+// Dragged smaller than its layout, the main window laid its command buttons
+// over each other: it keeps at least its size, on every screen, and taller
+// the detail rows take the height.
+TEST(MainFormActions, TheWindowCannotBeMadeSmallerThanItsControls)
+{
+    for (const QSize screen : CheckedScreens()) {
+        MainSut s(5, 0, screen);
+        PlaySequence(NoModel{}, s, Resize(Sizing::DragTopLeft, 600, 400), Resize(Sizing::DragCorner, 900, 1500),
+                     Resize(Sizing::Maximise, 0, 0), Resize(Sizing::Restore, 0, 0));
+    }
+}
+
+// After the assistant closes, whether the amount's editor is open is what
+// the user sees: a click on the amount lands in it (the checker once took
+// it for closed after Enter on the last row in the assistant).
+TEST(MainFormActions, AClickOnTheAmountAfterTheAssistantClosedLandsWhereTheUserSeesIt)
+{
+    MainSut s(1, 0);
+    Plan extract = Answers({true, false, false});
+    Plan enter = Answers({false, true, true});
+    enter.group = 3;
+    PlaySequence(NoModel{}, s, Assistant(Assistant::Click), Press(MainSut::Cmd::Select, Press::Click, extract),
+                 Keystroke(Qt::Key_Return, enter), Assistant(Assistant::CloseBox), ClickCell(0, 5, 0));
 }

@@ -5,6 +5,7 @@
 #include "app/application.h"
 #include "app/mainform.h"
 #include "apptest.h"
+#include "deadline.h"
 #include "bank/bankcodeform.h"
 #include "controls/buttons.h"
 #include "controls/editex.h"
@@ -145,13 +146,14 @@ ModalScript noWindow(const char* step)
                        10000, false);
 }
 
-// Waits until `done` holds while the program runs (a minute at most).
+// Waits, while `program` runs, for what it does at once on starting: a
+// program that stops or does not get there fails within the wait limit.
 bool waitFor(const std::function<bool()>& done, QProcess& program)
 {
     QElapsedTimer waited;
     waited.start();
     while (!done()) {
-        if (program.state() != QProcess::Running || waited.elapsed() > 60000)
+        if (program.state() != QProcess::Running || waited.elapsed() > kelbrin::testing::WaitLimitMs())
             return false;
         QTest::qWait(20);
     }
@@ -396,11 +398,11 @@ TEST(TovaneProgram, TwoProgramsOnOneFolderTheSecondAsksAndAKilledFirstBlocksNoth
     QProcess first;
     first.setProcessEnvironment(env);
     first.start(exe, {});
-    ASSERT_TRUE(first.waitForStarted(10000));
+    ASSERT_TRUE(first.waitForStarted(kelbrin::testing::WaitLimitMs()));
     auto stopFirst = qScopeGuard([&] {
         if (first.state() != QProcess::NotRunning) {
             first.kill();
-            first.waitForFinished(10000);
+            first.waitForFinished(kelbrin::testing::WaitLimitMs());
         }
     });
     // The first program holds the lock and has made the files of its start.
@@ -417,11 +419,12 @@ TEST(TovaneProgram, TwoProgramsOnOneFolderTheSecondAsksAndAKilledFirstBlocksNoth
         e.insert(QStringLiteral("KELBRIN_STARTUP_PROBE"), QStringLiteral("1"));
         p.setProcessEnvironment(e);
         p.start(exe, {});
-        if (!p.waitForStarted(10000))
+        if (!p.waitForStarted(kelbrin::testing::WaitLimitMs()))
             return -1;
-        if (!p.waitForFinished(60000)) {
+        // A start-up probe ends as soon as its window is shown or refused.
+        if (!p.waitForFinished(kelbrin::testing::WaitLimitMs())) {
             p.kill();
-            p.waitForFinished(10000);
+            p.waitForFinished(kelbrin::testing::WaitLimitMs());
             return -2;
         }
         for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n')))
@@ -438,7 +441,7 @@ TEST(TovaneProgram, TwoProgramsOnOneFolderTheSecondAsksAndAKilledFirstBlocksNoth
 
     // The first program dies without ending: its lock goes with it.
     first.kill();
-    ASSERT_TRUE(first.waitForFinished(10000));
+    ASSERT_TRUE(first.waitForFinished(kelbrin::testing::WaitLimitMs()));
     EXPECT_FALSE(PlatformInstanceLock::IsHeld(root));
     QStringList third;
     EXPECT_EQ(probe(third), 0);

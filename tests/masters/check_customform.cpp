@@ -832,6 +832,20 @@ TEST(CustomFormActions, TheEmptyRowOfTheBankListChoosesNothing)
     PlaySequence(NoModel{}, s, Press(Cmd::BankList, false, enter), Press(Cmd::BankList, true, Plan{}));
 }
 
+// Every ゆうちょ case, with はい and with いいえ to the question of a check
+// digit that disagrees: the fields filled only for an account taken.
+TEST(CustomFormActions, EveryYuchoCaseWithEitherAnswer)
+{
+    CustomerSut s(Three());
+    for (int i = 0; i < int(YuchoCases().size()); ++i) {
+        for (bool yes : {false, true}) {
+            Plan p = Answers({yes});
+            p.yucho = i;
+            PlaySequence(NoModel{}, s, Press(Cmd::Yucho, yes, p));
+        }
+    }
+}
+
 // Tab from a control that takes the focus by a click only (a group box,
 // 一覧) goes on to the next stop after its place.
 TEST(CustomFormActions, TabFromAGroupBoxOrTheBankListGoesOnFromItsPlace)

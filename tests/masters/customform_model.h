@@ -345,12 +345,34 @@ inline std::string SortKey(const Rec& r, Order order, const std::vector<int>& gr
 struct YuchoResult {
     bool ok = false;
     QString refusal;
+    bool atKigou = true; // the field a refusal goes back to
     std::string shitenCode, shubetsu, account;
+    bool checkDigitAgrees = true;
 };
+
+// The check digit of 記号 and 番号 as the bank writes it out: 記号 with its
+// 4th digit as 0 and 番号 padded with zeros to 8 digits, weighted 1, 3, 2 in
+// turn from the left, a doubled digit counted as the sum of its digits; the
+// last digit of the sum.
+inline int YuchoCheckDigitOf(const std::string& kigou, const std::string& bangou)
+{
+    std::string digits = kigou.substr(0, 3) + "0" + kigou.substr(4) + std::string(8 - bangou.size(), '0') + bangou;
+    int sum = 0;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        const int d = digits[i] - '0';
+        if (i % 3 == 0)
+            sum += d;
+        else if (i % 3 == 1)
+            sum += 3 * d;
+        else
+            sum += (2 * d) / 10 + (2 * d) % 10;
+    }
+    return sum % 10;
+}
 
 inline YuchoResult YuchoOf(const std::string& kigou, const std::string& bangou)
 {
-    const auto refuse = [](const QString& m) { return YuchoResult{false, m, {}, {}, {}}; };
+    const auto refuse = [](const QString& m, bool atKigou = true) { return YuchoResult{false, m, atKigou, {}, {}, {}}; };
     if (kigou.empty())
         return refuse(QStringLiteral("記号を入力してください"));
     if (kigou.size() != 5 || !AllDigits(kigou))
@@ -358,27 +380,28 @@ inline YuchoResult YuchoOf(const std::string& kigou, const std::string& bangou)
     if (kigou[0] != '0' && kigou[0] != '1')
         return refuse(QStringLiteral("記号は「1」（通常貯金）か「0」（振替口座）で始まります。記号を確かめてください"));
     if (bangou.empty())
-        return refuse(QStringLiteral("番号を入力してください"));
+        return refuse(QStringLiteral("番号を入力してください"), false);
     if (!AllDigits(bangou))
-        return refuse(QStringLiteral("番号は数字で入力してください"));
+        return refuse(QStringLiteral("番号は数字で入力してください"), false);
     YuchoResult r;
     r.ok = true;
     if (kigou[0] == '1') {
         if (bangou.size() < 2 || bangou.size() > 8)
-            return refuse(QStringLiteral("通常貯金の番号は数字2～8桁で入力してください"));
+            return refuse(QStringLiteral("通常貯金の番号は数字2～8桁で入力してください"), false);
         if (bangou.back() != '1')
-            return refuse(QStringLiteral("通常貯金の番号は最後の数字が「1」です。番号を確かめてください"));
+            return refuse(QStringLiteral("通常貯金の番号は最後の数字が「1」です。番号を確かめてください"), false);
         r.shitenCode = kigou.substr(1, 2) + "8";
         r.shubetsu = sj(QStringLiteral("普通"));
         const std::string digits = bangou.substr(0, bangou.size() - 1);
         r.account = std::string(7 - digits.size(), '0') + digits;
     } else {
-        if (bangou.size() > 7)
-            return refuse(QStringLiteral("振替口座の番号は数字7桁以内で入力してください"));
+        if (bangou.size() > 6)
+            return refuse(QStringLiteral("振替口座の番号は数字6桁以内で入力してください"), false);
         r.shitenCode = kigou.substr(1, 2) + "9";
         r.shubetsu = sj(QStringLiteral("当座"));
         r.account = std::string(7 - bangou.size(), '0') + bangou;
     }
+    r.checkDigitAgrees = kigou[3] - '0' == YuchoCheckDigitOf(kigou, bangou);
     return r;
 }
 

@@ -124,9 +124,11 @@ struct YuchoCase {
 };
 inline const std::vector<YuchoCase>& YuchoCases()
 {
+    // Check digits that agree (10130, 00160) and that do not (10180, 00190).
     static const std::vector<YuchoCase> cases{
-        {"10180", "12345671", YuchoCase::Enter}, {"10180", "12345671", YuchoCase::Ok},
-        {"10180", "12345671", YuchoCase::Escape}, {"00180", "1234567", YuchoCase::Ok},
+        {"10130", "12345671", YuchoCase::Enter}, {"10180", "12345671", YuchoCase::Ok},
+        {"10180", "12345671", YuchoCase::Escape}, {"00160", "100001", YuchoCase::Ok},
+        {"00190", "42", YuchoCase::Enter},       {"00180", "1234567", YuchoCase::Ok},
         {"18780", "12345671", YuchoCase::Ok},    {"1018", "12345671", YuchoCase::Ok},
         {"10180", "1234567", YuchoCase::Ok},     {"00180", "12345678", YuchoCase::Ok},
         {"20180", "1", YuchoCase::Enter}};
@@ -173,6 +175,7 @@ inline std::string PlanText(Cmd c, const Plan& p)
     case Cmd::Yucho: {
         const YuchoCase& y = YuchoCases()[std::size_t(p.yucho) % YuchoCases().size()];
         o << " (" << y.kigou << " " << y.bangou << (y.how == YuchoCase::Enter ? ", Enter" : y.how == YuchoCase::Ok ? ", OK" : ", Esc") << ")";
+        answers();
         break;
     }
     default: break;
@@ -538,7 +541,9 @@ public:
 
     // 記号 and 番号 typed into the ゆうちょ dialog: OK fills the bank, its
     // branch, the account type and the account of the current record; a
-    // refusal is told and then cancelled; Esc fills nothing.
+    // refusal is told, the field at fault focused, and then cancelled; a
+    // check digit that disagrees is asked about: はい fills, いいえ goes back
+    // to 記号, selected, and is then cancelled; Esc fills nothing.
     void yucho(const Plan& plan, const std::function<void()>& press)
     {
         const YuchoCase& y = YuchoCases()[std::size_t(plan.yucho) % YuchoCases().size()];
@@ -550,11 +555,15 @@ public:
                        AllBankText(e[0]) && AllBankText(e[2]);
             });
             if (found == m.bank.end())
-                r = {false, QStringLiteral("ゆうちょ銀行の支店ｺｰﾄﾞ%1が銀行ｺｰﾄﾞ表にありません").arg(QString::fromStdString(r.shitenCode)), {}, {}, {}};
+                r = {false, QStringLiteral("ゆうちょ銀行の支店ｺｰﾄﾞ%1が銀行ｺｰﾄﾞ表にありません").arg(QString::fromStdString(r.shitenCode)), true, {}, {}, {}};
             else
                 branch = (*found)[2];
         }
-        const bool refused = y.how != YuchoCase::Escape && !r.ok;
+        const bool typedOut = y.how != YuchoCase::Escape;
+        const bool refused = typedOut && !r.ok;
+        const bool asked = typedOut && r.ok && !r.checkDigitAgrees;
+        const bool useIt = asked && !plan.answers.empty() && plan.answers[0];
+        const bool staysOpen = refused || (asked && !useIt);
         std::string wrong;
         const std::string problem = AnswerModal(press, [&](QWidget* w) {
             auto* dialog = qobject_cast<TYuchoForm*>(w);
@@ -576,18 +585,25 @@ public:
             case YuchoCase::Ok: QTest::mouseClick(dialog->OkBitBtn, Qt::LeftButton); break;
             case YuchoCase::Escape: PressKey(Qt::Key_Escape); break;
             }
-            if (refused) {
-                if (QApplication::activeModalWidget() != dialog)
-                    wrong = "the dialog closed on a refusal";
-                else
-                    QTest::mouseClick(dialog->CancelBitBtn, Qt::LeftButton);
-            }
+            if (!staysOpen)
+                return;
+            if (QApplication::activeModalWidget() != dialog)
+                return void(wrong = refused ? "the dialog closed on a refusal" : "the dialog closed on いいえ");
+            TEditEx* back = refused && !r.atKigou ? dialog->BangouEdit : dialog->KigouEdit;
+            if (QApplication::focusWidget() != back)
+                return giveUp(refused ? "a refusal did not focus the field at fault" : "いいえ did not go back to 記号");
+            if (asked && back->selectedText() != QString::fromLatin1(y.kigou))
+                return giveUp("いいえ did not select 記号");
+            QTest::mouseClick(dialog->CancelBitBtn, Qt::LeftButton);
         });
         Require(problem.empty(), "the ゆうちょ dialog: " + problem);
         Require(wrong.empty(), "the ゆうちょ dialog: " + wrong);
         if (refused)
             m.expect(MessageKind::Error, r.refusal);
-        if (y.how == YuchoCase::Escape || !r.ok)
+        if (asked)
+            m.expect(MessageKind::Question, QStringLiteral("記号・番号の検査数字が合いません。\r記号か番号の打ち間違いかもしれません。\r"
+                                                           "このまま使いますか？"));
+        if (!typedOut || staysOpen)
             return;
         const std::pair<int, std::string> filled[] = {{ufBank, sj(QStringLiteral("ﾕｳﾁﾖ"))}, {ufBankCode, "9900"},
                                                       {ufShiten, branch},                     {ufShitenCode, r.shitenCode},

@@ -314,7 +314,7 @@ TEST_F(CustomCsvTest, JapanPostBankColumnsTakeTheirBranchFromTheBankCodeTable)
     EXPECT_FALSE(form->Modified());
 
     const std::string good = dir.path("good.csv");
-    WriteBytes(good, titles + Row(u",A1,ﾔﾏﾀﾞ ﾀﾛｳ,,,5000,,,,,,,,,,,,,,,10180,12345671"));
+    WriteBytes(good, titles + Row(u",A1,ﾔﾏﾀﾞ ﾀﾛｳ,,,5000,,,,,,,,,,,,,,,10130,12345671"));
     importFrom(good, 0);
     ASSERT_EQ(messages.count(), 1u) << messages.shownTexts().toStdString();
     EXPECT_EQ(messages.last().text, kImported.arg(1));
@@ -325,6 +325,48 @@ TEST_F(CustomCsvTest, JapanPostBankColumnsTakeTheirBranchFromTheBankCodeTable)
     EXPECT_EQ(grid().Cell(ufShitenCode, 1), "018");
     EXPECT_EQ(grid().Cell(ufShubetsu, 1), sj(u"普通"));
     EXPECT_EQ(grid().Cell(ufAccount, 1), "1234567");
+    EXPECT_TRUE(form->Modified());
+}
+
+// Rows whose Japan Post Bank check digit disagrees: one question lists them
+// before anything is taken; いいえ takes nothing, はい the file as typed.
+TEST_F(CustomCsvTest, RowsWhoseCheckDigitDisagreesAreAskedAboutOnce)
+{
+    WriteBytes(dir.data("BankCode"), ReadBytes(KELBRIN_NATIONAL_BANK_TABLE));
+    writeMaster({customer(1)});
+    open();
+    const std::string before = listBytes();
+    std::string titles = sj(kTitles);
+    titles.insert(titles.size() - 2, sj(u",ゆうちょ記号,ゆうちょ番号"));
+    const std::string path = dir.path("yucho.csv");
+    WriteBytes(path, titles + Row(u",A1,ﾔﾏﾀﾞ ﾀﾛｳ,,,5000,,,,,,,,,,,,,,,14030,12345671") +
+                         Row(u",A2,ｽｽﾞｷ ﾊﾅｺ,,,5000,,,,,,,,,,,,,,,14030,12354671") + // two digits swapped
+                         Row(u",A3,ｻﾄｳ ｼﾞﾛｳ,,,5000,,,,,,,,,,,,,,,00590,654321"));
+    const QString question = QStringLiteral("CSVファイルの請求先2件は、ゆうちょ記号・番号の検査数字が合いません。\r"
+                                            "記号か番号の打ち間違いかもしれません。\r"
+                                            "3行目: 記号 14030 番号 12354671\r"
+                                            "4行目: 記号 00590 番号 654321\r"
+                                            "このまま取り込みますか？\r「いいえ」を選ぶと、何も取り込みません。");
+    messages.queueAnswer(false);
+    importFrom(path, 0);
+    ASSERT_EQ(messages.count(), 1u) << messages.shownTexts().toStdString();
+    EXPECT_EQ(messages.last().kind, MessageKind::Question);
+    EXPECT_EQ(messages.last().text, question);
+    EXPECT_EQ(listBytes(), before);
+    EXPECT_FALSE(form->Modified());
+
+    messages.clear();
+    messages.queueAnswers({true, true});
+    importFrom(path, 0);
+    ASSERT_EQ(messages.count(), 3u) << messages.shownTexts().toStdString();
+    EXPECT_EQ(messages.shown()[0].text, question);
+    EXPECT_EQ(messages.shown()[1].text, kAddQuestion.arg(3).arg(1));
+    EXPECT_EQ(messages.shown()[2].text, kImported.arg(3));
+    ASSERT_EQ(rows(), 4);
+    EXPECT_EQ(grid().Cell(ufShitenCode, 3), "408");
+    EXPECT_EQ(grid().Cell(ufAccount, 3), "1235467") << "as typed";
+    EXPECT_EQ(grid().Cell(ufShitenCode, 4), "059");
+    EXPECT_EQ(grid().Cell(ufShubetsu, 4), sj(u"当座"));
     EXPECT_TRUE(form->Modified());
 }
 

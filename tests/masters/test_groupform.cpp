@@ -12,6 +12,7 @@
 #include "typetext.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -72,14 +73,63 @@ TEST_F(GroupFormTest, EscWithoutChangesClosesWithoutAQuestion)
     EXPECT_EQ(form->result(), mrCancel);
 }
 
-TEST_F(GroupFormTest, EscRightAfterTypingUndoesTheTypingAndCloses)
+// Esc right after typing presses 取消 and does nothing else: 取消 asks about
+// the name typed; いいえ keeps it, はい drops it.
+TEST_F(GroupFormTest, EscRightAfterTypingAsksAboutWhatWasTyped)
 {
     Open();
-    Type(QStringLiteral("大阪"));
+    Key(Qt::Key_End);
+    Type(QStringLiteral("Z"));
+    ASSERT_TRUE(form->RegistBitBtn->isEnabled());
+
+    messages.queueAnswer(false);
     Key(Qt::Key_Escape);
-    EXPECT_EQ(messages.count(), 0u);
+    ASSERT_EQ(messages.count(), 1u);
+    EXPECT_EQ(messages.last().text, kCancelQuestion);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->GroupStrColGrid->editor()->text(), QStringLiteral("東京Z"));
+    EXPECT_EQ(form->GroupName(1), sj(QStringLiteral("東京Z")));
+
+    messages.queueAnswer(true);
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(messages.count(), 2u);
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(form->GroupName(1), sj(QStringLiteral("東京")));
+}
+
+// A name registered stays registered: shown again, the editor holds it with
+// nothing of the earlier showing to undo; Esc closes without a question and
+// Ctrl+Z brings nothing back.
+TEST_F(GroupFormTest, ANameRegisteredIsNotUndoneWhenTheWindowIsShownAgain)
+{
+    Open();
+    Key(Qt::Key_End);
+    Type(QStringLiteral("Q"));
+    messages.queueAnswer(true); // グループ名を登録せずに終了しようとしています。登録しますか？
+    form->close();
+    ASSERT_FALSE(form->isVisible());
+    GroupTable names;
+    names[0] = sj(QStringLiteral("東京Q"));
+    names[1] = sj(QStringLiteral("横浜"));
+    const std::string registered = GroupTableBytes(names);
+    ASSERT_EQ(ReadBytes(dir.data("Group")), registered);
+
+    Open();
+    QLineEdit* editor = form->GroupStrColGrid->editor();
+    EXPECT_EQ(editor->text(), QStringLiteral("東京Q"));
+    EXPECT_EQ(editor->selectedText(), QStringLiteral("東京Q"));
+    EXPECT_FALSE(editor->isUndoAvailable());
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(messages.count(), 1u);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(form->GroupName(1), sj(QStringLiteral("東京Q")));
+
+    Open();
+    QTest::keyClick(focused(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(editor->text(), QStringLiteral("東京Q"));
+    EXPECT_FALSE(form->RegistBitBtn->isEnabled());
+    EXPECT_EQ(messages.count(), 1u);
+    EXPECT_EQ(ReadBytes(dir.data("Group")), registered);
 }
 
 TEST_F(GroupFormTest, EscAfterAChangeAsksAndNoKeepsTheWindowOpen)

@@ -167,16 +167,16 @@ TEST_F(YuchoFormTest, TheButtonSitsBesideTheBankListInsideTheInputArea)
     EXPECT_FALSE(form->Modified());
 }
 
-// A user types 記号 10180 and 番号 12345671 and gets ﾕｳﾁﾖ 9900 / ｾﾞﾛｲﾁﾊﾁ 018
-// / 普通 / 1234567; registered and extracted, the request file's record is
-// one the bank takes.
+// A user types 記号 10130 and 番号 12345671 and gets ﾕｳﾁﾖ 9900 / ｾﾞﾛｲﾁﾊﾁ 018
+// / 普通 / 1234567, without a question (the check digit agrees); registered
+// and extracted, the request file's record is one the bank takes.
 TEST_F(YuchoFormTest, TheAccountFromTheDebitFormReachesARequestFileTheBankTakes)
 {
     WriteBytes(dir.data("BankCode"), ReadBytes(KELBRIN_NATIONAL_BANK_TABLE));
     open();
     ASSERT_FALSE(form->Modified());
     inDialog([&](TYuchoForm* d) {
-        typeAccount(d, QStringLiteral("10180"), QStringLiteral("12345671"));
+        typeAccount(d, QStringLiteral("10130"), QStringLiteral("12345671"));
         savePicture(d, "yuchoform.png");
         QTest::keyClick(focused(), Qt::Key_Return); // Enter is OK, the default button
     });
@@ -259,12 +259,72 @@ TEST_F(YuchoFormTest, ARefusalIsToldKeepsWhatWasTypedAndFillsNothing)
         typeAccount(d, QStringLiteral("00190"), QStringLiteral("12345678"));
         QTest::mouseClick(d->OkBitBtn, Qt::LeftButton);
         ASSERT_EQ(messages.count(), 1u);
-        EXPECT_EQ(messages.last().text, QStringLiteral("振替口座の番号は数字7桁以内で入力してください"));
+        EXPECT_EQ(messages.last().text, QStringLiteral("振替口座の番号は数字6桁以内で入力してください"));
         ASSERT_EQ(focused(), d->BangouEdit);
         kelbrin::testing::typeText(focused(), QStringLiteral("42")); // the whole text was selected
+        messages.queueAnswer(true); // 00190 / 42: the check digit is 2
         QTest::mouseClick(d->OkBitBtn, Qt::LeftButton);
     });
     EXPECT_EQ(bankPart(), (std::vector<std::string>{sj(QStringLiteral("ﾕｳﾁﾖ")), "9900", sj(QStringLiteral("ｾﾞﾛｲﾁｷﾕｳ")),
                                                     "019", sj(QStringLiteral("当座")), "0000042"}));
     EXPECT_TRUE(form->Modified());
+}
+
+// A check digit that disagrees is asked about, not refused: いいえ keeps the
+// dialog open with what was typed and 記号 selected, so that the user can
+// type it again; はい takes the account as typed. The 振替口座's 番号 of 7
+// digits is refused before any question.
+TEST_F(YuchoFormTest, ACheckDigitThatDisagreesIsAskedAbout)
+{
+    WriteBytes(dir.data("BankCode"), ReadBytes(KELBRIN_NATIONAL_BANK_TABLE));
+    open();
+    const QString question = QStringLiteral("記号・番号の検査数字が合いません。\r記号か番号の打ち間違いかもしれません。\r"
+                                            "このまま使いますか？");
+    inDialog([&](TYuchoForm* d) {
+        // 14030 / 12345671 with one digit of 番号 mistyped.
+        typeAccount(d, QStringLiteral("14030"), QStringLiteral("12345571"));
+        messages.queueAnswer(false);
+        QTest::keyClick(focused(), Qt::Key_Return);
+        ASSERT_EQ(messages.count(), 1u) << messages.shownTexts().toStdString();
+        EXPECT_EQ(messages.last().kind, MessageKind::Question);
+        EXPECT_EQ(messages.last().text, question);
+        EXPECT_EQ(messages.last().parent, d);
+        ASSERT_EQ(QApplication::activeModalWidget(), d) << "いいえ goes back to the dialog";
+        EXPECT_EQ(d->BangouEdit->text(), QStringLiteral("12345571"));
+        ASSERT_EQ(focused(), d->KigouEdit);
+        EXPECT_EQ(d->KigouEdit->selectedText(), QStringLiteral("14030"));
+        // Back in 番号, the mistyped digit corrected: no question.
+        QTest::keyClick(focused(), Qt::Key_Tab);
+        kelbrin::testing::typeText(focused(), QStringLiteral("12345671"));
+        QTest::keyClick(focused(), Qt::Key_Return);
+    });
+    EXPECT_EQ(messages.count(), 1u) << messages.shownTexts().toStdString();
+    EXPECT_EQ(bankPart(), (std::vector<std::string>{sj(QStringLiteral("ﾕｳﾁﾖ")), "9900", sj(QStringLiteral("ﾖﾝｾﾞﾛﾊﾁ")),
+                                                    "408", sj(QStringLiteral("普通")), "1234567"}));
+
+    // はい: the account as typed.
+    messages.clear();
+    inDialog([&](TYuchoForm* d) {
+        typeAccount(d, QStringLiteral("00590"), QStringLiteral("654321"));
+        messages.queueAnswer(true);
+        QTest::mouseClick(d->OkBitBtn, Qt::LeftButton);
+    });
+    ASSERT_EQ(messages.count(), 1u);
+    EXPECT_EQ(messages.last().text, question);
+    EXPECT_EQ(bankPart(), (std::vector<std::string>{sj(QStringLiteral("ﾕｳﾁﾖ")), "9900", sj(QStringLiteral("ｾﾞﾛｺﾞｷﾕｳ")),
+                                                    "059", sj(QStringLiteral("当座")), "0654321"}));
+    EXPECT_EQ(form->focusWidget(), form->SeikyuuEdit);
+
+    // The 振替口座's own check digit typed before its 番号: refused, not asked.
+    messages.clear();
+    inDialog([&](TYuchoForm* d) {
+        typeAccount(d, QStringLiteral("00160"), QStringLiteral("0100001"));
+        QTest::mouseClick(d->OkBitBtn, Qt::LeftButton);
+        ASSERT_EQ(messages.count(), 1u);
+        EXPECT_EQ(messages.last().kind, MessageKind::Error);
+        EXPECT_EQ(messages.last().text, QStringLiteral("振替口座の番号は数字6桁以内で入力してください"));
+        EXPECT_EQ(focused(), d->BangouEdit);
+        QTest::mouseClick(d->CancelBitBtn, Qt::LeftButton);
+    });
+    EXPECT_EQ(bankPart()[3], "059") << "nothing filled";
 }

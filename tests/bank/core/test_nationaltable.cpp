@@ -17,6 +17,7 @@
 
 #include <map>
 #include <set>
+#include <tuple>
 #include <utility>
 
 using namespace kelbrin;
@@ -139,9 +140,22 @@ TEST_F(NationalTableTest, HoldsTheJapanPostBankBranchesTheConversionNames)
     ASSERT_TRUE(tsujo.account) << tsujo.message.toStdString();
     EXPECT_EQ(tsujo.account->Shiten, sjis::fromUnicode(QStringLiteral("ｾﾞﾛｲﾁﾊﾁ")));
     EXPECT_EQ(tsujo.account->ShitenCode, "018");
-    const YuchoConversion furikae = ConvertYucho("00190", "1234567", name);
+    const YuchoConversion furikae = ConvertYucho("00190", "123456", name);
     ASSERT_TRUE(furikae.account) << furikae.message.toStdString();
     EXPECT_EQ(furikae.account->Shiten, sjis::fromUnicode(QStringLiteral("ｾﾞﾛｲﾁｷﾕｳ")));
+    // Accounts whose check digits agree, each branch named by the table.
+    const std::tuple<const char*, const char*, const char*, QString> accounts[] = {
+        {"14030", "12345671", "408", QStringLiteral("ﾖﾝｾﾞﾛﾊﾁ")},
+        {"15150", "21111111", "518", QStringLiteral("ｺﾞｲﾁﾊﾁ")},
+        {"00580", "654321", "059", QStringLiteral("ｾﾞﾛｺﾞｷﾕｳ")},
+        {"00160", "100001", "019", QStringLiteral("ｾﾞﾛｲﾁｷﾕｳ")}};
+    for (const auto& [kigou, bangou, code, branch] : accounts) {
+        const YuchoConversion c = ConvertYucho(kigou, bangou, name);
+        ASSERT_TRUE(c.account) << kigou << ": " << c.message.toStdString();
+        EXPECT_EQ(c.account->ShitenCode, code);
+        EXPECT_EQ(c.account->Shiten, sjis::fromUnicode(branch)) << kigou;
+        EXPECT_TRUE(c.checkDigitAgrees) << kigou;
+    }
     EXPECT_FALSE(FindBankBranch(grid, kYuchoBankCode, "017")) << "no branch code of that form";
     EXPECT_FALSE(FindBankBranch(grid, "990", "018")) << "codes are compared whole";
 }

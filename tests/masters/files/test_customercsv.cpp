@@ -357,8 +357,8 @@ TEST(CustomerCsv, JapanPostBankColumnsAreConvertedBeforeTheChecks)
     const std::u16string titles = std::u16string(kTitles).substr(0, std::u16string(kTitles).size() - 2);
     const std::string good =
         sj(QString::fromStdU16String(titles + u",ゆうちょ番号,ゆうちょ記号\r\n")) +
-        Row(u"#1,A1,ﾔﾏﾀﾞ ﾀﾛｳ,,,5000,,,,,1,,,,,,,,,,12345671,10180") +
-        Row(u"#2,A2,ｽｽﾞｷ ﾊﾅｺ,,,,,,,,,,,,,,,,,,１２３,００１９０") + // full-width digits as typed
+        Row(u"#1,A1,ﾔﾏﾀﾞ ﾀﾛｳ,,,5000,,,,,1,,,,,,,,,,12345671,10130") +
+        Row(u"#2,A2,ｽｽﾞｷ ﾊﾅｺ,,,,,,,,,,,,,,,,,,１２３,００１２０") + // full-width digits as typed
         Row(u"#3,A3,ｻﾄｳ ｼﾞﾛｳ,普通,1234567,5000,ﾐﾂﾋﾞｼ,0005,ｼﾝｼﾞﾕｸ,123,,,,,,,,,,,,");
     const CustomerCsvImport read = ReadCustomerCsv(good, CsvEncoding::ShiftJis, 1, kMaxCustomerRows, branches);
     ASSERT_EQ(read.problemCount, 0u) << CustomerCsvProblemLines(read).join(QLatin1Char('\n')).toStdString();
@@ -388,6 +388,8 @@ TEST(CustomerCsv, JapanPostBankColumnsAreConvertedBeforeTheChecks)
     }
     EXPECT_EQ(read.count, 3u);
     EXPECT_TRUE(read.records == records);
+    EXPECT_EQ(read.checkDigitCount, 0u);
+    EXPECT_TRUE(CustomerCsvCheckDigitQuestion(read).isEmpty());
 
     const std::string bad =
         sj(QString::fromStdU16String(titles + u",ゆうちょ記号,ゆうちょ番号\r\n")) +
@@ -414,4 +416,60 @@ TEST(CustomerCsv, JapanPostBankColumnsAreConvertedBeforeTheChecks)
     ASSERT_EQ(noTable.problemCount, 2u);
     EXPECT_EQ(CustomerCsvProblemText(noTable.problems[0]),
               QStringLiteral("2行目 ゆうちょ記号: ゆうちょ銀行の支店ｺｰﾄﾞ018が銀行ｺｰﾄﾞ表にありません"));
+}
+
+// Rows whose 記号・番号 check digit disagrees are read as typed and listed
+// for the editor's question, the first ten of them by line; they do not
+// refuse the file, and a file refused for other errors asks nothing.
+TEST(CustomerCsv, RowsWhoseCheckDigitDisagreesAreReadAsTypedAndListed)
+{
+    const YuchoBranchName branches = [](std::string_view code) -> std::optional<std::string> {
+        if (code == "018")
+            return sj(u"ｾﾞﾛｲﾁﾊﾁ");
+        return std::nullopt;
+    };
+    const std::u16string titles = std::u16string(kTitles).substr(0, std::u16string(kTitles).size() - 2);
+    const std::string head = sj(QString::fromStdU16String(titles + u",ゆうちょ記号,ゆうちょ番号\r\n"));
+    // Line 2 agrees; lines 3 to 14 have 記号 10180 and check digits that disagree.
+    std::string csv = head + Row(u"#1,A1,ﾔﾏﾀﾞ,,,,,,,,,,,,,,,,,,10130,12345671");
+    for (int i = 0; i < 12; ++i)
+        csv += Row(QStringLiteral("#%1,B%1,ﾔﾏﾀﾞ,,,,,,,,,,,,,,,,,,１０１８０,%2").arg(i).arg(12345611 + i * 10).toStdU16String().c_str());
+    const CustomerCsvImport read = ReadCustomerCsv(csv, CsvEncoding::ShiftJis, 1, kMaxCustomerRows, branches);
+    ASSERT_EQ(read.problemCount, 0u) << CustomerCsvProblemLines(read).join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(read.count, 13u);
+    EXPECT_EQ(read.checkDigitCount, 12u);
+    ASSERT_EQ(read.checkDigitRows.size(), kMaxCustomerCsvCheckDigitRows);
+    EXPECT_EQ(read.checkDigitRows[0].line, 3u);
+    EXPECT_EQ(read.checkDigitRows[0].kigou, "10180") << "as converted from full-width digits";
+    EXPECT_EQ(read.checkDigitRows[0].bangou, "12345611");
+    // Taken as typed: the last row's account is its 番号 less the last digit.
+    const auto last = ParseRecords(read.records).back();
+    EXPECT_EQ(last[ufShitenCode], "018");
+    EXPECT_EQ(last[ufAccount], "1234572");
+    QStringList expected{QStringLiteral("CSVファイルの請求先12件は、ゆうちょ記号・番号の検査数字が合いません。"),
+                         QStringLiteral("記号か番号の打ち間違いかもしれません。")};
+    for (int i = 0; i < 10; ++i)
+        expected << QStringLiteral("%1行目: 記号 10180 番号 %2").arg(i + 3).arg(12345611 + i * 10);
+    expected << QStringLiteral("ほか2件") << QStringLiteral("このまま取り込みますか？")
+             << QStringLiteral("「いいえ」を選ぶと、何も取り込みません。");
+    EXPECT_EQ(CustomerCsvCheckDigitQuestion(read), expected.join(QLatin1Char('\r')));
+
+    // One row among others: listed alone.
+    const CustomerCsvImport one = ReadCustomerCsv(
+        head + Row(u"#1,A1,ﾔﾏﾀﾞ,,,,,,,,,,,,,,,,,,10180,21") + Row(u"#2,A2,ﾔﾏﾀﾞ,,,,,,,,,,,,,,,,,,10170,21"),
+        CsvEncoding::ShiftJis, 1, kMaxCustomerRows, branches);
+    ASSERT_EQ(one.problemCount, 0u);
+    EXPECT_EQ(CustomerCsvCheckDigitQuestion(one),
+              QStringLiteral("CSVファイルの請求先1件は、ゆうちょ記号・番号の検査数字が合いません。\r記号か番号の打ち間違いかもしれません。\r"
+                             "3行目: 記号 10170 番号 21\r"
+                             "このまま取り込みますか？\r「いいえ」を選ぶと、何も取り込みません。"));
+
+    // A file refused for an error lists its errors only.
+    const CustomerCsvImport refused =
+        ReadCustomerCsv(csv + Row(u"#9,C1,,,,,,,,,,,,,,,,,,,10130,12345671"), CsvEncoding::ShiftJis, 1, kMaxCustomerRows,
+                        branches);
+    EXPECT_EQ(refused.problemCount, 1u);
+    EXPECT_EQ(refused.checkDigitCount, 0u);
+    EXPECT_TRUE(refused.checkDigitRows.empty());
+    EXPECT_TRUE(CustomerCsvCheckDigitQuestion(refused).isEmpty());
 }

@@ -100,6 +100,84 @@ TEST(History, ADamagedFileIsRefusedNamingTheRecord)
     }
 }
 
+TEST(History, ARecordReadsTheSameWhereverItStandsInTheFile)
+{
+    // Each record after the title and one good record whose name is made
+    // longer byte by byte, so that its bytes fall on every place of the
+    // blocks the reader looks at: a damaged record is named wherever it
+    // stands, and one whose fields end otherwise than in CR LF reads as the
+    // same record. A good record follows it.
+    HistoryRecord expected;
+    expected.Date = "20270105";
+    expected.IraiCode = "1";
+    expected.CustomNo = "C";
+    expected.AccountName = "N";
+    expected.Amount = "5";
+    expected.Result = "1";
+    expected.BankCode = "0009";
+    expected.ShitenCode = "001";
+    expected.Account = "1";
+    struct Case {
+        const char* name;
+        std::string record;
+        const char* message; // null: read as `expected`
+    } cases[] = {
+        {"CR LF", B("20270105\r\n1\r\nC\r\nN\r\n5\r\n1\r\n0009\r\n001\r\n1\r\n\0"), nullptr},
+        {"LF alone", B("20270105\n1\nC\nN\n5\n1\n0009\n001\n1\n\0"), nullptr},
+        {"CR alone", B("20270105\r1\rC\rN\r5\r1\r0009\r001\r1\r\0"), nullptr},
+        {"mixed", B("20270105\r1\nC\r\nN\r5\n1\r\n0009\r001\n1\r\0"), nullptr},
+        {"one CR alone among CR LFs", B("20270105\r1\r\nC\r\nN\r\n5\r\n1\r\n0009\r\n001\r\n1\r\n\0"), nullptr},
+        {"one LF alone among CR LFs", B("20270105\r\n1\r\nC\nD\r\nN\r\n5\r\n1\r\n0009\r\n001\r\n1\r\n\0"),
+         "項目の数が10です"},
+        {"a field missing", B("20270105\r\n1\r\nC\r\nN\r\n5\r\n1\r\n0009\r\n001\r\n\0"), "項目の数が8です"},
+        {"an empty field made by CR, CR LF", B("20270105\r\r\n1\r\nC\r\nN\r\n5\r\n1\r\n0009\r\n001\r\n1\r\n\0"),
+         "項目の数が10です"},
+        {"an empty field made by LF, CR", B("20270105\r\n1\r\nC\r\nN\r\n5\r\n1\r\n0009\r\n001\r\n1\n\r\0"),
+         "項目の数が10です"},
+        {"two fields too many", B("20270105\r\n1\r\nC\r\nN\r\n5\r\n1\r\n0009\r\n001\r\n1\r\nX\r\nY\r\n\0"),
+         "項目が多すぎます"},
+        {"no line end after the last field", B("20270105\r\n1\r\nC\r\nN\r\n5\r\n1\r\n0009\r\n001\r\n1\0"),
+         "最後の項目に改行がありません"},
+        {"a tenth field without a line end", B("20270105\r\n1\r\nC\r\nN\r\n5\r\n1\r\n0009\r\n001\r\n1\r\nX\0"),
+         "最後の項目に改行がありません"},
+        {"an empty record", B("\0"), "項目の数が0です"},
+        {"no such day", B("20270229\r\n1\r\nC\r\nN\r\n5\r\n1\r\n0009\r\n001\r\n1\r\n\0"), "引落日が正しくありません"},
+        {"a day with a colon", B("2027010:\r\n1\r\nC\r\nN\r\n5\r\n1\r\n0009\r\n001\r\n1\r\n\0"),
+         "引落日が正しくありません"},
+        {"a day of seven digits", B("2027015\r\n1\r\nC\r\nN\r\n5\r\n1\r\n0009\r\n001\r\n1\r\n\0"),
+         "引落日が正しくありません"},
+        {"a result code of a space", B("20270105\r\n1\r\nC\r\nN\r\n5\r\n \r\n0009\r\n001\r\n1\r\n\0"),
+         "結果ｺｰﾄﾞが正しくありません"},
+        {"an amount of eleven digits", B("20270105\r\n1\r\nC\r\nN\r\n12345678901\r\n1\r\n0009\r\n001\r\n1\r\n\0"),
+         "金額が正しくありません"},
+        {"an amount with a slash", B("20270105\r\n1\r\nC\r\nN\r\n5/\r\n1\r\n0009\r\n001\r\n1\r\n\0"),
+         "金額が正しくありません"},
+        {"cut short", B("20270105\r\n1\r\nC\r\nN\r\n5\r\n1\r\n0009\r\n001\r\n1\r"), "途中で切れています"},
+    };
+    const HistoryRecord after = rec("20270205", "C2", "3000", "0");
+    for (const Case& c : cases)
+        for (std::size_t length = 0; length <= 130; ++length) {
+            HistoryRecord before = rec("20270105", "C1", "5000", "1");
+            before.AccountName = std::string(length, 'A');
+            const bool cut = std::string_view(c.name) == "cut short";
+            const std::string bytes = HistoryBytes({before}) + c.record + (cut ? "" : HistoryBytes({after}).substr(kTitle.size()));
+            const std::string where = std::string(c.name) + " after a name of " + std::to_string(length) + " bytes";
+            try {
+                const std::vector<HistoryRecord> records = ParseHistory(bytes);
+                if (c.message)
+                    ADD_FAILURE() << where << ": accepted";
+                else
+                    EXPECT_EQ(records, (std::vector<HistoryRecord>{before, expected, after})) << where;
+            } catch (const EHistoryFileError& e) {
+                if (!c.message)
+                    ADD_FAILURE() << where << ": refused: " << e.what();
+                else
+                    EXPECT_EQ(std::string(e.what()).rfind(std::string("3番目のレコード: ") + c.message, 0), 0u)
+                        << where << ": " << e.what();
+            }
+        }
+}
+
 TEST(History, ACustomersResultsAreFoundByNumberOrWithoutOneByTheAccountNewestFirst)
 {
     std::vector<HistoryRecord> all = {

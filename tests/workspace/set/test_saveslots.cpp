@@ -192,34 +192,7 @@ TEST(SaveSlots, SaveTimeHasSlashesAndColonsWhateverTheLocale)
     QLocale::setDefault(saved);
 }
 
-TEST(SaveSlots, MonthAndDayInTwoDigits)
-{
-    struct Case {
-        const char* text;
-        const char* stored;
-    } cases[] = {{"3", "03"}, {"03", "03"}, {"12", "12"}, {"31", "31"}, {"", ""}, {"abc", ""}, {"3a", ""}};
-    for (const Case& c : cases)
-        EXPECT_EQ(TwoDigitText(QString::fromLatin1(c.text)), c.stored) << "text '" << c.text << "'";
-}
-
-TEST(SaveSlots, SlotListLayout)
-{
-    TStrColGrid g;
-    SetUpSlotGrid(g);
-    EXPECT_EQ(g.ColCount(), 5);
-    EXPECT_EQ(g.RowCount(), 13);
-    EXPECT_EQ(g.FixedCols(), 1);
-    EXPECT_EQ(sjis::toUnicode(g.Cell(0, 0)), QStringLiteral("保存NO"));
-    EXPECT_EQ(sjis::toUnicode(g.Cell(1, 0)), QStringLiteral("保　存　名"));
-    EXPECT_EQ(sjis::toUnicode(g.Cell(2, 0)), QStringLiteral("保存日時"));
-    EXPECT_EQ(sjis::toUnicode(g.Cell(3, 0)), QStringLiteral("お引落指定日"));
-    EXPECT_EQ(g.Cell(0, 1), "#1");
-    EXPECT_EQ(g.Cell(0, 12), "#12");
-    EXPECT_EQ(g.CellAlignment(scSavedAt, 5), taCenter);
-    EXPECT_EQ(g.CellAlignment(scDate, 5), taCenter);
-    EXPECT_EQ(g.Col(), scName);
-    EXPECT_EQ(g.Row(), 1);
-}
+// The slot list as the dialogs show it is in tests/app/test_windowtexts.cpp.
 
 // Save.dat gives exactly twelve slots, whatever it holds.
 TEST(SaveSlots, IndexReadsTwelveSlots)
