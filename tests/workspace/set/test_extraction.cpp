@@ -208,7 +208,7 @@ TEST(Extraction, FieldsAreTakenAtEveryKindOfLineEndWhereverItFalls)
     std::vector<std::vector<std::string>> records;
     for (int i = 0; i < 20000; ++i) {
         std::string record;
-        const int fields = 1 + int(rng() % 22);
+        const int fields = 1 + int(rng() % 20); // the twenty; the facts after them are tested on their own
         const int width = i % 100 == 0 ? 45 : 9; // now and then the longest records
         for (int f = 0; f < fields; ++f) {
             const int length = int(rng() % unsigned(width));
@@ -238,7 +238,7 @@ TEST(Extraction, FieldsAreTakenAtEveryKindOfLineEndWhereverItFalls)
             ++n;
             const std::vector<std::string> expected = {"#" + std::to_string(n), r[ufCustomNo], r[ufAccountName],
                                                        r[ufShubetsu], r[ufAccount], r[ufSeikyuu], r[ufBankCode],
-                                                       r[ufShitenCode], r[ufBank], r[ufShiten], sj(u"その他")};
+                                                       r[ufShitenCode], r[ufBank], r[ufShiten], sj(u"その他"), ""};
             for (int c = 0; c < kDetailColumns; ++c)
                 ASSERT_EQ(g.CellText(c, n), expected[std::size_t(c)]) << "group " << group << " row " << n << " col " << c;
         }

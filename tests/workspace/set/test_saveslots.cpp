@@ -592,7 +592,7 @@ TEST(SaveSlots, RowTooLongToOpenAgainIsNotSaved)
     const std::string header = record({"B", "S", "1", "2", "T", "A", "C", "N", "05", "10", "1", "1", "F"});
     // One detail record of exactly the longest length, its fields closed by eol.
     auto longestRecord = [](const std::string& eol) {
-        std::vector<std::string> fields = {"#1", "C001", "", "T", "A", "1500", "0001", "002", "BK", "SH", "X"};
+        std::vector<std::string> fields = {"#1", "C001", "", "T", "A", "1500", "0001", "002", "BK", "SH", "X", ""};
         std::size_t used = 0;
         for (const std::string& f : fields)
             used += f.size() + eol.size();
