@@ -629,7 +629,9 @@ public:
                 dataChange(focus);
             }
         } else if (IsList(focus) && dropDown(focus).current() != dropDown(focus).remembered) {
-            dropDown(focus).remembered = dropDown(focus).restore = dropDown(focus).current();
+            // Esc still brings back the item the list had when it got the
+            // focus, as Esc in a field still undoes what was typed.
+            dropDown(focus).remembered = dropDown(focus).current();
         }
     }
     // A focused button the action disabled gives the focus on.
