@@ -196,6 +196,10 @@ bool TEditEx::compositionEvent(QInputMethodEvent* im)
                          before.cursor == before.selectionStart ? -before.selectionLength : before.selectionLength);
         }
     }
+    // A composition refused ends the undo step: what is typed next is undone
+    // on its own, not with what the composition replaced.
+    if (refused && !im->commitString().isEmpty())
+        EndUndoStep(this);
     return result;
 }
 

@@ -254,6 +254,39 @@ TEST(GridModel, AutoNewRowKeepsNonEmptyLastRowAndOnlyRemovesOnMovingUp)
     EXPECT_EQ(off.RowCount(), 3); // without AutoNewRow nothing is appended
 }
 
+// Columns past EmptyTestColumns hold what belongs to a row once it holds
+// anything else: a row with texts there alone counts as empty, for the
+// question and for AutoNewRow, whether its texts are its own or as read.
+TEST(GridModel, OnlyTheColumnsBeforeTheEmptyTestCountForAnEmptyRow)
+{
+    TStrColGrid g(5, 2, 1, 1);
+    g.SetEmptyTestColumns(3);
+    g.AutoNewRow = true;
+    g.SetCell(1, 1, "a");
+    g.SetCell(3, 1, "x");
+    EXPECT_FALSE(g.IsRowEmpty(1));
+    g.SetCell(1, 1, "");
+    EXPECT_TRUE(g.IsRowEmpty(1));
+    g.SetCell(2, 1, "b");
+    EXPECT_FALSE(g.IsRowEmpty(1));
+
+    g.LoadFromBytes(std::string("#1\r\n\r\n\r\nx\r\ny\r\n\0#2\r\n\r\nb\r\n\r\n\r\n\0", 29), true);
+    EXPECT_TRUE(g.IsRowEmpty(1));
+    EXPECT_FALSE(g.IsRowEmpty(2));
+
+    // The last row with texts only past the test: Down appends nothing, Up removes it.
+    g.SetCell(2, 2, "");
+    g.SetCell(4, 2, "z");
+    g.PlaceCurrentCell(1, 2);
+    EXPECT_TRUE(g.KeyDown(TGridKey::Down));
+    EXPECT_EQ(g.RowCount(), 3);
+    EXPECT_TRUE(g.KeyDown(TGridKey::Up));
+    EXPECT_EQ(g.RowCount(), 2);
+
+    g.SetEmptyTestColumns(0); // every column again
+    EXPECT_FALSE(g.IsRowEmpty(1));
+}
+
 TEST(GridModel, AddRowClearsTheNewRowAndFiresNewRow)
 {
     TStrColGrid g(3, 3, 1, 1);
