@@ -33,12 +33,36 @@ mode_t NewFileMode()
     return 0666 & ~mask;
 }
 
+namespace {
+
+std::string FolderOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
+}
+
+// The folder's flush after a rename; 0 when it was flushed or could not be
+// opened.
+int FlushFolder(const std::string& folder)
+{
+    int error = 0;
+    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd >= 0) {
+        if (::fsync(folderFd) != 0)
+            error = errno;
+        ::close(folderFd);
+    }
+    return error;
+}
+
+} // namespace
+
 DurableResult WriteFileDurably(const std::string& path, const DurableWrite& how,
                                const std::function<bool(int fd)>& write)
 {
     DurableResult result;
+    const std::string folder = FolderOf(path);
     const std::size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     std::string temporary = folder + (how.temporaryPrefix.empty() ? "." + name + "." : how.temporaryPrefix) + "XXXXXX";
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
@@ -101,13 +125,26 @@ DurableResult WriteFileDurably(const std::string& path, const DurableWrite& how,
         return fail(DurableStep::Rename, errno);
     }
 
-    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd >= 0) {
-        if (::fsync(folderFd) != 0)
-            result.folderError = errno;
-        ::close(folderFd);
-    }
+    result.folderError = FlushFolder(folder);
     return result;
+}
+
+int PutInPlaceDurably(const std::string& written, const std::string& path)
+{
+    const int fd = ::open(written.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    if (::fsync(fd) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return error;
+    }
+    if (::close(fd) != 0)
+        return errno;
+    if (::rename(written.c_str(), path.c_str()) != 0)
+        return errno;
+    FlushFolder(FolderOf(path));
+    return 0;
 }
 
 } // namespace kelbrin

@@ -68,4 +68,10 @@ struct DurableResult {
 DurableResult WriteFileDurably(const std::string& path, const DurableWrite& how,
                                const std::function<bool(int fd)>& write);
 
+// A file written whole by someone else (a printer driver writing by name)
+// flushed to the disk and renamed over path, then the folder flushed: the
+// same end as WriteFileDurably's. 0, or the error number of the step that
+// failed (written then stays where it is, path as it was).
+int PutInPlaceDurably(const std::string& written, const std::string& path);
+
 } // namespace kelbrin

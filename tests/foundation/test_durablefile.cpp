@@ -203,3 +203,21 @@ TEST(DurableFile, WriteAllWritesEveryPieceOrSaysWhy)
     EXPECT_EQ(errno, EBADF);
     ::close(fd);
 }
+
+// A file another writer made by name takes the target's name whole, or the
+// target stays as it was and the file where it was written.
+TEST(DurableFile, AFileWrittenByNameIsPutInPlaceOrLeftWhereItIs)
+{
+    TempDir dir;
+    writeBytes(dir.file("list.pdf"), "old");
+    writeBytes(dir.file("list.pdf.~printing"), "new");
+    EXPECT_EQ(PutInPlaceDurably(dir.file("list.pdf.~printing"), dir.file("list.pdf")), 0);
+    EXPECT_EQ(readBytes(dir.file("list.pdf")), "new");
+    EXPECT_EQ(names(dir.path()), std::vector<std::string>{"list.pdf"});
+
+    std::filesystem::create_directories(dir.file("folder.pdf/inner"));
+    writeBytes(dir.file("folder.pdf.~printing"), "new");
+    EXPECT_EQ(PutInPlaceDurably(dir.file("folder.pdf.~printing"), dir.file("folder.pdf")), EISDIR);
+    EXPECT_EQ(readBytes(dir.file("folder.pdf.~printing")), "new");
+    EXPECT_EQ(PutInPlaceDurably(dir.file("gone.~printing"), dir.file("gone.pdf")), ENOENT);
+}
