@@ -12,6 +12,7 @@
 #include "controls/messagelistdialog.h"
 #include "controls/spinedit.h"
 #include "controls/strcolgridview.h"
+#include "controls/windowdrops.h"
 #include "foundation/datafile.h"
 #include "foundation/errors.h"
 #include "foundation/format.h"
@@ -43,7 +44,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QFileDialog>
 #include <QMenuBar>
 #include <QResizeEvent>
@@ -144,7 +144,10 @@ TMainForm::TMainForm(QWidget* parent)
             inputForm_->TakeAmount(row, sjis::toUnicode(text));
     };
 
-    setAcceptDrops(true);
+    // A result file dropped anywhere onto the window, a field included.
+    // It opens in the result window, as if chosen through "結果".
+    TakeFileDropsOnTheWholeWindow(this, DroppedResultFile,
+                                  [this](const std::string& p) { ShowResultFile(this, p, &DataSet, RunResultReport); });
     FormCreate();
 }
 
@@ -586,27 +589,6 @@ bool TMainForm::ValidateForOutput()
 }
 void TMainForm::AnswerBitBtnClick() { RunAnswerCommand(this, &DataSet, RunResultReport); }
 
-// A result file dropped onto the window (a bank's download) opens in the
-// result window, as if chosen through "結果".
-void TMainForm::dragEnterEvent(QDragEnterEvent* e)
-{
-    if (DroppedResultFile(e->mimeData()))
-        e->acceptProposedAction();
-    else
-        e->ignore();
-}
-
-void TMainForm::dropEvent(QDropEvent* e)
-{
-    const std::optional<std::string> path = DroppedResultFile(e->mimeData());
-    if (!path) {
-        e->ignore();
-        return;
-    }
-    e->acceptProposedAction();
-    // Once the drop is over: the result window is modal.
-    QTimer::singleShot(0, this, [this, p = *path] { ShowResultFile(this, p, &DataSet, RunResultReport); });
-}
 void TMainForm::CustomerBitBtnClick()
 {
     if (readOnly_)

@@ -581,7 +581,9 @@ TEST_F(BankExchangeTest, ADownloadedResultIsChosenOpenedAndItsFailuresPrinted)
     }
 }
 
-// A result file dropped onto the main window opens in the result window.
+// A result file dropped onto the main window opens in the result window,
+// wherever it lands: on the window, on a field (which must not take the
+// file's name as text) or on the grid.
 TEST_F(BankExchangeTest, AResultFileDroppedOntoTheMainWindowIsShown)
 {
     extractAll();
@@ -589,28 +591,45 @@ TEST_F(BankExchangeTest, AResultFileDroppedOntoTheMainWindowIsShown)
     ASSERT_FALSE(request.empty()) << "no request file was written";
     const std::string kekka = dir.path("kekka_20270125.txt");
     WriteBytes(kekka, downloadedAnswer(request));
-    messages.clear();
-    ModalScript window([&](QWidget* w) {
-        auto* form = qobject_cast<TAnswerForm*>(w);
-        ASSERT_NE(form, nullptr);
-        for (int i = 0; i < 5; ++i)
-            QApplication::processEvents();
-        EXPECT_EQ(form->windowTitle(), QStringLiteral("口座振替処理結果 - kekka_20270125.txt"));
-        EXPECT_EQ(rowsShown(form), secondFailed());
-        QTest::mouseClick(form->CloseBitBtn, Qt::LeftButton);
-    });
-    QMimeData mime;
-    mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(kekka))});
-    const QPoint at = main()->rect().center();
-    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(main(), &enter);
-    EXPECT_TRUE(enter.isAccepted());
-    QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(main(), &drop);
-    EXPECT_TRUE(drop.isAccepted());
-    kelbrin::testing::WaitFor([&] { return window.ran() && QApplication::activeModalWidget() == nullptr; },
-                              "the result window to open and close");
-    EXPECT_EQ(messages.count(), 0u) << messages.shownTexts().toStdString();
+    const struct {
+        const char* what;
+        QWidget* target;
+    } targets[] = {
+        {"the window", main()},
+        {"the month field", main()->MonthSpinEdit},
+        {"the detail grid", main()->DataStrColGrid->viewport()},
+    };
+    for (const auto& t : targets) {
+        SCOPED_TRACE(t.what);
+        messages.clear();
+        const QString monthBefore = main()->MonthSpinEdit->text();
+        ModalScript window([&](QWidget* w) {
+            auto* form = qobject_cast<TAnswerForm*>(w);
+            ASSERT_NE(form, nullptr);
+            for (int i = 0; i < 5; ++i)
+                QApplication::processEvents();
+            EXPECT_EQ(form->windowTitle(), QStringLiteral("口座振替処理結果 - kekka_20270125.txt"));
+            EXPECT_EQ(rowsShown(form), secondFailed());
+            QTest::mouseClick(form->CloseBitBtn, Qt::LeftButton);
+        });
+        // As a file manager drags it: the file, and its name as text.
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(kekka))});
+        mime.setText(QUrl::fromLocalFile(QString::fromStdString(kekka)).toString());
+        const QPoint at = t.target->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(t.target, &enter);
+        EXPECT_TRUE(enter.isAccepted());
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(t.target, &drop);
+        EXPECT_TRUE(drop.isAccepted());
+        kelbrin::testing::WaitFor([&] { return window.ran() && QApplication::activeModalWidget() == nullptr; },
+                                  "the result window to open and close");
+        EXPECT_EQ(messages.count(), 0u) << messages.shownTexts().toStdString();
+        EXPECT_EQ(main()->MonthSpinEdit->text(), monthBefore);
+        if (!window.ran())
+            break;
+    }
 }
 
 // ---------------------------------------------------------------------------
