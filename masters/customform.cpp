@@ -877,7 +877,7 @@ void TCustomForm::SortBitBtnClick()
     CommitFields();
     DropEmptyLastRow();
     UpdateNavigation(CurrentRow());
-    TSortForm sort(*this, groups_, this);
+    TSortForm sort(Grid(), groups_, [this](bool rowsMoved) { ListReordered(rowsMoved); }, this);
     sort.exec();
 }
 

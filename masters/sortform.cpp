@@ -5,7 +5,6 @@
 #include "controls/labelex.h"
 #include "controls/strcolgridview.h"
 #include "foundation/sjis.h"
-#include "masters/customform.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -13,34 +12,10 @@
 
 namespace kelbrin {
 
-bool SortCustomers(TStrColGrid& grid, CustomerOrder order, const std::vector<int>& groups)
-{
-    switch (order) {
-    case CustomerOrder::CustomNo:
-        return grid.SortByColumn(ufCustomNo);
-    case CustomerOrder::AccountName:
-        return grid.SortByColumn(ufAccountName);
-    case CustomerOrder::BankName:
-        return grid.SortRows({ufBank, ufShiten});
-    case CustomerOrder::BankCode:
-        return grid.SortRows({ufBankCode, ufShitenCode});
-    case CustomerOrder::Account:
-        return grid.SortRows({ufShubetsu, ufAccount});
-    case CustomerOrder::Group: {
-        std::vector<int> columns;
-        for (const int n : groups)
-            columns.push_back(ufGroup1 + n - 1);
-        if (columns.empty())
-            for (int n = 1; n <= kGroupCount; ++n)
-                columns.push_back(ufGroup1 + n - 1);
-        return grid.SortRows(columns);
-    }
-    }
-    return false;
-}
-
-TSortForm::TSortForm(TCustomForm& editor, const GroupTable& groups, QWidget* parent)
-    : TSizableForm(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), editor_(editor)
+TSortForm::TSortForm(TStrColGrid& list, const GroupTable& groups, std::function<void(bool rowsMoved)> sorted,
+                     QWidget* parent)
+    : TSizableForm(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), list_(list),
+      sorted_(std::move(sorted))
 {
     setObjectName(QStringLiteral("SortForm"));
     setWindowTitle(QStringLiteral("請求先マスタの並べ替え"));
@@ -132,9 +107,10 @@ void TSortForm::StartBitBtnClick()
         struct Restore {
             ~Restore() { QApplication::restoreOverrideCursor(); }
         } restore;
-        moved = SortCustomers(editor_.Grid(), ChosenOrder(), groups);
+        moved = SortCustomers(list_, ChosenOrder(), groups);
     }
-    editor_.ListReordered(moved);
+    if (sorted_)
+        sorted_(moved);
 }
 
 } // namespace kelbrin
