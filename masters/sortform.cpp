@@ -62,14 +62,10 @@ TSortForm::TSortForm(TStrColGrid& list, const GroupTable& groups, std::function<
     StopBitBtn->setModalResult(mrCancel);
     place(StopBitBtn, 308, 360, 104, 32);
 
-    StatusPanel = new TPanelEx(this);
-    StatusPanel->setObjectName(QStringLiteral("StatusPanel"));
-    StatusPanel->setBevelOuter(bvLowered);
-    StatusPanel->setBorderScaled(true);
-    StatusPanel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    StatusPanel->setText(QStringLiteral("並べ替え方法を選択して \"開始\" を押してください\r"
-                                        "請求先マスタの取消をすれば並替結果も取消します"));
-    place(StatusPanel, 0, 402, 420, 52);
+    StatusPanel = NewStatusPanel(this,
+                                 QStringLiteral("並べ替え方法を選択して \"開始\" を押してください\r"
+                                                "請求先マスタの取消をすれば並替結果も取消します"),
+                                 0, 402, 420, 52);
 
     ScaleToScreen();
     setMaxWidth(width());
