@@ -161,3 +161,24 @@ TEST(SortForm, AListAlreadyInOrderStaysAsItWasAndATypedChangeStillCounts)
     messages.clear();
     EXPECT_TRUE(editor.close());
 }
+
+// The dialog sorts the list it is given, whoever holds it, and tells its
+// owner after each sort whether a row moved.
+TEST(SortForm, SortsTheListItIsGivenAndTellsWhetherARowMoved)
+{
+    ScreenOverride screen{QSize(1024, 768)};
+    TStrColGrid list(CustomerRecord::kFieldCount, 4, 1, 1);
+    const CustomerRecord rows[] = {customer("3", "ｳｴﾀﾞ"), customer("1", "ｱｵｷ"), customer("2", "ｲﾄｳ")};
+    for (int r = 1; r <= 3; ++r)
+        CustomerRecordToGrid(list, r, rows[r - 1]);
+    std::vector<bool> told;
+    TSortForm sort(list, GroupTable{}, [&told](bool rowsMoved) { told.push_back(rowsMoved); });
+    sort.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sort));
+    QTest::mouseClick(sort.StartBitBtn, Qt::LeftButton);
+    EXPECT_EQ(order(list), "1 2 3");
+    QTest::mouseClick(sort.AccountNameRadioButton, Qt::LeftButton);
+    QTest::mouseClick(sort.StartBitBtn, Qt::LeftButton);
+    EXPECT_EQ(order(list), "1 2 3");
+    EXPECT_EQ(told, (std::vector<bool>{true, false}));
+}
