@@ -128,10 +128,6 @@ TCustomForm::~TCustomForm()
     if (QWidget* f = QApplication::focusWidget(); f && isAncestorOf(f))
         f->clearFocus();
     Grid().RemoveObserver(rowWatch_.get());
-    // The window goes inactive as it is destroyed, which ends a held 前 or
-    // 次; by then this form is gone and must not be told.
-    PriorBitBtn->OnRepeatExpired = nullptr;
-    NextBitBtn->OnRepeatExpired = nullptr;
 }
 
 TStrColGrid& TCustomForm::Grid() const { return CustomStrColGrid->model(); }

@@ -60,10 +60,6 @@ TRegistForm::TRegistForm(BankCodeSource* bankCodes, QWidget* parent)
 
 TRegistForm::~TRegistForm()
 {
-    // The window goes inactive as it is destroyed, which ends a held 前 or
-    // 次; by then this form is gone and must not be told.
-    PriorBitBtn->OnRepeatExpired = nullptr;
-    NextBitBtn->OnRepeatExpired = nullptr;
 }
 
 TEditEx* TRegistForm::addEdit(QWidget* parent, const char* name, int column, int maxBytes, const QString& hint)
