@@ -6,6 +6,7 @@
 #include "controls/messagelistdialog.h"
 #include "controls/labelex.h"
 #include "controls/strcolgridview.h"
+#include "foundation/accounttypes.h"
 #include "foundation/datafile.h"
 #include "foundation/errors.h"
 #include "foundation/format.h"
@@ -177,8 +178,7 @@ void TCustomForm::BuildInputArea()
     label(QStringLiteral("預金種目"), 8, 136, 92);
     ShubetsuComboBox = new TComboBoxEx(DataPanel);
     ShubetsuComboBox->setObjectName(QStringLiteral("ShubetsuComboBox"));
-    ShubetsuComboBox->addItems({QStringLiteral("普通"), QStringLiteral("当座"), QStringLiteral("納税準備"),
-                                QStringLiteral("従業員預り"), QStringLiteral("その他")});
+    ShubetsuComboBox->addItems(AccountTypeNames(AccountOwner::Customer));
     ShubetsuComboBox->setCurrentIndex(-1);
     place(ShubetsuComboBox, 100, 134, 110, 26);
     connect(ShubetsuComboBox, &QComboBox::currentTextChanged, this,

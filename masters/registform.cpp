@@ -4,6 +4,7 @@
 #include "controls/editex.h"
 #include "controls/labelex.h"
 #include "controls/strcolgridview.h"
+#include "foundation/accounttypes.h"
 #include "foundation/datafile.h"
 #include "foundation/errors.h"
 #include "foundation/sjis.h"
@@ -115,7 +116,7 @@ void TRegistForm::BuildInputArea()
     label(QStringLiteral("預金種目"), 8, 140, 92);
     ShubetsuComboBox = new TComboBoxEx(DataPanel);
     ShubetsuComboBox->setObjectName(QStringLiteral("ShubetsuComboBox"));
-    ShubetsuComboBox->addItems({QStringLiteral("普通"), QStringLiteral("当座"), QStringLiteral("その他")});
+    ShubetsuComboBox->addItems(AccountTypeNames(AccountOwner::Company));
     ShubetsuComboBox->setCurrentIndex(-1);
     place(ShubetsuComboBox, 100, 138, 90, 26);
     connect(ShubetsuComboBox, &QComboBox::currentTextChanged, this,
