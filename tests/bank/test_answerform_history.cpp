@@ -19,6 +19,7 @@
 #include "tests/support/testdir.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QListWidget>
 #include <QTest>
 
@@ -331,6 +332,8 @@ struct CarryAnswer {
         script.emplace([this](QWidget* w) {
             auto* f = qobject_cast<TCarryForm*>(w);
             ASSERT_NE(f, nullptr) << w->metaObject()->className();
+            QDir().mkpath(QCoreApplication::applicationDirPath() + "/screenshots");
+            f->grab().save(QCoreApplication::applicationDirPath() + "/screenshots/carryform.png");
             for (int i = 0; i < f->CarryListWidget->count(); ++i) {
                 lines << f->CarryListWidget->item(i)->text();
                 if (std::size_t(i) < carry.size() && !carry[std::size_t(i)])
