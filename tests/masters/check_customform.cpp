@@ -887,3 +887,37 @@ TEST(CustomFormActions, AnOpenCompositionBelongsToTheRecordItWasTypedIn)
         PlaySequence(NoModel{}, s, ClickField(ufBank), OpenCompose("ー"), Press(Cmd::Print, mnemonic));
     }
 }
+
+// Esc in the account type brings back the item it had when it got the
+// focus, also after a command in between (a mnemonic, the close box, one
+// that opens a window) counted the choice as a change.
+TEST(CustomFormActions, EscInTheAccountTypeBringsBackTheItemItHadWhenEntered)
+{
+    Plan cancel;
+    cancel.bankRow = -1;
+    {
+        CustomerSut s;
+        PlaySequence(NoModel{}, s, Choose(1, 0), CloseBox(), Keystroke(Qt::Key_Escape));
+    }
+    {
+        CustomerSut s;
+        PlaySequence(NoModel{}, s, Choose(1, 0), Press(Cmd::BankList, true, cancel), Keystroke(Qt::Key_Escape),
+                     Keystroke(Qt::Key_Escape));
+    }
+}
+
+// A composition begun over a selection and refused when it commits (a
+// character CP932 lacks), committed by the user or by a click elsewhere:
+// the field keeps the text that was selected, selected again.
+TEST(CustomFormActions, ARefusedCompositionKeepsTheSelectionItReplaced)
+{
+    {
+        CustomerSut s(Three());
+        PlaySequence(NoModel{}, s, Keystroke(Qt::Key_Tab), Type(Type::InputMethod, "€"), Type(Type::Keys, "A"),
+                     Keystroke(Qt::Key_Z, Qt::ControlModifier));
+    }
+    {
+        CustomerSut s(Three());
+        PlaySequence(NoModel{}, s, Keystroke(Qt::Key_Tab), OpenCompose("€"), ClickBox(0));
+    }
+}

@@ -502,7 +502,9 @@ public:
                 dataChange(focus);
             }
         } else if (focus == ufShubetsu && type.current() != type.remembered) {
-            type.remembered = type.restore = type.current();
+            // Esc still brings back the item the list had when it got the
+            // focus, as Esc in a field still undoes what was typed.
+            type.remembered = type.current();
         }
     }
     // A focused button the action disabled gives the focus on.

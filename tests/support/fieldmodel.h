@@ -27,6 +27,9 @@
 //    together with what is typed, deleted or cut right after it. Moving the
 //    caret (a key, a click, selecting all of a text) ends the step, so do an
 //    undo, a paste, the menu's 削除 and a refused paste or composition.
+//  - A composition begun over a selection takes the selection away at once;
+//    when what it commits is refused, the text, caret and selection come
+//    back as they were before it began.
 //  - The caret and Delete move over a kana with its voicing mark as one
 //    character; Backspace takes the mark alone.
 //  - Text set by the program leaves nothing to undo, the caret at its end.
@@ -151,6 +154,7 @@ public:
         steps_.clear();
         separated_ = true;
         composing.clear();
+        replacedSelection_ = false;
     }
     // Shown anew: the text set, and remembered as the text the field has.
     void show(const QString& t)
@@ -192,7 +196,8 @@ public:
     {
         if (!rules.inputMethod || preedit.isEmpty())
             return {};
-        if (hasSelection())
+        replacedSelection_ = hasSelection();
+        if (replacedSelection_)
             removeSelection(Kind::Removal);
         composing = preedit;
         return {};
@@ -206,9 +211,15 @@ public:
         const QString in = rules.bankCharacters ? BankForm(composing) : composing;
         composing.clear();
         if (refused(in, warnings)) {
+            // The selection the composition replaced comes back, as it
+            // stays when a key typed over it is refused.
+            if (replacedSelection_)
+                undo();
+            replacedSelection_ = false;
             separated_ = true;
             return warnings;
         }
+        replacedSelection_ = false;
         insert(in);
         return warnings;
     }
@@ -401,6 +412,8 @@ private:
 
     std::vector<Step> steps_;
     bool separated_ = true;
+    // The open composition took a selection away as it began.
+    bool replacedSelection_ = false;
 };
 
 // ---- A drop-down list (not editable) -------------------------------------
