@@ -113,7 +113,8 @@ private:
     TEditEx* edit_;
 };
 
-TEditEx::TEditEx(QWidget* parent) : QLineEdit(parent), validator_(new EditExValidator(this))
+TEditEx::TEditEx(QWidget* parent)
+    : QLineEdit(parent), validator_(new EditExValidator(this)), composition_(new FieldComposition(this))
 {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setValidator(validator_);
@@ -143,36 +144,13 @@ bool TEditEx::event(QEvent* e)
     return result;
 }
 
-bool TEditEx::commitComposition()
-{
-    if (preedit_.isEmpty())
-        return false;
-    // An input method commits its composition through an event of its own,
-    // to the widget that has the focus.
-    if (hasFocus())
-        QGuiApplication::inputMethod()->commit();
-    if (!preedit_.isEmpty()) {
-        // No input method took it: the field commits what it shows.
-        QInputMethodEvent commit;
-        commit.setCommitString(preedit_);
-        QCoreApplication::sendEvent(this, &commit);
-        preedit_.clear();
-        QGuiApplication::inputMethod()->reset();
-    }
-    return true;
-}
+bool TEditEx::commitComposition() { return composition_->commit(); }
+
+QString TEditEx::composition() const { return composition_->preedit(); }
 
 bool TEditEx::compositionEvent(QInputMethodEvent* im)
 {
-    // A composition begun over a selection takes the selection away at
-    // once; when what it commits is refused, the selection comes back, as
-    // it stays when a key typed over it is refused.
-    preedit_ = im->preeditString();
-    if (!composing_ && !im->preeditString().isEmpty()) {
-        composing_ = true;
-        beforeComposition_ = {text(), hasSelectedText() ? selectionStart() : cursorPosition(),
-                              int(selectedText().size()), cursorPosition()};
-    }
+    composition_->before(im);
     bool result = false;
     bool refused = false;
     const QString commit = bankCharacters_ ? incoming(im->commitString()) : im->commitString();
@@ -184,18 +162,7 @@ bool TEditEx::compositionEvent(QInputMethodEvent* im)
     } else {
         refused = userEdit([&] { result = QLineEdit::event(im); });
     }
-    if (composing_ && im->preeditString().isEmpty()) {
-        composing_ = false;
-        const Composition& before = beforeComposition_;
-        if (refused && before.selectionLength > 0 && text() != before.text) {
-            undo();
-            if (text() != before.text)
-                setText(before.text);
-            setSelection(before.cursor == before.selectionStart ? before.selectionStart + before.selectionLength
-                                                                : before.selectionStart,
-                         before.cursor == before.selectionStart ? -before.selectionLength : before.selectionLength);
-        }
-    }
+    composition_->after(im, refused);
     return result;
 }
 

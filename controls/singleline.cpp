@@ -1,7 +1,10 @@
 #include "controls/singleline.h"
 
-#include <QGuiApplication>
 #include <QAction>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QInputMethod>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QStringView>
@@ -115,6 +118,68 @@ void RoutePasteAction(QMenu* menu, const std::function<void()>& paste)
         QObject::disconnect(a, &QAction::triggered, nullptr, nullptr);
         QObject::connect(a, &QAction::triggered, menu, [paste] { paste(); });
     }
+}
+
+FieldComposition::FieldComposition(QLineEdit* edit) : QObject(edit), edit_(edit) {}
+
+void FieldComposition::before(const QInputMethodEvent* e)
+{
+    preedit_ = e->preeditString();
+    if (!composing_ && !preedit_.isEmpty()) {
+        composing_ = true;
+        text_ = edit_->text();
+        selectionStart_ = edit_->hasSelectedText() ? edit_->selectionStart() : edit_->cursorPosition();
+        selectionLength_ = int(edit_->selectedText().size());
+        cursor_ = edit_->cursorPosition();
+    }
+}
+
+void FieldComposition::after(const QInputMethodEvent* e, bool refused)
+{
+    if (!composing_ || !e->preeditString().isEmpty())
+        return;
+    composing_ = false;
+    if (!refused || selectionLength_ == 0 || edit_->text() == text_)
+        return;
+    // The selection's removal is the last step of undo: taking it back
+    // brings back the text and the selection.
+    edit_->undo();
+    if (edit_->text() != text_)
+        edit_->setText(text_);
+    if (cursor_ == selectionStart_)
+        edit_->setSelection(selectionStart_ + selectionLength_, -selectionLength_);
+    else
+        edit_->setSelection(selectionStart_, selectionLength_);
+}
+
+bool FieldComposition::commit()
+{
+    if (preedit_.isEmpty())
+        return false;
+    // An input method commits its composition through an event of its own,
+    // to the widget that has the focus.
+    if (edit_->hasFocus())
+        QGuiApplication::inputMethod()->commit();
+    if (!preedit_.isEmpty()) {
+        // No input method took it: the field commits what it shows.
+        QInputMethodEvent commit;
+        commit.setCommitString(preedit_);
+        QCoreApplication::sendEvent(edit_, &commit);
+        preedit_.clear();
+        QGuiApplication::inputMethod()->reset();
+    }
+    return true;
+}
+
+bool CommitFocusedComposition(QWidget* window)
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || focus->window() != window)
+        return false;
+    for (QObject* child : focus->children())
+        if (auto* composition = dynamic_cast<FieldComposition*>(child))
+            return composition->commit();
+    return false;
 }
 
 SingleLineValidator::SingleLineValidator(QLineEdit* edit) : QValidator(edit), current_(edit->text())

@@ -5,6 +5,7 @@
 // fields): a field takes only the first line of such a text, as a one-line
 // box does.
 #include <QClipboard>
+#include <QObject>
 #include <QString>
 #include <QValidator>
 
@@ -13,7 +14,9 @@
 
 class QLineEdit;
 class QAction;
+class QInputMethodEvent;
 class QMenu;
+class QWidget;
 
 namespace kelbrin {
 
@@ -50,6 +53,45 @@ void PasteFirstLine(QLineEdit* edit, QClipboard::Mode mode = QClipboard::Clipboa
 QAction* StandardMenuAction(QMenu* menu, QLatin1StringView what);
 // Makes the paste item of a field's standard context menu call `paste`.
 void RoutePasteAction(QMenu* menu, const std::function<void()>& paste);
+
+// What a one-line field does with the compositions of the input method,
+// beyond the line edit's own handling: a composition begun over a
+// selection takes the selection away at once, and when what it commits is
+// refused (a character code page 932 cannot hold, no room left) the text
+// and the selection come back as they were before it began, as they stay
+// when a key typed over them is refused. A composition still open when the
+// user moves on (leaves the field, clicks, a command asks) is committed into
+// the field, as the user sees it, also where no input method would commit it
+// itself. The field owns it (a child object) and hands it each input method
+// event.
+class FieldComposition : public QObject {
+public:
+    explicit FieldComposition(QLineEdit* edit);
+
+    // Before the field takes the event, and after it took it; `refused` when
+    // the field refused what the event commits.
+    void before(const QInputMethodEvent* e);
+    void after(const QInputMethodEvent* e, bool refused);
+    // The composition the input method shows now ("" when none).
+    const QString& preedit() const { return preedit_; }
+    // Commits the composition still open into the field; true when there
+    // was one.
+    bool commit();
+
+private:
+    QLineEdit* edit_;
+    QString preedit_;
+    bool composing_ = false;
+    // The field as it was when the composition in progress began.
+    QString text_;
+    int selectionStart_ = 0;
+    int selectionLength_ = 0;
+    int cursor_ = 0;
+};
+
+// The composition of the field of `window` that has the focus, when it is a
+// one-line field with one open, committed into it; true when there was one.
+bool CommitFocusedComposition(QWidget* window);
 
 // The validator of the one-line fields. It follows the field's text and
 // looks at each change the user makes: of an inserted text holding a line
