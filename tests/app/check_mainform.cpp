@@ -42,8 +42,7 @@
 #include "platform/screen.h"
 #include "tests/app/apptest.h"
 #include "tests/app/mainform_model.h"
-#include "tests/masters/fieldmodel.h"
-#include "tests/masters/windowactions.h"
+#include "tests/support/fieldmodel.h"
 #include "tests/support/actioncheck.h"
 #include "tests/support/checkeractions.h"
 #include "tests/support/checkersupport.h"
@@ -217,7 +216,7 @@ public:
             editorShown = true;
             editorUnsure = false;
             const int len = int(amountText().size());
-            gridField.restore({amountText(), len, len});
+            gridField.assume({amountText(), len, len});
             known(t);
             return;
         }
@@ -225,7 +224,7 @@ public:
         if (!f || !unsure.count(t))
             return;
         PressKey(Qt::Key_End);
-        f->moveCaret(int(f->text().size()), false);
+        f->moveCaret(int(f->text.size()), false);
         known(t);
     }
     QString clipboard;
@@ -258,7 +257,7 @@ public:
     {
         editorShown = true;
         editorUnsure = false;
-        gridField.load(amountText());
+        gridField.set(amountText());
         gridField.selectAll();
         known(Target::Grid);
     }
@@ -266,7 +265,7 @@ public:
     void rowShown()
     {
         editorLoads();
-        assistField.load(amountText());
+        assistField.set(amountText());
         assistField.selectAll();
         known(Target::Assistant);
     }
@@ -274,17 +273,17 @@ public:
     // place shows it (the assistant keeps its caret when it shows it already).
     void amountEdited(Target from)
     {
-        const QString text = from == Target::Grid ? gridField.text() : assistField.text();
+        const QString text = from == Target::Grid ? gridField.text : assistField.text;
         plain.amount() = sj(text);
         if (from == Target::Grid) {
-            if (assistField.text() != text) {
-                assistField.load(text);
+            if (assistField.text != text) {
+                assistField.set(text);
                 known(Target::Assistant);
             }
         } else {
             if (!editorShown)
                 editorLoads();
-            gridField.load(text);
+            gridField.set(text);
             known(Target::Grid);
         }
     }
@@ -316,7 +315,7 @@ public:
                         f->separate();
                     continue;
                 }
-                const int before = int(f->text().size());
+                const int before = int(f->text.size());
                 const int after = int(f->after(FieldModel::Edit::Insert, u).text.size());
                 if (after > 10 && after > before) {
                     const int room = std::max(10, before) - (after - int(u.size()));
@@ -327,11 +326,11 @@ public:
                         continue;
                     }
                     // As much as there is room for: the field cut it, nothing to undo.
-                    f->rewritten(f->after(FieldModel::Edit::Insert, u.left(room)));
+                    f->rewrite(f->after(FieldModel::Edit::Insert, u.left(room)));
                 } else if (separate) {
-                    f->applySeparate(FieldModel::Edit::Insert, u);
+                    f->pasteIn(u);
                 } else {
-                    f->apply(FieldModel::Edit::Insert, u);
+                    f->typeIn(u);
                 }
                 amountEdited(t);
                 break;
@@ -343,13 +342,13 @@ public:
                         f->refusedInside();
                     continue;
                 }
-                const int bytes = Cp932Length(f->after(FieldModel::Edit::Insert, u).text);
-                if (bytes > 10 && bytes > Cp932Length(f->text())) {
+                const int bytes = Cp932Bytes(f->after(FieldModel::Edit::Insert, u).text);
+                if (bytes > 10 && bytes > Cp932Bytes(f->text)) {
                     if (piece)
                         f->refusedInside();
                     continue;
                 }
-                if (f->apply(FieldModel::Edit::Insert, u))
+                if (f->typeIn(u))
                     amountEdited(t);
                 break;
             }
@@ -359,15 +358,15 @@ public:
                 if (!piece && !takes(u.at(0)))
                     continue;
                 // Two characters at most: what does not fit is left out.
-                const int kept = int(f->text().size()) - (f->selectionEnd() - f->selectionStart());
+                const int kept = int(f->text.size()) - (f->selEnd() - f->selStart());
                 const QString in = u.left(std::max(0, 2 - kept));
                 if (in.isEmpty() && !f->hasSelection())
                     continue;
                 if (separate)
-                    f->applySeparate(FieldModel::Edit::Insert, in);
+                    f->pasteIn(in);
                 else
-                    f->apply(FieldModel::Edit::Insert, in);
-                (t == Target::Month ? plain.month : plain.day) = f->text();
+                    f->typeIn(in);
+                (t == Target::Month ? plain.month : plain.day) = f->text;
                 break;
             }
             default: break;
@@ -378,7 +377,7 @@ public:
     void edit(Target t, FieldModel::Edit kind)
     {
         FieldModel* f = fieldOf(t);
-        if (!f || !f->apply(kind))
+        if (!f || !(kind == FieldModel::Edit::Backspace ? f->backspace() : f->del()))
             return;
         written(t);
     }
@@ -388,8 +387,8 @@ public:
         switch (t) {
         case Target::Grid:
         case Target::Assistant: amountEdited(t); break;
-        case Target::Month: plain.month = monthField.text(); break;
-        case Target::Day: plain.day = dayField.text(); break;
+        case Target::Month: plain.month = monthField.text; break;
+        case Target::Day: plain.day = dayField.text; break;
         default: break;
         }
     }
@@ -433,7 +432,7 @@ public:
             else if (from == Target::Day)
                 plain.day = kDay.leave(plain.day);
             if (FieldModel* f = fieldOf(from))
-                f->deselect();
+                f->leave();
             reconcile();
             if (to == Target::Grid && !editorShown)
                 editorLoads(); // entering the grid shows its editor again
@@ -468,21 +467,21 @@ public:
             shownRow_ = plain.cur;
             fresh_ = false;
             rowShown();
-        } else if (gridField.text() != amountText()) {
+        } else if (gridField.text != amountText()) {
             // committed without its commas: the editor shows the cell's text
-            gridField.load(amountText());
+            gridField.set(amountText());
             known(Target::Grid);
-            if (assistField.text() != amountText()) {
-                assistField.load(amountText());
+            if (assistField.text != amountText()) {
+                assistField.set(amountText());
                 known(Target::Assistant);
             }
         }
-        if (monthField.text() != plain.month) {
-            monthField.load(plain.month);
+        if (monthField.text != plain.month) {
+            monthField.set(plain.month);
             known(Target::Month);
         }
-        if (dayField.text() != plain.day) {
-            dayField.load(plain.day);
+        if (dayField.text != plain.day) {
+            dayField.set(plain.day);
             known(Target::Day);
         }
     }
@@ -499,7 +498,7 @@ public:
     // Shown, the assistant shows the current row, its amount selected.
     void assistantShown()
     {
-        assistField.load(amountText());
+        assistField.set(amountText());
         assistField.selectAll();
         known(Target::Assistant);
     }
@@ -740,7 +739,7 @@ public:
         }
         expected.clear();
         commandRan = false;
-        const std::string layout = LayoutProblem(main());
+        const std::string layout = LayoutProblems(main());
         if (!layout.empty())
             fail("on " + SizeText(ScreenSize()) + ", " + layout);
 
@@ -913,7 +912,7 @@ struct Type : Command {
             // selection the composition replaces it.
             if (t == MainSut::Target::Grid && f) {
                 if (f->hasSelection()) {
-                    f->apply(FieldModel::Edit::Delete);
+                    f->del();
                     s.written(t);
                 }
                 s.bringIn(t, Q(text), true);
@@ -938,7 +937,7 @@ struct Type : Command {
                 break;
             QApplication::clipboard()->setText(clip);
             s.clipboard = clip;
-            Require(PickFromContextMenu(e, MenuItem::Paste), "貼り付け is disabled");
+            Require(ChooseFromContextMenu(e, MenuItem::Paste), "貼り付け is disabled");
             if (t == MainSut::Target::Assistant) {
                 // The assistant's menu pastes as Ctrl+V does.
                 s.bringIn(t, Q(text), true);
@@ -952,15 +951,15 @@ struct Type : Command {
                     QString in = Q(text);
                     const FieldModel::State before = f->state();
                     if (t == MainSut::Target::Grid) {
-                        const int kept = int(f->text().size()) - (f->selectionEnd() - f->selectionStart());
-                        in = in.left(std::max(0, std::max(10, int(f->text().size())) - kept));
+                        const int kept = int(f->text.size()) - (f->selEnd() - f->selStart());
+                        in = in.left(std::max(0, std::max(10, int(f->text.size())) - kept));
                     } else {
                         // Two characters at most, of the clipboard's text as it is.
-                        const int kept = int(f->text().size()) - (f->selectionEnd() - f->selectionStart());
+                        const int kept = int(f->text.size()) - (f->selEnd() - f->selStart());
                         const QString taken = clip.left(std::max(0, 2 - kept));
                         if (!taken.contains(QLatin1Char('\n'))) {
                             if (!taken.isEmpty() || f->hasSelection()) {
-                                f->applySeparate(FieldModel::Edit::Insert, taken);
+                                f->pasteIn(taken);
                                 s.written(t);
                             }
                             s.settle();
@@ -974,7 +973,7 @@ struct Type : Command {
                         f->refusedInside();
                         f->separate();
                     } else {
-                        f->rewritten(after);
+                        f->rewrite(after);
                         s.written(t);
                     }
                 }
@@ -1028,7 +1027,7 @@ struct Caret : Command {
             // which only the amount's may be: nothing moves.
             press();
         } else if (f) {
-            const int len = int(f->text().size());
+            const int len = int(f->text.size());
             press();
             switch (move) {
             case Home:
@@ -1039,13 +1038,13 @@ struct Caret : Command {
             case ShiftLeft:
                 // At the start of the grid's amount the arrow goes to the grid,
                 // which has no column to go to.
-                if (t != MainSut::Target::Grid || f->caret() > 0 || f->hasSelection())
-                    f->moveCaret(f->caret() - 1, shift);
+                if (t != MainSut::Target::Grid || f->cursor > 0 || f->hasSelection())
+                    f->moveCaret(f->cursor - 1, shift);
                 break;
             case Right:
             case ShiftRight:
-                if (t != MainSut::Target::Grid || f->caret() < len || f->hasSelection())
-                    f->moveCaret(f->caret() + 1, shift);
+                if (t != MainSut::Target::Grid || f->cursor < len || f->hasSelection())
+                    f->moveCaret(f->cursor + 1, shift);
                 break;
             case SelectAll: f->selectAll(); break;
             }
@@ -1104,7 +1103,7 @@ struct EditCommand : Command {
             s.assistantKey();
             PressControlKey(Qt::Key_X);
             if (f && f->hasSelection()) {
-                s.clipboard = f->selectedText();
+                s.clipboard = f->selected();
                 s.edit(t, FieldModel::Edit::Delete);
             }
             break;
@@ -1115,8 +1114,8 @@ struct EditCommand : Command {
             if (!f || !e || !e->isVisible())
                 break;
             const MenuItem item = what == UndoMenu ? MenuItem::Undo : what == CutMenu ? MenuItem::Cut : MenuItem::Delete;
-            const bool enabled = what == UndoMenu ? f->hasUndo() : f->hasSelection();
-            const bool wasEnabled = PickFromContextMenu(e, item);
+            const bool enabled = what == UndoMenu ? f->canUndo() : f->hasSelection();
+            const bool wasEnabled = ChooseFromContextMenu(e, item);
             Require(wasEnabled == enabled, std::string(MenuItemName(item)) + (wasEnabled ? " is" : " is not") +
                                                " enabled where the user is");
             if (!wasEnabled)
@@ -1125,9 +1124,9 @@ struct EditCommand : Command {
                 if (f->undo())
                     s.written(t);
             } else if (what == CutMenu) {
-                s.clipboard = f->selectedText();
+                s.clipboard = f->selected();
                 s.edit(t, FieldModel::Edit::Delete);
-            } else if (f->applySeparate(FieldModel::Edit::Delete)) {
+            } else if (f->deleteSelection()) {
                 s.written(t);
             }
             break;
@@ -1241,7 +1240,7 @@ struct Keystroke : Command {
             if (key == Qt::Key_Up || key == Qt::Key_Down) {
                 // The arrow keys step the number, which the field shows anew.
                 field = key == Qt::Key_Up ? spin.up(field) : spin.down(field);
-                s.fieldOf(t)->load(field);
+                s.fieldOf(t)->set(field);
             } else if (key == Qt::Key_Backspace)
                 s.edit(t, FieldModel::Edit::Backspace);
             else if (key == Qt::Key_Delete)
@@ -1369,16 +1368,16 @@ struct ClickCell : Command {
             s.editorShown = view->EditorVisible();
             s.editorUnsure = false;
             const int len = int(s.amountText().size());
-            s.gridField.restore({s.amountText(), len, len});
+            s.gridField.assume({s.amountText(), len, len});
             s.unsure.insert(MainSut::Target::Grid);
         }
         if (!cell.isEmpty()) {
             if (col == dcSeikyuu && row - 1 == s.plain.cur && s.editorShown && view->EditorVisible()) {
                 // Into the editor: the caret goes where the click is.
                 FieldModel& f = s.gridField;
-                const int len = int(f.text().size());
+                const int len = int(f.text.size());
                 const int index = len ? at % (len + 1) : 0;
-                ClickInText(view->editor(), index);
+                ClickIntoText(view->editor(), index);
                 s.settle();
                 f.moveCaret(index, false);
                 s.known(MainSut::Target::Grid);
@@ -1388,7 +1387,7 @@ struct ClickCell : Command {
                 // grid the focus comes into shows its editor again.
                 const bool inGrid = s.target() == MainSut::Target::Grid;
                 if (inGrid && s.editorShown)
-                    s.gridField.deselect();
+                    s.gridField.leave();
                 QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
                 if (!inGrid && !s.editorShown)
                     s.editorLoads();
@@ -1430,10 +1429,10 @@ struct ClickField : Command {
         if (field->isVisible()) {
             MainSut::activate(field->window());
             s.settle();
-            const int len = int(f.text().size());
+            const int len = int(f.text.size());
             const int index = len ? pick % (len + 1) : 0;
             s.entry = MainSut::How::Mouse;
-            ClickInText(field, index);
+            ClickIntoText(field, index);
             s.settle();
             f.moveCaret(index, false);
             s.known(which == Month ? MainSut::Target::Month : which == Day ? MainSut::Target::Day : MainSut::Target::Assistant);
@@ -1498,7 +1497,7 @@ struct Spinner : Command {
         FieldModel& shown = month ? s.monthField : s.dayField;
         const auto step = [&] {
             text = up ? spin.up(text) : spin.down(text);
-            shown.load(text);
+            shown.set(text);
         };
         s.messages.Begin({});
         MainSut::activate(s.main());

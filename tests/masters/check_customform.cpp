@@ -590,18 +590,18 @@ struct Resize : Command {
     void run(const NoModel&, CustomerSut& s) const override
     {
         s.begin();
-        QWidget* w = s.form.get();
+        TCustomForm* w = s.form.get();
         switch (how) {
         case 0: {
             const int room = std::max(0, ScreenSize().height() - s.designHeight_ - 40);
-            ResizeWindowTo(w, s.designHeight_ + room * part / 4);
+            SizeWindow(w, Sizing::DragCorner, QSize(w->width(), s.designHeight_ + room * part / 4));
             break;
         }
-        case 1: PressMaximise(w); break;
+        case 1: SizeWindow(w, Sizing::Maximise); break;
         case 2:
             if (w->windowState() & Qt::WindowMaximized)
-                w->showNormal();
-            ResizeWindowTo(w, s.designHeight_);
+                SizeWindow(w, Sizing::Restore);
+            SizeWindow(w, Sizing::DragCorner, QSize(w->width(), s.designHeight_));
             break;
         }
         s.check(describe() + " (" + std::to_string(w->width()) + "x" + std::to_string(w->height()) + ")");
