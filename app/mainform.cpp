@@ -9,9 +9,11 @@
 #include "controls/buttons.h"
 #include "controls/editex.h"
 #include "controls/labelex.h"
+#include "controls/messagelistdialog.h"
 #include "controls/singleline.h"
 #include "controls/spinedit.h"
 #include "controls/strcolgridview.h"
+#include "controls/windowdrops.h"
 #include "foundation/datafile.h"
 #include "foundation/errors.h"
 #include "foundation/format.h"
@@ -26,6 +28,7 @@
 #include "platform/keyboard.h"
 #include "platform/removablemedia.h"
 #include "platform/messages.h"
+#include "reports/checklistprint.h"
 #include "reports/custprintform.h"
 #include "reports/printform.h"
 #include "reports/resultprintform.h"
@@ -42,7 +45,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QFileDialog>
 #include <QMenuBar>
 #include <QResizeEvent>
@@ -143,7 +145,10 @@ TMainForm::TMainForm(QWidget* parent)
             inputForm_->TakeAmount(row, sjis::toUnicode(text));
     };
 
-    setAcceptDrops(true);
+    // A result file dropped anywhere onto the window, a field included.
+    // It opens in the result window, as if chosen through "結果".
+    TakeFileDropsOnTheWholeWindow(this, DroppedResultFile,
+                                  [this](const std::string& p) { ShowResultFile(this, p, &DataSet, RunResultReport); });
     FormCreate();
 }
 
@@ -319,7 +324,10 @@ void TMainForm::BuildRequestSet()
     connect(InputBitBtn, &QToolButton::clicked, this, [this] { InputBitBtnClick(); });
     DataStrColGrid = new TStrColGridView(&DataSet.DataStrColGrid, detailPanel_);
     DataStrColGrid->setObjectName(QStringLiteral("DataStrColGrid"));
-    setUpGrid(DataStrColGrid, {98, 184, 262, 99, 80, 106, 75, 75, 146, 146, 70}, 6, 21, asScroll, ssBoth);
+    setUpGrid(DataStrColGrid, {98, 184, 262, 99, 80, 106, 75, 75, 146, 146, 70, 106}, 6, 21, asScroll, ssBoth);
+    // The new-customer column is chosen from a list (a click on the cell,
+    // or F4 on the row): what the request file says of the debit.
+    DataStrColGrid->setChoiceColumn(dcShinki, {QStringLiteral("新規"), QStringLiteral("変更"), QStringLiteral("その他")});
     DataStrColGrid->setAlwaysShowSelection(true);
     // An amount takes at most 10 digits, as the bank's amount field does.
     DataStrColGrid->SetEditorMaxLength(10);
@@ -493,9 +501,11 @@ void TMainForm::SelectBitBtnClick()
         !Messages::question(this, UnsavedSetQuestionText()))
         return;
     int result = mrNone;
+    ExtractionReport report;
     {
         TSelectForm form(DataSet, this);
         result = form.exec();
+        report = form.Report();
     }
     if (result == mrYes) {
         DataSet.SetStatus(ExtractedDataText(), ChangedText());
@@ -504,7 +514,30 @@ void TMainForm::SelectBitBtnClick()
         DataStrColGrid->HideEditor();
         DataStrColGrid->ShowEditor();
         DataStrColGrid->setFocus();
+        ExtractionNotices(report);
     }
+}
+
+void TMainForm::ExtractionNotices(const ExtractionReport& report)
+{
+    // Damaged facts were read as absent: the user is told which.
+    if (report.factProblemCount > 0) {
+        QStringList lines;
+        for (const QString& p : report.factProblems)
+            lines << p;
+        if (report.factProblemCount > report.factProblems.size())
+            lines << QStringLiteral("ほか%1件").arg(report.factProblemCount - report.factProblems.size());
+        ShowMessageList(this,
+                        QStringLiteral("請求先マスタの状態に正しくない値が%1件あります。その値は使わずに抽出しました。\r"
+                                       "請求先マスタ登録で確かめてください。")
+                            .arg(report.factProblemCount),
+                        lines);
+    }
+    if (report.needsCheck.empty())
+        return;
+    if (Messages::question(this, QStringLiteral("要確認の請求先%1件は抽出していません。\r要確認の一覧を印刷しますか？")
+                                     .arg(QString::fromStdString(FormatThousands(std::int64_t(report.needsCheck.size()))))))
+        RunCheckListReport(this, report.needsCheck, DataSet.MonthText.toInt(), DataSet.DayText.toInt());
 }
 
 // Every command that reads the set or asks about unsaved changes first
@@ -561,27 +594,6 @@ bool TMainForm::ValidateForOutput()
 }
 void TMainForm::AnswerBitBtnClick() { RunAnswerCommand(this, &DataSet, RunResultReport); }
 
-// A result file dropped onto the window (a bank's download) opens in the
-// result window, as if chosen through "結果".
-void TMainForm::dragEnterEvent(QDragEnterEvent* e)
-{
-    if (DroppedResultFile(e->mimeData()))
-        e->acceptProposedAction();
-    else
-        e->ignore();
-}
-
-void TMainForm::dropEvent(QDropEvent* e)
-{
-    const std::optional<std::string> path = DroppedResultFile(e->mimeData());
-    if (!path) {
-        e->ignore();
-        return;
-    }
-    e->acceptProposedAction();
-    // Once the drop is over: the result window is modal.
-    QTimer::singleShot(0, this, [this, p = *path] { ShowResultFile(this, p, &DataSet, RunResultReport); });
-}
 void TMainForm::CustomerBitBtnClick()
 {
     if (readOnly_)

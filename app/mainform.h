@@ -3,6 +3,7 @@
 // right, the status line with the clock at the bottom.
 #include "controls/sizableform.h"
 #include "workspace/set/bankcalendar.h"
+#include "workspace/set/extraction.h"
 #include "workspace/set/transferdataset.h"
 
 #include <QChar>
@@ -136,8 +137,6 @@ protected:
     bool FormCloseQuery() override;
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
-    void dragEnterEvent(QDragEnterEvent* e) override;
-    void dropEvent(QDropEvent* e) override;
 
 private:
     void FormCreate();
@@ -154,6 +153,9 @@ private:
     void SetWithdrawalDate(const QDate& date);
     // What the user is typing counts as entered: see the definition.
     void CommitEntries();
+    // After an extraction: damaged facts of the master that were set aside,
+    // and the customers left out as 要確認 with the offer to print them.
+    void ExtractionNotices(const ExtractionReport& report);
 
     TGroupForm* groupForm_ = nullptr;
     TBankCodeForm* bankCodeForm_ = nullptr;

@@ -7,6 +7,7 @@
 #include "controls/editex.h"
 #include "controls/labelex.h"
 #include "controls/strcolgridview.h"
+#include "controls/windowdrops.h"
 #include "foundation/datafile.h"
 #include "foundation/errors.h"
 #include "foundation/sjis.h"
@@ -17,7 +18,6 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -214,8 +214,9 @@ TAnswerForm::TAnswerForm(QWidget* parent)
     SetTabChain({DataStrColGrid, GroupComboBox, FailedOnlyCheckBox, RedebitBitBtn, HistoryBitBtn, CsvBitBtn, PrintBitBtn,
                  CloseBitBtn});
     DataStrColGrid->setFocus();
-    // A result file dropped onto the window is shown in its place.
-    setAcceptDrops(true);
+    // A result file dropped onto the window (its grid or list included) is
+    // shown in its place.
+    TakeFileDropsOnTheWholeWindow(this, DroppedResultFile, [this](const std::string& p) { OpenFile(p); });
 
     ScaleToScreen();
     setMaxWidth(width());
@@ -545,27 +546,6 @@ void TAnswerForm::PrintBitBtnClick()
     if (!OnPrint || !file_ || !file_->HeaderRead())
         return;
     OnPrint(this, file_, QFileInfo(QFile::decodeName(FilePath.c_str())).fileName());
-}
-
-void TAnswerForm::dragEnterEvent(QDragEnterEvent* e)
-{
-    if (DroppedResultFile(e->mimeData()))
-        e->acceptProposedAction();
-    else
-        e->ignore();
-}
-
-void TAnswerForm::dropEvent(QDropEvent* e)
-{
-    const std::optional<std::string> path = DroppedResultFile(e->mimeData());
-    if (!path) {
-        e->ignore();
-        return;
-    }
-    e->acceptProposedAction();
-    // Once the drop is over, so that a message about the file is no box
-    // inside the drag.
-    QTimer::singleShot(0, this, [this, p = *path] { OpenFile(p); });
 }
 
 } // namespace kelbrin

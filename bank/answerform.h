@@ -1,8 +1,8 @@
 #pragma once
 // The result window ("口座振替処理結果"): what the bank did with each debit,
-// read from its result file. It only shows: nothing of the program's data
-// changes and nothing of it survives its closing. And the command that finds
-// the file and shows the window.
+// read from its result file. Only its commands after the result change the
+// program's data (the history, the customers' states, the main window's
+// set). And the command that finds the file and shows the window.
 //
 // A file of several groups (requesters, or withdrawal days) shows one group
 // at a time, chosen in "GroupComboBox"; its header, company account, bank
@@ -17,15 +17,23 @@
 // of the file, or its failed ones). "印刷(&P)…" prints the result list.
 //
 // After the result: "再振替データ作成(&R)…" puts a request set of the failed
-// rows into the main window for a second withdrawal, "履歴に記録(&H)" keeps
-// the result in the history of results (History.dat), and a failed row
+// rows into the main window for a second withdrawal (without those whose
+// amount is carried over to the next regular debit), "履歴に記録(&H)" keeps
+// the result in the history of results (History.dat) and applies it to the
+// customers' states in Custom.dat (masters/files/customerfacts.h: 新規 and
+// 変更 end with a transferred debit, 要確認, and for each 資金不足 row the
+// offer to carry its amount over, bank/carryform.h), and a failed row
 // whose customer failed at the previous recorded withdrawal too says so
 // ("前回も振替不可") beside its result. Both take every group of the file.
 #include "bank/core/resultreader.h"
+#include "bank/core/resultstates.h"
 #include "controls/gridmodel/strcolgrid.h"
+#include "platform/busycursor.h"
 #include "controls/sizableform.h"
 
 #include <functional>
+#include <QDate>
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -133,8 +141,6 @@ public:
 protected:
     void showEvent(QShowEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
-    void dragEnterEvent(QDragEnterEvent* e) override;
-    void dropEvent(QDropEvent* e) override;
 
 private:
     // Shift with the row keys widens the selection of rows, Ctrl+A selects
@@ -150,6 +156,26 @@ private:
     // The result can be taken as a whole: read to its end, with rows, and
     // answered by the bank.
     bool WholeResult(const QString& what);
+    // The withdrawal day of each group; none (after telling that `what`
+    // cannot be done, when it is given) when a header holds no date.
+    std::optional<std::vector<QDate>> GroupDays(const QString& what);
+    // For each row of the file: its amount is carried over to the customer's
+    // next regular debit (empty when that cannot be known).
+    std::vector<bool> CarriedOverRows();
+    // Custom.dat as it was before recording changed it.
+    struct MasterWrite {
+        std::string old;
+        bool written = false;
+        ResultStateCounts counts;
+    };
+    // Recording's part in the customer master: the plan, the offer of the
+    // 資金不足 rows, the write. False when the recording stops (the user
+    // cancelled, or the master cannot be written: told).
+    bool RecordCustomerStates(const std::vector<HistoryRecord>& records, std::optional<BusyCursor>& busy,
+                              MasterWrite& master);
+    // Gives the master its old bytes back after the history could not be
+    // written; what to add to the error when that fails too.
+    QString PutMasterBack(MasterWrite& master);
     // Shows the chosen group's header, totals and rows (all, or the failed
     // ones), the current row on the same record where it can.
     void ShowRows();
@@ -171,6 +197,7 @@ private:
     std::shared_ptr<const ResultFile> file_;
     TransferDataSet* redebitTarget_ = nullptr;
     std::vector<int> repeatedRows_;
+    std::vector<bool> redebited_; // rows of the file put into a re-debit set from this window
     QStringList notices_;
 };
 

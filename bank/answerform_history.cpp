@@ -2,11 +2,16 @@
 // withdrawal from the failed rows, recording the result into the history,
 // and the mark of customers who failed at the previous withdrawal too.
 #include "bank/answerform.h"
+#include "bank/carryform.h"
+#include "bank/core/recordformat.h"
 #include "bank/core/resultcheck.h"
 #include "bank/core/resulthistory.h"
+#include "bank/core/resultstates.h"
 #include "controls/buttons.h"
 #include "foundation/datafile.h"
+#include "foundation/format.h"
 #include "foundation/sjis.h"
+#include "masters/files/masterfiles.h"
 #include "platform/busycursor.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
@@ -79,6 +84,43 @@ bool TAnswerForm::WholeResult(const QString& what)
     return true;
 }
 
+std::optional<std::vector<QDate>> TAnswerForm::GroupDays(const QString& what)
+{
+    const std::size_t groups = file_->GroupCount();
+    const QDate today = CurrentDateTime().date();
+    std::vector<QDate> days;
+    for (std::size_t g = 0; g < groups; ++g) {
+        const std::optional<QDate> day = ResultWithdrawalDay(file_->groups[g].header, today);
+        if (!day) {
+            if (!what.isEmpty()) {
+                const QString where = groups > 1 ? QStringLiteral("グループ%1の").arg(g + 1) : QString();
+                Messages::error(this, QStringLiteral("%1お引落指定日が正しくないため%2できません").arg(where, what));
+            }
+            return std::nullopt;
+        }
+        days.push_back(*day);
+    }
+    return days;
+}
+
+std::vector<bool> TAnswerForm::CarriedOverRows()
+{
+    // Without the days, the history's rows or a master to read, nothing is
+    // known to be carried: the re-debit takes every row chosen.
+    const std::optional<std::vector<QDate>> days = GroupDays(QString());
+    const std::string path = CustomerMasterPath();
+    if (!days || !FileExists(path))
+        return {};
+    const ResultHistoryRows rows = ResultHistoryRecords(*file_, *days);
+    if (!rows.problem.isEmpty())
+        return {};
+    try {
+        return CarriedRows(ReadWholeFile(path), rows.records);
+    } catch (const Error&) {
+        return {};
+    }
+}
+
 void TAnswerForm::RedebitBitBtnClick()
 {
     if (!redebitTarget_ || !WholeResult(QStringLiteral("再振替データを作成")))
@@ -98,17 +140,42 @@ void TAnswerForm::RedebitBitBtnClick()
         Messages::information(this, QStringLiteral("振替不可のデータがありません"));
         return;
     }
+    // An amount carried over to the next regular debit is taken there: the
+    // re-debit leaves it out, so that the customer is not debited twice.
+    std::vector<bool> carried;
+    {
+        BusyCursor busy;
+        carried = CarriedOverRows();
+    }
+    std::size_t from = 0, to = file_->RowCount();
+    if (group) {
+        from = file_->groups[*group].firstRow;
+        to = from + file_->groups[*group].rowCount;
+    }
+    int carriedFailed = 0, carriedInsufficient = 0;
+    for (std::size_t i = from; i < to && i < carried.size(); ++i) {
+        if (!carried[i] || !file_->Failed(i))
+            continue;
+        ++carriedFailed;
+        carriedInsufficient += file_->Record(i)[dat::Result.offset] == '1';
+    }
+    if (carriedFailed == counts.failed) {
+        Messages::information(this, QStringLiteral("振替不可の%1件は全て次回の請求に繰り越しているため、再振替データは作成しません")
+                                        .arg(counts.failed));
+        return;
+    }
     TransferDataSet& set = *redebitTarget_;
     set.CommitPendingEdit();
     if (set.IsUnsaved() && !Messages::question(this, UnsavedSetQuestionText()))
         return;
     RedebitRows rows = RedebitRows::Failed;
-    if (counts.insufficient > 0 && counts.insufficient < counts.failed) {
+    const int insufficient = counts.insufficient - carriedInsufficient;
+    if (insufficient > 0 && insufficient < counts.failed - carriedFailed) {
         switch (Messages::choice(this, MessageKind::Question,
                                  QStringLiteral("振替不可の%1件から再振替データを作成します。\r"
                                                 "資金不足の%2件だけにしますか？")
-                                     .arg(counts.failed)
-                                     .arg(counts.insufficient))) {
+                                     .arg(counts.failed - carriedFailed)
+                                     .arg(insufficient))) {
         case Answer::Yes:
             rows = RedebitRows::InsufficientFunds;
             break;
@@ -121,27 +188,133 @@ void TAnswerForm::RedebitBitBtnClick()
     int taken = 0;
     {
         BusyCursor busy;
-        taken = BuildRedebitSet(*file_, rows, set, group);
+        taken = BuildRedebitSet(*file_, rows, set, group, carried);
     }
-    Messages::information(this, QStringLiteral("再振替データ%1件を作成しました。\rお引落指定日を入力してください").arg(taken));
+    // What went into a re-debit is not carried over when this result is
+    // recorded afterwards.
+    redebited_.resize(file_->RowCount(), false);
+    int left = 0;
+    for (std::size_t i = from; i < to; ++i) {
+        if (!file_->Failed(i) || (rows == RedebitRows::InsufficientFunds && file_->Record(i)[dat::Result.offset] != '1'))
+            continue;
+        if (i < carried.size() && carried[i])
+            ++left;
+        else
+            redebited_[i] = true;
+    }
+    if (left > 0)
+        Messages::information(this, QStringLiteral("再振替データ%1件を作成しました（次回の請求に繰り越した%2件は含めていません）。\r"
+                                                   "お引落指定日を入力してください")
+                                        .arg(taken)
+                                        .arg(left));
+    else
+        Messages::information(this, QStringLiteral("再振替データ%1件を作成しました。\rお引落指定日を入力してください").arg(taken));
 }
+
+bool TAnswerForm::RecordCustomerStates(const std::vector<HistoryRecord>& records, std::optional<BusyCursor>& busy,
+                                       MasterWrite& master)
+{
+    const std::string path = CustomerMasterPath();
+    if (!FileExists(path))
+        return true; // no customers to change
+    ResultStatePlan plan;
+    try {
+        master.old = ReadWholeFile(path);
+        plan = PlanResultStates(master.old, records);
+    } catch (const Error& e) {
+        // The master is never written over unread.
+        master.old.clear();
+        busy.reset();
+        const bool go = Messages::question(
+            this, QStringLiteral("請求先マスタを読めないため、請求先の状態（新規・変更、要確認、前月繰越）は変わりません。\r%1\r"
+                                 "振替結果を履歴にだけ記録しますか？")
+                      .arg(e.message()));
+        busy.emplace();
+        return go;
+    }
+    // The 資金不足 rows to offer: not those put into a re-debit set here.
+    std::vector<bool> accepted(plan.offers.size(), true);
+    std::vector<TCarryForm::Row> offered;
+    std::vector<std::size_t> offeredAt;
+    for (std::size_t k = 0; k < plan.offers.size(); ++k) {
+        const CarryOffer& o = plan.offers[k];
+        if (o.row < redebited_.size() && redebited_[o.row]) {
+            accepted[k] = false;
+            continue;
+        }
+        offered.push_back({records[o.row], o.carriedNow});
+        offeredAt.push_back(k);
+    }
+    if (!offered.empty()) {
+        busy.reset();
+        TCarryForm form(offered, this);
+        if (form.exec() != mrOk)
+            return false;
+        const std::vector<bool> checked = form.Accepted();
+        for (std::size_t i = 0; i < offeredAt.size(); ++i)
+            accepted[offeredAt[i]] = checked[i];
+        busy.emplace();
+    }
+    // Counted first: a result that changes no customer leaves the file alone.
+    master.counts = ResultStateCounts{};
+    WriteResultStates(master.old, plan, records, accepted, master.counts, [](std::string_view) {});
+    if (!master.counts.Any())
+        return true;
+    try {
+        ResultStateCounts written;
+        ReplaceFileAtomicallyWith(path, [&](const std::function<void(std::string_view)>& write) {
+            WriteResultStates(master.old, plan, records, accepted, written, write);
+        });
+        master.written = true;
+    } catch (const Error& e) {
+        busy.reset();
+        Messages::error(this, QStringLiteral("請求先マスタに書き込めないため、振替結果を履歴に記録しませんでした\r%1").arg(e.message()));
+        return false;
+    }
+    return true;
+}
+
+QString TAnswerForm::PutMasterBack(MasterWrite& master)
+{
+    if (!master.written)
+        return QString();
+    try {
+        ReplaceFileAtomically(CustomerMasterPath(), master.old);
+        master.written = false;
+        return QString();
+    } catch (const Error& e) {
+        return QStringLiteral("\r請求先マスタの状態を元に戻せませんでした: %1").arg(e.message());
+    }
+}
+
+namespace {
+
+// "新規・変更の終了 2件、要確認 1件…": what recording did to the customers.
+QString ResultStatesText(const ResultStateCounts& c)
+{
+    QStringList parts;
+    if (c.newCleared)
+        parts << QStringLiteral("新規・変更の終了 %1件").arg(c.newCleared);
+    if (c.checkMarked)
+        parts << QStringLiteral("要確認 %1件").arg(c.checkMarked);
+    if (c.carried)
+        parts << QStringLiteral("前月繰越 %1件").arg(c.carried);
+    if (c.carryCleared)
+        parts << QStringLiteral("繰越の精算 %1件").arg(c.carryCleared);
+    return parts.join(QStringLiteral("、"));
+}
+
+} // namespace
 
 void TAnswerForm::HistoryBitBtnClick()
 {
     if (DataFolderReadOnly() || !WholeResult(QStringLiteral("履歴に記録")))
         return;
     const std::size_t groups = file_->GroupCount();
-    const QDate today = CurrentDateTime().date();
-    std::vector<QDate> days;
-    for (std::size_t g = 0; g < groups; ++g) {
-        const std::optional<QDate> day = ResultWithdrawalDay(file_->groups[g].header, today);
-        if (!day) {
-            const QString where = groups > 1 ? QStringLiteral("グループ%1の").arg(g + 1) : QString();
-            Messages::error(this, QStringLiteral("%1お引落指定日が正しくないため履歴に記録できません").arg(where));
-            return;
-        }
-        days.push_back(*day);
-    }
+    const std::optional<std::vector<QDate>> groupDays = GroupDays(QStringLiteral("履歴に記録"));
+    if (!groupDays)
+        return;
+    const std::vector<QDate>& days = *groupDays;
     const ResultHistoryRows rows = ResultHistoryRecords(*file_, days);
     if (!rows.problem.isEmpty()) {
         Messages::error(this, rows.problem);
@@ -169,21 +342,32 @@ void TAnswerForm::HistoryBitBtnClick()
     if (!Messages::question(this, before + QStringLiteral("%1を履歴に記録します。\rいいですか？").arg(what)))
         return;
     std::optional<BusyCursor> busy(std::in_place);
+    // The customers' states (Custom.dat) are written just before the
+    // history, once the result is known to be new; a history that then
+    // cannot be written gives the master its old bytes back.
+    MasterWrite master;
     try {
-        const HistoryRecording done = RecordHistory(rows.records);
+        const HistoryRecording done =
+            RecordHistory(rows.records, [&] { return RecordCustomerStates(rows.records, busy, master); });
         busy.reset();
-        if (done.alreadyRecorded)
+        if (done.stopped)
+            return;
+        if (done.alreadyRecorded) {
             Messages::information(this, groups == 1 ? QStringLiteral("%1のこの振替結果は履歴に記録済みです")
                                                           .arg(FullDateText(days.front()))
                                                     : QStringLiteral("この振替結果は履歴に記録済みです"));
-        else
-            Messages::information(this, QStringLiteral("%1件を履歴に記録しました").arg(done.added));
+            return;
+        }
+        QString text = QStringLiteral("%1件を履歴に記録しました").arg(done.added);
+        if (master.counts.Any())
+            text += QStringLiteral("\r請求先の状態: ") + ResultStatesText(master.counts);
+        Messages::information(this, text);
     } catch (const EHistoryFileError& e) {
         busy.reset();
-        Messages::error(this, e.message());
+        Messages::error(this, e.message() + PutMasterBack(master));
     } catch (const Error& e) {
         busy.reset();
-        Messages::error(this, QStringLiteral("履歴に記録できませんでした\r%1").arg(e.message()));
+        Messages::error(this, QStringLiteral("履歴に記録できませんでした\r%1").arg(e.message()) + PutMasterBack(master));
     }
 }
 

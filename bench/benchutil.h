@@ -19,7 +19,10 @@ namespace kelbrin::bench {
 inline std::string SampleCustomerMaster(int count, bool allPayable = false)
 {
     std::string data;
-    std::vector<std::string> fields(20);
+    // The twenty fields of a customer and the eight of his state after them:
+    // some new or changed, some carrying an amount over, some billed in
+    // named months (every one of them, so that all are taken).
+    std::vector<std::string> fields(28);
     for (int i = 0; i < count; ++i) {
         fields[0] = "#" + std::to_string(i + 1);
         fields[1] = "C" + std::to_string(100000 + i);
@@ -36,6 +39,10 @@ inline std::string SampleCustomerMaster(int count, bool allPayable = false)
         fields[9] = "001";
         for (size_t g = 10; g < 20; ++g)
             fields[g] = (size_t(i) + g) % 3 == 0 ? "1" : "";
+        fields[20] = i % 10 == 0 ? "1" : i % 10 == 1 ? "2" : "";
+        fields[25] = i % 30 == 0 ? "1,2,3,4,5,6,7,8,9,10,11,12" : "";
+        fields[26] = i % 20 == 0 ? std::to_string(i % 50 * 100 + 100) : "";
+        fields[27] = i % 20 == 0 ? "20270127" : "";
         AppendRecord(data, fields);
     }
     return data;

@@ -34,7 +34,7 @@ inline void ShowBareWindow(QSize size, std::unique_ptr<QWidget>& shown)
 // change of the editor's size shows here.
 inline QSize CustomerEditorSize()
 {
-    constexpr int kDesignWidth = 660, kDesignHeight = 620;
+    constexpr int kDesignWidth = 660, kDesignHeight = 706;
     const ScaleRatio r = ScaleRatioFor(ScreenSize());
     if (r.isIdentity())
         return {kDesignWidth, kDesignHeight};

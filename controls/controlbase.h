@@ -31,12 +31,16 @@ enum TTextLayout { tlTop, tlCenter, tlBottom };
 // value * m / d rounded to the nearest integer (halves away from zero).
 int MulDiv(int value, int m, int d);
 
-// A control that has more to scale than its position, size and font (grid
-// column widths, panel borders). The window calls it when it scales itself.
+// A control that has more to do than take its rectangle and its font when
+// the window places or scales it (an auto-sized label, grid column widths,
+// panel borders).
 class ScalableControl {
 public:
     virtual ~ScalableControl() = default;
+    // The window scaled itself by m/d.
     virtual void ScaleBy(int m, int d) = 0;
+    // place() gave the control its rectangle.
+    virtual void Placed() {}
 };
 
 // The character a key event types, as the controls see it: printable text,

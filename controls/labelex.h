@@ -103,8 +103,10 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
-    // Scaled with its window: an auto-sized label takes its new caption size.
+    // Placed or scaled with its window: an auto-sized label takes the size
+    // of its caption.
     void ScaleBy(int m, int d) override;
+    void Placed() override { adjustBounds(); }
 
 protected:
     void paintEvent(QPaintEvent* e) override;

@@ -136,20 +136,26 @@ void FieldComposition::before(const QInputMethodEvent* e)
 
 void FieldComposition::after(const QInputMethodEvent* e, bool refused)
 {
-    if (!composing_ || !e->preeditString().isEmpty())
+    const bool ended = composing_ && e->preeditString().isEmpty();
+    if (ended)
+        composing_ = false;
+    if (!refused)
         return;
-    composing_ = false;
-    if (!refused || selectionLength_ == 0 || edit_->text() == text_)
-        return;
-    // The selection's removal is the last step of undo: taking it back
-    // brings back the text and the selection.
-    edit_->undo();
-    if (edit_->text() != text_)
-        edit_->setText(text_);
-    if (cursor_ == selectionStart_)
-        edit_->setSelection(selectionStart_ + selectionLength_, -selectionLength_);
-    else
-        edit_->setSelection(selectionStart_, selectionLength_);
+    if (ended && selectionLength_ > 0 && edit_->text() != text_) {
+        // The selection's removal is the last step of undo: taking it back
+        // brings back the text and the selection.
+        edit_->undo();
+        if (edit_->text() != text_)
+            edit_->setText(text_);
+        if (cursor_ == selectionStart_)
+            edit_->setSelection(selectionStart_ + selectionLength_, -selectionLength_);
+        else
+            edit_->setSelection(selectionStart_, selectionLength_);
+    }
+    // A composition refused ends the undo step: what is typed next is undone
+    // on its own, not with what the composition replaced.
+    if (!e->commitString().isEmpty())
+        EndUndoStep(edit_);
 }
 
 bool FieldComposition::commit()

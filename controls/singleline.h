@@ -59,7 +59,8 @@ void RoutePasteAction(QMenu* menu, const std::function<void()>& paste);
 // selection takes the selection away at once, and when what it commits is
 // refused (a character code page 932 cannot hold, no room left) the text
 // and the selection come back as they were before it began, as they stay
-// when a key typed over them is refused. A composition still open when the
+// when a key typed over them is refused; what is typed after a refused
+// composition is a step of undo of its own. A composition still open when the
 // user moves on (leaves the field, clicks, a command asks) is committed into
 // the field, as the user sees it, also where no input method would commit it
 // itself. The field owns it (a child object) and hands it each input method

@@ -1,7 +1,5 @@
 #include "controls/sizableform.h"
 
-#include "controls/labelex.h"
-
 #include <QFont>
 #include <QKeyEvent>
 #include <QMenuBar>
@@ -135,8 +133,8 @@ void place(QWidget* control, int x, int y, int width, int height)
         r = ScaleRect(r, s.m, s.d);
     control->setProperty(kPlacedProperty, true);
     control->setGeometry(r);
-    if (auto* label = qobject_cast<TLabelEx*>(control))
-        label->adjustBounds(); // an auto-sized label takes the size of its caption
+    if (auto* s = dynamic_cast<ScalableControl*>(control))
+        s->Placed();
 }
 
 void ScaleControls(QWidget* root, int m, int d)

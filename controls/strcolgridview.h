@@ -34,6 +34,7 @@
 #include <string>
 #include <vector>
 
+class QComboBox;
 class QFocusEvent;
 class QKeyEvent;
 class QMouseEvent;
@@ -244,6 +245,22 @@ public:
     // A colour of the model as painted in this grid.
     QColor colorOf(TColor color) const { return ResolveColor(color, palette()); }
 
+    // ---- A column of choices ---------------------------------------------------
+    // The cells of column `col` take one of `items` (stored as their CP932
+    // bytes), picked from a drop-down list over the cell: opened by a click
+    // on the cell, or for the current row by F4 or Alt+Down in the grid or
+    // its editor. The current cell stays where it is. A pick that changes a
+    // cell's text writes it (the model's observers see it, as an edit);
+    // Esc or a click elsewhere closes the list and changes nothing. -1: none.
+    void setChoiceColumn(int col, const QStringList& items);
+    int ChoiceColumn() const { return choiceCol_; }
+    // Opens the list for data row `row`; false when there is no such column
+    // or row.
+    bool OpenChoice(int row);
+    // The drop-down box over the cell whose list is open (hidden otherwise;
+    // none before the first one opened).
+    QComboBox* choiceBox() const { return choiceBox_; }
+
 protected:
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
@@ -331,6 +348,9 @@ private:
     void editorTextChanged(const QString& text);
     void refuseText(const QString& badChar);
     bool editorBytes(std::string& out) const;
+    // F4 or Alt+Down for the choice column; true when it opened the list.
+    bool choiceKey(QKeyEvent* e);
+    void choiceClosed();
 
     std::unique_ptr<TStrColGrid> ownModel_;
     TStrColGrid* model_ = nullptr;
@@ -369,6 +389,10 @@ private:
     bool focusParked_ = false;       // the focus went away with the window
     bool backtabFromEditor_ = false; // Shift+Tab left the editor for the grid
     QKeyEvent* forwardedKey_ = nullptr; // a key the editor left to the window
+    int choiceCol_ = -1;
+    QStringList choiceItems_;
+    QComboBox* choiceBox_ = nullptr;
+    int choiceRow_ = -1; // the row whose list is open
 };
 
 } // namespace kelbrin

@@ -191,6 +191,10 @@ void TStrColGridView::keyPressEvent(QKeyEvent* e)
         e->accept();
         return;
     }
+    if (choiceKey(e)) {
+        e->accept();
+        return;
+    }
     if (handleNavigationKey(e, false)) {
         e->accept();
         return;
@@ -243,6 +247,10 @@ void TStrColGridView::keyPressEvent(QKeyEvent* e)
 void TStrColGridView::editorKeyPress(QKeyEvent* e)
 {
     if (!fireKeyDown(e)) {
+        e->accept();
+        return;
+    }
+    if (choiceKey(e)) {
         e->accept();
         return;
     }
@@ -323,6 +331,11 @@ void TStrColGridView::mousePressEvent(QMouseEvent* e)
         return;
     const QPoint cell = cellAt(e->position().toPoint());
     if (cell.x() < 0 || model_->IsFixedCell(cell.x(), cell.y())) {
+        e->accept();
+        return;
+    }
+    if (cell.x() == choiceCol_) {
+        OpenChoice(cell.y());
         e->accept();
         return;
     }

@@ -1,5 +1,6 @@
 #include "foundation/datafile.h"
 
+#include "foundation/durablefile.h"
 #include "foundation/errors.h"
 
 #include <algorithm>
@@ -43,24 +44,6 @@ ssize_t readAt(int fd, char* buf, size_t count, off_t offset)
         done += size_t(n);
     }
     return ssize_t(done);
-}
-
-// In pieces of 1 MiB: the disk can start on the first while the later ones
-// are copied; one write of a large file lets it start only at the flush.
-bool writeAll(int fd, const char* data, size_t len)
-{
-    constexpr size_t kPiece = size_t(1) << 20;
-    while (len > 0) {
-        ssize_t n = ::write(fd, data, std::min(len, kPiece));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += n;
-        len -= size_t(n);
-    }
-    return true;
 }
 
 constexpr size_t kReadChunk = 64 * 1024;
@@ -510,7 +493,7 @@ void ReplaceFileAtomically(const std::string& path, std::initializer_list<std::s
 {
     ReplaceFileStreamed(path, [&](int fd) {
         for (const std::string_view content : parts)
-            if (!writeAll(fd, content.data(), content.size()))
+            if (!WriteAll(fd, content))
                 throw EInOutError(path + ": " + errnoText(errno));
         return true;
     });
@@ -521,7 +504,7 @@ void ReplaceFileAtomicallyWith(const std::string& path,
 {
     ReplaceFileStreamed(path, [&](int fd) {
         make([&](std::string_view content) {
-            if (!writeAll(fd, content.data(), content.size()))
+            if (!WriteAll(fd, content))
                 throw EInOutError(path + ": " + errnoText(errno));
         });
         return true;
@@ -532,64 +515,19 @@ bool ReplaceFileStreamed(const std::string& path, const std::function<bool(int f
 {
     // A symbolic link stays a link: the file it points to is replaced.
     const std::string target = resolveLinks(path);
-    const std::string dir = directoryOf(target);
-    const std::string base = target.substr(dir.size());
     struct stat st;
     const bool exists = ::stat(target.c_str(), &st) == 0;
     // A file without any write permission bit was made read-only on purpose;
     // the mode bits decide, not access(), which says yes to everything for root.
     if (exists && S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0)
         throw EInOutError(path + ": 読み取り専用のファイルのため書き込めません");
-    std::string tmpl = dir + "." + base + ".XXXXXX";
-    const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
-    if (fd < 0)
-        throw EInOutError(path + ": " + errnoText(errno));
-    auto fail = [&](int err) {
-        ::close(fd);
-        ::unlink(tmpl.c_str());
-        throw EInOutError(path + ": " + errnoText(err));
-    };
-    mode_t mode;
-    if (exists) {
-        mode = st.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    if (::fchmod(fd, mode) != 0)
-        fail(errno);
-    bool complete = false;
-    try {
-        complete = write(fd);
-    } catch (...) {
-        ::close(fd);
-        ::unlink(tmpl.c_str());
-        throw;
-    }
-    if (!complete) {
-        ::close(fd);
-        ::unlink(tmpl.c_str());
-        return false;
-    }
-    if (::fsync(fd) != 0)
-        fail(errno);
-    if (::close(fd) != 0) {
-        const int err = errno;
-        ::unlink(tmpl.c_str());
-        throw EInOutError(path + ": " + errnoText(err));
-    }
-    if (::rename(tmpl.c_str(), target.c_str()) != 0) {
-        const int err = errno;
-        ::unlink(tmpl.c_str());
-        throw EInOutError(path + ": " + errnoText(err));
-    }
-    // Make the rename itself durable.
-    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
+    DurableWrite how;
+    how.mode = exists ? st.st_mode & 07777 : NewFileMode();
+    const DurableResult result = WriteFileDurably(target, how, write);
+    if (result.failed == DurableStep::Write)
+        return false; // stopped by write, which throws its own failures
+    if (!result.done())
+        throw EInOutError(path + ": " + errnoText(result.error));
     return true;
 }
 
@@ -598,43 +536,14 @@ bool CreateFileWhole(const std::string& path, std::string_view content)
     struct stat st;
     if (::lstat(path.c_str(), &st) == 0)
         return false;
-    const std::string dir = directoryOf(path);
-    std::string tmpl = dir + "." + path.substr(dir.size()) + ".XXXXXX";
-    const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
-    if (fd < 0)
-        throw EInOutError(path + ": " + errnoText(errno));
-    auto fail = [&](int err) {
-        ::unlink(tmpl.c_str());
-        throw EInOutError(path + ": " + errnoText(err));
-    };
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    if (::fchmod(fd, 0666 & ~mask) != 0 || !writeAll(fd, content.data(), content.size()) || ::fsync(fd) != 0) {
-        const int err = errno;
-        ::close(fd);
-        fail(err);
-    }
-    if (::close(fd) != 0)
-        fail(errno);
-    // A hard link takes the name only where none is; file systems without
-    // hard links get a rename that replaces nothing.
-    if (::link(tmpl.c_str(), path.c_str()) == 0) {
-        ::unlink(tmpl.c_str());
-    } else if (errno == EEXIST) {
-        ::unlink(tmpl.c_str());
+    DurableWrite how;
+    how.mode = NewFileMode();
+    how.onlyNew = true;
+    const DurableResult result = WriteFileDurably(path, how, [content](int fd) { return WriteAll(fd, content); });
+    if (result.failed == DurableStep::Rename && result.error == EEXIST)
         return false;
-    } else if (::renameat2(AT_FDCWD, tmpl.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) != 0) {
-        const int err = errno;
-        ::unlink(tmpl.c_str());
-        if (err == EEXIST)
-            return false;
-        throw EInOutError(path + ": " + errnoText(err));
-    }
-    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
+    if (!result.done())
+        throw EInOutError(path + ": " + errnoText(result.error));
     return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 namespace kelbrin {
@@ -102,6 +103,16 @@ std::optional<std::int32_t> ParseInt32(std::string_view text)
 }
 
 std::int32_t ReadAmount(std::string_view text) { return ParseInt32(text).value_or(0); }
+
+std::string TwoDigitText(const QString& text)
+{
+    const std::optional<std::int32_t> v = ParseInt32(text.toStdString());
+    if (!v)
+        return std::string();
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%2.2d", static_cast<int>(*v));
+    return buf;
+}
 
 QString FormatClock(const QDateTime& t)
 {

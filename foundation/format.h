@@ -1,5 +1,6 @@
 #pragma once
-// Shared display and parsing helpers: amounts and the two date-time forms.
+// Shared display and parsing helpers: amounts, the stored month and day, and
+// the two date-time forms.
 #include <QDateTime>
 #include <QString>
 #include <cstdint>
@@ -22,6 +23,11 @@ std::optional<std::int32_t> ParseInt32(std::string_view text);
 // An amount: the text as a 32-bit signed decimal integer; empty text,
 // non-integer text and values beyond the 32-bit range give 0.
 std::int32_t ReadAmount(std::string_view text);
+
+// A month or day text as a save slot stores it (the set compares it so): the
+// text read as an integer in two digits ("3" -> "03"), or empty when it is
+// not a number.
+std::string TwoDigitText(const QString& text);
 
 // The status-bar clock: 5 April 1997 (Saturday) 9:05 -> "4月5日(土) 9:5".
 QString FormatClock(const QDateTime& t);

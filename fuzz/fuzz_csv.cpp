@@ -1,13 +1,15 @@
 // CSV files as spreadsheets and users hand them over: the reader in each
 // encoding, and the customer list built from them. The first byte of the
 // input picks the encoding (0 Shift-JIS, 1 UTF-8, 2 UTF-8 with BOM, modulo 3);
-// the rest is the file. The Japan Post Bank branches known to the import are
-// those whose code starts with an even digit.
+// the rest is the file (with the facts' columns of the export, or some of
+// them, or none). The Japan Post Bank branches known to the import are those
+// whose code starts with an even digit.
 #include "foundation/csv.h"
 #include "foundation/datafile.h"
 #include "fuzzsupport.h"
 #include "masters/files/customercheck.h"
 #include "masters/files/customercsv.h"
+#include "masters/files/customerfacts.h"
 #include "masters/files/masterfiles.h"
 
 #include <algorithm>
@@ -117,6 +119,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 0; i < customers.size(); ++i) {
         KELBRIN_FUZZ_CHECK(customers[i].size() == std::size_t(CustomerRecord::kFieldCount));
         KELBRIN_FUZZ_CHECK(customers[i][ufDataNo] == "#" + std::to_string(i + 1));
+        // Taken from a file, a customer is new; the facts the file gave him
+        // are all of their form.
+        KELBRIN_FUZZ_CHECK(customers[i][ufShinki] == "1");
+        std::vector<FactProblem> problems;
+        ReadCustomerFacts(std::vector<std::string_view>(customers[i].begin(), customers[i].end()), &problems);
+        KELBRIN_FUZZ_CHECK(problems.empty());
     }
     KELBRIN_FUZZ_CHECK(!CheckCustomers(int(customers.size()), [&](int row, std::vector<std::string_view>& f) {
         f.assign(customers[std::size_t(row - 1)].begin(), customers[std::size_t(row - 1)].end());

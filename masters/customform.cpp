@@ -12,6 +12,7 @@
 #include "foundation/sjis.h"
 #include "masters/files/companycheck.h"
 #include "masters/files/customercheck.h"
+#include "masters/files/customerfacts.h"
 #include "masters/files/customercsv.h"
 #include "masters/bankcodesource.h"
 #include "masters/historyform.h"
@@ -85,7 +86,7 @@ TCustomForm::TCustomForm(BankCodeSource* bankCodes, const GroupTable& groups, QW
 {
     setObjectName(QStringLiteral("CustomForm"));
     setWindowTitle(QStringLiteral("請求先マスタ登録"));
-    setDesignClientSize(660, 620);
+    setDesignClientSize(660, 706);
 
     NewTitleLabel(this, QStringLiteral("★ 請求先の情報を登録します"), 8, 8, 644, 30);
 
@@ -125,6 +126,7 @@ TCustomForm::TCustomForm(BankCodeSource* bankCodes, const GroupTable& groups, QW
     g.OnNewRow = [this](TStrColGrid&, int row) { CustomStrColGridNewRow(row); };
 
     BuildInputArea();
+    BuildFactsArea();
     BuildButtons();
 
     StatusPanel = new TPanelEx(this);
@@ -133,7 +135,7 @@ TCustomForm::TCustomForm(BankCodeSource* bankCodes, const GroupTable& groups, QW
     StatusPanel->setBorderScaled(true);
     StatusPanel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     StatusPanel->setText(QStringLiteral("変更したら、登録ボタンを押してください"));
-    place(StatusPanel, 0, 594, 660, 26);
+    place(StatusPanel, 0, 680, 660, 26);
 
     rowWatch_ = std::make_unique<RowWatch>(*this);
     g.AddObserver(rowWatch_.get());
@@ -257,6 +259,65 @@ void TCustomForm::BuildInputArea()
         e->OnDataChange = [this](QObject*) { BankEditDataChange(); };
 }
 
+void TCustomForm::BuildFactsArea()
+{
+    FactsGroupBox = new QGroupBox(QStringLiteral("請求の状態"), this);
+    FactsGroupBox->setObjectName(QStringLiteral("FactsGroupBox"));
+    place(FactsGroupBox, 8, 524, 644, 82);
+    auto label = [this](const QString& text, int x, int y, int w) { return PlaceCaption(FactsGroupBox, text, x, y, w); };
+
+    label(QStringLiteral("新規区分"), 8, 22, 70);
+    ShinkiComboBox = new TComboBoxEx(FactsGroupBox);
+    ShinkiComboBox->setObjectName(QStringLiteral("ShinkiComboBox"));
+    ShinkiComboBox->setToolTip(QStringLiteral("口座振替の依頼データで、初回の引落（新規）か口座の変更（変更）かを銀行に知らせます"));
+    ShinkiComboBox->addItems(ShinkiItems());
+    place(ShinkiComboBox, 78, 20, 84, 26);
+    connect(ShinkiComboBox, &QComboBox::currentIndexChanged, this, [this](int index) { ShinkiComboBoxChange(index); });
+    ShinkiComboBox->OnDataChange = [this](QObject*) { InputEditDataChange(); };
+    ShinkiComboBox->OnReturn = [this](QObject*) { InputEditReturn(); };
+
+    StopCheckBox = new TCheckBoxEx(QStringLiteral("停止"), FactsGroupBox);
+    StopCheckBox->setObjectName(QStringLiteral("StopCheckBox"));
+    StopCheckBox->setToolTip(QStringLiteral("停止した請求先は抽出しません"));
+    connect(StopCheckBox, &QAbstractButton::clicked, this, [this] { StopCheckBoxClick(); });
+    StopCheckBox->OnReturn = [this](QObject*) { StopCheckBox->click(); };
+    place(StopCheckBox, 178, 22, 58, 22);
+    label(QStringLiteral("停止メモ"), 240, 22, 70);
+    StopNoteEdit = NewInputEdit(FactsGroupBox, "StopNoteEdit", kStopNoteBytes, QString());
+    connect(StopNoteEdit, &QLineEdit::textChanged, this, [this](const QString& text) { InputEditChange(ufStopNote, text); });
+    StopNoteEdit->OnReturn = [this](QObject*) { InputEditReturn(); };
+    StopNoteEdit->OnDataChange = [this](QObject*) { InputEditDataChange(); };
+    place(StopNoteEdit, 310, 20, 320, 26);
+
+    label(QStringLiteral("請求月"), 8, 54, 70);
+    MonthsEdit = NewInputEdit(FactsGroupBox, "MonthsEdit", kMonthsBytes, QStringLiteral("請求する月を「,」で区切って（例: 1,4,7,10）。空欄は毎月"));
+    MonthsEdit->setAttribute(Qt::WA_InputMethodEnabled, false);
+    MonthsEdit->setBankCharacters(true);
+    connect(MonthsEdit, &QLineEdit::textChanged, this, [this](const QString& text) { InputEditChange(ufMonths, text); });
+    MonthsEdit->OnReturn = [this](QObject*) { InputEditReturn(); };
+    MonthsEdit->OnDataChange = [this](QObject*) { InputEditDataChange(); };
+    place(MonthsEdit, 78, 52, 104, 26);
+    label(QStringLiteral("前月繰越"), 192, 54, 64);
+    CarryEdit = NewInputEdit(FactsGroupBox, "CarryEdit", 10, QStringLiteral("資金不足で次回の請求に加える金額"));
+    CarryEdit->setAttribute(Qt::WA_InputMethodEnabled, false);
+    CarryEdit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    connect(CarryEdit, &QLineEdit::textChanged, this, [this](const QString& text) { InputEditChange(ufCarry, text); });
+    CarryEdit->OnReturn = [this](QObject*) { InputEditReturn(); };
+    CarryEdit->OnDataChange = [this](QObject*) { InputEditDataChange(); };
+    place(CarryEdit, 256, 52, 86, 26);
+    label(QStringLiteral("円"), 344, 54, 18);
+    CheckLabel = new TLabelEx(FactsGroupBox);
+    CheckLabel->setObjectName(QStringLiteral("CheckLabel"));
+    CheckLabel->setAutoSize(false);
+    CheckLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    CheckLabel->setFontColor(Qt::red);
+    place(CheckLabel, 364, 54, 186, 22);
+    CheckClearBitBtn = NewColorBitBtn(FactsGroupBox, "CheckClearBitBtn", QStringLiteral("確認済(&K)"),
+                                      QStringLiteral("要確認の印を外します（次の抽出から請求します）"));
+    place(CheckClearBitBtn, 552, 50, 84, 28);
+    ConnectCommand(CheckClearBitBtn, [this] { CheckClearBitBtnClick(); });
+}
+
 void TCustomForm::BuildButtons()
 {
     auto button = [this](TColorBitBtn*& b, const char* name, const QString& caption, const QString& hint, int x,
@@ -264,27 +325,27 @@ void TCustomForm::BuildButtons()
         b = NewColorBitBtn(this, name, caption, hint);
         place(b, x, y, w, 32);
     };
-    button(FirstBitBtn, "FirstBitBtn", QStringLiteral("先頭(&F)"), QString(), 8, 526, 70);
-    button(PriorBitBtn, "PriorBitBtn", QStringLiteral("前(&B)"), QString(), 80, 526, 70);
-    button(NextBitBtn, "NextBitBtn", QStringLiteral("次(&N)"), QString(), 152, 526, 70);
-    button(LastBitBtn, "LastBitBtn", QStringLiteral("最終(&L)"), QString(), 224, 526, 70);
+    button(FirstBitBtn, "FirstBitBtn", QStringLiteral("先頭(&F)"), QString(), 8, 612, 70);
+    button(PriorBitBtn, "PriorBitBtn", QStringLiteral("前(&B)"), QString(), 80, 612, 70);
+    button(NextBitBtn, "NextBitBtn", QStringLiteral("次(&N)"), QString(), 152, 612, 70);
+    button(LastBitBtn, "LastBitBtn", QStringLiteral("最終(&L)"), QString(), 224, 612, 70);
     button(SortBitBtn, "SortBitBtn", QStringLiteral("並替(&T)…"), QStringLiteral("請求先マスタを並替えします"), 460,
-           526, 94);
-    button(PrintBitBtn, "PrintBitBtn", QStringLiteral("印刷(&P)…"), QStringLiteral("請求先マスタを印刷します"), 558, 526,
+           612, 94);
+    button(PrintBitBtn, "PrintBitBtn", QStringLiteral("印刷(&P)…"), QStringLiteral("請求先マスタを印刷します"), 558, 612,
            94);
     button(RegistBitBtn, "RegistBitBtn", QStringLiteral("登録(&R)"),
-           QStringLiteral("変更した請求先マスタを一括して更新します"), 8, 560, 90);
+           QStringLiteral("変更した請求先マスタを一括して更新します"), 8, 646, 90);
     button(CancelBitBtn, "CancelBitBtn", QStringLiteral("取消(&C)"), QStringLiteral("登録以降の入力を取消します"), 100,
-           560, 90);
+           646, 90);
     button(DeleteBitBtn, "DeleteBitBtn", QStringLiteral("削除(&D)"), QStringLiteral("選択している請求先データを削除します"),
-           192, 560, 90);
+           192, 646, 90);
     button(CsvImportBitBtn, "CsvImportBitBtn", QStringLiteral("CSV取込(&I)…"),
-           QStringLiteral("CSVファイルから請求先を取り込みます"), 362, 560, 94);
+           QStringLiteral("CSVファイルから請求先を取り込みます"), 362, 646, 94);
     button(CsvExportBitBtn, "CsvExportBitBtn", QStringLiteral("CSV出力(&O)…"),
-           QStringLiteral("請求先の一覧をCSVファイルに書き出します"), 460, 560, 94);
-    button(CloseBitBtn, "CloseBitBtn", QStringLiteral("入力終了(&E)"), QString(), 558, 560, 94);
+           QStringLiteral("請求先の一覧をCSVファイルに書き出します"), 460, 646, 94);
+    button(CloseBitBtn, "CloseBitBtn", QStringLiteral("入力終了(&E)"), QString(), 558, 646, 94);
     button(HistoryBitBtn, "HistoryBitBtn", QStringLiteral("履歴(&Y)…"), QStringLiteral("この請求先の振替結果の履歴を表示します"),
-           362, 526, 94);
+           362, 612, 94);
     ConnectCommand(HistoryBitBtn, [this] { HistoryBitBtnClick(); });
     PriorBitBtn->setAllowTimer(true);
     NextBitBtn->setAllowTimer(true);
@@ -310,7 +371,8 @@ void TCustomForm::BuildButtons()
     SetTabChain({CustomStrColGrid, CustomNoEdit, AccountNameEdit, BankEdit, BankCodeEdit, BankCodeBitBtn, YuchoBitBtn,
                  ShitenEdit, ShitenCodeEdit, ShubetsuComboBox, AccountEdit, SeikyuuEdit, CheckBoxEx[0], CheckBoxEx[1],
                  CheckBoxEx[2], CheckBoxEx[3], CheckBoxEx[4], CheckBoxEx[5], CheckBoxEx[6], CheckBoxEx[7],
-                 CheckBoxEx[8], CheckBoxEx[9], RegistBitBtn, CancelBitBtn, DeleteBitBtn, CloseBitBtn, FirstBitBtn,
+                 CheckBoxEx[8], CheckBoxEx[9], ShinkiComboBox, StopCheckBox, StopNoteEdit, MonthsEdit, CarryEdit,
+                 CheckClearBitBtn, RegistBitBtn, CancelBitBtn, DeleteBitBtn, CloseBitBtn, FirstBitBtn,
                  PriorBitBtn, NextBitBtn, LastBitBtn, SortBitBtn, PrintBitBtn, CsvImportBitBtn, CsvExportBitBtn,
                  HistoryBitBtn});
 }
@@ -324,6 +386,8 @@ void TCustomForm::FormCreate(const GroupTable& groups)
     setVerticalStretch(CustomStrColGrid);
 
     TStrColGrid& g = Grid();
+    // A row holding nothing but its facts is no customer (the entry row).
+    g.SetEmptyTestColumns(kPlainCustomerFields);
     g.SetCellAlignment(ufShubetsu, 0, taCenter);
     g.SetCellAlignment(ufAccount, 0, taCenter);
     g.SetCellAlignment(ufSeikyuu, 0, taRightJustify);
@@ -371,7 +435,36 @@ bool TCustomForm::LoadMaster()
         g.SetRowCount(savedRowCount_);
     if (g.RowCount() == g.FixedRows() + 1 && g.CellText(0, 1).empty())
         g.SetCell(0, 1, dataNumber(1));
+    TellDamagedFacts();
     return true;
+}
+
+void TCustomForm::TellDamagedFacts()
+{
+    // Read in place; a master without facts (the earlier layout) is passed
+    // over at the first look at each row.
+    const TStrColGrid& g = Grid();
+    std::vector<std::string_view> fields;
+    std::vector<FactProblem> problems;
+    QStringList lines;
+    std::size_t count = 0;
+    for (int r = g.FixedRows(); r < g.RowCount(); ++r) {
+        g.RowTexts(r, fields);
+        problems.clear();
+        ReadCustomerFacts(fields, &problems);
+        for (const FactProblem& p : problems) {
+            if (lines.size() < 20)
+                lines << CustomerPlace(std::size_t(r - g.FixedRows() + 1), fields[ufCustomNo]) + QStringLiteral(": ") + p.message;
+            ++count;
+        }
+    }
+    if (count == 0)
+        return;
+    if (count > std::size_t(lines.size()))
+        lines << QStringLiteral("ほか%1件").arg(count - std::size_t(lines.size()));
+    ShowMessageList(this,
+                    QStringLiteral("請求先マスタの状態に正しくない値が%1件あります。その値は使わずに扱います。").arg(count),
+                    lines);
 }
 
 bool TCustomForm::SaveMaster()
@@ -408,7 +501,39 @@ void TCustomForm::ShowRecord(int row)
     ShubetsuComboBox->setRememberedText(ShubetsuComboBox->currentText());
     for (int n = 1; n <= kGroupCount; ++n)
         CheckBoxEx[std::size_t(n - 1)]->setChecked(!g.CellText(ufGroup1 + n - 1, row).empty());
+    for (const auto& [e, c] : {std::pair<TEditEx*, int>{StopNoteEdit, ufStopNote}, {MonthsEdit, ufMonths}, {CarryEdit, ufCarry}}) {
+        e->setText(text(c));
+        e->setRememberedText(e->text());
+    }
     loading_ = false;
+    ShowFacts(row);
+}
+
+QStringList TCustomForm::ShinkiItems()
+{
+    return {QStringLiteral("新規"), QStringLiteral("変更"), QStringLiteral("その他")};
+}
+
+void TCustomForm::ShowFacts(int row)
+{
+    const TStrColGrid& g = Grid();
+    std::string_view facts[kFactFieldCount];
+    for (int i = 0; i < kFactFieldCount; ++i)
+        facts[i] = g.CellText(kPlainCustomerFields + i, row);
+    const CustomerFacts f = ReadCustomerFacts(facts);
+    const bool wasLoading = loading_;
+    loading_ = true;
+    const std::string_view shinki = g.CellText(ufShinki, row);
+    // A value that is none of the three shows no choice.
+    const int index = shinki == kNewCode ? 0 : shinki == kChangedCode ? 1 : shinki.empty() ? 2 : -1;
+    if (ShinkiComboBox->currentIndex() != index)
+        ShinkiComboBox->setCurrentIndex(index);
+    ShinkiComboBox->setRememberedText(ShinkiComboBox->currentText());
+    StopCheckBox->setChecked(f.stopped);
+    CheckLabel->setText(f.NeedsCheck() ? QStringLiteral("要確認: ") + CheckMarkText(f) : QString());
+    CheckLabel->setToolTip(f.NeedsCheck() ? QStringLiteral("この請求先は抽出しません。口座を確かめて「確認済」を押してください") : QString());
+    CheckClearBitBtn->setEnabled(!g.CellText(ufCheckCode, row).empty());
+    loading_ = wasLoading;
 }
 
 void TCustomForm::SetModified(bool on)
@@ -458,10 +583,35 @@ void TCustomForm::InputEditChange(int column, const QString& text)
     if (!sjis::tryFromUnicode(text, bytes))
         return;
     // The list counts as changed from the first letter typed.
-    Grid().SetCell(column, CurrentRow(), std::move(bytes));
-    changes_.RowEdited(Grid(), CurrentRow());
+    StoreCell(column, std::move(bytes));
+}
+
+void TCustomForm::StoreCell(int column, std::string bytes)
+{
+    TStrColGrid& g = Grid();
+    const int row = CurrentRow();
+    const bool wasEmpty = g.IsRowEmpty(row);
+    const bool differs = g.CellText(column, row) != bytes;
+    g.SetCell(column, row, std::move(bytes));
+    if (differs && column < kPlainCustomerFields) {
+        // A row that held nothing is a new customer from its first letter;
+        // another whose account changes is a changed one (unless new).
+        std::string shinki(g.CellText(ufShinki, row));
+        if (wasEmpty && !g.IsRowEmpty(row))
+            shinki = std::string(kNewCode);
+        else if (IsAccountField(column))
+            MarkAccountChanged(shinki);
+        if (shinki != g.CellText(ufShinki, row)) {
+            g.SetCell(ufShinki, row, shinki);
+            ShowFacts(row);
+        }
+    } else if (differs && column == ufCarry && g.CellText(ufCarry, row).empty()) {
+        // No carried amount, no day it came from.
+        g.SetCell(ufCarryDate, row, std::string());
+    }
+    changes_.RowEdited(g, row);
     RefreshModified();
-    UpdateNavigation(CurrentRow());
+    UpdateNavigation(row);
 }
 
 void TCustomForm::InputEditDataChange()
@@ -481,10 +631,33 @@ void TCustomForm::CheckBoxExClick(int column)
     if (loading_)
         return;
     const bool member = CheckBoxEx[std::size_t(column - ufGroup1)]->isChecked();
-    Grid().SetCell(column, CurrentRow(), member ? "1" : "");
-    changes_.RowEdited(Grid(), CurrentRow());
-    RefreshModified();
-    UpdateNavigation(CurrentRow());
+    StoreCell(column, member ? "1" : "");
+}
+
+void TCustomForm::ShinkiComboBoxChange(int index)
+{
+    if (loading_ || index < 0)
+        return;
+    static const std::string codes[] = {std::string(kNewCode), std::string(kChangedCode), std::string()};
+    StoreCell(ufShinki, codes[std::min(index, 2)]);
+}
+
+void TCustomForm::StopCheckBoxClick()
+{
+    if (loading_)
+        return;
+    StoreCell(ufStop, StopCheckBox->isChecked() ? std::string(kStoppedMark) : std::string());
+}
+
+void TCustomForm::CheckClearBitBtnClick()
+{
+    // The clerk has checked the account with the customer: the next
+    // extraction takes him again.
+    TStrColGrid& g = Grid();
+    g.SetCell(ufCheckDate, CurrentRow(), std::string());
+    StoreCell(ufCheckCode, std::string());
+    ShowFacts(CurrentRow());
+    FocusEntry(CustomNoEdit);
 }
 
 void TCustomForm::InputEditReturn() { focusNextChild(); }
@@ -608,6 +781,8 @@ QWidget* TCustomForm::FieldOfColumn(int column) const
     case ufBankCode: return BankCodeEdit;
     case ufShiten: return ShitenEdit;
     case ufShitenCode: return ShitenCodeEdit;
+    case ufMonths: return MonthsEdit;
+    case ufCarry: return CarryEdit;
     }
     return CustomNoEdit;
 }
@@ -623,7 +798,7 @@ void TCustomForm::RegistBitBtnClick()
         // fields: a large list is not copied.
         const TStrColGrid& g = Grid();
         error = CheckCustomers(g.RowCount() - g.FixedRows(), [&g](int row, std::vector<std::string_view>& fields) {
-            g.RowTexts(g.FixedRows() + row - 1, fields, ufShitenCode + 1);
+            g.RowTexts(g.FixedRows() + row - 1, fields, ufCarry + 1);
         });
     }
     if (error) {

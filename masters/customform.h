@@ -18,6 +18,8 @@
 #include <memory>
 #include <string>
 
+class QGroupBox;
+
 namespace kelbrin {
 
 class BankCodeSource;
@@ -80,6 +82,15 @@ public:
     TColorBitBtn* CsvImportBitBtn = nullptr;
     TColorBitBtn* CsvExportBitBtn = nullptr;
     TColorBitBtn* HistoryBitBtn = nullptr;
+    // The customer's state from month to month (masters/files/customerfacts.h).
+    QGroupBox* FactsGroupBox = nullptr;
+    TComboBoxEx* ShinkiComboBox = nullptr; // "新規", "変更", "その他"
+    TCheckBoxEx* StopCheckBox = nullptr;
+    TEditEx* StopNoteEdit = nullptr;
+    TEditEx* MonthsEdit = nullptr; // 請求月
+    TEditEx* CarryEdit = nullptr;  // 前月繰越
+    TLabelEx* CheckLabel = nullptr; // "要確認: 預金取引無（2027/01/27）"
+    TColorBitBtn* CheckClearBitBtn = nullptr; // "確認済": clears the 要確認 mark
     TPanelEx* StatusPanel = nullptr;
 
     // Handlers.
@@ -109,6 +120,11 @@ public:
     void CsvExportBitBtnClick();
     // "履歴(&Y)…": the current customer's past results (masters/historyform.h).
     void HistoryBitBtnClick();
+    void ShinkiComboBoxChange(int index);
+    void StopCheckBoxClick();
+    void CheckClearBitBtnClick();
+    // The items of the new-customer list.
+    static QStringList ShinkiItems();
 
 protected:
     bool FormCloseQuery() override;
@@ -116,7 +132,17 @@ protected:
 private:
     void FormCreate(const GroupTable& groups);
     void BuildInputArea();
+    void BuildFactsArea();
     void BuildButtons();
+    // The facts of the row in their group (the fields that hold text are
+    // filled by ShowRecord).
+    void ShowFacts(int row);
+    // A cell of the current row takes what the user put in, with the rules
+    // of the new-customer mark: a row that held nothing becomes 新規, a
+    // changed account 変更; an amount carried cleared takes its day along.
+    void StoreCell(int column, std::string bytes);
+    // Tells the facts of the list that are damaged (they are read as absent).
+    void TellDamagedFacts();
     TEditEx* addEdit(const char* name, int column, int maxBytes, const QString& hint);
     // Reads Custom.dat into the list; false (after telling the user) when it
     // exists but cannot be read, the list then as it was.

@@ -1,6 +1,7 @@
 #include "reports/reportpreview.h"
 
 #include "controls/buttons.h"
+#include "foundation/durablefile.h"
 #include "foundation/datafile.h"
 #include "platform/messages.h"
 #include "platform/printsystem.h"
@@ -381,11 +382,12 @@ void TReportPreview::printReport()
     ok = ok && printer_.printerState() != QPrinter::Error;
     if (toFile) {
         printer_.setOutputFileName(target);
-        std::error_code ec;
+        // On the disk before it takes the name, as every file the program
+        // writes.
         if (ok)
-            std::filesystem::rename(partial.toStdString(), target.toStdString(), ec);
-        if (!ok || ec) {
-            ok = false;
+            ok = PutInPlaceDurably(partial.toStdString(), target.toStdString()) == 0;
+        if (!ok) {
+            std::error_code ec;
             std::filesystem::remove(partial.toStdString(), ec);
         }
     }

@@ -5,6 +5,7 @@
 #include "controls/strcolgridview.h"
 #include "foundation/datafile.h"
 #include "foundation/errors.h"
+#include "foundation/format.h"
 #include "foundation/sjis.h"
 #include "platform/busycursor.h"
 #include "platform/clock.h"

@@ -157,7 +157,7 @@ void TSelectForm::StartBitBtnClick()
     {
         BusyCursor busy;
         try {
-            ExtractTransferData(set_, SelectedTag(), MonthSpinEdit->value(), DaySpinEdit->value());
+            report_ = ExtractTransferData(set_, SelectedTag(), MonthSpinEdit->value(), DaySpinEdit->value());
         } catch (const Error& e) {
             // The set holds what was read so far; the user is told why it stopped.
             busy.release();

@@ -2,6 +2,7 @@
 // The extraction dialog: the user picks all customers or one group and the
 // withdrawal date; "抽出" fills the request set from the masters.
 #include "controls/sizableform.h"
+#include "workspace/set/extraction.h"
 
 #include <array>
 
@@ -34,11 +35,14 @@ public:
     void StartBitBtnClick();
     // Writes the day back to the settings (also done when the dialog is destroyed).
     void FormDestroy();
+    // What the last extraction left out and set aside.
+    const ExtractionReport& Report() const { return report_; }
 
 private:
     void FormCreate();
 
     TransferDataSet& set_;
+    ExtractionReport report_;
     QGroupBox* groupBox_ = nullptr;
     bool destroyed_ = false;
 };

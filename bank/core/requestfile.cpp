@@ -4,6 +4,7 @@
 
 #include "foundation/format.h"
 #include "foundation/textrules.h"
+#include "masters/files/customerfacts.h"
 
 #include <algorithm>
 #include <charconv>
@@ -73,7 +74,8 @@ void putData(char* r, const std::vector<std::string_view>& row, std::int32_t amo
     putDigits(r, dat::Account, row[dcAccount]);
     putText(r, dat::AccountName, row[dcAccountName]);
     putNumber(r, dat::Amount, amount);
-    r[dat::Shinki.offset] = '0';
+    // 新規 "1" (a first debit), 変更 "2" (a changed account), else "0".
+    r[dat::Shinki.offset] = NewMarkCode(NewMarkOfText(row[dcShinki]));
     const std::string_view customNo = row[dcCustomNo];
     if (!customNo.empty() && IsDigits(customNo))
         putDigits(r, dat::CustomNo, customNo);

@@ -41,7 +41,8 @@ struct RequestFileContent {
 // it fails, so no value is ever cut or shifted into its neighbour.
 //
 // Fields the result reader does not read are written as the bank's layout
-// prescribes: fillers are spaces; the new-customer indicator is "0"; the
+// prescribes: fillers are spaces; the new-customer indicator is "1" for a row
+// whose 新規 column reads "新規", "2" for "変更" and "0" otherwise; the
 // result code of a request is "0"; the trailer's transferred and
 // not-transferred counts and amounts are zeros; the end record is "9" and
 // spaces. Numeric fields are right-aligned with zeros, text fields

@@ -1,6 +1,7 @@
 #include "bank/core/requestwriter.h"
 
 #include "bank/core/requestfile.h"
+#include "foundation/durablefile.h"
 #include "foundation/settings.h"
 #include "foundation/textrules.h"
 #include "masters/files/companycheck.h"
@@ -9,15 +10,12 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <optional>
-#include <fcntl.h>
 #include <functional>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
-#include <unistd.h>
 
 namespace kelbrin {
 namespace {
@@ -36,25 +34,6 @@ RequestWrite classify(int err)
     default:
         return RequestWrite::Failed;
     }
-}
-
-bool writeAll(int fd, std::string_view bytes)
-{
-    // In pieces of 1 MiB, so that the disk can start before the flush.
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), std::min<std::size_t>(bytes.size(), std::size_t(1) << 20));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (n == 0) {
-            errno = EIO;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
 }
 
 RequestWriteOutcome fail(RequestWriteOutcome out, RequestWrite result, int err)
@@ -77,9 +56,10 @@ namespace {
 // is given and says whether all went out.
 using RequestBytes = std::function<bool(const std::function<bool(std::string_view)>&)>;
 
-// Puts the bytes `make` gives at out.path in `folder` (which ends with "/"):
-// a temporary file there, written, flushed, renamed over the target, the
-// folder flushed.
+// Puts the bytes `make` gives at out.path in `folder` (which ends with "/"),
+// durably (WriteFileDurably): a temporary file there, written, flushed,
+// renamed over the target, the folder flushed. The temporary file's name
+// does not begin with "FD", so the result reader never takes it.
 RequestWriteOutcome replaceInFolder(RequestWriteOutcome out, const std::string& folder, const RequestBytes& make)
 {
     const std::string dir = folder.size() > 1 ? folder.substr(0, folder.size() - 1) : folder;
@@ -92,41 +72,20 @@ RequestWriteOutcome replaceInFolder(RequestWriteOutcome out, const std::string& 
     if (::statvfs(dir.c_str(), &vfs) == 0 && (vfs.f_flag & ST_RDONLY))
         return fail(out, RequestWrite::ReadOnly, EROFS);
 
-    std::string temp = folder + "kelbrin-XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0)
-        return fail(out, classify(errno), errno);
-    const auto discard = [&](int err) {
-        ::close(fd);
-        ::unlink(temp.c_str());
-        return fail(out, classify(err), err);
-    };
-    if (!make([fd](std::string_view part) { return writeAll(fd, part); }) || ::fsync(fd) != 0)
-        return discard(errno);
+    DurableWrite how;
+    how.temporaryPrefix = "kelbrin-";
     // As any new file: readable by all unless the umask says otherwise. A
     // floppy's file system may not keep modes; that is no failure.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    (void)::fchmod(fd, 0666 & ~mask);
-    if (::close(fd) != 0) {
-        const int err = errno;
-        ::unlink(temp.c_str());
-        return fail(out, classify(err), err);
-    }
-    if (::rename(temp.c_str(), out.path.c_str()) != 0) {
-        const int err = errno;
-        ::unlink(temp.c_str());
-        return fail(out, classify(err), err);
-    }
-    const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        const int rc = ::fsync(dirFd);
-        const int err = errno;
-        ::close(dirFd);
-        // Some file systems cannot flush a folder (EINVAL); the file itself is.
-        if (rc != 0 && err != EINVAL)
-            return fail(out, RequestWrite::Failed, err);
-    }
+    how.mode = NewFileMode();
+    how.modeMayFail = true;
+    const DurableResult result = WriteFileDurably(out.path, how, [&make](int fd) {
+        return make([fd](std::string_view part) { return WriteAll(fd, part); });
+    });
+    if (!result.done())
+        return fail(out, classify(result.error), result.error);
+    // Some file systems cannot flush a folder (EINVAL); the file itself is.
+    if (result.folderError != 0 && result.folderError != EINVAL)
+        return fail(out, RequestWrite::Failed, result.folderError);
     out.result = RequestWrite::Written;
     return out;
 }

@@ -3,6 +3,7 @@
 #include "bank/core/recordformat.h"
 #include "foundation/sjis.h"
 #include "foundation/textrules.h"
+#include "masters/files/customerfacts.h"
 #include "masters/files/masterfiles.h"
 #include "workspace/set/bankcalendar.h"
 #include "workspace/set/transferdataset.h"
@@ -153,7 +154,8 @@ bool GroupsShareRequester(const ResultFile& file)
 
 QString RedebitDataText() { return QStringLiteral("再振替データ"); }
 
-int BuildRedebitSet(const ResultFile& file, RedebitRows rows, TransferDataSet& set, std::optional<std::size_t> group)
+int BuildRedebitSet(const ResultFile& file, RedebitRows rows, TransferDataSet& set, std::optional<std::size_t> group,
+                    const std::vector<bool>& leaveOut)
 {
     // A new set, changed until it is saved: nothing to measure against.
     set.MarkExtracted();
@@ -176,7 +178,7 @@ int BuildRedebitSet(const ResultFile& file, RedebitRows rows, TransferDataSet& s
         h.SetCell(hcFileName, 1, floppyFileName(set.IraiCode));
     }
 
-    const std::string other = sjis::fromUnicode(QStringLiteral("その他"));
+    const std::string markText[] = {NewMarkText(NewMark::None), NewMarkText(NewMark::New), NewMarkText(NewMark::Changed)};
     TStrColGrid& g = set.DataStrColGrid;
     g.BeginUpdate();
     int n = 0;
@@ -188,6 +190,8 @@ int BuildRedebitSet(const ResultFile& file, RedebitRows rows, TransferDataSet& s
     for (std::size_t i = from; i < to; ++i) {
         const std::string_view r = file.Record(i);
         if (!file.Failed(i) || (rows == RedebitRows::InsufficientFunds && r[dat::Result.offset] != '1'))
+            continue;
+        if (i < leaveOut.size() && leaveOut[i])
             continue;
         ++n;
         if (n > 1)
@@ -202,7 +206,10 @@ int BuildRedebitSet(const ResultFile& file, RedebitRows rows, TransferDataSet& s
         g.SetCell(dcShitenCode, n, fieldOf(r, dat::ShitenCode));
         g.SetCell(dcBank, n, fieldOf(r, dat::Bank));
         g.SetCell(dcShiten, n, fieldOf(r, dat::Shiten));
-        g.SetCell(dcShinki, n, other);
+        // The request's new-customer code comes back as it was sent: a
+        // first debit that failed is still a first debit.
+        const char shinki = r[dat::Shinki.offset];
+        g.SetCell(dcShinki, n, markText[shinki == '1' ? 1 : shinki == '2' ? 2 : 0]);
     }
     g.EndUpdate();
     set.RecalcTotals();

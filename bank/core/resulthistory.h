@@ -66,10 +66,12 @@ bool GroupsShareRequester(const ResultFile& file);
 // group (of the whole file without one) with its customer number, name,
 // account type, account, amount, bank and branch, the totals counted; the
 // month and day empty for the user to set. The set counts as changed and not
-// saved ("再振替データ"). Returns the number of rows taken. The masters are
-// only read.
+// saved ("再振替データ"). Rows i with leaveOut[i] are not taken (those whose
+// amount is carried over to the next regular debit). Each row's 新規 column
+// says what the request's new-customer code said. Returns the number of rows
+// taken. The masters are only read.
 int BuildRedebitSet(const ResultFile& file, RedebitRows rows, TransferDataSet& set,
-                    std::optional<std::size_t> group = std::nullopt);
+                    std::optional<std::size_t> group = std::nullopt, const std::vector<bool>& leaveOut = {});
 // "再振替データ"
 QString RedebitDataText();
 

@@ -18,6 +18,7 @@
 #include "controls/buttons.h"
 #include "foundation/datafile.h"
 #include "foundation/sjis.h"
+#include "masters/files/masterfiles.h"
 #include "platform/messages.h"
 #include "reports/engine/customerreport.h"
 #include "reports/engine/reportpages.h"
@@ -127,7 +128,7 @@ std::unique_ptr<TransferDataSet> requestSet(int n)
 // The customer editor's list of n customers, as it loads Custom.dat.
 std::unique_ptr<TStrColGrid> customerList(int n)
 {
-    auto g = std::make_unique<TStrColGrid>(20, 2, 1, 1);
+    auto g = std::make_unique<TStrColGrid>(CustomerRecord::kFieldCount, 2, 1, 1);
     g->LoadFromOwnedBytes(bench::SampleCustomerMaster(n), true);
     return g;
 }

@@ -304,7 +304,9 @@ bool TStrColGrid::IsRowEmpty(int row) const
     if (row < 0 || row >= rowCount_)
         return true;
     const DataRow& d = data_[row];
-    const int w = dataWidth();
+    int w = dataWidth();
+    if (emptyTestColumns_ > 0)
+        w = std::clamp(emptyTestColumns_ - fixedCols_, 0, w);
     if (d.cells) {
         for (int j = 0; j < w; ++j) {
             if (!d.cells[j].empty())

@@ -229,7 +229,11 @@ public:
     void DeleteDataRow(int row);
     // True when every non-fixed cell of the row is empty (also when there is
     // no non-fixed column). A row outside the grid counts as empty.
+    // With EmptyTestColumns n > 0 only the columns before column n count:
+    // the rest hold what belongs to a row once it holds anything else.
     bool IsRowEmpty(int row) const;
+    int EmptyTestColumns() const { return emptyTestColumns_; }
+    void SetEmptyTestColumns(int n) { emptyTestColumns_ = n > 0 ? n : 0; }
 
     // ---- Cell styles --------------------------------------------------------
     // These four reject a position outside the grid with ERangeError
@@ -473,6 +477,7 @@ private:
     TColor fixedColor_ = clBtnFace;
     TColor fontColor_ = clWindowText;
     int defaultColCount_ = 0;
+    int emptyTestColumns_ = 0;
     int defaultRowCount_ = 0;
     std::vector<TStrColGridObserver*> observers_;
     int updateDepth_ = 0;

@@ -1,6 +1,7 @@
 #include "installer/core/fileops.h"
 
 #include "foundation/datafile.h"
+#include "foundation/durablefile.h"
 #include "foundation/errors.h"
 #include "installer/core/szdd.h"
 
@@ -18,68 +19,26 @@ namespace kelbrin::install {
 
 namespace {
 
-bool writeAll(int fd, const char* data, std::size_t size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += n;
-        size -= std::size_t(n);
-    }
-    return true;
-}
-
-std::string directoryPart(const std::string& path)
-{
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
-}
-
-// Writes a destination through a temporary file beside it: fill() writes
-// the bytes, then the mode and times of `like` are given to it, it is flushed
-// and renamed over dest. On any failure the temporary file is removed and
-// dest is untouched, and *error holds the first failure's error number.
+// Writes a destination through a temporary file beside it (WriteFileDurably):
+// fill() writes the bytes, then the mode and times of `like` are given to it.
+// On any failure the temporary file is removed and dest is untouched, and
+// *error holds the failure's error number.
 bool replaceThroughTemporary(const std::string& dest, const struct stat& like,
                              const std::function<bool(int fd)>& fill, int* error)
 {
-    int err = 0;
-    const auto failed = [&err] {
-        if (err == 0)
-            err = errno != 0 ? errno : EIO;
-        return false;
-    };
-    const std::string dir = directoryPart(dest);
-    const std::string base = dest.substr(dir.size());
-    std::string tmpl = dir + "." + base + ".XXXXXX";
-    errno = 0;
-    const int fd = base.empty() ? -1 : ::mkostemp(tmpl.data(), O_CLOEXEC);
-    if (fd < 0) {
+    if (dest.empty() || dest.back() == '/') {
         if (error)
-            *error = base.empty() ? EISDIR : errno;
+            *error = dest.empty() ? ENOENT : EISDIR;
         return false;
     }
-    const struct timespec times[2] = {like.st_atim, like.st_mtim};
-    bool ok = (fill(fd) || failed()) && (::fchmod(fd, like.st_mode & 07777) == 0 || failed()) &&
-              (::futimens(fd, times) == 0 || failed()) && (::fsync(fd) == 0 || failed());
-    ok = (::close(fd) == 0 || failed()) && ok;
-    if (ok)
-        ok = ::rename(tmpl.c_str(), dest.c_str()) == 0 || failed();
-    if (!ok) {
-        ::unlink(tmpl.c_str());
-        if (error)
-            *error = err;
-        return false;
-    }
-    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
-    return true;
+    DurableWrite how;
+    how.mode = like.st_mode & 07777;
+    how.accessed = like.st_atim;
+    how.modified = like.st_mtim;
+    const DurableResult result = WriteFileDurably(dest, how, fill);
+    if (!result.done() && error)
+        *error = result.error != 0 ? result.error : EIO;
+    return result.done();
 }
 
 } // namespace
@@ -108,7 +67,7 @@ bool CopyOneFile(const std::string& source, const std::string& dest, int* error)
                 }
                 if (n == 0)
                     return true;
-                if (!writeAll(out, buffer.data(), std::size_t(n)))
+                if (!WriteAll(out, std::string_view(buffer.data(), std::size_t(n))))
                     return false;
             }
         }, error);
@@ -131,7 +90,7 @@ bool ExpandCopyFile(const std::string& source, const std::string& dest)
         return false;
     }
     return replaceThroughTemporary(
-        dest, st, [&bytes](int out) { return writeAll(out, bytes.data(), bytes.size()); }, nullptr);
+        dest, st, [&bytes](int out) { return WriteAll(out, bytes); }, nullptr);
 }
 
 bool WriteFileLike(const std::string& dest, std::string_view bytes, const std::string& like, int* error)
@@ -143,7 +102,7 @@ bool WriteFileLike(const std::string& dest, std::string_view bytes, const std::s
         return false;
     }
     return replaceThroughTemporary(
-        dest, st, [bytes](int out) { return writeAll(out, bytes.data(), bytes.size()); }, error);
+        dest, st, [bytes](int out) { return WriteAll(out, bytes); }, error);
 }
 
 bool MatchesMask(const std::string& name, const std::string& mask)

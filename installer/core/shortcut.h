@@ -26,8 +26,8 @@
 // Every write is checked: a folder or a file that cannot be written fails the
 // shortcut, so the caller can fall back to another folder.
 #include "foundation/errors.h"
+#include "foundation/folderservice.h"
 #include "installer/core/installation.h"
-#include "platform/folders.h"
 
 #include <string>
 #include <string_view>

@@ -1,12 +1,13 @@
 #include "masters/files/customercheck.h"
 
 #include "foundation/textrules.h"
+#include "masters/files/customerfacts.h"
 
 namespace kelbrin {
 
 namespace {
 
-enum class Rule { BankText, Digits, Present, NamePresent, OptionalDigits, OptionalUpperAlnum };
+enum class Rule { BankText, Digits, Present, NamePresent, OptionalDigits, OptionalUpperAlnum, Months, Carry };
 
 struct FieldRule {
     int column;
@@ -17,6 +18,7 @@ constexpr FieldRule kRules[] = {
     {ufBank, Rule::BankText},      {ufBankCode, Rule::Digits},         {ufShiten, Rule::BankText},
     {ufShitenCode, Rule::Digits},  {ufShubetsu, Rule::Present},        {ufAccount, Rule::Digits},
     {ufAccountName, Rule::NamePresent}, {ufSeikyuu, Rule::OptionalDigits}, {ufCustomNo, Rule::OptionalUpperAlnum},
+    {ufMonths, Rule::Months},      {ufCarry, Rule::Carry},
 };
 
 std::optional<int> checkField(std::string_view value, Rule rule)
@@ -39,6 +41,10 @@ std::optional<int> checkField(std::string_view value, Rule rule)
         return invalidUnless(IsDigits(value));
     case Rule::OptionalUpperAlnum:
         return invalidUnless(IsUpperAlnum(value));
+    case Rule::Months:
+        return invalidUnless(ParseBillingMonths(value).has_value());
+    case Rule::Carry:
+        return invalidUnless(ParseCarry(value).has_value());
     }
     return std::nullopt;
 }
@@ -84,6 +90,10 @@ QString CustomerFieldMessage(int column, int kind)
         return QStringLiteral("支店名は半角大文字（英数字・カタカナ）で入力してください");
     case ufShitenCode:
         return missing ? QStringLiteral("支店ｺｰﾄﾞを入力してください") : QStringLiteral("支店ｺｰﾄﾞは数字で入力してください");
+    case ufMonths:
+        return QStringLiteral("請求月は1から12の月を「,」で区切って入力してください（例: 1,4,7,10。空欄は毎月）");
+    case ufCarry:
+        return QStringLiteral("前月繰越は2,147,483,647円までの数字で入力してください");
     }
     return {};
 }

@@ -21,12 +21,12 @@ struct CustomerFieldError {
 
 // Tests every customer from the first, field by field in the order the user
 // is told about them: bank name, bank code, branch name, branch code,
-// account type, account number, depositor name, amount, customer number.
-// Bank and branch names, amount and customer number may be empty. Nothing
-// is changed.
+// account type, account number, depositor name, amount, customer number,
+// billing months, carried amount. Bank and branch names, amount, customer
+// number, months and carried amount may be empty. Nothing is changed.
 // The list is read where it is held: `count` customers; rowFields(i, f)
 // puts the fields of customer i (1-based) into f, indexed by CustomerField
-// (at least the fields up to the branch code).
+// (at least the fields up to the branch code; missing ones count as empty).
 std::optional<CustomerFieldError>
 CheckCustomers(int count, const std::function<void(int row, std::vector<std::string_view>& fields)>& rowFields);
 

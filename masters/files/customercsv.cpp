@@ -6,6 +6,7 @@
 #include "foundation/sjis.h"
 #include "foundation/textrules.h"
 #include "masters/files/customercheck.h"
+#include "masters/files/customerfacts.h"
 #include "masters/files/masterfiles.h"
 
 #include <QStringList>
@@ -17,7 +18,8 @@
 namespace kelbrin {
 namespace {
 
-constexpr int kColumns = CustomerRecord::kFieldCount;
+// The twenty columns every file has: the fields of the earlier layout.
+constexpr int kColumns = kPlainCustomerFields;
 
 const std::array<QString, kColumns>& TitleTexts()
 {
@@ -98,26 +100,39 @@ QString YuchoTitle(int column)
     return column == kCsvYuchoKigou ? QStringLiteral("ゆうちょ記号") : QStringLiteral("ゆうちょ番号");
 }
 
-// Where the optional Japan Post Bank columns are in a file (-1: not there).
+// Where the optional columns are in a file (-1: not there).
 struct YuchoColumns {
     int kigou = -1;
     int bangou = -1;
+    std::array<int, kCsvFactFields.size()> facts{-1, -1, -1, -1, -1, -1, -1};
 };
 
-// The titles after the twenty: nothing, or the two Japan Post Bank columns.
+// The titles after the twenty: the two Japan Post Bank columns, and the
+// customer's facts, each at most once, in any order.
 YuchoColumns FindYuchoColumns(const std::vector<std::string>& titles)
 {
     YuchoColumns at;
     const std::string kigou = sjis::fromUnicode(YuchoTitle(kCsvYuchoKigou));
     const std::string bangou = sjis::fromUnicode(YuchoTitle(kCsvYuchoBangou));
     for (std::size_t c = std::size_t(kColumns); c < titles.size(); ++c) {
-        if (titles[c] == kigou && at.kigou < 0)
+        bool known = false;
+        if (titles[c] == kigou && at.kigou < 0) {
             at.kigou = int(c);
-        else if (titles[c] == bangou && at.bangou < 0)
+            known = true;
+        } else if (titles[c] == bangou && at.bangou < 0) {
             at.bangou = int(c);
-        else
+            known = true;
+        }
+        for (std::size_t k = 0; k < kCsvFactFields.size() && !known; ++k) {
+            if (at.facts[k] < 0 && titles[c] == sjis::fromUnicode(FactTitle(kCsvFactFields[k]))) {
+                at.facts[k] = int(c);
+                known = true;
+            }
+        }
+        if (!known)
             throw ECustomerCsvError(QStringLiteral("CSVファイルの1行目の%1列目「%2」は使えない項目名です。"
-                                                   "「ｸﾞﾙｰﾌﾟ#10」の後に置けるのは「ゆうちょ記号」と「ゆうちょ番号」を1つずつだけです。")
+                                                   "「ｸﾞﾙｰﾌﾟ#10」の後に置けるのは「ゆうちょ記号」「ゆうちょ番号」と"
+                                                   "請求の状態の項目（「停止」など）を1つずつだけです。")
                                         .arg(c + 1)
                                         .arg(sjis::toUnicode(titles[c])));
     }
@@ -128,9 +143,43 @@ YuchoColumns FindYuchoColumns(const std::vector<std::string>& titles)
     return at;
 }
 
+// The facts of a row from its columns into the record's fields (which has
+// them all); an imported customer is new whatever the file says.
+void TakeFactColumns(const std::vector<std::string>& row, const YuchoColumns& at, std::vector<std::string>& fields)
+{
+    for (std::size_t k = 0; k < kCsvFactFields.size(); ++k)
+        if (at.facts[k] >= 0)
+            fields[std::size_t(kCsvFactFields[k])] = row[std::size_t(at.facts[k])];
+    fields[ufShinki] = std::string(kNewCode);
+}
+
+// The checks of the facts beyond registration's (billing months and the
+// carried amount): what the editor's fields and marks allow.
+std::optional<CustomerCsvProblem> CheckFactColumns(const std::vector<std::string>& fields)
+{
+    const std::string& stop = fields[ufStop];
+    if (!stop.empty() && stop != kStoppedMark)
+        return CustomerCsvProblem{0, ufStop, QStringLiteral("「1」か空欄にしてください")};
+    if (fields[ufStopNote].size() > std::size_t(kStopNoteBytes))
+        return CustomerCsvProblem{0, ufStopNote, QStringLiteral("%1文字以内で入力してください").arg(kStopNoteBytes)};
+    const std::string& code = fields[ufCheckCode];
+    if (!code.empty() && !AsksForCheck(code))
+        return CustomerCsvProblem{0, ufCheckCode, QStringLiteral("「2」「3」「4」か空欄にしてください")};
+    for (const auto& [date, owner] : {std::pair<int, int>{ufCheckDate, ufCheckCode}, {ufCarryDate, ufCarry}}) {
+        const std::string& d = fields[std::size_t(date)];
+        if (d.empty())
+            continue;
+        if (!ParseFactDate(d))
+            return CustomerCsvProblem{0, date, QStringLiteral("日付を「20270127」の形で入力するか、空欄にしてください")};
+        if (fields[std::size_t(owner)].empty())
+            return CustomerCsvProblem{0, date, QStringLiteral("「%1」が空欄の行では空欄にしてください").arg(FactTitle(owner))};
+    }
+    return std::nullopt;
+}
+
 // A row's Japan Post Bank account into its bank, branch, type and account
-// fields; the fields are cut to the twenty. A problem when refused; a check
-// digit that disagrees puts the row's 記号・番号 into `disagrees`.
+// fields. A problem when refused; a check digit that disagrees puts the
+// row's 記号・番号 into `disagrees`.
 std::optional<CustomerCsvProblem> ConvertYuchoColumns(std::vector<std::string>& fields, const YuchoColumns& at,
                                                       const YuchoBranchName& branchName,
                                                       std::optional<CustomerCsvCheckDigitRow>& disagrees)
@@ -140,7 +189,6 @@ std::optional<CustomerCsvProblem> ConvertYuchoColumns(std::vector<std::string>& 
         return std::nullopt;
     std::string kigou = fields[std::size_t(at.kigou)];
     std::string bangou = fields[std::size_t(at.bangou)];
-    fields.resize(kColumns);
     if (kigou.empty() && bangou.empty())
         return std::nullopt;
     for (int c : {ufBank, ufBankCode, ufShiten, ufShitenCode, ufShubetsu, ufAccount}) {
@@ -188,18 +236,33 @@ const std::vector<std::string>& CustomerCsvTitles()
     return titles;
 }
 
+const std::vector<std::string>& CustomerCsvExportTitles()
+{
+    static const std::vector<std::string> titles = [] {
+        std::vector<std::string> t = CustomerCsvTitles();
+        for (int f : kCsvFactFields)
+            t.push_back(sjis::fromUnicode(FactTitle(f)));
+        return t;
+    }();
+    return titles;
+}
+
 std::string CustomerCsvText(std::size_t count,
                             const std::function<void(std::size_t row, std::vector<std::string_view>& fields)>& rowFields)
 {
     std::string out;
-    const auto& titles = CustomerCsvTitles();
+    const auto& titles = CustomerCsvExportTitles();
     AppendCsvRecord(out, std::vector<std::string_view>(titles.begin(), titles.end()));
     std::vector<std::string_view> fields;
-    for (std::size_t row = 1; row <= count; ++row) {
+    std::vector<std::string_view> row(titles.size());
+    for (std::size_t n = 1; n <= count; ++n) {
         fields.clear();
-        rowFields(row, fields);
-        fields.resize(kColumns);
-        AppendCsvRecord(out, fields);
+        rowFields(n, fields);
+        fields.resize(std::size_t(CustomerRecord::kFieldCount));
+        std::copy(fields.begin(), fields.begin() + kColumns, row.begin());
+        for (std::size_t k = 0; k < kCsvFactFields.size(); ++k)
+            row[std::size_t(kColumns) + k] = fields[std::size_t(kCsvFactFields[k])];
+        AppendCsvRecord(out, row);
     }
     return out;
 }
@@ -208,6 +271,8 @@ QString CustomerCsvProblemText(const CustomerCsvProblem& problem)
 {
     if (problem.column == kCsvYuchoKigou || problem.column == kCsvYuchoBangou)
         return QStringLiteral("%1行目 %2: %3").arg(problem.line).arg(YuchoTitle(problem.column), problem.message);
+    if (problem.column >= kColumns && problem.column < CustomerRecord::kFieldCount)
+        return QStringLiteral("%1行目 %2: %3").arg(problem.line).arg(FactTitle(problem.column), problem.message);
     if (problem.column < 0 || problem.column >= kColumns)
         return QStringLiteral("%1行目: %2").arg(problem.line).arg(problem.message);
     return QStringLiteral("%1行目 %2: %3").arg(problem.line).arg(TitleTexts()[std::size_t(problem.column)], problem.message);
@@ -263,6 +328,9 @@ CustomerCsvImport ReadCustomerCsv(std::string_view bytes, CsvEncoding encoding, 
             problem(*refused);
             return;
         }
+        fields.resize(std::size_t(CustomerRecord::kFieldCount));
+        std::fill(fields.begin() + kColumns, fields.end(), std::string());
+        TakeFactColumns(record.fields, yucho, fields);
         for (int c : {ufCustomNo, ufAccountName, ufBank, ufShiten})
             ToEnteredForm(fields[std::size_t(c)]);
         const auto failed = CheckCustomers(1, [&](int, std::vector<std::string_view>& out) {
@@ -275,6 +343,11 @@ CustomerCsvImport ReadCustomerCsv(std::string_view bytes, CsvEncoding encoding, 
         if (auto limit = CheckEntryLimits(fields)) {
             limit->line = record.line;
             problem(*limit);
+            return;
+        }
+        if (auto fact = CheckFactColumns(fields)) {
+            fact->line = record.line;
+            problem(*fact);
             return;
         }
         if (result.problemCount != 0) {

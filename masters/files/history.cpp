@@ -490,7 +490,9 @@ HistoryRecording AddToHistory(std::string_view bytes, const std::vector<HistoryR
     return done;
 }
 
-HistoryRecording RecordHistory(const std::vector<HistoryRecord>& result)
+HistoryRecording RecordHistory(const std::vector<HistoryRecord>& result) { return RecordHistory(result, {}); }
+
+HistoryRecording RecordHistory(const std::vector<HistoryRecord>& result, const std::function<bool()>& beforeWrite)
 {
     const std::string path = HistoryFilePath();
     const MappedFile file(path);
@@ -499,6 +501,10 @@ HistoryRecording RecordHistory(const std::vector<HistoryRecord>& result)
     HistoryRecording done;
     if (!tail) {
         done.alreadyRecorded = true;
+        return done;
+    }
+    if (beforeWrite && !beforeWrite()) {
+        done.stopped = true;
         return done;
     }
     ReplaceFileAtomically(path, {bytes, *tail});

@@ -124,6 +124,7 @@ std::vector<HistoryRecord> LoadCustomerHistory(const HistoryCustomer& customer);
 // What recording a result did.
 struct HistoryRecording {
     bool alreadyRecorded = false; // the same result was there: nothing written
+    bool stopped = false;         // the caller stopped it before anything was written
     std::size_t added = 0;        // records added
 };
 // Records one result (its rows, of one or more requesters and days) into
@@ -134,6 +135,11 @@ struct HistoryRecording {
 // goes on); a write that fails is an EInOutError and the file stays as it
 // was.
 HistoryRecording RecordHistory(const std::vector<HistoryRecord>& result);
+// The same, with `beforeWrite` run once the result is known to be new, just
+// before the file is replaced (what else recording the result writes goes
+// there). When it answers false nothing is written and the recording says
+// so (stopped); an exception from it leaves the file as it was and goes on.
+HistoryRecording RecordHistory(const std::vector<HistoryRecord>& result, const std::function<bool()>& beforeWrite);
 // The same over given bytes: the new bytes, empty when already recorded.
 HistoryRecording AddToHistory(std::string_view bytes, const std::vector<HistoryRecord>& result, std::string& out);
 

@@ -100,6 +100,14 @@ std::string& CustomerRecord::Field(int i)
     case ufBankCode: return BankCode;
     case ufShiten: return Shiten;
     case ufShitenCode: return ShitenCode;
+    case ufShinki: return Shinki;
+    case ufCheckCode: return CheckCode;
+    case ufCheckDate: return CheckDate;
+    case ufStop: return Stop;
+    case ufStopNote: return StopNote;
+    case ufMonths: return Months;
+    case ufCarry: return Carry;
+    case ufCarryDate: return CarryDate;
     default:
         if (i >= ufGroup1 && i <= ufGroup10)
             return Group[i - ufGroup1];

@@ -87,12 +87,27 @@ enum CustomerField : int {
     ufShitenCode = 9,
     ufGroup1 = 10, // group #n is field 9 + n
     ufGroup10 = 19,
+    // What the program knows of the customer from month to month, appended
+    // after the twenty fields of the earlier layout (masters/files/customerfacts.h).
+    ufShinki = 20,    // "1" new (first debit to come), "2" account changed, "" neither
+    ufCheckCode = 21, // result code "2", "3" or "4" that asks for a check (要確認), or ""
+    ufCheckDate = 22, // the withdrawal day of that result, YYYYMMDD
+    ufStop = 23,      // "1": stopped by hand (停止)
+    ufStopNote = 24,  // the note given with the stop
+    ufMonths = 25,    // billing months "1,4,7,10"; "" every month
+    ufCarry = 26,     // amount carried over to the next regular debit (前月繰越), digits
+    ufCarryDate = 27, // the withdrawal day of the result it came from, YYYYMMDD
 };
+
+// The fields of the earlier layout, which every record begins with.
+inline constexpr int kPlainCustomerFields = 20;
 
 inline constexpr int kGroupCount = 10;
 
 struct CustomerRecord {
-    static constexpr int kFieldCount = 20;
+    // Every field a record of this version holds: the twenty of the earlier
+    // layout and the eight facts after them.
+    static constexpr int kFieldCount = 28;
 
     std::string DataNo;      // "#1", "#2", ... (the record's position)
     std::string CustomNo;    // customer number
@@ -105,6 +120,15 @@ struct CustomerRecord {
     std::string Shiten;      // branch name
     std::string ShitenCode;  // 3 digits
     std::array<std::string, kGroupCount> Group; // Group[n - 1]: "1" = member of group #n
+    // The facts, as stored (fields 20 to 27).
+    std::string Shinki;
+    std::string CheckCode;
+    std::string CheckDate;
+    std::string Stop;
+    std::string StopNote;
+    std::string Months;
+    std::string Carry;
+    std::string CarryDate;
 
     // The flag of group #n (n = 1..10); an empty text for any other n.
     const std::string& GroupFlag(int n) const;
@@ -112,8 +136,8 @@ struct CustomerRecord {
     void SetMember(int n, bool member);
 
     static CustomerRecord FromFields(const std::vector<std::string>& fields);
-    std::vector<std::string> ToFields() const; // always twenty fields
-    const std::string& Field(int i) const;     // i = 0..19
+    std::vector<std::string> ToFields() const; // always kFieldCount fields
+    const std::string& Field(int i) const;     // i = 0..27
     std::string& Field(int i);
 
     friend bool operator==(const CustomerRecord&, const CustomerRecord&) = default;
@@ -167,7 +191,7 @@ std::vector<std::vector<std::string>> ParseRecords(std::string_view bytes);
 // fields, row n is slot #n (saved without the fixed column).
 CompanyRecord CompanyRecordFromGrid(const TStrColGrid& grid, int row);
 void CompanyRecordToGrid(TStrColGrid& grid, int row, const CompanyRecord& record);
-// Customer editor grid: column i holds field i (0..19), one customer per data
+// Customer editor grid: column i holds field i (0..27), one customer per data
 // row (saved with the fixed column).
 CustomerRecord CustomerRecordFromGrid(const TStrColGrid& grid, int row);
 void CustomerRecordToGrid(TStrColGrid& grid, int row, const CustomerRecord& record);

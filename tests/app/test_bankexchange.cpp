@@ -6,9 +6,12 @@
 #include "app/application.h"
 #include "app/mainform.h"
 #include "bank/answerform.h"
+#include "bank/carryform.h"
 #include "bank/core/requestfile.h"
 #include "bank/floppyform.h"
 #include "controls/buttons.h"
+#include "controls/editex.h"
+#include "controls/strcolgridview.h"
 #include "controls/labelex.h"
 #include "controls/spinedit.h"
 #include "foundation/settings.h"
@@ -24,21 +27,34 @@
 #include "apptest.h"
 #include "modalscript.h"
 #include "testdir.h"
+#include "typetext.h"
 #include "workspace/inputform.h"
+#include "reports/reportpreview.h"
 #include "reports/resultprintform.h"
+#include "tests/bank/core/bankrecordcheck.h"
 #include "tests/reports/reporttools.h"
+#include "workspace/openform.h"
+#include "workspace/saveform.h"
+#include "workspace/selectform.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QRadioButton>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMimeData>
+#include <QPainter>
+#include <QPixmap>
 #include <QTest>
 #include <QUrl>
 
 #include <filesystem>
+#include <optional>
 #include <gtest/gtest.h>
 
 using namespace kelbrin;
@@ -144,6 +160,33 @@ protected:
     {
         messages.clear();
         messages.queueAnswer(true);
+        QTest::mouseClick(form->HistoryBitBtn, Qt::LeftButton);
+        EXPECT_EQ(messages.last().kind, MessageKind::Information) << messages.shownTexts().toStdString();
+    }
+    // The same with the offer of the 資金不足 rows: the lines it shows, each
+    // left checked (carried over) or unchecked as `carry` says.
+    void record(TAnswerForm* form, const std::vector<bool>& carry, QStringList* lines = nullptr)
+    {
+        messages.clear();
+        messages.queueAnswer(true);
+        ModalScript offer([&](QWidget* w) {
+            auto* f = qobject_cast<TCarryForm*>(w);
+            ASSERT_NE(f, nullptr);
+            ASSERT_EQ(f->CarryListWidget->count(), int(carry.size()));
+            for (int i = 0; i < f->CarryListWidget->count(); ++i) {
+                QListWidgetItem* item = f->CarryListWidget->item(i);
+                if (lines)
+                    *lines << item->text();
+                if (!carry[std::size_t(i)]) {
+                    // The user clicks the box of the line.
+                    const QRect r = f->CarryListWidget->visualItemRect(item);
+                    QTest::mouseClick(f->CarryListWidget->viewport(), Qt::LeftButton, {}, QPoint(r.left() + 10, r.center().y()));
+                    EXPECT_EQ(item->checkState(), Qt::Unchecked) << i;
+                }
+            }
+            savePicture(f, "carryform.png");
+            QTest::mouseClick(f->CarryBitBtn, Qt::LeftButton);
+        });
         QTest::mouseClick(form->HistoryBitBtn, Qt::LeftButton);
         EXPECT_EQ(messages.last().kind, MessageKind::Information) << messages.shownTexts().toStdString();
     }
@@ -349,8 +392,9 @@ TEST_F(BankExchangeTest, FromAResultWithTwoFailuresToTheRedebitAndBothResultsInT
     ASSERT_FALSE(HasFatalFailure());
     clock.set(QDateTime(QDate(1997, 3, 12), QTime(9, 0)));
     showResult([&](TAnswerForm* form) {
-        record(form);
-        EXPECT_EQ(messages.last().text, QStringLiteral("3件を履歴に記録しました"));
+        // A1's amount is to be re-debited, not carried over; A3 is marked 要確認.
+        record(form, {false});
+        EXPECT_EQ(messages.last().text, QStringLiteral("3件を履歴に記録しました\r請求先の状態: 要確認 1件"));
         // The set in the main window was written: no question about it;
         // all failed rows, not only the 資金不足 one.
         messages.clear();
@@ -384,9 +428,16 @@ TEST_F(BankExchangeTest, FromAResultWithTwoFailuresToTheRedebitAndBothResultsInT
     showResult([&](TAnswerForm* form) {
         EXPECT_EQ(form->RepeatedFailureRows(), std::vector<int>{1});
         EXPECT_EQ(form->DataGrid().Cell(rcResult, 1), sj(QStringLiteral("資金不足　前回も振替不可")));
-        record(form);
-        EXPECT_EQ(messages.last().text, QStringLiteral("2件を履歴に記録しました"));
+        // This time A1's amount is carried over to the next month.
+        record(form, {true});
+        EXPECT_EQ(messages.last().text, QStringLiteral("2件を履歴に記録しました\r請求先の状態: 前月繰越 1件"));
     });
+    const std::vector<CustomerRecord> customers = LoadCustomerMaster(dir.data("Custom"));
+    ASSERT_EQ(customers.size(), 3u);
+    EXPECT_EQ(customers[0].Carry, "1000");
+    EXPECT_EQ(customers[0].CarryDate, "19970324");
+    EXPECT_EQ(customers[2].CheckCode, "2");
+    EXPECT_EQ(customers[2].CheckDate, "19970310");
 
     // Each customer's history from the customer editor.
     struct Case {
@@ -530,7 +581,9 @@ TEST_F(BankExchangeTest, ADownloadedResultIsChosenOpenedAndItsFailuresPrinted)
     }
 }
 
-// A result file dropped onto the main window opens in the result window.
+// A result file dropped onto the main window opens in the result window,
+// wherever it lands: on the window, on a field (which must not take the
+// file's name as text) or on the grid.
 TEST_F(BankExchangeTest, AResultFileDroppedOntoTheMainWindowIsShown)
 {
     extractAll();
@@ -538,26 +591,344 @@ TEST_F(BankExchangeTest, AResultFileDroppedOntoTheMainWindowIsShown)
     ASSERT_FALSE(request.empty()) << "no request file was written";
     const std::string kekka = dir.path("kekka_20270125.txt");
     WriteBytes(kekka, downloadedAnswer(request));
-    messages.clear();
-    ModalScript window([&](QWidget* w) {
-        auto* form = qobject_cast<TAnswerForm*>(w);
-        ASSERT_NE(form, nullptr);
-        for (int i = 0; i < 5; ++i)
-            QApplication::processEvents();
-        EXPECT_EQ(form->windowTitle(), QStringLiteral("口座振替処理結果 - kekka_20270125.txt"));
-        EXPECT_EQ(rowsShown(form), secondFailed());
-        QTest::mouseClick(form->CloseBitBtn, Qt::LeftButton);
+    const struct {
+        const char* what;
+        QWidget* target;
+    } targets[] = {
+        {"the window", main()},
+        {"the month field", main()->MonthSpinEdit},
+        {"the detail grid", main()->DataStrColGrid->viewport()},
+    };
+    for (const auto& t : targets) {
+        SCOPED_TRACE(t.what);
+        messages.clear();
+        const QString monthBefore = main()->MonthSpinEdit->text();
+        ModalScript window([&](QWidget* w) {
+            auto* form = qobject_cast<TAnswerForm*>(w);
+            ASSERT_NE(form, nullptr);
+            for (int i = 0; i < 5; ++i)
+                QApplication::processEvents();
+            EXPECT_EQ(form->windowTitle(), QStringLiteral("口座振替処理結果 - kekka_20270125.txt"));
+            EXPECT_EQ(rowsShown(form), secondFailed());
+            QTest::mouseClick(form->CloseBitBtn, Qt::LeftButton);
+        });
+        // As a file manager drags it: the file, and its name as text.
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(kekka))});
+        mime.setText(QUrl::fromLocalFile(QString::fromStdString(kekka)).toString());
+        const QPoint at = t.target->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(t.target, &enter);
+        EXPECT_TRUE(enter.isAccepted());
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(t.target, &drop);
+        EXPECT_TRUE(drop.isAccepted());
+        kelbrin::testing::WaitFor([&] { return window.ran() && QApplication::activeModalWidget() == nullptr; },
+                                  "the result window to open and close");
+        EXPECT_EQ(messages.count(), 0u) << messages.shownTexts().toStdString();
+        EXPECT_EQ(main()->MonthSpinEdit->text(), monthBefore);
+        if (!window.ran())
+            break;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Each customer's state from month to month, through the real windows.
+
+namespace {
+
+// The data records of a request file, each 120 bytes.
+std::vector<std::string> dataRecords(const std::string& request)
+{
+    std::vector<std::string> out;
+    for (std::size_t p = 0; p + 122 <= request.size(); p += 122)
+        if (request[p] == '2')
+            out.push_back(request.substr(p, 120));
+    return out;
+}
+
+// Customer number (without the padding), new-customer code and amount of
+// each data record: "A1|0|1000".
+std::vector<std::string> codesOf(const std::string& request)
+{
+    std::vector<std::string> out;
+    for (const std::string& r : dataRecords(request)) {
+        std::string no = r.substr(91, 20);
+        no.erase(no.find_last_not_of(' ') + 1);
+        out.push_back(no + "|" + r.substr(90, 1) + "|" + std::to_string(std::stoll(r.substr(80, 10))));
+    }
+    return out;
+}
+
+} // namespace
+
+class CustomerStateTest : public BankExchangeTest {
+protected:
+    // "抽出" of all customers at the date the dialog proposes; `next`
+    // answers the window the extraction opens after it (the preview of the
+    // 要確認 list), when one is expected.
+    void extractThen(std::function<void(QWidget*)> next = {})
+    {
+        std::optional<ModalScript> after;
+        ModalScript dialog([&](QWidget* w) {
+            auto* form = qobject_cast<TSelectForm*>(w);
+            ASSERT_NE(form, nullptr);
+            auto* rb = form->findChild<QRadioButton*>(QStringLiteral("RadioButton0"));
+            QTest::mouseClick(rb, Qt::LeftButton, {}, QPoint(rb->height() / 2, rb->height() / 2));
+            QTest::mouseClick(form->StartBitBtn, Qt::LeftButton);
+            if (next)
+                after.emplace(next);
+        });
+        QTest::mouseClick(main()->SelectBitBtn, Qt::LeftButton);
+    }
+    // The set's rows: customer number, 新規, amount, carried part: "A1|その他|1000|".
+    std::vector<std::string> setRows() const
+    {
+        std::vector<std::string> out;
+        const TStrColGrid& d = windows->main->DataSet.DataStrColGrid;
+        for (int r = 1; r < d.RowCount(); ++r)
+            out.push_back(d.Cell(dcCustomNo, r) + "|" + sjis::toUnicode(d.Cell(dcShinki, r)).toStdString() + "|" +
+                          d.Cell(dcSeikyuu, r) + "|" + d.Cell(dcCarry, r));
+        return out;
+    }
+    // The customer editor, `edit` working in it, then closed.
+    void inEditor(const std::function<void(TCustomForm*)>& edit)
+    {
+        ModalScript editor([&](QWidget* w) {
+            auto* form = qobject_cast<TCustomForm*>(w);
+            ASSERT_NE(form, nullptr);
+            edit(form);
+            QTest::mouseClick(form->CloseBitBtn, Qt::LeftButton);
+        });
+        QTest::mouseClick(main()->CustomerBitBtn, Qt::LeftButton);
+    }
+    // The bank's answer as a bank writes it: each data record's code, and the
+    // trailer's transferred and not transferred counts and amounts.
+    void bankAnswer(std::string request, const std::string& codes)
+    {
+        std::int64_t done = 0, doneAmount = 0, failed = 0, failedAmount = 0;
+        std::size_t i = 0, trailer = 0;
+        for (std::size_t p = 0; p + 122 <= request.size(); p += 122) {
+            if (request[p] == '8')
+                trailer = p;
+            if (request[p] != '2')
+                continue;
+            ASSERT_LT(i, codes.size());
+            request[p + 111] = codes[i];
+            const std::int64_t amount = std::stoll(request.substr(p + 80, 10));
+            (codes[i] == '0' ? done : failed) += 1;
+            (codes[i] == '0' ? doneAmount : failedAmount) += amount;
+            ++i;
+        }
+        ASSERT_EQ(i, codes.size());
+        auto put = [&](std::size_t at, std::size_t width, std::int64_t v) {
+            const std::string digits = std::to_string(v);
+            request.replace(trailer + at, width, std::string(width - digits.size(), '0') + digits);
+        };
+        put(19, 6, done);
+        put(25, 12, doneAmount);
+        put(37, 6, failed);
+        put(43, 12, failedAmount);
+        WriteBytes(upload + "/FD0001", request);
+    }
+    static void typeInto(QWidget* field, const QString& text)
+    {
+        ASSERT_TRUE(focusInto(field));
+        QTest::keyClick(focused(), Qt::Key_A, Qt::ControlModifier);
+        kelbrin::testing::typeText(focused(), text);
+        QTest::keyClick(focused(), Qt::Key_Tab);
+    }
+};
+
+// A new customer's first request record carries 1 and a changed account 2,
+// and 0 after a transferred result; a customer whose debit came back with
+// code 2 is left out of the extractions (and listed to be printed) until the
+// clerk clears the mark; an amount that failed for lack of funds comes back
+// in the next month's set once and only once.
+TEST_F(CustomerStateTest, FromMonthToMonthThroughTheWindows)
+{
+    // March: a new customer typed in, A2's account number changed.
+    inEditor([&](TCustomForm* form) {
+        form->Grid().SetRow(2);
+        typeInto(form->AccountEdit, QStringLiteral("2000002"));
+        EXPECT_EQ(form->ShinkiComboBox->currentText(), QStringLiteral("変更"));
+        QTest::mouseClick(form->LastBitBtn, Qt::LeftButton);
+        QTest::mouseClick(form->NextBitBtn, Qt::LeftButton);
+        typeInto(form->CustomNoEdit, QStringLiteral("A4"));
+        typeInto(form->AccountNameEdit, QStringLiteral("ｼﾝｷ ﾊﾅｺ"));
+        typeInto(form->BankCodeEdit, QStringLiteral("0104"));
+        typeInto(form->ShitenCodeEdit, QStringLiteral("104"));
+        typeInto(form->AccountEdit, QStringLiteral("1000004"));
+        typeInto(form->SeikyuuEdit, QStringLiteral("3000"));
+        form->ShubetsuComboBox->setCurrentIndex(0);
+        EXPECT_EQ(form->ShinkiComboBox->currentText(), QStringLiteral("新規"));
+        messages.clear();
+        messages.queueAnswer(true);
+        QTest::mouseClick(form->RegistBitBtn, Qt::LeftButton);
+        EXPECT_FALSE(form->Modified()) << messages.shownTexts().toStdString();
     });
-    QMimeData mime;
-    mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(kekka))});
-    const QPoint at = main()->rect().center();
-    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(main(), &enter);
-    EXPECT_TRUE(enter.isAccepted());
-    QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(main(), &drop);
-    EXPECT_TRUE(drop.isAccepted());
-    kelbrin::testing::WaitFor([&] { return window.ran() && QApplication::activeModalWidget() == nullptr; },
-                              "the result window to open and close");
+    extractThen();
+    EXPECT_EQ(setRows(), (std::vector<std::string>{"A1|その他|1000|", "A2|変更|2500|", "A3|その他|700|", "A4|新規|3000|"}));
+    const std::string march = writeRequest();
+    EXPECT_EQ(codesOf(march), (std::vector<std::string>{"A1|0|1000", "A2|2|2500", "A3|0|700", "A4|1|3000"}));
+    for (const std::string& r : dataRecords(march)) {
+        const std::vector<std::string> problems = kelbrin::test::BankDataRecordProblems(r);
+        EXPECT_TRUE(problems.empty()) << problems.front();
+    }
+
+    // The result: A3 預金取引無, A4 資金不足 (carried over).
+    bankAnswer(march, "0021");
+    ASSERT_FALSE(HasFatalFailure());
+    clock.set(QDateTime(QDate(1997, 3, 27), QTime(9, 0)));
+    QStringList offered;
+    showResult([&](TAnswerForm* form) {
+        record(form, {true}, &offered);
+        EXPECT_EQ(messages.last().text,
+                  QStringLiteral("4件を履歴に記録しました\r請求先の状態: 新規・変更の終了 1件、要確認 1件、前月繰越 1件"));
+    });
+    EXPECT_EQ(offered, QStringList{QStringLiteral("A4　ｼﾝｷ ﾊﾅｺ　3,000円")});
+
+    // April: A3 left out, its list printed; A4 with the carried amount, still new.
+    clock.set(QDateTime(QDate(1997, 4, 15), QTime(9, 0)));
+    messages.clear();
+    messages.queueAnswer(true);
+    test::FakeReportDialogs dialogs;
+    dialogs.pdfPath = QString::fromStdString(dir.path("youkakunin.pdf"));
+    QStringList listed;
+    extractThen([&](QWidget* w) {
+        auto* preview = qobject_cast<TReportPreview*>(w);
+        ASSERT_NE(preview, nullptr) << w->metaObject()->className();
+        for (const ReportPage& page : preview->Pages().AllPages().pages)
+            for (const ReportText& t : page.texts)
+                listed << t.text;
+        savePicture(preview, "checklist-preview.png");
+        QTest::mouseClick(preview->PdfBitBtn, Qt::LeftButton);
+        QTest::mouseClick(preview->CloseBitBtn, Qt::LeftButton);
+    });
+    ASSERT_EQ(messages.count(), 1u) << messages.shownTexts().toStdString();
+    EXPECT_EQ(messages.last().text, QStringLiteral("要確認の請求先1件は抽出していません。\r要確認の一覧を印刷しますか？"));
+    {
+        // The question as the program's own box shows it, to look at.
+        ModalScript look([&](QWidget* box) {
+            savePicture(box, "extraction-checknotice.png");
+            box->close();
+        });
+        QtMessageService real;
+        real.show(main(), MessageKind::Question, Messages::defaultCaption(), messages.last().text);
+    }
+    for (const QString& t : {QStringLiteral("要確認の請求先"), QStringLiteral("A3"), QStringLiteral("預金取引無"),
+                             QStringLiteral("1997/03/25"), QStringLiteral("お引落指定日 4月25日の抽出から外した請求先 1件")})
+        EXPECT_TRUE(listed.contains(t)) << t.toStdString() << " in " << listed.join(u'|').toStdString();
+    EXPECT_FALSE(listed.contains(QStringLiteral("A1")));
+    test::renderFirstPage(dialogs.pdfPath, QStringLiteral("checklist_report"));
+    EXPECT_EQ(setRows(), (std::vector<std::string>{"A1|その他|1000|", "A2|その他|2500|", "A4|新規|6000|3000"}));
+    // What the clerk sees: the 新規 column's list open over A2's cell, the
+    // carried part beside the amount.
+    main()->DataStrColGrid->setLeftCol(dcShinki - 4);
+    ASSERT_TRUE(main()->DataStrColGrid->OpenChoice(2));
+    {
+        // The window with its open list drawn where it stands on the screen.
+        QPixmap shot = main()->grab();
+        QWidget* popup = main()->DataStrColGrid->choiceBox()->view()->window();
+        QPainter painter(&shot);
+        painter.drawPixmap(popup->mapToGlobal(QPoint(0, 0)) - main()->mapToGlobal(QPoint(0, 0)), popup->grab());
+        painter.end();
+        shot.save(QCoreApplication::applicationDirPath() + QStringLiteral("/mainform-shinki-carry.png"));
+    }
+    QTest::keyClick(main()->DataStrColGrid->choiceBox()->view(), Qt::Key_Escape);
+    QApplication::processEvents();
+    const std::string april = writeRequest();
+    EXPECT_EQ(codesOf(april), (std::vector<std::string>{"A1|0|1000", "A2|0|2500", "A4|1|6000"}));
+
+    // All transferred: A4's first debit is done, its carry taken.
+    bankAnswer(april, "000");
+    ASSERT_FALSE(HasFatalFailure());
+    clock.set(QDateTime(QDate(1997, 4, 28), QTime(9, 0)));
+    showResult([&](TAnswerForm* form) {
+        record(form);
+        EXPECT_EQ(messages.last().text,
+                  QStringLiteral("3件を履歴に記録しました\r請求先の状態: 新規・変更の終了 1件、繰越の精算 1件"));
+    });
+
+    // May: the amount is not carried again; A3 is still left out.
+    clock.set(QDateTime(QDate(1997, 5, 15), QTime(9, 0)));
+    messages.clear();
+    messages.queueAnswer(false);
+    extractThen();
+    EXPECT_EQ(messages.count(), 1u);
+    EXPECT_EQ(setRows(), (std::vector<std::string>{"A1|その他|1000|", "A2|その他|2500|", "A4|その他|3000|"}));
+    EXPECT_EQ(codesOf(writeRequest()), (std::vector<std::string>{"A1|0|1000", "A2|0|2500", "A4|0|3000"}));
+
+    // The clerk has checked A3's account and clears the mark: A3 comes back.
+    inEditor([&](TCustomForm* form) {
+        form->Grid().SetRow(3);
+        EXPECT_EQ(form->CheckLabel->text(), QStringLiteral("要確認: 預金取引無（1997/03/25）"));
+        QTest::mouseClick(form->CheckClearBitBtn, Qt::LeftButton);
+        messages.clear();
+        messages.queueAnswer(true);
+        QTest::mouseClick(form->RegistBitBtn, Qt::LeftButton);
+        EXPECT_FALSE(form->Modified());
+    });
+    messages.clear();
+    extractThen();
     EXPECT_EQ(messages.count(), 0u) << messages.shownTexts().toStdString();
+    EXPECT_EQ(setRows(), (std::vector<std::string>{"A1|その他|1000|", "A2|その他|2500|", "A3|その他|700|",
+                                                   "A4|その他|3000|"}));
+}
+
+// The 新規 column is the clerk's to change in the set: the choice reaches the
+// request file, is kept by a saved set and comes back when it is opened.
+TEST_F(CustomerStateTest, TheNewColumnChosenInTheSetIsWrittenAndKept)
+{
+    extractAll();
+    TStrColGridView* grid = main()->DataStrColGrid;
+    grid->ScrollToCell(dcShinki, 2);
+    const QRect cell = grid->cellRect(dcShinki, 2);
+    ASSERT_FALSE(cell.isEmpty());
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    QAbstractItemView* list = grid->choiceBox()->view();
+    ASSERT_TRUE(list->isVisible());
+    QTest::keyClick(list, Qt::Key_Up);
+    QTest::keyClick(list, Qt::Key_Up);
+    QTest::keyClick(list, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(main()->DataSet.DataStrColGrid.Cell(dcShinki, 2), sj(QStringLiteral("新規")));
+    EXPECT_EQ(main()->DataSet.DataStrColGrid.Row(), 1); // the amount of the first row is still current
+    EXPECT_EQ(codesOf(writeRequest()), (std::vector<std::string>{"A1|0|1000", "A2|1|2500", "A3|0|700"}));
+
+    // F4 on the current row, then the set saved into slot 1 and opened again.
+    ASSERT_TRUE(focusInto(grid));
+    QTest::keyClick(focused(), Qt::Key_F4);
+    list = grid->choiceBox()->view();
+    ASSERT_TRUE(list->isVisible());
+    QTest::keyClick(list, Qt::Key_Up);
+    QTest::keyClick(list, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(main()->DataSet.DataStrColGrid.Cell(dcShinki, 1), sj(QStringLiteral("変更")));
+    EXPECT_EQ(main()->ChangePanel->text(), QStringLiteral("変更"));
+    {
+        messages.clear();
+        messages.queueAnswer(true);
+        ModalScript save([&](QWidget* w) {
+            auto* f = qobject_cast<TSaveForm*>(w);
+            ASSERT_NE(f, nullptr);
+            QTest::mouseClick(f->SaveBitBtn, Qt::LeftButton);
+        });
+        QTest::mouseClick(main()->SaveBitBtn, Qt::LeftButton);
+    }
+    const std::vector<std::string> saved = setRows();
+    extractAll();
+    EXPECT_NE(setRows(), saved);
+    {
+        messages.clear();
+        messages.queueAnswers({true, true});
+        ModalScript open([&](QWidget* w) {
+            auto* f = qobject_cast<TOpenForm*>(w);
+            ASSERT_NE(f, nullptr);
+            QTest::mouseClick(f->OpenBitBtn, Qt::LeftButton);
+        });
+        QTest::mouseClick(main()->OpenBitBtn, Qt::LeftButton);
+    }
+    EXPECT_EQ(setRows(), saved);
+    EXPECT_EQ(setRows()[0], "A1|変更|1000|");
 }

@@ -446,14 +446,19 @@ TEST(AnswerFormGroups, AFileDroppedOntoTheWindowIsShown)
     TAnswerForm& form = *a.form;
     const std::string other = a.floppy.file("kekka_20270125.txt");
     test::writeBytes(other, test::ResultFileBytes({"500", "700"}, "11"));
+    // As a file manager drags it (the file, and its name as text), onto the
+    // widget under the pointer: the grid.
     QMimeData mime;
     mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(other))});
-    const QPoint at = form.DataStrColGrid->geometry().center();
+    mime.setText(QUrl::fromLocalFile(QString::fromStdString(other)).toString());
+    QWidget* under = form.childAt(form.DataStrColGrid->geometry().center());
+    ASSERT_NE(under, nullptr);
+    const QPoint at = under->rect().center();
     QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&form, &enter);
+    QApplication::sendEvent(under, &enter);
     EXPECT_TRUE(enter.isAccepted());
     QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&form, &drop);
+    QApplication::sendEvent(under, &drop);
     EXPECT_TRUE(drop.isAccepted());
     settle();
     EXPECT_EQ(form.windowTitle(), QStringLiteral("口座振替処理結果 - kekka_20270125.txt"));

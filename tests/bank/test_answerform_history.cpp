@@ -2,12 +2,14 @@
 // withdrawal, recording into the history, and the customers who failed
 // the previous time too. Through the real window and its buttons.
 #include "bank/answerform.h"
+#include "bank/carryform.h"
 
 #include "controls/buttons.h"
 #include "controls/editex.h"
 #include "controls/strcolgridview.h"
 #include "foundation/sjis.h"
 #include "masters/files/history.h"
+#include "masters/files/masterfiles.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
 #include "platform/removablemedia.h"
@@ -17,9 +19,11 @@
 #include "tests/support/testdir.h"
 
 #include <QApplication>
+#include <QListWidget>
 #include <QTest>
 
 #include <filesystem>
+#include <optional>
 #include <gtest/gtest.h>
 
 using namespace kelbrin;
@@ -58,6 +62,11 @@ void withResultWindow(const std::string& bytes, ScriptedMessages& messages, Tran
         ASSERT_NE(form, nullptr);
         settle();
         inside(*form);
+        // A window the step opened over it gave the activation back.
+        if (!QApplication::focusWidget()) {
+            QApplication::setActiveWindow(form);
+            (void)QTest::qWaitForWindowActive(form);
+        }
         QWidget* focus = QApplication::focusWidget();
         ASSERT_NE(focus, nullptr);
         QTest::keyClick(focus, Qt::Key_Escape);
@@ -283,4 +292,236 @@ TEST(AnswerFormHistory, AFileOfTwoGroupsIsRecordedWithEachGroupsRequesterAndDay)
                                               "20270428 9876543210 2 0"}));
     EXPECT_EQ(set.IraiCode, "9876543210");
     EXPECT_EQ(column(set.DataStrColGrid, dcSeikyuu), std::vector<std::string>{"500"});
+}
+
+// ---------------------------------------------------------------------------
+// Recording changes the customers' states in Custom.dat
+
+namespace {
+
+// Customers 1 to 4 of the result fixture (numbers "1".."4", accounts
+// 1000001..1000004 at 0001-001), each new.
+std::vector<CustomerRecord> fixtureCustomers()
+{
+    std::vector<CustomerRecord> out;
+    for (int i = 1; i <= 4; ++i) {
+        CustomerRecord c;
+        c.CustomNo = std::to_string(i);
+        c.AccountName = sj(u"ﾔﾏﾀﾞ ﾀﾛｳ");
+        c.Shubetsu = sj(u"普通");
+        c.Account = std::to_string(1000000 + i);
+        c.Seikyuu = "1000";
+        c.BankCode = "0001";
+        c.ShitenCode = "001";
+        c.Shinki = "1";
+        out.push_back(c);
+    }
+    return out;
+}
+
+// Answers the offer to carry over: the lines it shows, then 繰り越す with
+// every line as `carry` says, or 取消.
+struct CarryAnswer {
+    std::vector<bool> carry;
+    bool cancel = false;
+    QStringList lines;
+    std::optional<ModalScript> script;
+    void arm()
+    {
+        script.emplace([this](QWidget* w) {
+            auto* f = qobject_cast<TCarryForm*>(w);
+            ASSERT_NE(f, nullptr) << w->metaObject()->className();
+            for (int i = 0; i < f->CarryListWidget->count(); ++i) {
+                lines << f->CarryListWidget->item(i)->text();
+                if (std::size_t(i) < carry.size() && !carry[std::size_t(i)])
+                    f->CarryListWidget->item(i)->setCheckState(Qt::Unchecked);
+            }
+            QTest::mouseClick(cancel ? f->CancelBitBtn : f->CarryBitBtn, Qt::LeftButton);
+        });
+    }
+};
+
+} // namespace
+
+TEST(AnswerFormStates, RecordingChangesTheCustomersAndOffersToCarry)
+{
+    for (const bool cancel : {true, false}) {
+        test::ProgramDir program;
+        FixedClock clock(QDateTime(QDate(2027, 5, 10), QTime(9, 0)));
+        SaveCustomerMaster(program.data("Custom"), fixtureCustomers());
+        const std::string master = test::ReadBytes(program.data("Custom"));
+        ScriptedMessages messages;
+        CarryAnswer offer;
+        offer.cancel = cancel;
+        withResultWindow(result(), messages, nullptr, [&](TAnswerForm& form) {
+            messages.clear();
+            messages.queueAnswer(true);
+            offer.arm();
+            form.HistoryBitBtn->click();
+            if (cancel) {
+                EXPECT_EQ(messages.count(), 1u) << messages.shownTexts().toStdString(); // the question only
+                return;
+            }
+            ASSERT_EQ(messages.count(), 2u) << messages.shownTexts().toStdString();
+            EXPECT_EQ(messages.last().text, QStringLiteral("4件を履歴に記録しました\r"
+                                                           "請求先の状態: 新規・変更の終了 2件、要確認 1件、前月繰越 1件"));
+        });
+        ASSERT_FALSE(::testing::Test::HasFailure());
+        EXPECT_EQ(offer.lines, QStringList{QStringLiteral("2　ﾔﾏﾀﾞ ﾀﾛｳ　25,000円")});
+        if (cancel) {
+            EXPECT_FALSE(fs::exists(program.data("History")));
+            EXPECT_EQ(test::ReadBytes(program.data("Custom")), master);
+            continue;
+        }
+        const std::vector<CustomerRecord> back = LoadCustomerMaster(program.data("Custom"));
+        ASSERT_EQ(back.size(), 4u);
+        EXPECT_EQ(back[0].Shinki, "");
+        EXPECT_EQ(back[1].Shinki, "1");
+        EXPECT_EQ(back[1].Carry, "25000");
+        EXPECT_EQ(back[1].CarryDate, "20270427");
+        EXPECT_EQ(back[2].CheckCode, "2");
+        EXPECT_EQ(back[2].CheckDate, "20270427");
+        EXPECT_EQ(back[3].Shinki, "");
+        EXPECT_EQ(ParseHistory(test::ReadBytes(program.data("History"))).size(), 4u);
+    }
+}
+
+// A master that cannot be read is never written over: the user may record
+// the history alone. One that cannot be written stops the recording; a
+// history that cannot be written gives the master its old bytes back.
+TEST(AnswerFormStates, AMasterThatCannotBeReadOrWrittenIsTold)
+{
+    {
+        test::ProgramDir program;
+        FixedClock clock(QDateTime(QDate(2027, 5, 10), QTime(9, 0)));
+        fs::create_directory(program.data("Custom"));
+        for (const bool historyOnly : {false, true}) {
+            ScriptedMessages messages;
+            withResultWindow(result(), messages, nullptr, [&](TAnswerForm& form) {
+                messages.clear();
+                messages.queueAnswers({true, historyOnly});
+                form.HistoryBitBtn->click();
+                ASSERT_GE(messages.count(), 2u) << messages.shownTexts().toStdString();
+                EXPECT_TRUE(messages.shown()[1].text.startsWith(
+                    QStringLiteral("請求先マスタを読めないため、請求先の状態（新規・変更、要確認、前月繰越）は変わりません。\r")))
+                    << messages.shownTexts().toStdString();
+                EXPECT_TRUE(messages.shown()[1].text.endsWith(QStringLiteral("\r振替結果を履歴にだけ記録しますか？")));
+                EXPECT_EQ(messages.count(), historyOnly ? 3u : 2u);
+            });
+            EXPECT_EQ(fs::exists(program.data("History")), historyOnly);
+            EXPECT_TRUE(fs::is_directory(program.data("Custom")));
+        }
+    }
+    {
+        test::ProgramDir program;
+        FixedClock clock(QDateTime(QDate(2027, 5, 10), QTime(9, 0)));
+        SaveCustomerMaster(program.data("Custom"), fixtureCustomers());
+        const std::string master = test::ReadBytes(program.data("Custom"));
+        fs::permissions(program.data("Custom"), fs::perms::owner_read | fs::perms::group_read);
+        ScriptedMessages messages;
+        CarryAnswer offer;
+        withResultWindow(result(), messages, nullptr, [&](TAnswerForm& form) {
+            messages.clear();
+            messages.queueAnswer(true);
+            offer.arm();
+            form.HistoryBitBtn->click();
+            ASSERT_EQ(messages.count(), 2u) << messages.shownTexts().toStdString();
+            EXPECT_EQ(messages.last().kind, MessageKind::Error);
+            EXPECT_TRUE(messages.last().text.startsWith(
+                QStringLiteral("請求先マスタに書き込めないため、振替結果を履歴に記録しませんでした\r")));
+        });
+        EXPECT_FALSE(fs::exists(program.data("History")));
+        EXPECT_EQ(test::ReadBytes(program.data("Custom")), master);
+    }
+    {
+        test::ProgramDir program;
+        FixedClock clock(QDateTime(QDate(2027, 5, 10), QTime(9, 0)));
+        SaveCustomerMaster(program.data("Custom"), fixtureCustomers());
+        const std::string master = test::ReadBytes(program.data("Custom"));
+        const std::string history = HistoryTitleRecord();
+        test::WriteBytes(program.data("History"), history);
+        fs::permissions(program.data("History"), fs::perms::owner_read | fs::perms::group_read);
+        ScriptedMessages messages;
+        CarryAnswer offer;
+        withResultWindow(result(), messages, nullptr, [&](TAnswerForm& form) {
+            messages.clear();
+            messages.queueAnswer(true);
+            offer.arm();
+            form.HistoryBitBtn->click();
+            ASSERT_EQ(messages.count(), 2u) << messages.shownTexts().toStdString();
+            EXPECT_TRUE(messages.last().text.startsWith(QStringLiteral("履歴に記録できませんでした\r")))
+                << messages.last().text.toStdString();
+        });
+        EXPECT_EQ(test::ReadBytes(program.data("History")), history);
+        EXPECT_EQ(test::ReadBytes(program.data("Custom")), master);
+    }
+}
+
+// An amount carried over is not re-debited too: the re-debit made after the
+// recording leaves it out (and says so), and a row put into a re-debit
+// before the recording is not offered to be carried.
+TEST(AnswerFormStates, TheRedebitAndTheCarryNeverTakeTheSameAmount)
+{
+    {
+        test::ProgramDir program;
+        FixedClock clock(QDateTime(QDate(2027, 5, 10), QTime(9, 0)));
+        SaveCustomerMaster(program.data("Custom"), fixtureCustomers());
+        TransferDataSet set;
+        ScriptedMessages messages;
+        CarryAnswer offer;
+        withResultWindow(result(), messages, &set, [&](TAnswerForm& form) {
+            messages.clear();
+            messages.queueAnswer(true);
+            offer.arm();
+            form.HistoryBitBtn->click();
+            messages.clear();
+            form.RedebitBitBtn->click(); // no choice: the 資金不足 row is carried
+            ASSERT_EQ(messages.count(), 1u) << messages.shownTexts().toStdString();
+            EXPECT_EQ(messages.last().text, QStringLiteral("再振替データ1件を作成しました（次回の請求に繰り越した1件は含めていません）。\r"
+                                                           "お引落指定日を入力してください"));
+        });
+        EXPECT_EQ(column(set.DataStrColGrid, dcCustomNo), std::vector<std::string>{"3"});
+    }
+    {
+        test::ProgramDir program;
+        FixedClock clock(QDateTime(QDate(2027, 5, 10), QTime(9, 0)));
+        SaveCustomerMaster(program.data("Custom"), fixtureCustomers());
+        TransferDataSet set;
+        test::FillRequestSet(set, {"700"});
+        set.CommitPendingEdit();
+        set.MarkUnchanged();
+        ScriptedMessages messages;
+        CarryAnswer offer;
+        withResultWindow(result("0427", "0100"), messages, &set, [&](TAnswerForm& form) {
+            messages.clear();
+            messages.queueAnswer(true);
+            offer.arm();
+            form.HistoryBitBtn->click();
+            messages.clear();
+            form.RedebitBitBtn->click();
+            ASSERT_EQ(messages.count(), 1u) << messages.shownTexts().toStdString();
+            EXPECT_EQ(messages.last().text,
+                      QStringLiteral("振替不可の1件は全て次回の請求に繰り越しているため、再振替データは作成しません"));
+        });
+        EXPECT_EQ(column(set.DataStrColGrid, dcSeikyuu), std::vector<std::string>{"700"}); // as it was
+    }
+    {
+        test::ProgramDir program;
+        FixedClock clock(QDateTime(QDate(2027, 5, 10), QTime(9, 0)));
+        SaveCustomerMaster(program.data("Custom"), fixtureCustomers());
+        TransferDataSet set;
+        ScriptedMessages messages;
+        withResultWindow(result(), messages, &set, [&](TAnswerForm& form) {
+            messages.clear();
+            messages.queueChoice(Answer::No); // every failed row
+            form.RedebitBitBtn->click();
+            messages.clear();
+            messages.queueAnswer(true);
+            form.HistoryBitBtn->click(); // no offer: the row is being re-debited
+            ASSERT_EQ(messages.count(), 2u) << messages.shownTexts().toStdString();
+            EXPECT_EQ(messages.last().text,
+                      QStringLiteral("4件を履歴に記録しました\r請求先の状態: 新規・変更の終了 2件、要確認 1件"));
+        });
+        EXPECT_EQ(LoadCustomerMaster(program.data("Custom"))[1].Carry, "");
+    }
 }

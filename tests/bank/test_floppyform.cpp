@@ -300,18 +300,8 @@ TEST(FloppyForm, ASetWithAFileNameThatCannotNameTheFileWritesNothing)
     EXPECT_TRUE(set.DetailsChanged);
 }
 
-TEST(FloppyForm, Layout)
-{
-    test::ProgramDir program;
-    TransferDataSet set;
-    TFloppyForm form(set);
-    EXPECT_EQ(form.windowTitle(), QStringLiteral("フロッピー作成の確認"));
-    EXPECT_EQ(form.StartBitBtn->text(), QStringLiteral("はい(&Y)"));
-    EXPECT_TRUE(form.StartBitBtn->isDefault());
-    EXPECT_EQ(form.StopBitBtn->text(), QStringLiteral("いいえ(&N)"));
-    EXPECT_EQ(form.SaveAsBitBtn->text(), QStringLiteral("名前を付けて保存(&A)…"));
-    EXPECT_EQ(form.Breaks(), LineBreaks::CrLf); // off unless chosen
-}
+// The dialog's fixed texts, its default button and the form it writes
+// unless the user chose another are in tests/app/test_windowtexts.cpp.
 
 namespace {
 

@@ -9,7 +9,9 @@
 #include "foundation/sjis.h"
 #include "platform/messages.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
@@ -289,6 +291,75 @@ TEST_F(GridViewTest, AClickRefusedBySelectCellDoesNotMove)
     Click(0, 2);
     Click(3, 0);
     EXPECT_EQ(asked.size(), 2u);
+}
+
+// The column of choices: a click on a cell of it opens the list over that
+// cell (the current cell stays), a pick writes the cell, Esc changes
+// nothing; F4 and Alt+Down open the current row's, also from the editor.
+TEST_F(GridViewTest, AChoiceColumnIsPickedFromAListOverTheCell)
+{
+    MakeDetailGrid(grid, 3);
+    const QStringList items{QStringLiteral("新規"), QStringLiteral("変更"), QStringLiteral("その他")};
+    grid->setChoiceColumn(10, items);
+    m().OnSelectCell = [](TStrColGrid&, int col, int, bool& canSelect) { canSelect = col == 5; };
+    EditAmounts();
+    for (int r = 1; r <= 3; ++r)
+        m().SetCell(10, r, cp932(QStringLiteral("その他")));
+    std::vector<std::pair<int, int>> changed;
+    struct Watch : TStrColGridObserver {
+        std::vector<std::pair<int, int>>* out;
+        void cellChanged(int col, int row) override { out->emplace_back(col, row); }
+    } watch;
+    watch.out = &changed;
+    m().AddObserver(&watch);
+    ShowWindow();
+    grid->ScrollToCell(10, 1); // the column is the last one, beyond the first six
+    auto pick = [&](int index) {
+        QComboBox* box = grid->choiceBox();
+        ASSERT_NE(box, nullptr);
+        QAbstractItemView* list = box->view();
+        ASSERT_TRUE(list->isVisible());
+        for (int i = list->currentIndex().row(); i < index; ++i)
+            QTest::keyClick(list, Qt::Key_Down);
+        for (int i = list->currentIndex().row(); i > index; --i)
+            QTest::keyClick(list, Qt::Key_Up);
+        QTest::keyClick(list, index < 0 ? Qt::Key_Escape : Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_FALSE(list->isVisible());
+    };
+
+    Click(10, 2);
+    EXPECT_EQ(grid->choiceBox()->geometry(), grid->cellRect(10, 2));
+    EXPECT_EQ(grid->choiceBox()->currentText(), QStringLiteral("その他"));
+    pick(0);
+    EXPECT_EQ(m().Cell(10, 2), cp932(QStringLiteral("新規")));
+    EXPECT_EQ(m().Col(), 5);
+    EXPECT_EQ(m().Row(), 1);
+    EXPECT_EQ(changed, (std::vector<std::pair<int, int>>{{10, 2}}));
+    QApplication::processEvents();
+    EXPECT_FALSE(grid->choiceBox()->isVisible());
+
+    // Esc, and the same choice again, change nothing.
+    changed.clear();
+    Click(10, 3);
+    pick(-1);
+    Click(10, 3);
+    pick(2);
+    EXPECT_TRUE(changed.empty());
+
+    // F4 in the amount's editor: the current row's list.
+    grid->editor()->setFocus();
+    QTest::keyClick(grid->editor(), Qt::Key_F4);
+    EXPECT_EQ(grid->choiceBox()->geometry(), grid->cellRect(10, 1));
+    pick(1);
+    EXPECT_EQ(m().Cell(10, 1), cp932(QStringLiteral("変更")));
+    m().MoveTo(5, 3);
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Down, Qt::AltModifier);
+    pick(0);
+    EXPECT_EQ(m().Cell(10, 3), cp932(QStringLiteral("新規")));
+    EXPECT_EQ(m().Row(), 3);
+    m().RemoveObserver(&watch);
 }
 
 TEST_F(GridViewTest, TypingAndLeavingFiresCellChangedOnceAndLeavingUnchangedNothing)

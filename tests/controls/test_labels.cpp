@@ -135,6 +135,28 @@ TEST(LabelEx, AutoSizeFollowsTheCaptionKeepingTheRightEdgeWhenRightAligned)
     EXPECT_EQ(fixed->geometry(), QRect(0, 60, 200, 24));
 }
 
+// Placed at a rectangle of the design, an auto-sized label takes the size of
+// its caption there and then (a right-aligned one keeping the right edge); a
+// label of a fixed size keeps the rectangle.
+TEST(LabelEx, PlacedAutoSizedLabelTakesTheSizeOfItsCaption)
+{
+    QWidget parent;
+    auto* left = new TLabelEx(QStringLiteral("ご請求金額"), &parent);
+    place(left, 10, 10, 300, 40);
+    EXPECT_EQ(left->geometry(), QRect(QPoint(10, 10), left->sizeHint()));
+
+    auto* right = new TLabelEx(QStringLiteral("円"), &parent);
+    right->setAlignment(Qt::AlignRight);
+    place(right, 10, 60, 300, 40);
+    EXPECT_EQ(right->size(), right->sizeHint());
+    EXPECT_EQ(right->geometry().right(), 309);
+
+    auto* fixed = new TLabelEx(QStringLiteral("預金者名"), &parent);
+    fixed->setAutoSize(false);
+    place(fixed, 10, 110, 300, 40);
+    EXPECT_EQ(fixed->geometry(), QRect(10, 110, 300, 40));
+}
+
 TEST(PanelEx, BorderScalesOnlyWhenAsked)
 {
     TPanelEx scaled, plain;

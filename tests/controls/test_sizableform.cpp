@@ -365,8 +365,13 @@ TEST(SizableForm, AHandlerCanCancelTheModalResult)
     QObject::connect(start, &QAbstractButton::clicked, [&] { form.setModalResult(mrNone); });
     form.show();
     start->click();
-    QTest::qWait(20);
+    // The close a modal result asks for is a queued call: once a call queued
+    // after the click has run, so has that one.
+    bool flushed = false;
+    QTimer::singleShot(0, &form, [&] { flushed = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return flushed; }));
     EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(form.ModalResult(), mrNone);
 }
 
 TEST(SizableForm, EnterClicksTheFocusedButtonAndOtherwiseTheDefaultButton)

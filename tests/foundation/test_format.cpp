@@ -36,6 +36,16 @@ TEST(Format, ReadingAnAmount)
         EXPECT_EQ(ReadAmount(c.text), c.value) << c.text;
 }
 
+TEST(Format, MonthAndDayInTwoDigits)
+{
+    struct Case {
+        const char* text;
+        const char* stored;
+    } cases[] = {{"3", "03"}, {"03", "03"}, {"12", "12"}, {"31", "31"}, {"", ""}, {"abc", ""}, {"3a", ""}};
+    for (const Case& c : cases)
+        EXPECT_EQ(TwoDigitText(QString::fromLatin1(c.text)), c.stored) << "text '" << c.text << "'";
+}
+
 TEST(Format, ClockAndSaveTime)
 {
     const QDateTime t(QDate(1997, 4, 5), QTime(9, 5));

@@ -91,13 +91,13 @@ struct Type : Command {
         const QString t = Q(text);
         switch (how) {
         case Keys:
-            if (col == ufShubetsu) {
+            if (IsList(col)) {
                 // Type-ahead in the drop-down list.
                 for (const QChar c : t) {
                     TypeAhead(c);
-                    m.type.typeAhead(c);
+                    m.dropDown(col).typeAhead(c);
                 }
-                m.storeType();
+                m.storeList(col);
             } else {
                 TypeKeys(t);
                 if (IsEdit(col)) {
@@ -217,12 +217,12 @@ struct Keystroke : Command {
         } else if (IsBox(at)) {
             press();
             if (!mods && (key == Qt::Key_Space || key == Qt::Key_Return))
-                m.store(at, m.row()[std::size_t(at)].empty() ? "1" : "");
+                m.store(at, m.row()[std::size_t(at)] == "1" ? "" : "1");
             else if (key == Qt::Key_Tab || ((key == Qt::Key_Right || key == Qt::Key_Down) && !ctrl))
                 m.tab(true);
             else if (key == Qt::Key_Backtab || ((key == Qt::Key_Left || key == Qt::Key_Up) && !ctrl))
                 m.tab(false);
-        } else if (at == ufShubetsu) {
+        } else if (IsList(at)) {
             press();
             // Space opens the drop-down list: the user closes it again with
             // Esc, and the editor's window is active again.
@@ -230,7 +230,7 @@ struct Keystroke : Command {
                 QTest::keyClick(popup, Qt::Key_Escape);
                 Require(Activate(s.form.get()), "the editor did not become active again");
             }
-            DropDownModel& t = m.type;
+            DropDownModel& t = m.dropDown(at);
             switch (key) {
             case Qt::Key_Return: m.tab(true); break;
             case Qt::Key_Tab: m.tab(true); break;
@@ -244,7 +244,7 @@ struct Keystroke : Command {
             case Qt::Key_End: t.end(); break;
             default: break;
             }
-            m.storeType();
+            m.storeList(at);
         } else if (IsEdit(at)) {
             press();
             FieldModel& f = m.field(at);
@@ -369,7 +369,7 @@ struct Press : Command {
     Press()
         : cmd(*rc::gen::element(Cmd::First, Cmd::Prior, Cmd::Next, Cmd::Next, Cmd::Next, Cmd::Last, Cmd::Regist,
                                 Cmd::Regist, Cmd::Cancel, Cmd::Delete, Cmd::Close, Cmd::Sort, Cmd::BankList,
-                                Cmd::CsvImport, Cmd::Yucho, Cmd::Print, Cmd::CsvExport, Cmd::History)),
+                                Cmd::CsvImport, Cmd::Yucho, Cmd::Print, Cmd::CsvExport, Cmd::History, Cmd::CheckClear)),
           mnemonic(*rc::gen::arbitrary<bool>()), plan(*APlan())
     {
     }
@@ -466,7 +466,8 @@ struct ClickField : Command {
     bool middle;
     ClickField()
         : col(*rc::gen::element(int(ufCustomNo), int(ufAccountName), int(ufBank), int(ufBankCode), int(ufShiten),
-                                int(ufShitenCode), int(ufAccount), int(ufSeikyuu))),
+                                int(ufShitenCode), int(ufAccount), int(ufSeikyuu), int(ufStopNote), int(ufMonths),
+                                int(ufCarry))),
           pick(*rc::gen::inRange(0, 40)), middle(*rc::gen::element(false, false, false, true))
     {
     }
@@ -504,22 +505,23 @@ struct ClickField : Command {
     void show(std::ostream& os) const override { os << describe(); }
 };
 
-// A group box clicked.
+// A group box clicked, or (n = kGroupCount) the box 停止.
 struct ClickBox : Command {
     int n;
-    ClickBox() : n(*rc::gen::inRange(0, kGroupCount)) {}
+    ClickBox() : n(*rc::gen::inRange(0, kGroupCount + 1)) {}
     explicit ClickBox(int k) : n(k) {}
     void run(const NoModel&, CustomerSut& s) const override
     {
         s.begin();
-        QWidget* b = s.form->CheckBoxEx[std::size_t(n)];
+        const int place = n == kGroupCount ? int(ufStop) : ufGroup1 + n;
+        QWidget* b = s.boxOf(place);
         QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2));
         CustomerModel& m = s.m;
-        m.focusTo(ufGroup1 + n, true);
-        m.store(ufGroup1 + n, m.row()[std::size_t(ufGroup1 + n)].empty() ? "1" : "");
+        m.focusTo(place, true);
+        m.store(place, m.row()[std::size_t(place)] == "1" ? "" : "1");
         s.check(describe());
     }
-    std::string describe() const { return "click group box #" + std::to_string(n + 1); }
+    std::string describe() const { return n == kGroupCount ? std::string("click 停止") : "click group box #" + std::to_string(n + 1); }
     void show(std::ostream& os) const override { os << describe(); }
 };
 
@@ -527,31 +529,39 @@ struct ClickBox : Command {
 // or, while the list has the focus, with F4 or Alt+Down; the item clicked or
 // reached with the arrows and Enter; or the list closed again with Esc.
 struct Choose : Command {
-    int item; // -1: Esc
-    int way;  // 0 click, 1 F4, 2 Alt+Down
-    Choose() : item(*rc::gen::inRange(-1, 5)), way(*rc::gen::inRange(0, 3)) {}
-    Choose(int i, int w) : item(i), way(w) {}
+    int place; // ufShubetsu or ufShinki
+    int item;  // -1: Esc
+    int way;   // 0 click, 1 F4, 2 Alt+Down
+    Choose()
+        : place(*rc::gen::element(int(ufShubetsu), int(ufShubetsu), int(ufShinki))), item(*rc::gen::inRange(-1, 5)),
+          way(*rc::gen::inRange(0, 3))
+    {
+    }
+    Choose(int p, int i, int w) : place(p), item(i), way(w) {}
+    Choose(int i, int w) : Choose(ufShubetsu, i, w) {}
     void run(const NoModel&, CustomerSut& s) const override
     {
         s.begin();
         CustomerModel& m = s.m;
-        TComboBoxEx* box = s.form->ShubetsuComboBox;
-        const bool mouse = way == 0 || m.focus != ufShubetsu;
+        TComboBoxEx* box = s.listOf(place);
+        const int pick = item < int(m.dropDown(place).items.size()) ? item : int(m.dropDown(place).items.size()) - 1;
+        const bool mouse = way == 0 || m.focus != place;
         QAbstractItemView* list =
             OpenDropDown(box, mouse ? DropDownWay::Click : way == 1 ? DropDownWay::F4 : DropDownWay::AltDown);
         if (mouse)
-            m.focusTo(ufShubetsu, true);
-        PickInOpenList(list, item, mouse);
-        if (item >= 0)
-            m.type.choose(item);
+            m.focusTo(place, true);
+        PickInOpenList(list, pick, mouse);
+        if (pick >= 0)
+            m.dropDown(place).choose(pick);
         Require(Activate(s.form.get()), "the editor did not become active again");
-        m.storeType();
+        m.storeList(place);
         s.check(describe());
     }
     std::string describe() const
     {
         static const char* ways[] = {"click", "F4", "Alt+Down"};
-        return std::string("drop-down by ") + ways[way] + (item < 0 ? ", closed with Esc" : ", account type #" + std::to_string(item));
+        return std::string("drop-down ") + (place == ufShinki ? "新規区分" : "預金種目") + " by " + ways[way] +
+               (item < 0 ? ", closed with Esc" : ", item #" + std::to_string(item));
     }
     void show(std::ostream& os) const override { os << describe(); }
 };
@@ -559,24 +569,28 @@ struct Choose : Command {
 // The mouse wheel turned over the account type.
 struct Wheel : Command {
     bool up;
-    Wheel() : up(*rc::gen::arbitrary<bool>()) {}
-    explicit Wheel(bool u) : up(u) {}
+    int place; // ufShubetsu or ufShinki
+    Wheel() : up(*rc::gen::arbitrary<bool>()), place(*rc::gen::element(int(ufShubetsu), int(ufShinki))) {}
+    explicit Wheel(bool u, int p = ufShubetsu) : up(u), place(p) {}
     void run(const NoModel&, CustomerSut& s) const override
     {
         s.begin();
-        TurnWheel(s.form->ShubetsuComboBox, up);
+        TurnWheel(s.listOf(place), up);
         CustomerModel& m = s.m;
-        // The wheel changes the type only while the list has the focus.
-        if (m.focus == ufShubetsu) {
+        // The wheel changes the choice only while the list has the focus.
+        if (m.focus == place) {
             if (up)
-                m.type.up();
+                m.dropDown(place).up();
             else
-                m.type.down();
-            m.storeType();
+                m.dropDown(place).down();
+            m.storeList(place);
         }
         s.check(describe());
     }
-    std::string describe() const { return std::string("wheel ") + (up ? "up" : "down") + " over 預金種目"; }
+    std::string describe() const
+    {
+        return std::string("wheel ") + (up ? "up" : "down") + " over " + (place == ufShinki ? "新規区分" : "預金種目");
+    }
     void show(std::ostream& os) const override { os << describe(); }
 };
 
@@ -885,6 +899,23 @@ TEST(CustomFormActions, AnOpenCompositionBelongsToTheRecordItWasTypedIn)
     for (const bool mnemonic : {false, true}) {
         CustomerSut s(Three());
         PlaySequence(NoModel{}, s, ClickField(ufBank), OpenCompose("ー"), Press(Cmd::Print, mnemonic));
+    }
+}
+
+// A composition the field refuses (a character CP932 lacks) ends the undo
+// step: what is typed after it is undone on its own, not together with what
+// the composition replaced or what was composed before it.
+TEST(CustomFormActions, ARefusedCompositionEndsTheUndoStep)
+{
+    {
+        CustomerSut s(Three());
+        PlaySequence(NoModel{}, s, Keystroke(Qt::Key_Return), OpenCompose("€"), Type(Type::Keys, "0"),
+                     Menu(MenuItem::Undo));
+    }
+    {
+        CustomerSut s(Three());
+        PlaySequence(NoModel{}, s, ClickField(ufAccountName, 0), OpenCompose("ｶﾞ"), Type(Type::InputMethod, "漢€"),
+                     Type(Type::Keys, "k"), Menu(MenuItem::Undo));
     }
 }
 

@@ -13,6 +13,7 @@
 #include "tests/support/checkersupport.h"
 #include "tests/support/fieldmodel.h"
 
+#include <QDate>
 #include <QString>
 
 #include <unicode/coll.h>
@@ -34,9 +35,11 @@ using BankRow = std::array<std::string, 4>; // bank, bank code, branch, branch c
 inline std::string sj(const QString& s) { return sjis::fromUnicode(s); }
 inline QString un(const std::string& s) { return sjis::toUnicode(s); }
 
+// A row is empty when the fields of a customer are: the facts after them
+// (the new-customer mark, the stop, …) make no customer of a row.
 inline bool Empty(const Rec& r)
 {
-    for (int c = 1; c < kColumns; ++c)
+    for (int c = 1; c < kPlainCustomerFields; ++c)
         if (!r[std::size_t(c)].empty())
             return false;
     return true;
@@ -51,8 +54,8 @@ inline Rec NumberedRec(int n)
 
 // ---- The editor's controls, as places of the focus ---------------------------
 
-enum class Cmd { First, Prior, Next, Last, Regist, Cancel, Delete, Close, Sort, BankList, CsvImport, Print, CsvExport, History, Yucho };
-constexpr int kCmdCount = 15;
+enum class Cmd { First, Prior, Next, Last, Regist, Cancel, Delete, Close, Sort, BankList, CsvImport, Print, CsvExport, History, Yucho, CheckClear };
+constexpr int kCmdCount = 16;
 
 // The focus: nowhere, the list, a field or a group box by its column, a button.
 constexpr int kNowhere = -1;
@@ -60,14 +63,31 @@ constexpr int kList = 0;
 constexpr int ButtonPlace(Cmd c) { return 100 + int(c); }
 inline bool IsButton(int p) { return p >= 100; }
 inline Cmd ButtonOf(int p) { return Cmd(p - 100); }
-inline bool IsEdit(int p) { return p >= ufCustomNo && p <= ufShitenCode && p != ufShubetsu; }
-inline bool IsBox(int p) { return p >= ufGroup1 && p <= ufGroup10; }
+inline bool IsEdit(int p)
+{
+    return (p >= ufCustomNo && p <= ufShitenCode && p != ufShubetsu) || p == ufStopNote || p == ufMonths || p == ufCarry;
+}
+// The fields of the input area, then those of the state's group.
+inline const std::vector<int>& EditColumns()
+{
+    static const std::vector<int> cols{ufCustomNo, ufAccountName, ufAccount,  ufSeikyuu, ufBank,
+                                       ufBankCode, ufShiten,      ufShitenCode, ufStopNote, ufMonths, ufCarry};
+    return cols;
+}
+// The group boxes, and the stop box of the state's group.
+inline bool IsBox(int p) { return (p >= ufGroup1 && p <= ufGroup10) || p == ufStop; }
+// The two drop-down lists: the account type and the new-customer mark.
+inline bool IsList(int p) { return p == ufShubetsu || p == ufShinki; }
 inline bool IsBankColumn(int c) { return c >= ufBank && c <= ufShitenCode; }
+// A change of one of these is a change of the account the bank debits.
+inline bool IsAccountColumn(int c) { return c == ufBankCode || c == ufShitenCode || c == ufShubetsu || c == ufAccount; }
 
 // The window's order of Tab: the list, the fields in the order of the input
 // area (一覧 and ゆうちょ beside the bank code, the group boxes after the
-// amount), then the buttons. The list, 一覧, ゆうちょ and the boxes take the
-// focus by a click only; Tab goes on from them to the stop after their place.
+// amount), the state's group (新規区分, 停止, its note, 請求月, 前月繰越,
+// 確認済), then the buttons. The list, 一覧, ゆうちょ and the group boxes
+// take the focus by a click only; Tab goes on from them to the stop after
+// their place.
 inline const std::vector<int>& TabChain()
 {
     static const std::vector<int> chain = [] {
@@ -75,6 +95,8 @@ inline const std::vector<int>& TabChain()
                            ButtonPlace(Cmd::Yucho), ufShiten, ufShitenCode, ufShubetsu, ufAccount, ufSeikyuu};
         for (int n = ufGroup1; n <= ufGroup10; ++n)
             c.push_back(n);
+        for (int f : {int(ufShinki), int(ufStop), int(ufStopNote), int(ufMonths), int(ufCarry), ButtonPlace(Cmd::CheckClear)})
+            c.push_back(f);
         for (Cmd b : {Cmd::Regist, Cmd::Cancel, Cmd::Delete, Cmd::Close, Cmd::First, Cmd::Prior, Cmd::Next, Cmd::Last,
                       Cmd::Sort, Cmd::Print, Cmd::CsvImport, Cmd::CsvExport, Cmd::History})
             c.push_back(ButtonPlace(b));
@@ -84,7 +106,8 @@ inline const std::vector<int>& TabChain()
 }
 inline bool TabStop(int p)
 {
-    return p != kList && !IsBox(p) && p != ButtonPlace(Cmd::BankList) && p != ButtonPlace(Cmd::Yucho);
+    return p != kList && !(p >= ufGroup1 && p <= ufGroup10) && p != ButtonPlace(Cmd::BankList) &&
+           p != ButtonPlace(Cmd::Yucho);
 }
 
 // The rules of the fields: limits in bytes, which take bank characters and
@@ -100,9 +123,74 @@ inline FieldRules RulesOf(int col)
     case ufShitenCode: return {3, false, false};
     case ufAccount: return {7, false, false};
     case ufSeikyuu: return {10, false, false};
+    // The state's group: a note of any text, the months as typed (full-width
+    // digits and commas come in half-width), the carried amount.
+    case ufStopNote: return {40, false, true};
+    case ufMonths: return {26, true, false};
+    case ufCarry: return {10, false, false};
     }
     return {};
 }
+
+// ---- The customer's state from month to month --------------------------------
+
+// The new-customer list and the mark each item stands for.
+inline const QStringList& NewMarks()
+{
+    static const QStringList marks{QStringLiteral("新規"), QStringLiteral("変更"), QStringLiteral("その他")};
+    return marks;
+}
+inline std::string MarkOfItem(int i) { return i == 0 ? "1" : i == 1 ? "2" : ""; }
+// The item a stored mark shows; none for a mark that is none of the three.
+inline QString ItemOfMark(const std::string& mark)
+{
+    return mark == "1" ? NewMarks()[0] : mark == "2" ? NewMarks()[1] : mark.empty() ? NewMarks()[2] : QString();
+}
+
+// A day YYYYMMDD of the calendar.
+inline bool IsDay(const std::string& d)
+{
+    return d.size() == 8 && AllDigits(d) &&
+           QDate(std::stoi(d.substr(0, 4)), std::stoi(d.substr(4, 2)), std::stoi(d.substr(6, 2))).isValid();
+}
+// What the 要確認 label says: the reason of the code 2, 3 or 4 and its day
+// ("要確認: 預金取引無（2027/01/27）"); nothing for another code.
+inline QString CheckText(const Rec& r)
+{
+    const std::string& code = r[ufCheckCode];
+    QString reason;
+    if (code == "2")
+        reason = QStringLiteral("預金取引無");
+    else if (code == "3")
+        reason = QStringLiteral("預金者都合");
+    else if (code == "4")
+        reason = QStringLiteral("振替依頼書無");
+    else
+        return {};
+    const std::string& d = r[ufCheckDate];
+    if (IsDay(d))
+        reason += QStringLiteral("（%1/%2/%3）").arg(QString::fromStdString(d.substr(0, 4)), QString::fromStdString(d.substr(4, 2)),
+                                                   QString::fromStdString(d.substr(6, 2)));
+    return QStringLiteral("要確認: ") + reason;
+}
+// Billing months: numbers 1 to 12 of one or two digits, parted by ",".
+inline bool AreMonths(const std::string& t)
+{
+    if (t.empty())
+        return true;
+    std::size_t at = 0;
+    while (true) {
+        const std::size_t comma = t.find(',', at);
+        const std::string item = t.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+        if (item.empty() || item.size() > 2 || !AllDigits(item) || std::stoi(item) < 1 || std::stoi(item) > 12)
+            return false;
+        if (comma == std::string::npos)
+            return true;
+        at = comma + 1;
+    }
+}
+// A carried amount: up to ten digits, at most 2,147,483,647.
+inline bool IsCarry(const std::string& t) { return t.empty() || (t.size() <= 10 && AllDigits(t) && std::stoll(t) <= 2147483647LL); }
 
 inline const QStringList& AccountTypes()
 {
@@ -132,6 +220,8 @@ inline QString FieldMessage(int column, int kind)
     case ufShiten: return QStringLiteral("支店名は半角大文字（英数字・カタカナ）で入力してください");
     case ufShitenCode:
         return kind == 0 ? QStringLiteral("支店ｺｰﾄﾞを入力してください") : QStringLiteral("支店ｺｰﾄﾞは数字で入力してください");
+    case ufMonths: return QStringLiteral("請求月は1から12の月を「,」で区切って入力してください（例: 1,4,7,10。空欄は毎月）");
+    case ufCarry: return QStringLiteral("前月繰越は2,147,483,647円までの数字で入力してください");
     }
     return {};
 }
@@ -175,6 +265,10 @@ inline std::optional<FieldError> FirstFieldError(const std::vector<Rec>& rows)
             return FieldError{r, ufSeikyuu, 1};
         if (!AllUpperAlnum(at(ufCustomNo)))
             return FieldError{r, ufCustomNo, 1};
+        if (!AreMonths(at(ufMonths)))
+            return FieldError{r, ufMonths, 1};
+        if (!IsCarry(at(ufCarry)))
+            return FieldError{r, ufCarry, 1};
     }
     return std::nullopt;
 }
@@ -302,6 +396,7 @@ public:
     // The input area.
     std::array<FieldModel, kColumns> fields;
     DropDownModel type{AccountTypes()};
+    DropDownModel shinki{NewMarks()};
     int focus = kNowhere;
     bool bankChanged = false;
     // The bank code table and the row its dialog stands on.
@@ -349,6 +444,7 @@ public:
         case Cmd::Regist:
         case Cmd::Cancel: return modified();
         case Cmd::Print: return printEnabled();
+        case Cmd::CheckClear: return !row()[ufCheckCode].empty();
         default: return true;
         }
     }
@@ -383,22 +479,53 @@ public:
     // The fields show the current row anew.
     void show()
     {
-        for (int c = ufCustomNo; c <= ufShitenCode; ++c)
-            if (IsEdit(c))
-                field(c).show(un(row()[std::size_t(c)]));
+        for (int c : EditColumns())
+            field(c).show(un(row()[std::size_t(c)]));
         type.show(un(row()[ufShubetsu]));
+        shinki.show(ItemOfMark(row()[ufShinki]));
     }
-    // A cell written from its field.
+    // A cell written from its field. A row that held nothing is a new
+    // customer from its first letter; another one whose account changes is
+    // a changed one, unless it is new. An amount carried that goes takes
+    // its day along.
     void store(int col, const std::string& text)
     {
         std::string& cell = row()[std::size_t(col)];
         if (cell == text)
             return;
+        const bool wasEmpty = Empty(row());
         cell = text;
         printHeld = false;
+        if (col < kPlainCustomerFields) {
+            std::string mark = row()[ufShinki];
+            if (wasEmpty && !Empty(row()))
+                mark = "1";
+            else if (IsAccountColumn(col) && mark != "1" && mark != "2")
+                mark = "2";
+            if (mark != row()[ufShinki]) {
+                row()[ufShinki] = mark;
+                shinki.show(ItemOfMark(mark));
+            }
+        } else if (col == ufCarry && text.empty()) {
+            row()[ufCarryDate].clear();
+        }
     }
     void storeField(int col) { store(col, sj(field(col).text)); }
     void storeType() { store(ufShubetsu, sj(type.current())); }
+    // The new-customer list's choice; none stores nothing.
+    void storeShinki()
+    {
+        if (shinki.index >= 0)
+            store(ufShinki, MarkOfItem(shinki.index));
+    }
+    DropDownModel& dropDown(int place) { return place == ufShinki ? shinki : type; }
+    void storeList(int place)
+    {
+        if (place == ufShinki)
+            storeShinki();
+        else
+            storeType();
+    }
     // An edit of the user's in the field of `col`.
     template <typename Edit>
     void edit(int col, Edit&& change)
@@ -442,8 +569,8 @@ public:
         focus = place;
         if (IsEdit(place))
             field(place).enter(byMouse);
-        else if (place == ufShubetsu)
-            type.enter();
+        else if (IsList(place))
+            dropDown(place).enter();
     }
     // The focus goes to a field with its whole text selected, however it
     // had the focus before.
@@ -479,10 +606,10 @@ public:
                 f.remembered = f.text;
                 dataChange(focus);
             }
-        } else if (focus == ufShubetsu && type.current() != type.remembered) {
+        } else if (IsList(focus) && dropDown(focus).current() != dropDown(focus).remembered) {
             // Esc still brings back the item the list had when it got the
             // focus, as Esc in a field still undoes what was typed.
-            type.remembered = type.current();
+            dropDown(focus).remembered = dropDown(focus).current();
         }
     }
     // A focused button the action disabled gives the focus on.

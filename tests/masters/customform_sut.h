@@ -56,6 +56,23 @@ inline Rec Customer(int n, const std::string& no)
     r[ufShiten] = sj(QStringLiteral("ﾎﾝﾃﾝ"));
     r[ufShitenCode] = std::to_string(100 + n);
     r[std::size_t(ufGroup1 + n % kGroupCount)] = "1";
+    // What is known of him: new, changed, stopped, billed in some months,
+    // to be checked, carrying an amount over.
+    r[ufShinki] = n % 3 == 0 ? "1" : n % 3 == 1 ? "2" : "";
+    if (n % 4 == 0) {
+        r[ufStop] = "1";
+        r[ufStopNote] = sj(QStringLiteral("ﾒﾓ")) + std::to_string(n);
+    }
+    if (n % 5 == 0)
+        r[ufMonths] = "1,7";
+    if (n % 6 == 0) {
+        r[ufCheckCode] = "3";
+        r[ufCheckDate] = "20270127";
+    }
+    if (n % 7 == 0) {
+        r[ufCarry] = std::to_string(50 * n);
+        r[ufCarryDate] = "20261227";
+    }
     return r;
 }
 
@@ -117,7 +134,7 @@ inline const std::vector<YuchoCase>& YuchoCases()
 inline const char* CmdName(Cmd c)
 {
     static const char* names[] = {"先頭", "前", "次", "最終", "登録", "取消", "削除", "入力終了",
-                                  "並替", "一覧", "CSV取込", "印刷", "CSV出力", "履歴", "ゆうちょ"};
+                                  "並替", "一覧", "CSV取込", "印刷", "CSV出力", "履歴", "ゆうちょ", "確認済"};
     return names[int(c)];
 }
 
@@ -250,8 +267,16 @@ public:
         case ufShitenCode: return form->ShitenCodeEdit;
         case ufAccount: return form->AccountEdit;
         case ufSeikyuu: return form->SeikyuuEdit;
+        case ufStopNote: return form->StopNoteEdit;
+        case ufMonths: return form->MonthsEdit;
+        case ufCarry: return form->CarryEdit;
         }
         return nullptr;
+    }
+    TComboBoxEx* listOf(int place) const { return place == ufShinki ? form->ShinkiComboBox : form->ShubetsuComboBox; }
+    QWidget* boxOf(int place) const
+    {
+        return place == ufStop ? static_cast<QWidget*>(form->StopCheckBox) : form->CheckBoxEx[std::size_t(place - ufGroup1)];
     }
     TColorBitBtn* button(Cmd c) const
     {
@@ -271,6 +296,7 @@ public:
         case Cmd::CsvExport: return form->CsvExportBitBtn;
         case Cmd::History: return form->HistoryBitBtn;
         case Cmd::Yucho: return form->YuchoBitBtn;
+        case Cmd::CheckClear: return form->CheckClearBitBtn;
         }
         return nullptr;
     }
@@ -280,10 +306,10 @@ public:
             return form->CustomStrColGrid;
         if (IsEdit(place))
             return fieldOf(place);
-        if (place == ufShubetsu)
-            return form->ShubetsuComboBox;
+        if (IsList(place))
+            return listOf(place);
         if (IsBox(place))
-            return form->CheckBoxEx[std::size_t(place - ufGroup1)];
+            return boxOf(place);
         if (IsButton(place))
             return button(ButtonOf(place));
         return nullptr;
@@ -361,6 +387,14 @@ public:
         case Cmd::CsvExport: csvExport(plan, press); break;
         case Cmd::Print: printList(press); break;
         case Cmd::History: history(press); break;
+        case Cmd::CheckClear:
+            // The mark and its day go; the customer is taken again.
+            press();
+            m.store(ufCheckDate, "");
+            m.store(ufCheckCode, "");
+            m.shinki.show(m.shinki.current());
+            m.focusSelected(ufCustomNo);
+            break;
         }
         m.settleFocus();
     }
@@ -672,6 +706,9 @@ public:
         std::vector<Rec> rows = replace ? std::vector<Rec>() : before;
         for (Rec r : incoming) {
             r[0] = "#" + std::to_string(rows.size() + 1);
+            // The file holds his state but for the new-customer mark: taken
+            // from a file, he is registered new.
+            r[ufShinki] = "1";
             rows.push_back(r);
         }
         m.rows = rows;
@@ -695,10 +732,17 @@ public:
         const std::vector<Rec> list = m.list();
         m.expect(MessageKind::Information, QStringLiteral("請求先%1件をCSVファイルに書き出しました").arg(list.size()));
         // The file holds a row of titles and then the list the user sees.
+        // The file holds a row of titles and then the list the user sees:
+        // the twenty fields, then the state without the new-customer mark.
         const std::vector<CsvRecord> back = ReadCsv(ReadBytes(path), CsvEncoding::ShiftJis);
         bool same = back.size() == list.size() + 1;
-        for (std::size_t i = 0; same && i < list.size(); ++i)
-            same = back[i + 1].fields == std::vector<std::string>(list[i].begin(), list[i].end());
+        for (std::size_t i = 0; same && i < list.size(); ++i) {
+            std::vector<std::string> row(list[i].begin(), list[i].begin() + kPlainCustomerFields);
+            for (int f : {int(ufStop), int(ufStopNote), int(ufMonths), int(ufCheckCode), int(ufCheckDate), int(ufCarry),
+                          int(ufCarryDate)})
+                row.push_back(list[i][std::size_t(f)]);
+            same = back[i + 1].fields == row;
+        }
         Require(same, "the CSV file written does not hold the list");
     }
 
@@ -796,9 +840,7 @@ public:
         if (form->DataNoLabel->text() != un(shown[0]))
             fail("the input area shows data number " + Utf8(form->DataNoLabel->text()) + " on row " +
                  std::to_string(m.cur + 1));
-        for (int c = ufCustomNo; c <= ufShitenCode; ++c) {
-            if (!IsEdit(c))
-                continue;
+        for (int c : EditColumns()) {
             const TEditEx* e = fieldOf(c);
             if (const std::string field = FieldProblem("the field " + Utf8(e->objectName()), e, m.field(c));
                 !field.empty())
@@ -810,6 +852,17 @@ public:
         for (int n = 0; n < kGroupCount; ++n)
             if (form->CheckBoxEx[std::size_t(n)]->isChecked() != !shown[std::size_t(ufGroup1 + n)].empty())
                 fail("group box #" + std::to_string(n + 1) + " does not show the row's membership");
+        // The state's group shows the row's state.
+        if (form->ShinkiComboBox->currentIndex() != m.shinki.index)
+            fail("新規区分 shows '" + Utf8(form->ShinkiComboBox->currentText()) + "', the user expects '" +
+                 Utf8(m.shinki.current()) + "'");
+        if (form->StopCheckBox->isChecked() != (shown[ufStop] == "1"))
+            fail("停止 does not show the row's stop");
+        if (form->CheckLabel->text() != CheckText(shown))
+            fail("the check mark shows '" + Utf8(form->CheckLabel->text()) + "', the user expects '" +
+                 Utf8(CheckText(shown)) + "'");
+        if (form->CheckClearBitBtn->isEnabled() != m.enabled(Cmd::CheckClear))
+            fail("確認済 is " + std::string(form->CheckClearBitBtn->isEnabled() ? "enabled" : "disabled"));
         // The focus is where the user's actions put it.
         QWidget* focus = QApplication::focusWidget();
         QWidget* meant = widgetOf(m.focus);

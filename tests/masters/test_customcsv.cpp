@@ -46,6 +46,9 @@ std::string sj(const char16_t* s) { return sjis::fromUnicode(QString::fromUtf16(
 const char16_t* const kTitles = u"ﾃﾞｰﾀ番号,顧客番号,預金者名,預金種目,口座番号,ご請求額,銀行名,銀行ｺｰﾄﾞ,支店名,支店ｺｰﾄﾞ,"
                                 u"ｸﾞﾙｰﾌﾟ#1,ｸﾞﾙｰﾌﾟ#2,ｸﾞﾙｰﾌﾟ#3,ｸﾞﾙｰﾌﾟ#4,ｸﾞﾙｰﾌﾟ#5,ｸﾞﾙｰﾌﾟ#6,ｸﾞﾙｰﾌﾟ#7,"
                                 u"ｸﾞﾙｰﾌﾟ#8,ｸﾞﾙｰﾌﾟ#9,ｸﾞﾙｰﾌﾟ#10\r\n";
+const char16_t* const kExportTitles = u"ﾃﾞｰﾀ番号,顧客番号,預金者名,預金種目,口座番号,ご請求額,銀行名,銀行ｺｰﾄﾞ,支店名,支店ｺｰﾄﾞ,"
+                                      u"ｸﾞﾙｰﾌﾟ#1,ｸﾞﾙｰﾌﾟ#2,ｸﾞﾙｰﾌﾟ#3,ｸﾞﾙｰﾌﾟ#4,ｸﾞﾙｰﾌﾟ#5,ｸﾞﾙｰﾌﾟ#6,ｸﾞﾙｰﾌﾟ#7,"
+                                      u"ｸﾞﾙｰﾌﾟ#8,ｸﾞﾙｰﾌﾟ#9,ｸﾞﾙｰﾌﾟ#10,停止,停止メモ,請求月,要確認ｺｰﾄﾞ,要確認日,前月繰越,繰越日\r\n";
 std::string Row(const char16_t* text) { return sj(QString::fromUtf16(text) + QStringLiteral("\r\n")); }
 
 CustomerRecord customer(int n)
@@ -173,18 +176,29 @@ protected:
 
 } // namespace
 
-TEST_F(CustomCsvTest, ExportThenImportGivesTheSameListAndRegisteringTheSameFile)
+// The list written to a file and read back in its place: the same
+// customers with the same facts, each of them 新規 now (a customer taken
+// from a file is registered new), which 取消 takes back.
+TEST_F(CustomCsvTest, ExportThenImportGivesTheSameListOfNewCustomers)
 {
     std::vector<CustomerRecord> list = {customer(1), customer(2), customer(3)};
     list[0].SetMember(1, true);
     list[0].SetMember(10, true);
     list[1].AccountName = sj(u"ｶ)ﾔﾏﾀﾞ,ｼﾖｳｼﾞ");
     list[1].Seikyuu.clear();
+    list[1].Stop = "1";
+    list[1].StopNote = sj(u"入院中");
+    list[1].Months = "4,10";
     list[2].Shubetsu = sj(u"従業員預り");
+    list[2].Shinki = "2";
+    list[2].Carry = "1000";
+    list[2].CarryDate = "20270127";
     writeMaster(list);
     const std::string master = ReadBytes(dir.data("Custom"));
     open();
-    const std::string before = listBytes();
+    std::vector<CustomerRecord> imported = list;
+    for (CustomerRecord& c : imported)
+        c.Shinki = "1";
     const std::string csv = dir.path("list.csv");
 
     for (int encoding : {0, 1, 2}) {
@@ -196,13 +210,13 @@ TEST_F(CustomCsvTest, ExportThenImportGivesTheSameListAndRegisteringTheSameFile)
         EXPECT_EQ(messages.last().kind, MessageKind::Information);
         EXPECT_EQ(messages.last().text, QStringLiteral("請求先3件をCSVファイルに書き出しました"));
         const std::string expected =
-            sj(kTitles) +
-            Row(u"#1,C1,ﾔﾏﾀﾞ ﾀﾛｳ1,普通,1000001,1000,ﾐｽﾞﾎ,0001,ﾄｳｷﾖｳ,001,1,,,,,,,,,1") +
-            Row(u"#2,C2,\"ｶ)ﾔﾏﾀﾞ,ｼﾖｳｼﾞ\",普通,1000002,,ﾐｽﾞﾎ,0001,ﾄｳｷﾖｳ,002,,,,,,,,,,") +
-            Row(u"#3,C3,ﾔﾏﾀﾞ ﾀﾛｳ3,従業員預り,1000003,1000,ﾐｽﾞﾎ,0001,ﾄｳｷﾖｳ,003,,,,,,,,,,");
+            sj(kExportTitles) +
+            Row(u"#1,C1,ﾔﾏﾀﾞ ﾀﾛｳ1,普通,1000001,1000,ﾐｽﾞﾎ,0001,ﾄｳｷﾖｳ,001,1,,,,,,,,,1,,,,,,,") +
+            Row(u"#2,C2,\"ｶ)ﾔﾏﾀﾞ,ｼﾖｳｼﾞ\",普通,1000002,,ﾐｽﾞﾎ,0001,ﾄｳｷﾖｳ,002,,,,,,,,,,,1,入院中,\"4,10\",,,,") +
+            Row(u"#3,C3,ﾔﾏﾀﾞ ﾀﾛｳ3,従業員預り,1000003,1000,ﾐｽﾞﾎ,0001,ﾄｳｷﾖｳ,003,,,,,,,,,,,,,,,,1000,20270127");
         EXPECT_EQ(ReadBytes(csv), EncodeCsv(expected, CsvEncoding(encoding)));
 
-        // Read back in place of the list: the rows are byte for byte the same.
+        // Read back in place of the list.
         messages.clear();
         messages.queueAnswers({false, true});
         importFrom(csv, encoding);
@@ -210,12 +224,16 @@ TEST_F(CustomCsvTest, ExportThenImportGivesTheSameListAndRegisteringTheSameFile)
         EXPECT_EQ(messages.shown()[0].text, kAddQuestion.arg(3).arg(3));
         EXPECT_EQ(messages.shown()[1].text, kReplaceQuestion.arg(3).arg(3));
         EXPECT_EQ(messages.shown()[2].text, kImported.arg(3));
-        EXPECT_EQ(listBytes(), before);
-        // The same list as the one registered: nothing to register.
-        EXPECT_FALSE(form->Modified());
-        EXPECT_FALSE(form->RegistBitBtn->isEnabled());
-        EXPECT_TRUE(form->PrintBitBtn->isEnabled());
+        EXPECT_EQ(listBytes(), CustomerMasterBytes(imported));
+        EXPECT_EQ(form->ShinkiComboBox->currentText(), QStringLiteral("新規"));
+        EXPECT_TRUE(form->Modified());
         EXPECT_EQ(ReadBytes(dir.data("Custom")), master);
+
+        messages.clear();
+        messages.queueAnswer(true);
+        QTest::mouseClick(form->CancelBitBtn, Qt::LeftButton);
+        EXPECT_EQ(listBytes(), master);
+        EXPECT_FALSE(form->Modified());
     }
 }
 

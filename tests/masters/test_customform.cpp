@@ -6,6 +6,7 @@
 #include "controls/buttons.h"
 #include "controls/editex.h"
 #include "controls/labelex.h"
+#include "masters/files/customerfacts.h"
 #include "controls/strcolgridview.h"
 #include "foundation/sjis.h"
 #include "masters/customform.h"
@@ -21,6 +22,7 @@
 #include <QApplication>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QListWidget>
 #include <QToolTip>
 #include <QCoreApplication>
 #include <QTest>
@@ -101,7 +103,8 @@ protected:
             w->setFocus(Qt::TabFocusReason);
         else
             QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(4, w->height() / 2));
-        ASSERT_EQ(focused(), w);
+        ASSERT_EQ(focused(), w) << w->objectName().toStdString() << " active "
+                                << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString() : "none");
     }
     // Types over the whole text of a field and leaves it with Enter.
     void retype(QWidget* w, const QString& text)
@@ -628,4 +631,246 @@ TEST_F(CustomFormTest, DestroyedWhileNextIsHeldDownCallsNothingOnIt)
     QTest::mousePress(form->NextBitBtn, Qt::LeftButton);
     form.reset();
     SUCCEED();
+}
+
+// ---------------------------------------------------------------------------
+// The customer's state from month to month, in the group "請求の状態"
+
+namespace {
+
+// The new-customer mark as the file holds it, one customer a character
+// ("-" for none): "1-2".
+std::string marks(const std::vector<CustomerRecord>& list)
+{
+    std::string out;
+    for (const CustomerRecord& c : list)
+        out += c.Shinki.empty() ? "-" : c.Shinki;
+    return out;
+}
+
+} // namespace
+
+// What the group shows is the current customer's, and it goes with him
+// wherever his row goes: a delete, a registration.
+TEST_F(CustomFormTest, TheStateShowsInItsGroupAndFollowsTheCustomer)
+{
+    std::vector<CustomerRecord> list = {customer(1), customer(2), customer(3)};
+    list[1].Stop = "1";
+    list[1].StopNote = sj(QStringLiteral("入院中（4月まで）"));
+    list[1].Months = "1,4,7,10";
+    list[1].Carry = "1500";
+    list[1].CarryDate = "20270127";
+    list[2].Shinki = "2";
+    list[2].CheckCode = "2";
+    list[2].CheckDate = "20270227";
+    writeMaster(list);
+    open();
+    EXPECT_EQ(form->ShinkiComboBox->currentText(), QStringLiteral("その他"));
+    EXPECT_FALSE(form->StopCheckBox->isChecked());
+    EXPECT_EQ(form->CheckLabel->text(), QString());
+    EXPECT_FALSE(form->CheckClearBitBtn->isEnabled());
+    click(form->NextBitBtn);
+    EXPECT_TRUE(form->StopCheckBox->isChecked());
+    EXPECT_EQ(form->StopNoteEdit->text(), QStringLiteral("入院中（4月まで）"));
+    EXPECT_EQ(form->MonthsEdit->text(), QStringLiteral("1,4,7,10"));
+    EXPECT_EQ(form->CarryEdit->text(), QStringLiteral("1500"));
+    click(form->NextBitBtn);
+    EXPECT_EQ(form->ShinkiComboBox->currentText(), QStringLiteral("変更"));
+    EXPECT_EQ(form->CheckLabel->text(), QStringLiteral("要確認: 預金取引無（2027/02/27）"));
+    EXPECT_TRUE(form->CheckClearBitBtn->isEnabled());
+    EXPECT_FALSE(form->StopCheckBox->isChecked());
+    EXPECT_EQ(form->StopNoteEdit->text(), QString());
+    EXPECT_FALSE(form->Modified());
+    form->grab().save(QCoreApplication::applicationDirPath() + "/screenshots/customform-facts.png");
+
+    // The first customer deleted: the others move up with their states.
+    click(form->FirstBitBtn);
+    messages.queueAnswer(true);
+    click(form->DeleteBitBtn);
+    EXPECT_TRUE(form->StopCheckBox->isChecked());
+    EXPECT_EQ(form->CarryEdit->text(), QStringLiteral("1500"));
+    messages.queueAnswer(true);
+    click(form->RegistBitBtn);
+    const std::vector<CustomerRecord> back = readMaster();
+    ASSERT_EQ(back.size(), 2u);
+    list.erase(list.begin());
+    for (std::size_t i = 0; i < back.size(); ++i) {
+        list[i].DataNo = "#" + std::to_string(i + 1);
+        EXPECT_EQ(back[i], list[i]) << i;
+    }
+}
+
+// 新規 from the first letter typed into a row for a new customer; 変更 for an
+// existing customer whose bank code, branch code, account type or account
+// number changes, however it changes (typed, the bank list); a name alone
+// changes nothing, and a new customer stays new.
+TEST_F(CustomFormTest, ANewCustomerIsNewAndAChangedAccountIsChanged)
+{
+    WriteBytes(dir.data("BankCode"), sj(QStringLiteral("ﾘｿﾅ\r\n0010\r\nｵｵｻｶ\r\n101\r\n")) + '\0');
+    std::vector<CustomerRecord> list = {customer(1), customer(2), customer(3), customer(4), customer(5)};
+    list[4].Shinki = "1";
+    writeMaster(list);
+    open();
+    // 1: its depositor and bank names retyped: still その他.
+    retype(form->AccountNameEdit, QStringLiteral("ｽｽﾞｷ"));
+    retype(form->BankEdit, QStringLiteral("ﾘｿﾅ"));
+    EXPECT_EQ(form->ShinkiComboBox->currentText(), QStringLiteral("その他"));
+    // 2: its account number: 変更 from the keystroke.
+    click(form->NextBitBtn);
+    focusField(form->AccountEdit);
+    QTest::keyClick(form->AccountEdit, Qt::Key_End);
+    QTest::keyClick(form->AccountEdit, Qt::Key_Backspace);
+    EXPECT_EQ(grid().Cell(ufShinki, 2), "2");
+    EXPECT_EQ(form->ShinkiComboBox->currentText(), QStringLiteral("変更"));
+    type(QStringLiteral("9"));
+    // 3: the account type from the list.
+    click(form->NextBitBtn);
+    focusField(form->ShubetsuComboBox);
+    key(Qt::Key_Down);
+    EXPECT_EQ(form->ShinkiComboBox->currentText(), QStringLiteral("変更"));
+    // 4: the bank list.
+    click(form->NextBitBtn);
+    kelbrin::testing::ModalScript pick([&](QWidget*) { QTest::mouseClick(bank->SelectBitBtn, Qt::LeftButton); });
+    click(form->BankCodeBitBtn);
+    EXPECT_EQ(form->ShinkiComboBox->currentText(), QStringLiteral("変更"));
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    // 5: new, and its branch code changed: still new.
+    click(form->NextBitBtn);
+    retype(form->ShitenCodeEdit, QStringLiteral("123"));
+    EXPECT_EQ(form->ShinkiComboBox->currentText(), QStringLiteral("新規"));
+    // 6: a new customer from his first letter.
+    click(form->NextBitBtn);
+    ASSERT_EQ(rows(), 6);
+    EXPECT_EQ(form->ShinkiComboBox->currentText(), QStringLiteral("その他"));
+    focusField(form->CustomNoEdit);
+    type(QStringLiteral("N"));
+    EXPECT_EQ(form->ShinkiComboBox->currentText(), QStringLiteral("新規"));
+    // Typed away again, the row is the empty entry row once more.
+    key(Qt::Key_Backspace);
+    EXPECT_TRUE(grid().IsRowEmpty(6));
+    EXPECT_FALSE(form->NextBitBtn->isEnabled());
+    for (const auto& [field, text] : std::initializer_list<std::pair<QWidget*, QString>>{
+             {form->AccountNameEdit, QStringLiteral("ｼﾝｷ")},
+             {form->BankCodeEdit, QStringLiteral("0001")},
+             {form->ShitenCodeEdit, QStringLiteral("001")},
+             {form->AccountEdit, QStringLiteral("7777777")}})
+        retype(field, text);
+    focusField(form->ShubetsuComboBox);
+    key(Qt::Key_Down);
+    messages.queueAnswer(true);
+    click(form->RegistBitBtn);
+    ASSERT_EQ(messages.count(), 1u) << messages.shownTexts().toStdString();
+    EXPECT_EQ(marks(readMaster()), "-22211");
+
+    // The mark can be set by hand in the group.
+    click(form->FirstBitBtn);
+    form->ShinkiComboBox->setFocus(Qt::TabFocusReason);
+    key(Qt::Key_Up);
+    EXPECT_EQ(form->ShinkiComboBox->currentText(), QStringLiteral("変更"));
+    EXPECT_EQ(grid().Cell(ufShinki, 1), "2");
+    key(Qt::Key_Down);
+    EXPECT_EQ(grid().Cell(ufShinki, 1), "");
+    EXPECT_FALSE(form->Modified());
+}
+
+// The clerk clears the 要確認 mark once the account is checked, stops a
+// customer with a note, gives him billing months and takes a carried amount
+// back; all of it is registered.
+TEST_F(CustomFormTest, TheClerkClearsTheCheckMarkAndStopsACustomer)
+{
+    std::vector<CustomerRecord> list = {customer(1)};
+    list[0].CheckCode = "4";
+    list[0].CheckDate = "20270227";
+    list[0].Carry = "800";
+    list[0].CarryDate = "20270127";
+    writeMaster(list);
+    open();
+    EXPECT_EQ(form->CheckLabel->text(), QStringLiteral("要確認: 振替依頼書無（2027/02/27）"));
+    click(form->CheckClearBitBtn);
+    EXPECT_EQ(form->CheckLabel->text(), QString());
+    EXPECT_FALSE(form->CheckClearBitBtn->isEnabled());
+    EXPECT_TRUE(form->Modified());
+    EXPECT_EQ(focused(), form->CustomNoEdit);
+    QTest::mouseClick(form->StopCheckBox, Qt::LeftButton, {}, QPoint(6, form->StopCheckBox->height() / 2));
+    EXPECT_EQ(grid().Cell(ufStop, 1), "1");
+    retype(form->StopNoteEdit, QStringLiteral("解約の申出あり"));
+    retype(form->MonthsEdit, QStringLiteral("６，１２")); // full-width, as typed with the input method off
+    EXPECT_EQ(form->MonthsEdit->text(), QStringLiteral("6,12"));
+    retype(form->CarryEdit, QString());
+    EXPECT_EQ(grid().Cell(ufCarryDate, 1), ""); // no amount, no day
+    messages.queueAnswer(true);
+    click(form->RegistBitBtn);
+    const std::vector<CustomerRecord> back = readMaster();
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(back[0].CheckCode, "");
+    EXPECT_EQ(back[0].CheckDate, "");
+    EXPECT_EQ(back[0].Stop, "1");
+    EXPECT_EQ(back[0].StopNote, sj(QStringLiteral("解約の申出あり")));
+    EXPECT_EQ(back[0].Months, "6,12");
+    EXPECT_EQ(back[0].Carry, "");
+    EXPECT_EQ(back[0].CarryDate, "");
+}
+
+TEST_F(CustomFormTest, BillingMonthsAndACarriedAmountAreCheckedAtRegistration)
+{
+    writeMaster({customer(1), customer(2)});
+    struct Case {
+        int column;
+        const char* text;
+        const char* message; // UTF-8
+    };
+    const Case cases[] = {
+        {ufMonths, "13", "請求月は1から12の月を「,」で区切って入力してください（例: 1,4,7,10。空欄は毎月）"},
+        {ufMonths, "1,,2", "請求月は1から12の月を「,」で区切って入力してください（例: 1,4,7,10。空欄は毎月）"},
+        {ufCarry, "2147483648", "前月繰越は2,147,483,647円までの数字で入力してください"},
+        {ufCarry, "1-0", "前月繰越は2,147,483,647円までの数字で入力してください"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        open();
+        click(form->NextBitBtn);
+        TEditEx* field = c.column == ufMonths ? form->MonthsEdit : form->CarryEdit;
+        retype(field, QString::fromUtf8(c.text));
+        click(form->FirstBitBtn);
+        messages.clear();
+        click(form->RegistBitBtn);
+        ASSERT_EQ(messages.count(), 1u);
+        EXPECT_EQ(messages.last().kind, MessageKind::Error);
+        EXPECT_EQ(messages.last().text, QString::fromUtf8(c.message));
+        EXPECT_EQ(row(), 2);
+        EXPECT_EQ(focused(), field);
+        form->close();
+        messages.queueAnswer(true);
+        click(form->CancelBitBtn);
+        form.reset();
+    }
+}
+
+// Damaged facts are told when the editor opens; it opens all the same, and
+// shows them as absent.
+TEST_F(CustomFormTest, DamagedFactsAreToldAndTheEditorOpens)
+{
+    std::vector<CustomerRecord> list = {customer(1), customer(2)};
+    list[1].Stop = "x";
+    list[1].CheckDate = "20279999";
+    list[1].CheckCode = "2";
+    writeMaster(list);
+    QString heading;
+    QStringList lines;
+    kelbrin::testing::ModalScript told([&](QWidget* w) {
+        ASSERT_EQ(w->objectName(), QStringLiteral("MessageListDialog"));
+        heading = w->findChild<QLabel*>(QStringLiteral("MessageListHeading"))->text();
+        auto* list = w->findChild<QListWidget*>(QStringLiteral("MessageList"));
+        for (int i = 0; i < list->count(); ++i)
+            lines << list->item(i)->text();
+        QTest::mouseClick(w->findChild<QAbstractButton*>(QStringLiteral("MessageListOkButton")), Qt::LeftButton);
+    });
+    open();
+    EXPECT_EQ(heading, QStringLiteral("請求先マスタの状態に正しくない値が2件あります。その値は使わずに扱います。"));
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("2件目（顧客番号 C2）: 要確認日「20279999」が正しくありません"),
+                                  QStringLiteral("2件目（顧客番号 C2）: 停止「x」が正しくありません")}));
+    click(form->NextBitBtn);
+    EXPECT_FALSE(form->StopCheckBox->isChecked());
+    EXPECT_EQ(form->CheckLabel->text(), QStringLiteral("要確認: 預金取引無"));
 }

@@ -150,7 +150,12 @@ TEST(SortForm, SortsTheEditorsListWhichCancelRestores)
         QWidget* box = sort->CheckBoxEx[6];
         QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
         EXPECT_TRUE(sort->GroupRadioButton->isChecked());
-        QTest::keyClick(sort->StartBitBtn, Qt::Key_Return);
+        // Enter where the focus is (the check box just clicked) presses the default button.
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        ASSERT_EQ(focus->window(), sort);
+        ASSERT_NE(focus, sort->StartBitBtn);
+        QTest::keyClick(focus, Qt::Key_Return);
         EXPECT_EQ(order(editor.Grid()), "2 1 3");
         QTest::mouseClick(sort->StopBitBtn, Qt::LeftButton);
     });
@@ -192,8 +197,15 @@ TEST(SortForm, AListAlreadyInOrderStaysAsItWasAndATypedChangeStillCounts)
     EXPECT_FALSE(editor.Modified());
     EXPECT_FALSE(editor.RegistBitBtn->isEnabled());
 
+    // Keys go where the focus is: the editor active, the name field focused.
+    auto focusName = [&] {
+        QApplication::setActiveWindow(&editor);
+        return QTest::qWaitForWindowActive(&editor) && (editor.AccountNameEdit->setFocus(), true) &&
+               QApplication::focusWidget() == editor.AccountNameEdit;
+    };
+
     // A name typed into the first customer: the order stays, the change counts.
-    editor.AccountNameEdit->setFocus();
+    ASSERT_TRUE(focusName());
     QTest::keyClick(editor.AccountNameEdit, Qt::Key_End);
     QTest::keyClicks(editor.AccountNameEdit, QStringLiteral("X"));
     ASSERT_TRUE(editor.Modified());
@@ -202,8 +214,10 @@ TEST(SortForm, AListAlreadyInOrderStaysAsItWasAndATypedChangeStillCounts)
     EXPECT_TRUE(editor.Modified());
     EXPECT_TRUE(editor.RegistBitBtn->isEnabled());
 
-    // Typed back to what is registered: no change again.
-    editor.AccountNameEdit->setFocus();
+    // Typed back to what is registered: no change again (entering the field
+    // selected its text: End first, as before).
+    ASSERT_TRUE(focusName());
+    QTest::keyClick(editor.AccountNameEdit, Qt::Key_End);
     QTest::keyClick(editor.AccountNameEdit, Qt::Key_Backspace);
     EXPECT_FALSE(editor.Modified());
     messages.clear();

@@ -35,22 +35,14 @@ const QDateTime kNow(QDate(2026, 4, 5), QTime(9, 5, 7));
 
 using test::withPreview;
 
-TEST(PrintForm, ShowsItsTextsAndTheEntryPointOpensIt)
+// The dialog's fixed texts and size are in tests/app/test_windowtexts.cpp.
+TEST(PrintForm, TheEntryPointOpensTheDialogAndEscClosesIt)
 {
     ScriptedMessages messages;
     const auto set = test::makeSet(test::payableRows(3));
     ModalScript script([&](QWidget* w) {
         auto* form = qobject_cast<TPrintForm*>(w);
         ASSERT_NE(form, nullptr);
-        EXPECT_EQ(form->windowTitle(), QStringLiteral("印刷開始の確認"));
-        auto* title = form->findChild<TLabelEx*>(QStringLiteral("TitleLabel"));
-        ASSERT_NE(title, nullptr);
-        EXPECT_EQ(title->text(), QStringLiteral("★ 表示している口座振替データを印刷します"));
-        EXPECT_EQ(form->StatusPanel->text(),
-                  QStringLiteral(" \"ﾌﾟﾚﾋﾞｭｰ\" を押してください\nﾌﾟﾚﾋﾞｭｰ画面で印刷とプリンタの設定ができます"));
-        EXPECT_EQ(form->PreviewBitBtn->text(), QStringLiteral("ﾌﾟﾚﾋﾞｭｰ(&P)"));
-        EXPECT_EQ(form->StopBitBtn->text(), QStringLiteral("閉じる(&C)"));
-        EXPECT_EQ(form->maximumSize(), form->size());
         form->grab().save(test::screenshotPath(QStringLiteral("printform")));
         // Esc to the focused widget closes the dialog.
         ASSERT_NE(QApplication::focusWidget(), nullptr);

@@ -351,14 +351,13 @@ public:
     // An edit the line edit began and refused (see the rules above).
     void refusedInside() { separated_ = false; }
     // A composition refused when it commits: the selection it replaced
-    // comes back; without one, the line edit refused it inside.
+    // comes back, and the step ends.
     void refuseComposition()
     {
         if (replacedSelection_)
             undo();
-        else
-            refusedInside();
         replacedSelection_ = false;
+        separated_ = true;
     }
     // The field had to cut or convert what came in: it shows `s`, with
     // nothing to undo.

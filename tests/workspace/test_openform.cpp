@@ -79,18 +79,10 @@ protected:
 
 } // namespace
 
-TEST_F(OpenFormTest, CaptionsTextsAndHints)
+// The dialog's fixed texts are in tests/app/test_windowtexts.cpp.
+TEST_F(OpenFormTest, TheListShowsTheSlotsAndCannotBeEdited)
 {
     Open();
-    EXPECT_EQ(form->windowTitle(), QStringLiteral("口座振替データ表示"));
-    EXPECT_EQ(form->findChild<TLabelEx*>(QStringLiteral("TitleLabel"))->text(),
-              QStringLiteral("★ 保存ＮＯの口座振替データを取出します"));
-    EXPECT_EQ(form->findChild<TPanelEx*>(QStringLiteral("StatusPanel"))->text(),
-              QStringLiteral("保存名を選択して開くボタンを押してください"));
-    EXPECT_EQ(form->OpenBitBtn->text(), QStringLiteral("開く(&O)"));
-    EXPECT_EQ(form->OpenBitBtn->toolTip(), QStringLiteral("選択している口座振替データを取出します"));
-    EXPECT_EQ(form->CancelBitBtn->text(), QStringLiteral("取消(&C)"));
-    EXPECT_EQ(form->CancelBitBtn->toolTip(), QStringLiteral("取出を取消します"));
     EXPECT_EQ(list().Cell(scName, 3), "SLOT3");
     EXPECT_EQ(form->OpenStrColGrid->DisplayText(scSavedAt, 3), QStringLiteral("97/03/15 14:05"));
     // The list cannot be edited: typing changes no name.

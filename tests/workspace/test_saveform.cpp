@@ -71,28 +71,12 @@ protected:
 
 } // namespace
 
-TEST_F(SaveFormTest, CaptionsTextsAndHints)
+// The dialog's fixed texts are in tests/app/test_windowtexts.cpp.
+TEST_F(SaveFormTest, NoButtonTakesTheFocus)
 {
     Open();
-    EXPECT_EQ(form->windowTitle(), QStringLiteral("口座振替データ保存"));
-    EXPECT_EQ(form->findChild<TLabelEx*>(QStringLiteral("TitleLabel"))->text(),
-              QStringLiteral("★ 保存ＮＯに口座振替データを保存します"));
-    EXPECT_EQ(form->findChild<TLabelEx*>(QStringLiteral("BottomLabel"))->text(),
-              QStringLiteral("保存名を入力して保存ボタンを押してください\n保存先の既存のデータは上書きされます"));
-    struct Case {
-        TColorBitBtn* button;
-        const char16_t* caption;
-        const char16_t* hint;
-    } cases[] = {
-        {form->SaveBitBtn, u"保存(&S)", u"選択している＃に口座振替データを保存します"},
-        {form->CancelBitBtn, u"取消(&C)", u"保存を取消します"},
-        {form->DeleteBitBtn, u"削除(&D)", u"選択している口座振替データを削除します"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(c.button->text(), QString::fromUtf16(c.caption));
-        EXPECT_EQ(c.button->toolTip(), QString::fromUtf16(c.hint)) << c.button->text().toStdString();
-        EXPECT_FALSE(c.button->focusPolicy() & Qt::TabFocus) << c.button->text().toStdString();
-    }
+    for (TColorBitBtn* button : {form->SaveBitBtn, form->CancelBitBtn, form->DeleteBitBtn})
+        EXPECT_FALSE(button->focusPolicy() & Qt::TabFocus) << button->text().toStdString();
     // Tab stays in the list: no button takes the focus.
     key(Qt::Key_Tab);
     EXPECT_TRUE(focused() == form->SaveStrColGrid || focused() == form->SaveStrColGrid->editor());

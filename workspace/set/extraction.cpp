@@ -3,6 +3,8 @@
 #include "foundation/datafile.h"
 #include "foundation/format.h"
 #include "foundation/sjis.h"
+#include "foundation/textrules.h"
+#include "masters/files/customerfacts.h"
 #include "masters/files/masterfiles.h"
 #include "workspace/set/transferdataset.h"
 
@@ -58,8 +60,9 @@ inline char* putField(char* to, std::string_view text)
 
 } // namespace
 
-void ExtractTransferData(TransferDataSet& set, int groupTag, int month, int day)
+ExtractionReport ExtractTransferData(TransferDataSet& set, int groupTag, int month, int day)
 {
+    ExtractionReport report;
     // A new set, changed until it is saved: nothing to measure against.
     set.MarkExtracted();
     set.MonthText = QString::number(month);
@@ -126,37 +129,101 @@ void ExtractTransferData(TransferDataSet& set, int groupTag, int month, int day)
         RecordReader reader;
         if (OpenRecords(reader, kCustomerMasterName)) {
             ReaderGuard guard{reader};
-            const std::string other = sjis::fromUnicode(QStringLiteral("その他"));
+            const std::string markText[] = {NewMarkText(NewMark::None), NewMarkText(NewMark::New),
+                                            NewMarkText(NewMark::Changed)};
             struct stat st;
             if (::fstat(reader.fd, &st) == 0)
                 rows.reserve(std::size_t(st.st_size)); // about what the rows take
-            const int wanted = std::max(groupTag + 1, int(ufShitenCode) + 1);
             std::string_view f[CustomerRecord::kFieldCount];
+            std::vector<FactProblem> problems;
+            std::size_t record = 0;
             // A record is at most kMaxReaderRecord bytes; its row adds its
-            // data number, the new-customer text and the line ends of
-            // fields it lacks.
-            char row[kMaxReaderRecord + 128];
-            ReadRecordTexts(reader, [&](std::string_view record) {
-                const int fields = SplitFieldsInPlace(record, wanted, f);
-                for (int i = fields; i < wanted; ++i)
+            // data number, the new-customer text, the sum with a carried
+            // amount and the line ends of fields it lacks.
+            char row[kMaxReaderRecord + 160];
+            ReadRecordTexts(reader, [&](std::string_view text) {
+                ++record;
+                const int fields = SplitFieldsInPlace(text, CustomerRecord::kFieldCount, f);
+                for (int i = fields; i < CustomerRecord::kFieldCount; ++i)
                     f[i] = std::string_view();
                 if (groupTag > 0 && f[groupTag].empty())
                     return;
+                CustomerFacts facts;
+                if (fields > kPlainCustomerFields) {
+                    problems.clear();
+                    facts = ReadCustomerFacts(f + kPlainCustomerFields, &problems);
+                    for (const FactProblem& p : problems) {
+                        if (report.factProblems.size() < kMaxFactProblems)
+                            report.factProblems.push_back(CustomerPlace(record, f[ufCustomNo]) + QStringLiteral(": ") + p.message);
+                        ++report.factProblemCount;
+                    }
+                }
+                if (facts.stopped) {
+                    ++report.stopped;
+                    return;
+                }
+                if (!facts.BilledIn(month)) {
+                    ++report.notThisMonth;
+                    return;
+                }
+                if (facts.NeedsCheck()) {
+                    CheckedCustomer& c = report.needsCheck.emplace_back();
+                    c.record = record;
+                    c.CustomNo = f[ufCustomNo];
+                    c.AccountName = f[ufAccountName];
+                    c.Shubetsu = f[ufShubetsu];
+                    c.Account = f[ufAccount];
+                    c.Seikyuu = f[ufSeikyuu];
+                    c.BankCode = f[ufBankCode];
+                    c.ShitenCode = f[ufShitenCode];
+                    c.Bank = f[ufBank];
+                    c.Shiten = f[ufShiten];
+                    c.code = facts.checkCode;
+                    c.date = facts.checkDate;
+                    return;
+                }
                 ++n;
                 char* p = row;
                 *p++ = '#';
                 p = std::to_chars(p, row + sizeof row, n).ptr;
                 *p++ = '\r';
                 *p++ = '\n';
-                for (int c : {int(ufCustomNo), int(ufAccountName), int(ufShubetsu), int(ufAccount), int(ufSeikyuu),
-                              int(ufBankCode), int(ufShitenCode), int(ufBank), int(ufShiten)})
+                for (int c : {int(ufCustomNo), int(ufAccountName), int(ufShubetsu), int(ufAccount)})
                     p = putField(p, f[c]);
-                p = putField(p, other);
+                // The amount, with what is carried over added to it: a
+                // customer with nothing else to pay pays that.
+                std::int64_t amount = ReadAmount(f[ufSeikyuu]);
+                if (facts.carry > 0) {
+                    // An amount that is no number counts as 0, as in the set;
+                    // one too large stays too large with the carry added.
+                    std::int64_t own = 0;
+                    const std::string_view s = f[ufSeikyuu];
+                    if (!s.empty() && s.size() <= 18 && IsDigits(s))
+                        std::from_chars(s.data(), s.data() + s.size(), own);
+                    amount = own + facts.carry;
+                    p = std::to_chars(p, row + sizeof row, amount).ptr;
+                    *p++ = '\r';
+                    *p++ = '\n';
+                    ++report.carried;
+                    report.carriedAmount += facts.carry;
+                } else {
+                    p = putField(p, f[ufSeikyuu]);
+                }
+                for (int c : {int(ufBankCode), int(ufShitenCode), int(ufBank), int(ufShiten)})
+                    p = putField(p, f[c]);
+                p = putField(p, markText[int(facts.newMark)]);
+                if (facts.carry > 0) {
+                    p = std::to_chars(p, row + sizeof row, facts.carry).ptr;
+                    *p++ = '\r';
+                    *p++ = '\n';
+                } else {
+                    p = putField(p, std::string_view());
+                }
                 *p++ = '\0';
                 rows.append(row, std::size_t(p - row));
-                const std::int32_t amount = ReadAmount(f[ufSeikyuu]);
-                payable.push_back(amount > 0);
-                if (amount > 0) {
+                const bool isPayable = amount > 0 && amount <= 2147483647;
+                payable.push_back(isPayable);
+                if (isPayable) {
                     ++count;
                     sum += amount;
                 }
@@ -167,6 +234,7 @@ void ExtractTransferData(TransferDataSet& set, int groupTag, int month, int day)
         throw;
     }
     finish();
+    return report;
 }
 
 } // namespace kelbrin

@@ -146,16 +146,6 @@ std::string SaveTimeText(const QDateTime& t)
     return buf;
 }
 
-std::string TwoDigitText(const QString& text)
-{
-    const std::optional<std::int32_t> v = ParseInt32(text.toStdString());
-    if (!v)
-        return std::string();
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%2.2d", static_cast<int>(*v));
-    return buf;
-}
-
 void SetUpSlotGrid(TStrColGrid& g)
 {
     g.SetColCount(kSlotColumns);

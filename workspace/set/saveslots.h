@@ -47,9 +47,6 @@ bool IsInUseMark(std::string_view text);
 
 // The save time as stored: "yy/mm/dd hh:mm", always with "/" and ":".
 std::string SaveTimeText(const QDateTime& t);
-// A month or day text as stored: the text read as an integer in two digits
-// ("3" -> "03"), or empty when it is not a number.
-std::string TwoDigitText(const QString& text);
 
 // The slot list of both dialogs: 5 columns, 13 rows, titles, row titles,
 // whole-row selection, slot #1 current.

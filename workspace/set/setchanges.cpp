@@ -1,6 +1,6 @@
 #include "workspace/set/setchanges.h"
 
-#include "workspace/set/saveslots.h"
+#include "foundation/format.h"
 #include "workspace/set/transferdataset.h"
 
 #include <string_view>

@@ -34,7 +34,7 @@ TransferDataSet::TransferDataSet()
         titles({u"銀行名", u"支店名", u"銀行ｺｰﾄﾞ", u"支店ｺｰﾄﾞ", u"種目", u"口座番号"}, kHeaderColumns));
     HeaderStrColGrid.SetOptions(HeaderStrColGrid.Options() & ~TGridOptions(goEditing));
     DataStrColGrid.SetColTitles(titles({u"ﾃﾞｰﾀ番号", u"顧客番号", u"預金者名", u"預金種目", u"口座番号",
-                                        u"ご請求金額", u"銀行ｺｰﾄﾞ", u"支店ｺｰﾄﾞ", u"銀行名", u"支店名", u"新規"},
+                                        u"ご請求金額", u"銀行ｺｰﾄﾞ", u"支店ｺｰﾄﾞ", u"銀行名", u"支店名", u"新規", u"前月繰越"},
                                        kDetailColumns));
     DataStrColGrid.SetCell(dcDataNo, 1, "#1");
     DataStrColGrid.SetOptions(DataStrColGrid.Options() | goEditing | goAlwaysShowEditor);
@@ -121,8 +121,10 @@ void TransferDataSet::ClearWorkspace()
     HeaderStrColGrid.SetCellAlignment(hcAccount, 0, taCenter);
     for (int c : {int(dcShubetsu), int(dcAccount), int(dcShinki)})
         DataStrColGrid.SetCellAlignment(c, 0, taCenter);
-    DataStrColGrid.SetCellAlignment(dcSeikyuu, 0, taRightJustify);
-    DataStrColGrid.SetCellFormat(dcSeikyuu, 0, 1);
+    for (int c : {int(dcSeikyuu), int(dcCarry)}) {
+        DataStrColGrid.SetCellAlignment(c, 0, taRightJustify);
+        DataStrColGrid.SetCellFormat(c, 0, 1);
+    }
     TotalStrColGrid.SetCellFormat(tcAmount, 1, 1);
 
     // Select the amount column without the leaving step: nothing was edited.

@@ -43,8 +43,9 @@ enum DetailColumn : int {
     dcShitenCode = 7,
     dcBank = 8,
     dcShiten = 9,
-    dcShinki = 10,
-    kDetailColumns = 11,
+    dcShinki = 10,   // "新規", "変更" or "その他": the request file's new-customer code
+    dcCarry = 11,    // the part of the amount carried over from an earlier failure (前月繰越); "" none
+    kDetailColumns = 12,
 };
 
 // Columns of the totals grid (row 1 holds the values).

@@ -243,3 +243,41 @@ TEST(RequestFile, AValueThatDoesNotFitRefusesTheWholeFile)
     }
 }
 
+
+// The new-customer code (position 91) from the set's 新規 column: "1" for
+// 新規, "2" for 変更, "0" for その他 and for any other text, byte for byte,
+// through both writers (checked whole, and in parts for the floppy), each
+// record one a bank takes.
+TEST(RequestFile, TheNewCustomerCodeComesFromTheNewColumn)
+{
+    TransferDataSet set;
+    FillRequestSet(set, {"1000", "2000", "3000", "4000", "5000"});
+    TStrColGrid& d = set.DataStrColGrid;
+    d.SetCell(dcShinki, 1, sj(u"新規"));
+    d.SetCell(dcShinki, 2, sj(u"変更"));
+    d.SetCell(dcShinki, 3, sj(u"その他"));
+    d.SetCell(dcShinki, 4, "");
+    d.SetCell(dcShinki, 5, sj(u"新規 ")); // not the list's text
+    const std::string expected[] = {
+        sj(u"20001ﾐｽﾞﾎ           001ﾄｳｷﾖｳ              11000001ﾔﾏﾀﾞ ﾀﾛｳ                      00000010001000000000000000000010        "),
+        sj(u"20001ﾐｽﾞﾎ           001ﾄｳｷﾖｳ              11000002ﾔﾏﾀﾞ ﾀﾛｳ                      00000020002000000000000000000020        "),
+        sj(u"20001ﾐｽﾞﾎ           001ﾄｳｷﾖｳ              11000003ﾔﾏﾀﾞ ﾀﾛｳ                      00000030000000000000000000000030        "),
+        sj(u"20001ﾐｽﾞﾎ           001ﾄｳｷﾖｳ              11000004ﾔﾏﾀﾞ ﾀﾛｳ                      00000040000000000000000000000040        "),
+        sj(u"20001ﾐｽﾞﾎ           001ﾄｳｷﾖｳ              11000005ﾔﾏﾀﾞ ﾀﾛｳ                      00000050000000000000000000000050        "),
+    };
+    std::string streamed;
+    ASSERT_TRUE(WriteCheckedRequestFile(set, LineBreaks::CrLf, [&](std::string_view part) {
+        streamed.append(part);
+        return true;
+    }));
+    for (const std::string& bytes : {BuildRequestFile(set).bytes, streamed}) {
+        const std::vector<std::string> r = records(bytes);
+        ASSERT_EQ(r.size(), 8u);
+        for (std::size_t i = 0; i < 5; ++i) {
+            EXPECT_EQ(r[i + 1], expected[i]) << "row " << i + 1;
+            EXPECT_EQ(r[i + 1][90], "12000"[i]) << "row " << i + 1;
+            const std::vector<std::string> problems = kelbrin::test::BankDataRecordProblems(r[i + 1]);
+            EXPECT_TRUE(problems.empty()) << "row " << i + 1 << ": " << problems.front();
+        }
+    }
+}

@@ -254,6 +254,39 @@ TEST(GridModel, AutoNewRowKeepsNonEmptyLastRowAndOnlyRemovesOnMovingUp)
     EXPECT_EQ(off.RowCount(), 3); // without AutoNewRow nothing is appended
 }
 
+// Columns past EmptyTestColumns hold what belongs to a row once it holds
+// anything else: a row with texts there alone counts as empty, for the
+// question and for AutoNewRow, whether its texts are its own or as read.
+TEST(GridModel, OnlyTheColumnsBeforeTheEmptyTestCountForAnEmptyRow)
+{
+    TStrColGrid g(5, 2, 1, 1);
+    g.SetEmptyTestColumns(3);
+    g.AutoNewRow = true;
+    g.SetCell(1, 1, "a");
+    g.SetCell(3, 1, "x");
+    EXPECT_FALSE(g.IsRowEmpty(1));
+    g.SetCell(1, 1, "");
+    EXPECT_TRUE(g.IsRowEmpty(1));
+    g.SetCell(2, 1, "b");
+    EXPECT_FALSE(g.IsRowEmpty(1));
+
+    g.LoadFromBytes(std::string("#1\r\n\r\n\r\nx\r\ny\r\n\0#2\r\n\r\nb\r\n\r\n\r\n\0", 29), true);
+    EXPECT_TRUE(g.IsRowEmpty(1));
+    EXPECT_FALSE(g.IsRowEmpty(2));
+
+    // The last row with texts only past the test: Down appends nothing, Up removes it.
+    g.SetCell(2, 2, "");
+    g.SetCell(4, 2, "z");
+    g.PlaceCurrentCell(1, 2);
+    EXPECT_TRUE(g.KeyDown(TGridKey::Down));
+    EXPECT_EQ(g.RowCount(), 3);
+    EXPECT_TRUE(g.KeyDown(TGridKey::Up));
+    EXPECT_EQ(g.RowCount(), 2);
+
+    g.SetEmptyTestColumns(0); // every column again
+    EXPECT_FALSE(g.IsRowEmpty(1));
+}
+
 TEST(GridModel, AddRowClearsTheNewRowAndFiresNewRow)
 {
     TStrColGrid g(3, 3, 1, 1);
@@ -274,82 +307,77 @@ TEST(GridModel, AddRowClearsTheNewRowAndFiresNewRow)
     EXPECT_EQ(log.events, (std::vector<std::string>{"select 1,2", "new 2"}));
 }
 
-TEST(GridModel, DeleteRowMovesLaterRowsTitlesAndStylesUp)
+// The two ways of removing a row, side by side: DeleteRow takes the row's
+// title with it (later titles move up), DeleteDataRow leaves the titles in
+// place; with both the texts and the styles of later rows move up, the
+// current cell follows its content, the current last row removed leaves
+// the new last row current, and the only data row is emptied, not removed.
+TEST(GridModel, RemovingARowWithAndWithoutItsTitle)
 {
-    TStrColGrid g(4, 5, 1, 1);
-    titleRows(g);
-    for (int r = 1; r < 5; ++r)
-        g.SetCell(1, r, "r" + std::to_string(r));
-    for (int c = 1; c < 4; ++c)
-        g.SetCellColor(c, 2, clAqua);
-    g.PlaceCurrentCell(2, 4);
-    g.DeleteRow(1);
-    EXPECT_EQ(g.RowCount(), 4);
-    EXPECT_EQ(column(g, 0), (std::vector<std::string>{"", "#2", "#3", "#4"}));
-    EXPECT_EQ(column(g, 1), (std::vector<std::string>{"", "r2", "r3", "r4"}));
-    for (int c = 1; c < 4; ++c) {
-        EXPECT_EQ(g.GetCellColor(c, 1), clAqua);
-        EXPECT_EQ(g.GetCellColor(c, 2), g.Color());
+    struct Case {
+        const char* name;
+        void (TStrColGrid::*remove)(int row);
+        int removed;                       // from titles #1..#4, texts a1..a4
+        int currentBefore;                 // the current row before
+        std::vector<std::string> titles;   // column 0 afterwards
+        std::vector<std::string> texts;    // column 1 afterwards
+        int currentAfter;                  // the current row afterwards
+        const char* currentText;           // its text: the one it had, or the next row's
+        int refused;                       // a row it refuses (ERangeError)
+    } const cases[] = {
+        {"DeleteRow", &TStrColGrid::DeleteRow, 1, 4, {"", "#2", "#3", "#4"}, {"", "a2", "a3", "a4"}, 3, "a4", 2},
+        {"DeleteDataRow", &TStrColGrid::DeleteDataRow, 2, 2, {"", "#1", "#2", "#3"}, {"", "a1", "a3", "a4"}, 2, "a3",
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TStrColGrid g(3, 5, 1, 1);
+        titleRows(g);
+        for (int r = 1; r < 5; ++r) {
+            g.SetCell(1, r, "a" + std::to_string(r));
+            g.SetCell(2, r, "b" + std::to_string(r));
+        }
+        for (int col = 1; col < 3; ++col)
+            g.SetCellColor(col, 3, clAqua);
+        g.PlaceCurrentCell(1, c.currentBefore);
+        (g.*c.remove)(c.removed);
+        EXPECT_EQ(g.RowCount(), 4);
+        EXPECT_EQ(column(g, 0), c.titles);
+        EXPECT_EQ(column(g, 1), c.texts);
+        std::vector<std::string> second = c.texts; // column 2 moves with column 1
+        for (std::string& t : second)
+            if (!t.empty())
+                t[0] = 'b';
+        EXPECT_EQ(column(g, 2), second);
+        // The styles move up with their texts.
+        for (int col = 1; col < 3; ++col) {
+            EXPECT_EQ(g.GetCellColor(col, 2), clAqua);
+            EXPECT_EQ(g.GetCellColor(col, 3), g.Color());
+        }
+        EXPECT_EQ(g.Row(), c.currentAfter);
+        EXPECT_EQ(g.Cell(1, g.Row()), c.currentText);
+        EXPECT_EQ(g.EnteredText, c.currentText);
+
+        // The current last row removed: the new last row is current and
+        // EnteredText is taken from it.
+        g.SetCell(1, 2, "entered");
+        g.PlaceCurrentCell(1, 3);
+        (g.*c.remove)(3);
+        EXPECT_EQ(g.RowCount(), 3);
+        EXPECT_EQ(g.Row(), 2);
+        EXPECT_EQ(g.EnteredText, "entered");
+
+        // The only data row is emptied in its data columns; its title stays.
+        TStrColGrid one(3, 2, 1, 1);
+        one.SetCell(0, 1, "#1");
+        one.SetCell(1, 1, "x");
+        one.SetCell(2, 1, "y");
+        (one.*c.remove)(1);
+        EXPECT_EQ(one.RowCount(), 2);
+        EXPECT_EQ(one.Cell(0, 1), "#1");
+        EXPECT_TRUE(one.IsRowEmpty(1));
+        EXPECT_THROW((one.*c.remove)(c.refused), ERangeError);
     }
-    // The current row moved up with its content.
-    EXPECT_EQ(g.Row(), 3);
-    EXPECT_EQ(g.Cell(1, g.Row()), "r4");
-
-    // Deleting the current last row: the new last row becomes current and
-    // EnteredText is taken from it.
-    g.SetCell(2, 2, "entered");
-    g.PlaceCurrentCell(2, 3);
-    g.DeleteRow(3);
-    EXPECT_EQ(g.RowCount(), 3);
-    EXPECT_EQ(g.Row(), 2);
-    EXPECT_EQ(g.EnteredText, "entered");
-
-    // The only data row is emptied, not removed; its title stays.
-    TStrColGrid one(3, 2, 1, 1);
-    one.SetCell(0, 1, "#1");
-    one.SetCell(1, 1, "x");
-    one.DeleteRow(1);
-    EXPECT_EQ(one.RowCount(), 2);
-    EXPECT_EQ(one.Cell(0, 1), "#1");
-    EXPECT_EQ(one.Cell(1, 1), "");
-    EXPECT_THROW(one.DeleteRow(2), ERangeError);
-}
-
-TEST(GridModel, DeleteDataRowKeepsRowTitlesInPlace)
-{
-    TStrColGrid g(3, 5, 1, 1);
-    titleRows(g);
-    for (int r = 1; r < 5; ++r) {
-        g.SetCell(1, r, "a" + std::to_string(r));
-        g.SetCell(2, r, "b" + std::to_string(r));
-    }
-    g.SetCellColor(1, 3, clRed);
-    g.PlaceCurrentCell(1, 2);
-    g.DeleteDataRow(2);
-    EXPECT_EQ(g.RowCount(), 4);
-    EXPECT_EQ(column(g, 0), (std::vector<std::string>{"", "#1", "#2", "#3"}));
-    EXPECT_EQ(column(g, 1), (std::vector<std::string>{"", "a1", "a3", "a4"}));
-    EXPECT_EQ(column(g, 2), (std::vector<std::string>{"", "b1", "b3", "b4"}));
-    EXPECT_EQ(g.GetCellColor(1, 2), clRed); // the style moved with its text
-    EXPECT_EQ(g.Row(), 2);
-    EXPECT_EQ(g.EnteredText, "a3");
-
-    // Deleting the last row while it is current leaves the new last row current.
-    g.PlaceCurrentCell(1, 3);
-    g.DeleteDataRow(3);
-    EXPECT_EQ(g.RowCount(), 3);
-    EXPECT_EQ(g.Row(), 2);
-    EXPECT_EQ(g.EnteredText, "a3");
-
-    // A single data row is emptied in its data columns.
-    TStrColGrid one(3, 2, 1, 1);
-    one.SetCell(0, 1, "#1");
-    one.SetCell(2, 1, "x");
-    one.DeleteDataRow(1);
-    EXPECT_EQ(one.RowCount(), 2);
-    EXPECT_EQ(one.Cell(0, 1), "#1");
-    EXPECT_TRUE(one.IsRowEmpty(1));
-    EXPECT_THROW(one.DeleteDataRow(0), ERangeError);
 }
 
 TEST(GridModel, RowBlankTestAndClearRow)

@@ -19,6 +19,10 @@ std::string sj(const char16_t* s) { return sjis::fromUnicode(QString::fromUtf16(
 const char16_t* const kTitles = u"ﾃﾞｰﾀ番号,顧客番号,預金者名,預金種目,口座番号,ご請求額,銀行名,銀行ｺｰﾄﾞ,支店名,支店ｺｰﾄﾞ,"
                                 u"ｸﾞﾙｰﾌﾟ#1,ｸﾞﾙｰﾌﾟ#2,ｸﾞﾙｰﾌﾟ#3,ｸﾞﾙｰﾌﾟ#4,ｸﾞﾙｰﾌﾟ#5,ｸﾞﾙｰﾌﾟ#6,ｸﾞﾙｰﾌﾟ#7,"
                                 u"ｸﾞﾙｰﾌﾟ#8,ｸﾞﾙｰﾌﾟ#9,ｸﾞﾙｰﾌﾟ#10\r\n";
+// What the export writes: the twenty and the customer's facts after them.
+const char16_t* const kExportTitles = u"ﾃﾞｰﾀ番号,顧客番号,預金者名,預金種目,口座番号,ご請求額,銀行名,銀行ｺｰﾄﾞ,支店名,支店ｺｰﾄﾞ,"
+                                      u"ｸﾞﾙｰﾌﾟ#1,ｸﾞﾙｰﾌﾟ#2,ｸﾞﾙｰﾌﾟ#3,ｸﾞﾙｰﾌﾟ#4,ｸﾞﾙｰﾌﾟ#5,ｸﾞﾙｰﾌﾟ#6,ｸﾞﾙｰﾌﾟ#7,"
+                                      u"ｸﾞﾙｰﾌﾟ#8,ｸﾞﾙｰﾌﾟ#9,ｸﾞﾙｰﾌﾟ#10,停止,停止メモ,請求月,要確認ｺｰﾄﾞ,要確認日,前月繰越,繰越日\r\n";
 
 CustomerRecord customer(const char16_t* name, const char* no, std::initializer_list<int> groups = {})
 {
@@ -65,10 +69,21 @@ TEST(CustomerCsv, ExportWritesTheTitlesAndEveryFieldInOrder)
 {
     const std::vector<CustomerRecord> list = {customer(u"ﾔﾏﾀﾞ ﾀﾛｳ", "A1", {1, 10}),
                                               customer(u"ｶ)ﾔﾏﾀﾞ,ｼﾖｳｼﾞ", "", {3})};
-    const std::string expected = sj(kTitles) + Row(kGoodRow) +
-                                 Row(u"#2,,\"ｶ)ﾔﾏﾀﾞ,ｼﾖｳｼﾞ\",普通,1234567,5000,ﾐﾂﾋﾞｼ,0005,ｼﾝｼﾞﾕｸ,123,,,1,,,,,,,");
-    EXPECT_EQ(CsvOf(list), expected);
+    std::vector<CustomerRecord> withFacts = list;
+    withFacts[1].Shinki = "2"; // not written: a customer taken from a file is new
+    withFacts[1].Stop = "1";
+    withFacts[1].StopNote = sj(u"休会中");
+    withFacts[1].Months = "4,10";
+    withFacts[1].CheckCode = "3";
+    withFacts[1].CheckDate = "20270127";
+    withFacts[1].Carry = "1200";
+    withFacts[1].CarryDate = "20261228";
+    const std::string expected =
+        sj(kExportTitles) + Row((std::u16string(kGoodRow) + u",,,,,,,").c_str()) +
+        Row(u"#2,,\"ｶ)ﾔﾏﾀﾞ,ｼﾖｳｼﾞ\",普通,1234567,5000,ﾐﾂﾋﾞｼ,0005,ｼﾝｼﾞﾕｸ,123,,,1,,,,,,,,1,休会中,\"4,10\",3,20270127,1200,20261228");
+    EXPECT_EQ(CsvOf(withFacts), expected);
     EXPECT_EQ(CustomerCsvTitles().size(), 20u);
+    EXPECT_EQ(CustomerCsvExportTitles().size(), 27u);
 }
 
 TEST(CustomerCsv, WhatExportWritesImportReadsBackByteForByte)
@@ -79,12 +94,82 @@ TEST(CustomerCsv, WhatExportWritesImportReadsBackByteForByte)
     list[1].Bank.clear();
     list[1].Shiten.clear();
     list[2].Shubetsu = sj(u"従業員預り");
+    list[0].Stop = "1";
+    list[0].StopNote = sj(u"ﾃﾝｷﾖ, 4月まで");
+    list[0].Months = "1,2,3,12";
+    list[1].Carry = "7000";
+    list[1].CarryDate = "20270227";
+    list[1].Shinki = "2";
+    list[2].CheckCode = "4";
+    list[2].CheckDate = "20270227";
     const std::string cp932 = CsvOf(list);
+    // Every customer taken from the file is new.
+    std::vector<CustomerRecord> taken = list;
+    for (CustomerRecord& c : taken)
+        c.Shinki = "1";
     for (CsvEncoding encoding : {CsvEncoding::ShiftJis, CsvEncoding::Utf8, CsvEncoding::Utf8WithBom}) {
         const CustomerCsvImport read = ReadCustomerCsv(EncodeCsv(cp932, encoding), encoding);
         EXPECT_TRUE(read.problems.empty()) << int(encoding) << " " << ProblemTexts(read).join('\n').toStdString();
         EXPECT_EQ(read.count, 3u);
-        EXPECT_EQ(read.records, CustomerMasterBytes(list)) << int(encoding);
+        EXPECT_EQ(read.records, CustomerMasterBytes(taken)) << int(encoding);
+    }
+}
+
+// The facts' columns are optional, each at most once and in any order; a
+// file of the earlier layout gives customers of whom only 新規 is known.
+TEST(CustomerCsv, TheFactsColumnsAreOptionalAndChecked)
+{
+    const std::u16string twenty = std::u16string(kTitles).substr(0, std::u16string(kTitles).size() - 2);
+    {
+        const CustomerCsvImport read = ReadCustomerCsv(sj(kTitles) + Row(kGoodRow), CsvEncoding::ShiftJis);
+        ASSERT_EQ(read.count, 1u);
+        const auto records = ParseRecords(read.records);
+        ASSERT_EQ(records[0].size(), 28u);
+        EXPECT_EQ(records[0][ufShinki], "1");
+        for (int f = ufCheckCode; f <= ufCarryDate; ++f)
+            EXPECT_EQ(records[0][std::size_t(f)], "") << f;
+    }
+    {
+        const std::string csv = sj(QString::fromStdU16String(twenty + u",前月繰越,停止,繰越日\r\n")) +
+                                Row((std::u16string(kGoodRow) + u",3000,1,20270127").c_str());
+        const CustomerCsvImport read = ReadCustomerCsv(csv, CsvEncoding::ShiftJis);
+        ASSERT_EQ(read.problemCount, 0u) << CustomerCsvProblemLines(read).join(QLatin1Char('\n')).toStdString();
+        const auto records = ParseRecords(read.records);
+        EXPECT_EQ(records[0][ufCarry], "3000");
+        EXPECT_EQ(records[0][ufStop], "1");
+        EXPECT_EQ(records[0][ufCarryDate], "20270127");
+        EXPECT_EQ(records[0][ufMonths], "");
+    }
+    // Each value as the editor and the results would have made it, or refused
+    // with its line and column.
+    const std::string titles = sj(kExportTitles);
+    const std::u16string good = std::u16string(kGoodRow);
+    struct Case {
+        const char16_t* facts; // the seven columns
+        const char* problem;   // UTF-8; "" none
+    } cases[] = {
+        {u",,,,,,", ""},
+        {u"1,ﾒﾓ,\"1,4,7,10\",2,20270127,2147483647,20270127", ""},
+        {u"2,,,,,,", "2行目 停止: 「1」か空欄にしてください"},
+        {u",1234567890123456789012345678901234567890X,,,,,", "2行目 停止メモ: 40文字以内で入力してください"},
+        {u",,13,,,,", "2行目 請求月: 1から12の月を「,」で区切って入力してください（例: 1,4,7,10。空欄は毎月）"},
+        {u",,,1,,,", "2行目 要確認ｺｰﾄﾞ: 「2」「3」「4」か空欄にしてください"},
+        {u",,,2,2027-01-27,,", "2行目 要確認日: 日付を「20270127」の形で入力するか、空欄にしてください"},
+        {u",,,,20270127,,", "2行目 要確認日: 「要確認ｺｰﾄﾞ」が空欄の行では空欄にしてください"},
+        {u",,,,,2147483648,", "2行目 前月繰越: 2,147,483,647円までの数字で入力してください"},
+        {u",,,,,1500円,", "2行目 前月繰越: 2,147,483,647円までの数字で入力してください"},
+        {u",,,,,,20270127", "2行目 繰越日: 「前月繰越」が空欄の行では空欄にしてください"},
+    };
+    for (const Case& c : cases) {
+        const CustomerCsvImport read =
+            ReadCustomerCsv(titles + Row((good + u"," + c.facts).c_str()), CsvEncoding::ShiftJis);
+        const QStringList problems = ProblemTexts(read);
+        if (*c.problem) {
+            EXPECT_EQ(problems, QStringList{QString::fromUtf8(c.problem)}) << c.problem;
+        } else {
+            EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
+            EXPECT_EQ(read.count, 1u);
+        }
     }
 }
 
@@ -188,10 +273,16 @@ TEST(CustomerCsv, AFileThatIsNoCustomerListIsRefused)
                         "「CSV出力」で書き出したファイルと同じ項目名の行を1行目に置いてください。")},
         {"a title too many", sj(kTitles).insert(sj(kTitles).size() - 2, ",x"),
          QStringLiteral("CSVファイルの1行目の21列目「x」は使えない項目名です。"
-                        "「ｸﾞﾙｰﾌﾟ#10」の後に置けるのは「ゆうちょ記号」と「ゆうちょ番号」を1つずつだけです。")},
+                        "「ｸﾞﾙｰﾌﾟ#10」の後に置けるのは「ゆうちょ記号」「ゆうちょ番号」と請求の状態の項目（「停止」など）を1つずつだけです。")},
         {"ゆうちょ記号 twice", sj(kTitles).insert(sj(kTitles).size() - 2, sj(u",ゆうちょ記号,ゆうちょ番号,ゆうちょ記号")),
          QStringLiteral("CSVファイルの1行目の23列目「ゆうちょ記号」は使えない項目名です。"
-                        "「ｸﾞﾙｰﾌﾟ#10」の後に置けるのは「ゆうちょ記号」と「ゆうちょ番号」を1つずつだけです。")},
+                        "「ｸﾞﾙｰﾌﾟ#10」の後に置けるのは「ゆうちょ記号」「ゆうちょ番号」と請求の状態の項目（「停止」など）を1つずつだけです。")},
+        {"停止 twice", sj(kTitles).insert(sj(kTitles).size() - 2, sj(u",停止,請求月,停止")),
+         QStringLiteral("CSVファイルの1行目の23列目「停止」は使えない項目名です。"
+                        "「ｸﾞﾙｰﾌﾟ#10」の後に置けるのは「ゆうちょ記号」「ゆうちょ番号」と請求の状態の項目（「停止」など）を1つずつだけです。")},
+        {"新規区分, which the file does not hold", sj(kTitles).insert(sj(kTitles).size() - 2, sj(u",新規区分")),
+         QStringLiteral("CSVファイルの1行目の21列目「新規区分」は使えない項目名です。"
+                        "「ｸﾞﾙｰﾌﾟ#10」の後に置けるのは「ゆうちょ記号」「ゆうちょ番号」と請求の状態の項目（「停止」など）を1つずつだけです。")},
         {"ゆうちょ番号 alone", sj(kTitles).insert(sj(kTitles).size() - 2, sj(u",ゆうちょ番号")),
          QStringLiteral("CSVファイルの1行目に「ゆうちょ番号」があって「ゆうちょ記号」がありません。2つとも置いてください。")},
     };
@@ -292,6 +383,7 @@ TEST(CustomerCsv, JapanPostBankColumnsAreConvertedBeforeTheChecks)
     for (std::size_t i = 0; i < expected.size(); ++i) {
         std::vector<std::string> f = expected[i].ToFields();
         f[ufDataNo] = "#" + std::to_string(i + 1);
+        f[ufShinki] = "1";
         AppendRecord(records, f, i + 1);
     }
     EXPECT_EQ(read.count, 3u);

@@ -136,10 +136,12 @@ TEST_F(MasterFiles, CustomerInGroupsOneAndTen)
     EXPECT_FALSE(IsMember(c, 11));
 
     SaveCustomerMaster(CustomerMasterPath(), {c});
-    // No customer number, amount, bank or branch name: fields 1, 5, 6, 8 empty.
+    // No customer number, amount, bank or branch name: fields 1, 5, 6, 8
+    // empty; and nothing known of him yet: the eight facts empty.
     const std::string expected = "#1\r\n\r\n\xD4\xCF\xC0\xDE \xC0\xDB\xB3\r\n\x93\x96\x8D\xC0\r\n7654321\r\n\r\n\r\n"
                                  "0001\r\n\r\n002\r\n"
                                  "1\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n1\r\n"
+                                 "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n"
                                  + std::string(1, '\0');
     EXPECT_EQ(readBytes(CustomerMasterPath()), expected);
 
@@ -165,7 +167,7 @@ TEST_F(MasterFiles, CustomerMasterRenumbersAndReadsShortRecords)
         EXPECT_FALSE(IsMember(customers[0], n));
     EXPECT_TRUE(IsMember(customers[1], 2));
     EXPECT_EQ(customers[2].CustomNo, "C3");
-    EXPECT_EQ(customers[2].ToFields().size(), 20u);
+    EXPECT_EQ(customers[2].ToFields().size(), 28u);
 
     // Deleting the first customer renumbers the following ones.
     customers.erase(customers.begin());
@@ -190,10 +192,13 @@ TEST_F(MasterFiles, CustomerMasterThroughTheEditorsGridIsByteIdentical)
                  + "\r\n1234567\r\n" + std::to_string(i * 1000) + "\r\n\r\n0009\r\n\r\n001\r\n";
         for (int g = 1; g <= 10; ++g)
             bytes += (g == i ? "1" : "") + std::string("\r\n");
+        // The facts: customer 2 is new, customer 3 stopped in the spring.
+        bytes += (i == 2 ? "1" : "") + std::string("\r\n\r\n\r\n") + (i == 3 ? "1\r\n" : "\r\n") + "\r\n" +
+                 (i == 3 ? "3,4,5" : "") + "\r\n\r\n\r\n";
         bytes += '\0';
     }
     writeBytes(CustomerMasterPath(), bytes);
-    TStrColGrid grid(20, 2, 1, 1);
+    TStrColGrid grid(28, 2, 1, 1);
     grid.LoadFromFile(CustomerMasterPath(), true);
     ASSERT_EQ(grid.RowCount(), 4);
     const auto customers = LoadCustomerMaster(CustomerMasterPath());
@@ -203,7 +208,9 @@ TEST_F(MasterFiles, CustomerMasterThroughTheEditorsGridIsByteIdentical)
     grid.SaveToFile(CustomerMasterPath(), true);
     EXPECT_EQ(readBytes(CustomerMasterPath()), bytes);
 
-    TStrColGrid other(20, 4, 1, 1);
+    EXPECT_EQ(customers[1].Shinki, "1");
+    EXPECT_EQ(customers[2].Months, "3,4,5");
+    TStrColGrid other(28, 4, 1, 1);
     for (int r = 1; r <= 3; ++r)
         CustomerRecordToGrid(other, r, customers[r - 1]);
     EXPECT_EQ(other.SaveToBytes(true), bytes);

@@ -67,7 +67,7 @@ CustomerRecord customer(const char* no, const char* amount, std::initializer_lis
 std::vector<std::string> detailRow(int n, const CustomerRecord& r)
 {
     return {"#" + std::to_string(n), r.CustomNo, r.AccountName, r.Shubetsu, r.Account, r.Seikyuu,
-            r.BankCode,              r.ShitenCode, r.Bank,      r.Shiten,   sj(u"その他")};
+            r.BankCode,              r.ShitenCode, r.Bank,      r.Shiten,   sj(u"その他"), ""};
 }
 
 // The company account row an extraction makes of a company record.
@@ -208,7 +208,7 @@ TEST(Extraction, FieldsAreTakenAtEveryKindOfLineEndWhereverItFalls)
     std::vector<std::vector<std::string>> records;
     for (int i = 0; i < 20000; ++i) {
         std::string record;
-        const int fields = 1 + int(rng() % 22);
+        const int fields = 1 + int(rng() % 20); // the twenty; the facts after them are tested on their own
         const int width = i % 100 == 0 ? 45 : 9; // now and then the longest records
         for (int f = 0; f < fields; ++f) {
             const int length = int(rng() % unsigned(width));
@@ -238,7 +238,7 @@ TEST(Extraction, FieldsAreTakenAtEveryKindOfLineEndWhereverItFalls)
             ++n;
             const std::vector<std::string> expected = {"#" + std::to_string(n), r[ufCustomNo], r[ufAccountName],
                                                        r[ufShubetsu], r[ufAccount], r[ufSeikyuu], r[ufBankCode],
-                                                       r[ufShitenCode], r[ufBank], r[ufShiten], sj(u"その他")};
+                                                       r[ufShitenCode], r[ufBank], r[ufShiten], sj(u"その他"), ""};
             for (int c = 0; c < kDetailColumns; ++c)
                 ASSERT_EQ(g.CellText(c, n), expected[std::size_t(c)]) << "group " << group << " row " << n << " col " << c;
         }
@@ -340,4 +340,126 @@ TEST(Extraction, ACompanyMasterTheUserMayNotReadCountsAsMissing)
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "1: wrong set, 2: the extraction failed, 10/11: no unprivileged child";
+}
+
+// The customers' facts in the extraction: who is taken in the withdrawal
+// month, what the 新規 column says, what is added for a carried amount, and
+// who is left out and told.
+TEST(Extraction, TheCustomersFactsDecideWhoIsTakenAndHow)
+{
+    ProgramDir dir;
+    struct Case {
+        const char* what;
+        CustomerRecord customer;
+        bool taken;
+        const char16_t* shinki; // the 新規 column of a row taken
+        const char* amount;     // and its amount
+        const char* carry;      // and its carried part
+    };
+    auto with = [](CustomerRecord c, std::initializer_list<std::pair<int, const char*>> facts) {
+        for (const auto& [field, value] : facts)
+            c.Field(field) = value;
+        return c;
+    };
+    const CustomerRecord base = customer("A1", "1000", {3});
+    const std::vector<Case> cases = {
+        {"nothing known", base, true, u"その他", "1000", ""},
+        {"new", with(base, {{ufShinki, "1"}}), true, u"新規", "1000", ""},
+        {"changed", with(base, {{ufShinki, "2"}}), true, u"変更", "1000", ""},
+        {"stopped", with(base, {{ufStop, "1"}, {ufStopNote, "X"}}), false, u"", "", ""},
+        {"billed in March", with(base, {{ufMonths, "3,9"}}), true, u"その他", "1000", ""},
+        {"not billed in March", with(base, {{ufMonths, "4,10"}}), false, u"", "", ""},
+        {"要確認", with(base, {{ufCheckCode, "2"}, {ufCheckDate, "20270127"}}), false, u"", "", ""},
+        {"carried", with(base, {{ufCarry, "350"}, {ufCarryDate, "20270127"}}), true, u"その他", "1350", "350"},
+        {"carried, nothing of his own", with(customer("A1", "", {3}), {{ufCarry, "350"}}), true, u"その他", "350", "350"},
+        {"carried, new", with(base, {{ufShinki, "1"}, {ufCarry, "5"}}), true, u"新規", "1005", "5"},
+        {"carried, stopped", with(base, {{ufStop, "1"}, {ufCarry, "350"}}), false, u"", "", ""},
+        {"a damaged mark is read as none", with(base, {{ufShinki, "9"}}), true, u"その他", "1000", ""},
+        {"damaged months are every month", with(base, {{ufMonths, "13"}}), true, u"その他", "1000", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SaveCustomerMaster(dir.data("Custom"), {customer("A0", "10", {3}), c.customer, customer("A9", "20", {})});
+        TransferDataSet set;
+        const ExtractionReport report = ExtractTransferData(set, 9 + 3, 3, 27);
+        const TStrColGrid& g = set.DataStrColGrid;
+        ASSERT_EQ(g.RowCount(), c.taken ? 3 : 2);
+        EXPECT_EQ(g.Cell(dcCustomNo, 1), "A0");
+        EXPECT_EQ(g.Cell(dcShinki, 1), sj(u"その他"));
+        if (!c.taken)
+            continue;
+        EXPECT_EQ(g.Cell(dcDataNo, 2), "#2");
+        EXPECT_EQ(g.Cell(dcShinki, 2), sj(c.shinki));
+        EXPECT_EQ(g.Cell(dcSeikyuu, 2), c.amount);
+        EXPECT_EQ(g.Cell(dcCarry, 2), c.carry);
+        EXPECT_EQ(set.TotalStrColGrid.Cell(tcAmount, 1), std::to_string(10 + std::stoi(c.amount)));
+        EXPECT_EQ(report.carried, *c.carry ? 1u : 0u);
+    }
+}
+
+TEST(Extraction, TheReportCountsWhoWasLeftOutAndNamesTheDamagedFacts)
+{
+    ProgramDir dir;
+    std::vector<CustomerRecord> list;
+    for (int i = 1; i <= 9; ++i)
+        list.push_back(customer(("A" + std::to_string(i)).c_str(), "100", {}));
+    list[0].Stop = "1";
+    list[1].Months = "1,2";
+    list[2].CheckCode = "4";
+    list[2].CheckDate = "20270227";
+    list[3].CheckCode = "2";
+    list[4].Carry = "50";
+    list[5].Carry = "70";
+    list[6].Months = "x";
+    list[7].CustomNo.clear();
+    list[7].Shinki = "7";
+    list[7].CarryDate = "20270101";
+    SaveCustomerMaster(dir.data("Custom"), list);
+    TransferDataSet set;
+    const ExtractionReport report = ExtractTransferData(set, 0, 3, 27);
+    EXPECT_EQ(set.DataStrColGrid.RowCount(), 1 + 5);
+    EXPECT_EQ(report.stopped, 1u);
+    EXPECT_EQ(report.notThisMonth, 1u);
+    EXPECT_EQ(report.carried, 2u);
+    EXPECT_EQ(report.carriedAmount, 120);
+    ASSERT_EQ(report.needsCheck.size(), 2u);
+    const CheckedCustomer& c = report.needsCheck[0];
+    EXPECT_EQ(c.record, 3u);
+    EXPECT_EQ(c.CustomNo, "A3");
+    EXPECT_EQ(c.AccountName, list[2].AccountName);
+    EXPECT_EQ(c.Account, list[2].Account);
+    EXPECT_EQ(c.Seikyuu, "100");
+    EXPECT_EQ(c.code, '4');
+    EXPECT_EQ(c.date, 20270227);
+    EXPECT_EQ(report.needsCheck[1].record, 4u);
+    EXPECT_EQ(report.needsCheck[1].date, 0);
+    EXPECT_EQ(report.factProblemCount, 3u);
+    EXPECT_EQ(report.factProblems,
+              (std::vector<QString>{QStringLiteral("7件目（顧客番号 A7）: 請求月「x」が正しくありません"),
+                                    QStringLiteral("8件目: 新規区分「7」が正しくありません"),
+                                    QStringLiteral("8件目: 前月繰越がないのに繰越日「20270101」があります")}));
+}
+
+// A master of the earlier layout (twenty fields) is a master of customers of
+// whom nothing is known: each taken, その他, no carried amount.
+TEST(Extraction, AMasterOfTheEarlierLayoutIsTakenWhole)
+{
+    ProgramDir dir;
+    std::string bytes;
+    for (int i = 1; i <= 3; ++i) {
+        std::vector<std::string> f = customer(("A" + std::to_string(i)).c_str(), "100", {1}).ToFields();
+        f.resize(kPlainCustomerFields);
+        f[ufDataNo] = "#" + std::to_string(i);
+        AppendRecord(bytes, f);
+    }
+    WriteBytes(dir.data("Custom"), bytes);
+    TransferDataSet set;
+    const ExtractionReport report = ExtractTransferData(set, 10, 8, 27);
+    ASSERT_EQ(set.DataStrColGrid.RowCount(), 4);
+    for (int r = 1; r <= 3; ++r) {
+        EXPECT_EQ(set.DataStrColGrid.Cell(dcShinki, r), sj(u"その他"));
+        EXPECT_EQ(set.DataStrColGrid.Cell(dcCarry, r), "");
+    }
+    EXPECT_EQ(report.factProblemCount, 0u);
+    EXPECT_TRUE(report.needsCheck.empty());
 }

@@ -46,8 +46,8 @@ void fillSmallSet(TransferDataSet& set)
     TStrColGrid& d = set.DataStrColGrid;
     d.SetRowCount(3);
     const std::vector<std::vector<std::string>> rows = {
-        {"#1", "C001", kTanaka, kFutsuu, "0000001", "1500", "0001", "002", "BANKA", "SHITENA", kSonota},
-        {"#2", "C002", "B", kFutsuu, "0000002", "0", "0009", "008", "BANKB", "SHITENB", ""},
+        {"#1", "C001", kTanaka, kFutsuu, "0000001", "1500", "0001", "002", "BANKA", "SHITENA", kSonota, "500"},
+        {"#2", "C002", "B", kFutsuu, "0000002", "0", "0009", "008", "BANKB", "SHITENB", "", ""},
     };
     for (int r = 0; r < 2; ++r)
         for (int c = 0; c < kDetailColumns; ++c)
@@ -192,34 +192,7 @@ TEST(SaveSlots, SaveTimeHasSlashesAndColonsWhateverTheLocale)
     QLocale::setDefault(saved);
 }
 
-TEST(SaveSlots, MonthAndDayInTwoDigits)
-{
-    struct Case {
-        const char* text;
-        const char* stored;
-    } cases[] = {{"3", "03"}, {"03", "03"}, {"12", "12"}, {"31", "31"}, {"", ""}, {"abc", ""}, {"3a", ""}};
-    for (const Case& c : cases)
-        EXPECT_EQ(TwoDigitText(QString::fromLatin1(c.text)), c.stored) << "text '" << c.text << "'";
-}
-
-TEST(SaveSlots, SlotListLayout)
-{
-    TStrColGrid g;
-    SetUpSlotGrid(g);
-    EXPECT_EQ(g.ColCount(), 5);
-    EXPECT_EQ(g.RowCount(), 13);
-    EXPECT_EQ(g.FixedCols(), 1);
-    EXPECT_EQ(sjis::toUnicode(g.Cell(0, 0)), QStringLiteral("保存NO"));
-    EXPECT_EQ(sjis::toUnicode(g.Cell(1, 0)), QStringLiteral("保　存　名"));
-    EXPECT_EQ(sjis::toUnicode(g.Cell(2, 0)), QStringLiteral("保存日時"));
-    EXPECT_EQ(sjis::toUnicode(g.Cell(3, 0)), QStringLiteral("お引落指定日"));
-    EXPECT_EQ(g.Cell(0, 1), "#1");
-    EXPECT_EQ(g.Cell(0, 12), "#12");
-    EXPECT_EQ(g.CellAlignment(scSavedAt, 5), taCenter);
-    EXPECT_EQ(g.CellAlignment(scDate, 5), taCenter);
-    EXPECT_EQ(g.Col(), scName);
-    EXPECT_EQ(g.Row(), 1);
-}
+// The slot list as the dialogs show it is in tests/app/test_windowtexts.cpp.
 
 // Save.dat gives exactly twelve slots, whatever it holds.
 TEST(SaveSlots, IndexReadsTwelveSlots)
@@ -308,8 +281,8 @@ TEST(SaveSlots, SaveWritesTheThreeFilesByteForByte)
                       "1500", "FD01.DAT"}));
     EXPECT_EQ(ReadBytes(dir.data("Detail02")),
               record({"#1", "C001", kTanaka, kFutsuu, "0000001", "1500", "0001", "002", "BANKA", "SHITENA",
-                      kSonota}) +
-                  record({"#2", "C002", "B", kFutsuu, "0000002", "0", "0009", "008", "BANKB", "SHITENB", ""}));
+                      kSonota, "500"}) +
+                  record({"#2", "C002", "B", kFutsuu, "0000002", "0", "0009", "008", "BANKB", "SHITENB", "", ""}));
     // The company account row now holds what was saved.
     EXPECT_EQ(set.HeaderStrColGrid.Cell(hcIraiCode, 1), "1234567890");
     EXPECT_EQ(set.HeaderStrColGrid.Cell(hcMonth, 1), "03");
@@ -487,6 +460,42 @@ TEST(SaveSlots, RoundTripOfFortyRowsGivesTheSameSet)
     EXPECT_EQ(shownRow, 1);
 }
 
+// The detail file's column after the new-customer text (the carried part
+// of the amount) is one the earlier version passes over: its detail grid of
+// eleven columns takes the first eleven fields of each record and writes
+// them back as the earlier layout. And a slot the earlier version saved
+// opens here with nothing carried.
+TEST(SaveSlots, TheCarriedColumnAndTheEarlierLayoutReadEachOther)
+{
+    ProgramDir dir;
+    TransferDataSet saved;
+    fillSmallSet(saved);
+    TStrColGrid g;
+    SetUpSlotGrid(g);
+    SaveSetToSlot(saved, g, 3, kMarch15);
+    const std::string detail = ReadBytes(dir.data("Detail03"));
+
+    TStrColGrid earlier(11, 2, 1, 1);
+    earlier.LoadFromBytes(detail, true);
+    ASSERT_EQ(earlier.RowCount(), 3);
+    for (int r = 1; r <= 2; ++r)
+        for (int c = 0; c < 11; ++c)
+            EXPECT_EQ(earlier.Cell(c, r), saved.DataStrColGrid.Cell(c, r)) << r << " " << c;
+    const std::string earlierBytes =
+        record({"#1", "C001", kTanaka, kFutsuu, "0000001", "1500", "0001", "002", "BANKA", "SHITENA", kSonota}) +
+        record({"#2", "C002", "B", kFutsuu, "0000002", "0", "0009", "008", "BANKB", "SHITENB", ""});
+    EXPECT_EQ(earlier.SaveToBytes(true), earlierBytes);
+
+    WriteBytes(dir.data("Detail03"), earlierBytes);
+    TransferDataSet opened;
+    OpenSlot(opened, 3);
+    ASSERT_EQ(opened.DataStrColGrid.RowCount(), 3);
+    EXPECT_EQ(opened.DataStrColGrid.Cell(dcShinki, 1), kSonota);
+    EXPECT_EQ(opened.DataStrColGrid.Cell(dcCarry, 1), "");
+    EXPECT_EQ(opened.DataStrColGrid.Cell(dcSeikyuu, 1), "1500");
+    EXPECT_EQ(opened.TotalAmount(), 1500);
+}
+
 // Colours and totals come from the rows read, never from the saved totals.
 TEST(SaveSlots, OpenRecomputesColoursAndTotals)
 {
@@ -583,7 +592,7 @@ TEST(SaveSlots, RowTooLongToOpenAgainIsNotSaved)
     const std::string header = record({"B", "S", "1", "2", "T", "A", "C", "N", "05", "10", "1", "1", "F"});
     // One detail record of exactly the longest length, its fields closed by eol.
     auto longestRecord = [](const std::string& eol) {
-        std::vector<std::string> fields = {"#1", "C001", "", "T", "A", "1500", "0001", "002", "BK", "SH", "X"};
+        std::vector<std::string> fields = {"#1", "C001", "", "T", "A", "1500", "0001", "002", "BK", "SH", "X", ""};
         std::size_t used = 0;
         for (const std::string& f : fields)
             used += f.size() + eol.size();

@@ -34,7 +34,7 @@ TEST(TransferDataSet, LayoutOfTheThreeTables)
     TransferDataSet set;
     EXPECT_EQ(set.HeaderStrColGrid.ColCount(), 13);
     EXPECT_EQ(set.HeaderStrColGrid.RowCount(), 2);
-    EXPECT_EQ(set.DataStrColGrid.ColCount(), 11);
+    EXPECT_EQ(set.DataStrColGrid.ColCount(), 12);
     EXPECT_EQ(set.DataStrColGrid.FixedCols(), 1);
     EXPECT_EQ(sjis::toUnicode(set.DataStrColGrid.Cell(dcSeikyuu, 0)), QStringLiteral("ご請求金額"));
     EXPECT_EQ(sjis::toUnicode(set.DataStrColGrid.Cell(dcShinki, 0)), QStringLiteral("新規"));
