@@ -336,19 +336,27 @@ public:
                 break;
             }
             case Target::Assistant: {
+                // A paste is a step of undo of its own; refused, it still
+                // ends the step before it.
+                if (separate && u.isEmpty() && !f->hasSelection())
+                    continue;
                 if (lacks(u)) {
                     expected.push_back({MessageKind::Warning, QStringLiteral("「€」(U+20AC) はシフトJISで扱えない文字のため入力できません。")});
-                    if (piece)
+                    if (separate)
+                        f->separate();
+                    else if (piece)
                         f->refusedInside();
                     continue;
                 }
                 const int bytes = Cp932Bytes(f->after(FieldModel::Edit::Insert, u).text);
                 if (bytes > 10 && bytes > Cp932Bytes(f->text)) {
-                    if (piece)
+                    if (separate)
+                        f->separate();
+                    else if (piece)
                         f->refusedInside();
                     continue;
                 }
-                if (f->typeIn(u))
+                if (separate ? f->pasteIn(u) : f->typeIn(u))
                     amountEdited(t);
                 break;
             }
@@ -940,7 +948,7 @@ struct Type : Command {
             Require(ChooseFromContextMenu(e, MenuItem::Paste), "貼り付け is disabled");
             if (t == MainSut::Target::Assistant) {
                 // The assistant's menu pastes as Ctrl+V does.
-                s.bringIn(t, Q(text), true);
+                s.bringIn(t, Q(text), true, true);
             } else if (clip != Q(text)) {
                 // The menu's paste of two lines: the field keeps the first
                 // line (the grid's editor as much as it takes), nothing to undo.

@@ -673,9 +673,9 @@ public:
                 plain.written(r->column);
         }
     }
-    // Text that comes in as one piece (a paste, a composition): converted,
-    // and refused whole when it holds a character code page 932 cannot hold
-    // (with a box) or would go beyond the field's bytes.
+    // A pasted text: converted, and refused whole when it holds a character
+    // code page 932 cannot hold (with a box) or would go beyond the field's
+    // bytes.
     void pasted(const QString& text)
     {
         const FieldRules* r = RulesOf(plain.focus);
@@ -683,17 +683,21 @@ public:
             return;
         FieldModel& f = plain.fields[std::size_t(r->column)];
         const QString in = r->bankCharacters ? BankForm(text) : text;
+        if (in.isEmpty() && !f.hasSelection())
+            return;
+        // A paste is a step of undo of its own; refused, it still ends the
+        // step before it.
         if (std::any_of(in.begin(), in.end(), Cp932Lacks)) {
             boxes.expect(MessageKind::Warning, RefusalText(*std::find_if(in.begin(), in.end(), Cp932Lacks)));
-            f.refusedInside();
+            f.separate();
             return;
         }
         const int bytes = Cp932Bytes(f.after(FieldModel::Edit::Insert, in).text);
         if (bytes > r->maxBytes && bytes > Cp932Bytes(f.text)) {
-            f.refusedInside();
+            f.separate();
             return;
         }
-        if (f.typeIn(in))
+        if (f.pasteIn(in))
             plain.written(r->column);
     }
     // A composition committed: a refused one leaves the field as it was
