@@ -5,8 +5,11 @@
 // the context menu's 元に戻す, 切り取り and 削除, the keys of the grid and its
 // editor, clicks on rows, cells and into the text, the assistant's
 // navigation (also held down), the month and the day typed and stepped with
-// their arrows (also held), mnemonics and menu items, the extraction, saving
-// into a slot and opening from one with their dialogs and questions,
+// their arrows (also held), mnemonics and menu items, a row's 新規 chosen
+// from its list (a click, F4, Alt+Down; picked or closed with Esc), the
+// extraction from customers new, changed, carried over, stopped, billed in
+// other months and marked 要確認, saving into a slot and opening from one
+// with their dialogs and questions,
 // closing the window with each answer, and the window sized and maximised
 // on the screens it is checked on.
 //
@@ -18,8 +21,9 @@
 // month and the day), the current row, what was last saved or opened, the
 // slots. After every action the window must agree with it: the grid holds
 // the model's rows (so nothing typed reached another row), the fields show
-// the model's text, caret and selection, the totals and the row colours
-// follow the committed amounts, "changed" (the flags, 変更) is set exactly
+// the model's text, caret and selection (新規 and 前月繰越 in each row as the
+// extraction's rules and the clerk's choices make them), the totals and the
+// row colours follow the committed amounts, "changed" (the flags, 変更) is set exactly
 // when the set differs from what was last saved or opened (an extracted set
 // counts as changed until it is saved), the assistant shows the current
 // row, no box came that the model did not expect, the slot files hold the
@@ -95,7 +99,8 @@ struct NoModel {};
 
 
 // The customers a sequence starts with: amounts that count and amounts that
-// do not, members of groups #1 and #3 or not.
+// do not, members of groups #1 and #3 or not, with the facts the extraction
+// reads (new, changed, carried over, stopped, billing months, 要確認).
 std::vector<CustomerRecord> Customers(int count, int seed)
 {
     static const char* amounts[] = {"1000", "", "500", "0", "2500", "99999", "1", "2147483647"};
@@ -111,6 +116,30 @@ std::vector<CustomerRecord> Customers(int count, int seed)
         CustomerRecord c = distinctCustomer(no.c_str(), amounts[k], {});
         for (int g : groups)
             c.SetMember(g, true);
+        // What is known of each from month to month: new or changed, an
+        // amount carried over (one that takes the sum beyond 32 bits too),
+        // stopped, billed in other months or in this one, marked 要確認.
+        const int f = (i * 5 + seed) % 16;
+        if (f == 1 || f == 9)
+            c.Shinki = "1";
+        else if (f == 2 || f == 10)
+            c.Shinki = "2";
+        if (f == 3 || f == 10) {
+            c.Carry = f == 3 ? "300" : "2147483000";
+            c.CarryDate = "19970227";
+        }
+        if (f == 4) {
+            c.Stop = "1";
+            c.StopNote = sj(QStringLiteral("解約"));
+        }
+        if (f == 5)
+            c.Months = "1,4,7,10";
+        if (f == 6)
+            c.Months = "3,9";
+        if (f == 7) {
+            c.CheckCode = "2";
+            c.CheckDate = "19970227";
+        }
         out.push_back(c);
     }
     return out;
@@ -559,7 +588,13 @@ public:
     void select(const Plan& plan, const std::function<void()>& press)
     {
         const bool asks = plain.changed();
-        messages.Begin(plan.answers);
+        // The question about the unsaved set gets the plan's answer; the one
+        // about the customers left out for a check いいえ (nothing printed).
+        std::vector<bool> answers;
+        if (asks)
+            answers.push_back(!plan.answers.empty() && plan.answers[0]);
+        answers.push_back(false);
+        messages.Begin(answers);
         const bool goesOn = !asks || (!plan.answers.empty() && plan.answers[0]);
         const std::string problem = AnswerModal(press, [&](QWidget* w) {
             auto* dialog = qobject_cast<TSelectForm*>(w);
@@ -572,16 +607,27 @@ public:
         if (asks)
             expectFirstQuestion(QStringLiteral("データが変更されていますが、保存もフロッピー作成もしていません。\r"
                                                "このまま続けてもいいですか？"));
-        else
-            Require(messages.shown().empty(), "the extraction asked" + messages.ShownTexts());
         if (!goesOn) {
+            Require(messages.shown().size() == (asks ? 1u : 0u), "the extraction asked" + messages.ShownTexts());
             Require(problem == "no modal window opened", "the extraction dialog: " + problem);
             return;
         }
         Require(problem.empty(), "the extraction dialog: " + problem);
-        if (!plan.start)
+        if (!plan.start) {
+            Require(messages.shown().size() == (asks ? 1u : 0u), "the extraction asked" + messages.ShownTexts());
             return;
+        }
         plain.extract(&company[0], customers, plan.group, Now().date().month(), 25);
+        // The customers marked 要確認 are left out, and the user is told.
+        const std::size_t boxes = (asks ? 1u : 0u) + (plain.leftForCheck > 0 ? 1u : 0u);
+        Require(messages.shown().size() == boxes, "the extraction showed" + messages.ShownTexts());
+        if (plain.leftForCheck > 0) {
+            const auto& b = messages.shown().back();
+            const QString text = QStringLiteral("要確認の請求先%1件は抽出していません。\r要確認の一覧を印刷しますか？")
+                                     .arg(plain.leftForCheck);
+            Require(b.kind == MessageKind::Question && b.text == text,
+                    "expected the question '" + Utf8(Messages::displayText(text)) + "'; shown:" + messages.ShownTexts());
+        }
         filled();
         // The extracted set is edited in the grid: the focus goes there.
         QCoreApplication::processEvents();
@@ -591,6 +637,10 @@ public:
 
     void save(const Plan& plan, const std::function<void()>& press)
     {
+        // Saving first recomputes the totals of a changed set, whatever the
+        // dialog comes to (a change of a row's 新規 alone did not).
+        if (plain.detailsChanged())
+            plain.totals = true;
         // The save question, then (after No) the question of 取消 about a typed name.
         messages.Begin({plan.answers.empty() || plan.answers[0], true});
         bool asked = false;
@@ -1420,6 +1470,62 @@ struct ClickCell : Command {
     void show(std::ostream& os) const override { os << describe(); }
 };
 
+// The 新規 of a row chosen from its drop-down list (新規, 変更, その他): a
+// click on the row's cell, or F4 or Alt+Down on the current row, while the
+// grid has the focus; the item clicked, or reached with the arrows and
+// Enter, or Esc (-1), which closes the list and changes nothing. A pick
+// that changes the cell changes the set; the current cell stays.
+struct ChooseShinki : Command {
+    DropDownWay way;
+    int pick;
+    int item;
+    bool mouse;
+    ChooseShinki()
+        : way(*rc::gen::element(DropDownWay::Click, DropDownWay::F4, DropDownWay::AltDown)),
+          pick(*rc::gen::inRange(0, 25)), item(*rc::gen::inRange(-1, 3)), mouse(*rc::gen::arbitrary<bool>())
+    {
+    }
+    ChooseShinki(DropDownWay w, int p, int i, bool m = false) : way(w), pick(p), item(i), mouse(m) {}
+    void run(const NoModel&, MainSut& s) const override
+    {
+        s.messages.Begin({});
+        if (s.target() != MainSut::Target::Grid || !s.main()->isActiveWindow()) {
+            s.check(describe() + " (not done: the grid has not the focus)");
+            return;
+        }
+        TStrColGridView* view = s.grid();
+        const int row = way == DropDownWay::Click ? 1 + pick % int(s.plain.rows.size()) : s.plain.cur + 1;
+        if (way == DropDownWay::Click) {
+            // The user scrolls the cell into view and clicks it.
+            view->ScrollToCell(dcShinki, row);
+            ClickGridCell(view, dcShinki, row);
+        } else {
+            PressKey(way == DropDownWay::F4 ? Qt::Key_F4 : Qt::Key_Down,
+                     way == DropDownWay::F4 ? Qt::NoModifier : Qt::AltModifier);
+        }
+        Require(view->choiceBox() && view->choiceBox()->view()->isVisible(), "the list of 新規 did not open");
+        PickInOpenList(view->choiceBox()->view(), item, mouse);
+        QCoreApplication::processEvents();
+        static const char16_t* items[] = {u"新規", u"変更", u"その他"};
+        if (item >= 0)
+            s.plain.rows[std::size_t(row - 1)][dcShinki] = sj(QString::fromUtf16(items[item]));
+        // The list is a window of its own that the platform activates:
+        // whether the amount's editor keeps its selection the model does
+        // not know.
+        s.settle();
+        s.unsure.insert(MainSut::Target::Grid);
+        s.check(describe() + " (row " + std::to_string(row) + ")");
+    }
+    std::string describe() const
+    {
+        static const char* ways[] = {"click", "F4", "Alt+Down"};
+        static const char* items[] = {"Esc", "新規", "変更", "その他"};
+        return std::string("新規 of row #") + std::to_string(pick) + " by " + ways[int(way)] + ": " +
+               items[item + 1] + (mouse && item >= 0 ? " clicked" : "");
+    }
+    void show(std::ostream& os) const override { os << describe(); }
+};
+
 // A click into the month, the day or the assistant's amount, before
 // character #pick.
 struct ClickField : Command {
@@ -1631,7 +1737,8 @@ void PlayOneSequence()
                                  rc::state::gen::execOneOfWithArgs<
                                      Type, Type, Type, Type, Caret, Caret, EditCommand, Keystroke, Keystroke, Keystroke,
                                      Keystroke, Press, Press, Press, CloseBox, ClickCell, ClickCell, ClickCell,
-                                     ClickField, ClickField, Spinner, Navigate, Navigate, Assistant, Resize>()));
+                                     ClickField, ClickField, Spinner, Navigate, Navigate, Assistant, Resize,
+                                     ChooseShinki>()));
     rc::state::runAll(commands, NoModel{}, sut);
 }
 
@@ -1742,6 +1849,26 @@ TEST(MainFormActions, AFilledSetStartsTheGridsEditorAfresh)
                      Press(MainSut::Cmd::Save, Press::Menu, save), Press(MainSut::Cmd::Open, Press::Mnemonic, open),
                      EditCommand(EditCommand::Escape));
     }
+}
+
+// The extraction takes what is known of each customer: 新規 and 変更 in the
+// 新規 column, an amount carried over added to the row's own and shown in
+// 前月繰越 (beyond 32 bits too), stopped customers and those not billed this
+// month left out, those marked 要確認 left out and counted in a question.
+// The clerk changes a row's 新規 from its list; the set is then changed, a
+// save keeps it and opening the slot brings it back.
+TEST(MainFormActions, TheStateColumnsComeFromTheCustomersAndTheClerk)
+{
+    MainSut s(16, 0);
+    Plan extract = Answers({true, true, true});
+    Plan save = Answers({true, true, false});
+    save.slot = 3;
+    Plan open = Answers({true, true, false});
+    open.slot = 3;
+    PlaySequence(NoModel{}, s, Press(MainSut::Cmd::Select, Press::Click, extract),
+                 ChooseShinki(DropDownWay::F4, 0, 1), ChooseShinki(DropDownWay::Click, 4, 0, true),
+                 ChooseShinki(DropDownWay::AltDown, 0, -1), Press(MainSut::Cmd::Save, Press::Menu, save),
+                 ChooseShinki(DropDownWay::Click, 2, 2), Press(MainSut::Cmd::Open, Press::Mnemonic, open));
 }
 
 // Dragged smaller than its layout, the main window laid its command buttons
