@@ -932,12 +932,6 @@ struct Type : Command {
     std::string text;
     Type() : how(*rc::gen::element(Keys, Keys, Keys, InputMethod, Clipboard, ShiftInsert, Menu)), text(*TypedText())
     {
-        // (Not the character CP932 lacks in a composition: begun over a
-        // selection it replaces it, and the grid's editor does not bring the
-        // selection back when it then refuses the composition.)
-        if (how == InputMethod)
-            text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return (unsigned char)c >= 0x80; }),
-                       text.end());
         if (text.empty())
             text = "1";
     }
@@ -969,6 +963,15 @@ struct Type : Command {
             // Only the grid's editor takes the input method; begun over a
             // selection the composition replaces it.
             if (t == MainSut::Target::Grid && f) {
+                if (text.find("€") != std::string::npos) {
+                    // Refused whole, with a box: the selection it replaced
+                    // comes back, and the step of undo ends.
+                    s.expected.push_back({MessageKind::Error, QStringLiteral("「€」(U+20AC) はシフトJISで扱えない文字のため入力できません。")});
+                    f->startComposing(Q(text));
+                    f->composing.clear();
+                    f->refuseComposition();
+                    break;
+                }
                 if (f->hasSelection()) {
                     f->del();
                     s.written(t);
