@@ -68,12 +68,17 @@ public:
     explicit EditExValidator(TEditEx* edit) : SingleLineValidator(edit), edit_(edit) {}
 
     mutable bool armed = false;
+    // The user is bringing text in: a paste, a drop or a composition that
+    // gives a text the field held before (the one before a Backspace, say)
+    // is still held to the limits.
+    mutable bool bringingIn = false;
     mutable bool refused = false;
     mutable bool tooLong = false;
     mutable QString badChar;
 
 protected:
     bool isUserEdit() const override { return armed; }
+    bool takesHeldText() const override { return !bringingIn; }
 
     State check(QString& after, int& pos, const TextChange& change) const override
     {
@@ -140,7 +145,11 @@ bool TEditEx::event(QEvent* e)
         commitComposition();
     if (e->type() == QEvent::InputMethod)
         return compositionEvent(static_cast<QInputMethodEvent*>(e));
+    const bool was = validator_->bringingIn;
+    if (e->type() == QEvent::Drop)
+        validator_->bringingIn = true;
     userEdit([&] { result = QLineEdit::event(e); });
+    validator_->bringingIn = was;
     return result;
 }
 
@@ -153,6 +162,8 @@ bool TEditEx::compositionEvent(QInputMethodEvent* im)
     composition_->before(im);
     bool result = false;
     bool refused = false;
+    const bool was = validator_->bringingIn;
+    validator_->bringingIn = true;
     const QString commit = bankCharacters_ ? incoming(im->commitString()) : im->commitString();
     if (commit != im->commitString()) {
         QInputMethodEvent converted(im->preeditString(), im->attributes());
@@ -162,6 +173,7 @@ bool TEditEx::compositionEvent(QInputMethodEvent* im)
     } else {
         refused = userEdit([&] { result = QLineEdit::event(im); });
     }
+    validator_->bringingIn = was;
     composition_->after(im, refused);
     return result;
 }
@@ -212,7 +224,10 @@ QString TEditEx::incoming(const QString& text) const
 
 void TEditEx::pasteClipboard()
 {
+    const bool was = validator_->bringingIn;
+    validator_->bringingIn = true;
     PasteFirstLine(this, QClipboard::Clipboard, [this](const QString& text) { return incoming(text); });
+    validator_->bringingIn = was;
 }
 
 bool TEditEx::acceptsTypedText(const QString& typed)

@@ -212,7 +212,7 @@ bool SingleLineValidator::held(const QString& text) const
 
 QValidator::State SingleLineValidator::validate(QString& input, int& pos) const
 {
-    if (input == current_ || !isUserEdit() || held(input))
+    if (input == current_ || !isUserEdit() || (takesHeldText() && held(input)))
         return Acceptable;
     TextChange change = FindTextChange(current_, input, pos);
     const QString inserted = input.mid(change.at, change.inserted);

@@ -99,7 +99,8 @@ bool CommitFocusedComposition(QWidget* window);
 // break only the first line is kept; then the field's own checks (check())
 // may refuse the change or shorten what it inserts. Text the program puts
 // in is never refused or cut, and a text the field held before since the
-// program last set it (an undo brings it back) is taken as it is.
+// program last set it (an undo brings it back) is taken as it is, except
+// while the field says the user is bringing text in (takesHeldText()).
 class SingleLineValidator : public QValidator {
 public:
     explicit SingleLineValidator(QLineEdit* edit);
@@ -112,6 +113,9 @@ public:
 protected:
     // False while the program (not the user) changes the text.
     virtual bool isUserEdit() const { return true; }
+    // False while the user brings text in (a paste, a drop, a composition):
+    // what it gives is checked also when the field held it before.
+    virtual bool takesHeldText() const { return true; }
     // The field's own checks of a change by the user, line breaks already
     // cut. `after` and `pos` may be changed to shorten the inserted part
     // (change.inserted tells its length); Invalid refuses the change.

@@ -1898,3 +1898,14 @@ TEST(MainFormActions, AClickOnTheAmountAfterTheAssistantClosedLandsWhereTheUserS
     PlaySequence(NoModel{}, s, Assistant(Assistant::Click), Press(MainSut::Cmd::Select, Press::Click, extract),
                  Keystroke(Qt::Key_Return, enter), Assistant(Assistant::CloseBox), ClickCell(0, 5, 0));
 }
+
+// An amount longer than the assistant takes (ten bytes), typed into the grid
+// and shortened in the assistant, did grow back by the context menu's paste
+// when that gave the text it had before.
+TEST(MainFormActions, AnAmountShortenedInTheAssistantCannotGrowBackByAPaste)
+{
+    MainSut s(3, 0);
+    PlaySequence(NoModel{}, s, ClickCell(0, 2), Type(Type::Keys, "ア1,500"), Type(Type::ShiftInsert, "ア５0"),
+                 Assistant(Assistant::Mnemonic), Keystroke(Qt::Key_Backspace), Type(Type::Menu, "0"),
+                 Type(Type::ShiftInsert, "0"));
+}
