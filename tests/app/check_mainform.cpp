@@ -354,8 +354,17 @@ public:
                             f->separate();
                         continue;
                     }
-                    // As much as there is room for: the field cut it, nothing to undo.
-                    f->rewrite(f->after(FieldModel::Edit::Insert, u.left(room)));
+                    // As much as there is room for: the field cut it, nothing to
+                    // undo; when that gives the text it has, nothing changes
+                    // (the selection stays).
+                    const FieldModel::State cut = f->after(FieldModel::Edit::Insert, u.left(room));
+                    if (cut.text == f->text) {
+                        f->refusedInside();
+                        if (separate)
+                            f->separate();
+                        continue;
+                    }
+                    f->rewrite(cut);
                 } else if (separate) {
                     f->pasteIn(u);
                 } else {
@@ -965,11 +974,17 @@ struct Type : Command {
             if (t == MainSut::Target::Grid && f) {
                 if (text.find("€") != std::string::npos) {
                     // Refused whole, with a box: the selection it replaced
-                    // comes back, and the step of undo ends.
+                    // (gone from the cell, and so from the assistant, as the
+                    // composition began) comes back, and the step of undo ends.
                     s.expected.push_back({MessageKind::Error, QStringLiteral("「€」(U+20AC) はシフトJISで扱えない文字のため入力できません。")});
+                    const bool selection = f->hasSelection();
                     f->startComposing(Q(text));
                     f->composing.clear();
+                    if (selection)
+                        s.written(t);
                     f->refuseComposition();
+                    if (selection)
+                        s.written(t);
                     break;
                 }
                 if (f->hasSelection()) {
@@ -1908,4 +1923,12 @@ TEST(MainFormActions, AnAmountShortenedInTheAssistantCannotGrowBackByAPaste)
     PlaySequence(NoModel{}, s, ClickCell(0, 2), Type(Type::Keys, "ア1,500"), Type(Type::ShiftInsert, "ア５0"),
                  Assistant(Assistant::Mnemonic), Keystroke(Qt::Key_Backspace), Type(Type::Menu, "0"),
                  Type(Type::ShiftInsert, "0"));
+}
+// A paste over the selection cut to what fits the editor (ten characters)
+// that gives the text the editor has changes nothing: the selection stays.
+TEST(MainFormActions, APasteCutToTheTextTheEditorHasChangesNothing)
+{
+    MainSut s(8, 0);
+    PlaySequence(NoModel{}, s, Press(MainSut::Cmd::Select, Press::Click, Answers({true, true, false})),
+                 CloseBox(Answers({false, true, true})), Caret(Caret::ShiftLeft), Type(Type::ShiftInsert, "1,500"));
 }
