@@ -26,7 +26,7 @@ public:
 
     // The repetition has ended (release, or the button became disabled, or a
     // click raised an error).
-    TNotifyEvent OnRepeatExpired;
+    TNotifyEvent OnRepeatExpired{this};
 
     // Esc in the window clicks the cancel button.
     bool cancel() const { return IsCancelButton(this); }

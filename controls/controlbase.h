@@ -1,11 +1,11 @@
 #pragma once
 // Types and helpers shared by the extended controls.
+#include "controls/controlevent.h"
 #include "controls/gridmodel/gridtypes.h" // TArrangement, shared with the grid
 
 #include <QChar>
 #include <QFlags>
 #include <QRect>
-#include <functional>
 #include <initializer_list>
 
 class QAbstractButton;
@@ -16,12 +16,15 @@ class QWidget;
 
 namespace kelbrin {
 
+// The controls' events (controlevent.h: a handler ends with its receiver).
 // Event with the sender only (OnReturn, OnDataChange, OnRepeatExpired, ...).
-using TNotifyEvent = std::function<void(QObject* sender)>;
+using TNotifyEvent = TEvent<void(QObject* sender)>;
 // Key press with its character; setting the character to QChar() drops the key.
-using TKeyPressEvent = std::function<void(QObject* sender, QChar& key)>;
+using TKeyPressEvent = TEvent<void(QObject* sender, QChar& key)>;
 // Key down with its Qt key code; setting the key to 0 drops it.
-using TKeyEvent = std::function<void(QObject* sender, int& key, Qt::KeyboardModifiers shift)>;
+using TKeyEvent = TEvent<void(QObject* sender, int& key, Qt::KeyboardModifiers shift)>;
+// Asked before something happens; false keeps it from happening.
+using TCheckEvent = TEvent<bool(QObject* sender)>;
 
 enum TBorderStyle { bsNone, bsSingle };
 enum TPanelBevel { bvNone, bvLowered, bvRaised };

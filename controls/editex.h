@@ -96,10 +96,10 @@ public:
     // The text of the composition still open ("" when none).
     QString composition() const;
 
-    TNotifyEvent OnReturn;
-    TNotifyEvent OnDataChange;
-    TKeyEvent OnKeyDown;
-    TKeyPressEvent OnKeyPress;
+    TNotifyEvent OnReturn{this};
+    TNotifyEvent OnDataChange{this};
+    TKeyEvent OnKeyDown{this};
+    TKeyPressEvent OnKeyPress{this};
 
 protected:
     bool event(QEvent* e) override;
@@ -153,8 +153,8 @@ public:
     // Only the reference for OnDataChange (what Esc brings back stays).
     void setChangeReference(const QString& text) { remembered_ = text; }
 
-    TNotifyEvent OnReturn;
-    TNotifyEvent OnDataChange;
+    TNotifyEvent OnReturn{this};
+    TNotifyEvent OnDataChange{this};
 
     void showPopup() override;
 
@@ -184,8 +184,8 @@ public:
     explicit TCheckBoxEx(const QString& text, QWidget* parent = nullptr);
 
     // Asked before the box toggles; false keeps the state.
-    std::function<bool(QObject* sender)> OnCheck;
-    TNotifyEvent OnReturn;
+    TCheckEvent OnCheck{this};
+    TNotifyEvent OnReturn{this};
 
 protected:
     void nextCheckState() override;

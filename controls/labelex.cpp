@@ -441,4 +441,16 @@ TLabelEx* NewTitleLabel(QWidget* parent, const QString& text, int x, int y, int 
     return title;
 }
 
+TPanelEx* NewStatusPanel(QWidget* parent, const QString& text, int x, int y, int width, int height)
+{
+    auto* status = new TPanelEx(parent);
+    status->setObjectName(QStringLiteral("StatusPanel"));
+    status->setBevelOuter(bvLowered);
+    status->setBorderScaled(true);
+    status->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    status->setText(text);
+    place(status, x, y, width, height);
+    return status;
+}
+
 } // namespace kelbrin

@@ -193,4 +193,8 @@ private:
 // with the text at the left, placed at design coordinates.
 TLabelEx* NewTitleLabel(QWidget* parent, const QString& text, int x, int y, int width, int height);
 
+// The status line at the bottom of a window: a sunken panel named
+// "StatusPanel" with the text at the left, placed at design coordinates.
+TPanelEx* NewStatusPanel(QWidget* parent, const QString& text, int x, int y, int width, int height);
+
 } // namespace kelbrin

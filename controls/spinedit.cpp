@@ -121,8 +121,9 @@ TSpinEdit::TSpinEdit(QWidget* parent) : QLineEdit(parent), button_(new TSpinButt
     button_->setFocusPolicy(Qt::NoFocus);
     button_->setFocusControl(this);
     button_->setCursor(Qt::ArrowCursor);
-    button_->OnUpClick = [this](QObject*) { UpClick(); };
-    button_->OnDownClick = [this](QObject*) { DownClick(); };
+    // The arrows' events belong to this field, not to its window.
+    button_->OnUpClick.bind(this, [this](QObject*) { UpClick(); });
+    button_->OnDownClick.bind(this, [this](QObject*) { DownClick(); });
     setTextMargins(0, 0, kButtonWidth, 0);
     setValidator(new SingleLineValidator(this));
     setText(QStringLiteral("0"));

@@ -22,8 +22,8 @@ public:
     QWidget* focusControl() const { return focusControl_; }
     void setFocusControl(QWidget* w) { focusControl_ = w; }
 
-    TNotifyEvent OnUpClick;
-    TNotifyEvent OnDownClick;
+    TNotifyEvent OnUpClick{this};
+    TNotifyEvent OnDownClick{this};
 
     QSize sizeHint() const override { return QSize(15, 20); }
 
@@ -88,8 +88,8 @@ public:
 
     TSpinButton* spinButton() const { return button_; }
 
-    TKeyEvent OnKeyDown;
-    TKeyPressEvent OnKeyPress;
+    TKeyEvent OnKeyDown{this};
+    TKeyPressEvent OnKeyPress{this};
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;

@@ -117,14 +117,14 @@ public:
     // handles it: printable text, Backspace ('\b'), Enter ('\r'), Esc ('\x1b').
     // Setting key to QChar() consumes the key; setting another character
     // types that one instead.
-    TKeyPressEvent OnKeyPress;
+    TKeyPressEvent OnKeyPress{this};
     // A key pressed in the grid or its editor (Qt key code), before anything
     // else; setting key to 0 consumes it.
-    TKeyEvent OnKeyDown;
+    TKeyEvent OnKeyDown{this};
     // The focus came into the grid (or its editor) from another control of
     // the window / left it for another control. Switching windows is neither.
-    TNotifyEvent OnEnter;
-    TNotifyEvent OnExit;
+    TNotifyEvent OnEnter{this};
+    TNotifyEvent OnExit{this};
 
     // ---- Column widths and row heights ----------------------------------------
     // One entry per column (row) of the model; 0 hides the column (row).

@@ -6,6 +6,7 @@
 #include "controls/messagelistdialog.h"
 #include "controls/labelex.h"
 #include "controls/strcolgridview.h"
+#include "foundation/accounttypes.h"
 #include "foundation/datafile.h"
 #include "foundation/errors.h"
 #include "foundation/format.h"
@@ -82,7 +83,7 @@ QString Count(std::size_t n) { return QString::fromStdString(FormatThousands(std
 TCustomForm::TCustomForm(BankCodeSource* bankCodes, const GroupTable& groups, QWidget* parent)
     : TSizableForm(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint |
                                Qt::WindowCloseButtonHint),
-      bankCodes_(bankCodes), groups_(groups)
+      bank_(bankCodes), groups_(groups)
 {
     setObjectName(QStringLiteral("CustomForm"));
     setWindowTitle(QStringLiteral("請求先マスタ登録"));
@@ -90,22 +91,12 @@ TCustomForm::TCustomForm(BankCodeSource* bankCodes, const GroupTable& groups, QW
 
     NewTitleLabel(this, QStringLiteral("★ 請求先の情報を登録します"), 8, 8, 644, 30);
 
-    CustomStrColGrid = new TStrColGridView(this);
-    CustomStrColGrid->setObjectName(QStringLiteral("CustomStrColGrid"));
+    CustomStrColGrid = NewRecordList(this, "CustomStrColGrid", kColumns, 2,
+                                     {QStringLiteral("ﾃﾞｰﾀ番号"), QStringLiteral("顧客番号"), QStringLiteral("預金者名"),
+                                      QStringLiteral("預金種目"), QStringLiteral("口座番号"), QStringLiteral("ご請求額")},
+                                     {}, [this](int row) { CustomStrColGridSelectCell(row); });
     TStrColGrid& g = CustomStrColGrid->model();
-    g.SetColCount(kColumns);
-    g.SetRowCount(2);
-    g.SetFixedCols(1);
-    g.SetFixedRows(1);
-    std::vector<std::string> titles;
-    for (const QString& t : {QStringLiteral("ﾃﾞｰﾀ番号"), QStringLiteral("顧客番号"), QStringLiteral("預金者名"),
-                             QStringLiteral("預金種目"), QStringLiteral("口座番号"), QStringLiteral("ご請求額")})
-        titles.push_back(sjis::fromUnicode(t));
-    titles.resize(kColumns);
-    g.SetColTitles(titles);
-    g.ApplyTitles();
     g.SetCell(0, 1, dataNumber(1));
-    g.SetOptions((g.Options() | goRowSelect) & ~(goEditing | goAlwaysShowEditor | goRangeSelect));
     g.SetDefaultColCount(6);
     g.SetDefaultRowCount(11);
     g.AutoNewRow = true;
@@ -115,27 +106,15 @@ TCustomForm::TCustomForm(BankCodeSource* bankCodes, const GroupTable& groups, QW
     // The vertical bar is always there, disabled while every row fits.
     CustomStrColGrid->setScrollBars(ssVertical);
     CustomStrColGrid->setTag(-1);
-    CustomStrColGrid->setAlwaysShowSelection(true);
     CustomStrColGrid->setAutoAspect(asScroll);
-    CustomStrColGrid->setFocusPolicy(Qt::ClickFocus);
     place(CustomStrColGrid, 8, 46, 644, 254);
-    g.OnSelectCell = [this](TStrColGrid& grid, int, int row, bool&) {
-        if (row != grid.Row())
-            CustomStrColGridSelectCell(row);
-    };
     g.OnNewRow = [this](TStrColGrid&, int row) { CustomStrColGridNewRow(row); };
 
     BuildInputArea();
     BuildFactsArea();
     BuildButtons();
 
-    StatusPanel = new TPanelEx(this);
-    StatusPanel->setObjectName(QStringLiteral("StatusPanel"));
-    StatusPanel->setBevelOuter(bvLowered);
-    StatusPanel->setBorderScaled(true);
-    StatusPanel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    StatusPanel->setText(QStringLiteral("変更したら、登録ボタンを押してください"));
-    place(StatusPanel, 0, 680, 660, 26);
+    StatusPanel = NewStatusPanel(this, QStringLiteral("変更したら、登録ボタンを押してください"), 0, 680, 660, 26);
 
     rowWatch_ = std::make_unique<RowWatch>(*this);
     g.AddObserver(rowWatch_.get());
@@ -150,10 +129,6 @@ TCustomForm::~TCustomForm()
     if (QWidget* f = QApplication::focusWidget(); f && isAncestorOf(f))
         f->clearFocus();
     Grid().RemoveObserver(rowWatch_.get());
-    // The window goes inactive as it is destroyed, which ends a held 前 or
-    // 次; by then this form is gone and must not be told.
-    PriorBitBtn->OnRepeatExpired = nullptr;
-    NextBitBtn->OnRepeatExpired = nullptr;
 }
 
 TStrColGrid& TCustomForm::Grid() const { return CustomStrColGrid->model(); }
@@ -182,19 +157,17 @@ void TCustomForm::BuildInputArea()
     AccountNameEdit = addEdit("AccountNameEdit", ufAccountName, 30, QString());
     place(AccountNameEdit, 360, 38, 270, 26);
 
-    label(QStringLiteral("銀行名"), 8, 72, 92);
-    BankEdit = addEdit("BankEdit", ufBank, 15, QString());
-    place(BankEdit, 100, 70, 150, 26);
-    label(QStringLiteral("銀行ｺｰﾄﾞ"), 266, 72, 76);
-    BankCodeEdit = addEdit("BankCodeEdit", ufBankCode, 4, QStringLiteral("数字４桁"));
-    BankCodeEdit->setAttribute(Qt::WA_InputMethodEnabled, false);
-    place(BankCodeEdit, 342, 70, 56, 26);
-    BankCodeBitBtn = new TColorBitBtn(QStringLiteral("一覧(&V)…"), DataPanel);
-    BankCodeBitBtn->setObjectName(QStringLiteral("BankCodeBitBtn"));
-    BankCodeBitBtn->setToolTip(QStringLiteral("登録済みの銀行ｺｰﾄﾞ・支店ｺｰﾄﾞから選択します"));
-    BankCodeBitBtn->setFocusPolicy(Qt::ClickFocus);
-    place(BankCodeBitBtn, 416, 68, 100, 30);
-    ConnectCommand(BankCodeBitBtn, [this] { BankCodeBitBtnClick(); });
+    const PlacedBankFields bank = PlaceBankFields(
+        DataPanel, 70, {ufBank, ufBankCode, ufShiten, ufShitenCode},
+        [this](const char* name, int column, int maxBytes, const QString& hint) {
+            return addEdit(name, column, maxBytes, hint);
+        },
+        416, 68, [this] { BankEditDataChange(); }, [this] { BankCodeBitBtnClick(); });
+    BankEdit = bank.fields.Bank;
+    BankCodeEdit = bank.fields.BankCode;
+    ShitenEdit = bank.fields.Shiten;
+    ShitenCodeEdit = bank.fields.ShitenCode;
+    BankCodeBitBtn = bank.list;
     YuchoBitBtn = new TColorBitBtn(QStringLiteral("ゆうちょ(&J)…"), DataPanel);
     YuchoBitBtn->setObjectName(QStringLiteral("YuchoBitBtn"));
     YuchoBitBtn->setToolTip(QStringLiteral("ゆうちょ銀行の記号・番号から銀行・支店・預金種目・口座番号を入れます"));
@@ -202,19 +175,10 @@ void TCustomForm::BuildInputArea()
     place(YuchoBitBtn, 522, 68, 110, 30);
     ConnectCommand(YuchoBitBtn, [this] { YuchoBitBtnClick(); });
 
-    label(QStringLiteral("支店名"), 8, 104, 92);
-    ShitenEdit = addEdit("ShitenEdit", ufShiten, 15, QString());
-    place(ShitenEdit, 100, 102, 150, 26);
-    label(QStringLiteral("支店ｺｰﾄﾞ"), 266, 104, 76);
-    ShitenCodeEdit = addEdit("ShitenCodeEdit", ufShitenCode, 3, QStringLiteral("数字３桁"));
-    ShitenCodeEdit->setAttribute(Qt::WA_InputMethodEnabled, false);
-    place(ShitenCodeEdit, 342, 102, 46, 26);
-
     label(QStringLiteral("預金種目"), 8, 136, 92);
     ShubetsuComboBox = new TComboBoxEx(DataPanel);
     ShubetsuComboBox->setObjectName(QStringLiteral("ShubetsuComboBox"));
-    ShubetsuComboBox->addItems({QStringLiteral("普通"), QStringLiteral("当座"), QStringLiteral("納税準備"),
-                                QStringLiteral("従業員預り"), QStringLiteral("その他")});
+    ShubetsuComboBox->addItems(AccountTypeNames(AccountOwner::Customer));
     ShubetsuComboBox->setCurrentIndex(-1);
     place(ShubetsuComboBox, 100, 134, 110, 26);
     connect(ShubetsuComboBox, &QComboBox::currentTextChanged, this,
@@ -248,15 +212,11 @@ void TCustomForm::BuildInputArea()
         CheckBoxEx[std::size_t(n - 1)] = b;
     }
 
-    // Names take kana and come in as bank characters.
-    for (TEditEx* e : {AccountNameEdit, BankEdit, ShitenEdit}) {
-        e->setKanaKey(true);
-        e->setBankCharacters(true);
-    }
+    // The name takes kana and comes in as bank characters, as the bank's do.
+    AccountNameEdit->setKanaKey(true);
+    AccountNameEdit->setBankCharacters(true);
     for (TEditEx* e : {CustomNoEdit, AccountNameEdit, AccountEdit, SeikyuuEdit})
         e->OnDataChange = [this](QObject*) { InputEditDataChange(); };
-    for (TEditEx* e : {BankEdit, BankCodeEdit, ShitenEdit, ShitenCodeEdit})
-        e->OnDataChange = [this](QObject*) { BankEditDataChange(); };
 }
 
 void TCustomForm::BuildFactsArea()
@@ -325,10 +285,7 @@ void TCustomForm::BuildButtons()
         b = NewColorBitBtn(this, name, caption, hint);
         place(b, x, y, w, 32);
     };
-    button(FirstBitBtn, "FirstBitBtn", QStringLiteral("先頭(&F)"), QString(), 8, 612, 70);
-    button(PriorBitBtn, "PriorBitBtn", QStringLiteral("前(&B)"), QString(), 80, 612, 70);
-    button(NextBitBtn, "NextBitBtn", QStringLiteral("次(&N)"), QString(), 152, 612, 70);
-    button(LastBitBtn, "LastBitBtn", QStringLiteral("最終(&L)"), QString(), 224, 612, 70);
+    PlaceNavigationButtons(this, 8, 612, 70, 72);
     button(SortBitBtn, "SortBitBtn", QStringLiteral("並替(&T)…"), QStringLiteral("請求先マスタを並替えします"), 460,
            612, 94);
     button(PrintBitBtn, "PrintBitBtn", QStringLiteral("印刷(&P)…"), QStringLiteral("請求先マスタを印刷します"), 558, 612,
@@ -347,14 +304,6 @@ void TCustomForm::BuildButtons()
     button(HistoryBitBtn, "HistoryBitBtn", QStringLiteral("履歴(&Y)…"), QStringLiteral("この請求先の振替結果の履歴を表示します"),
            362, 612, 94);
     ConnectCommand(HistoryBitBtn, [this] { HistoryBitBtnClick(); });
-    PriorBitBtn->setAllowTimer(true);
-    NextBitBtn->setAllowTimer(true);
-    ConnectCommand(FirstBitBtn, [this] { FirstBitBtnClick(); });
-    ConnectCommand(PriorBitBtn, [this] { PriorBitBtnClick(); });
-    ConnectCommand(NextBitBtn, [this] { NextBitBtnClick(); });
-    ConnectCommand(LastBitBtn, [this] { LastBitBtnClick(); });
-    PriorBitBtn->OnRepeatExpired = [this](QObject*) { MoveBitBtnRepeatExpired(); };
-    NextBitBtn->OnRepeatExpired = [this](QObject*) { MoveBitBtnRepeatExpired(); };
     ConnectCommand(SortBitBtn, [this] { SortBitBtnClick(); });
     ConnectCommand(PrintBitBtn, [this] { PrintBitBtnClick(); });
     ConnectCommand(RegistBitBtn, [this] { RegistBitBtnClick(); });
@@ -410,7 +359,7 @@ void TCustomForm::FormCreate(const GroupTable& groups)
         loaded_ = LoadMaster();
     }
     ShowCurrentRow();
-    bankChanged_ = false;
+    bank_.Forget();
     changes_.Reset(g);
     SetModified(false);
     savedRowCount_ = g.RowCount();
@@ -565,10 +514,7 @@ void TCustomForm::ListReordered(bool rowsMoved)
 void TCustomForm::CommitFields()
 {
     LongVowelsToHyphens({AccountNameEdit, BankEdit, ShitenEdit});
-    if (bankChanged_) {
-        LearnBankCode(bankCodes_, bankFields());
-        bankChanged_ = false;
-    }
+    bank_.Learn(bankFields());
 }
 
 BankFields TCustomForm::bankFields() const { return {BankEdit, BankCodeEdit, ShitenEdit, ShitenCodeEdit}; }
@@ -622,7 +568,7 @@ void TCustomForm::InputEditDataChange()
 
 void TCustomForm::BankEditDataChange()
 {
-    bankChanged_ = true;
+    bank_.Changed();
     InputEditDataChange();
 }
 
@@ -662,26 +608,15 @@ void TCustomForm::CheckClearBitBtnClick()
 
 void TCustomForm::InputEditReturn() { focusNextChild(); }
 
-void TCustomForm::NextBitBtnReturn()
-{
-    if (NextBitBtn->isEnabled())
-        NextBitBtn->setFocus(Qt::TabFocusReason);
-    else
-        CustomNoEdit->setFocus(Qt::TabFocusReason);
-}
+void TCustomForm::NextBitBtnReturn() { FocusNextButtonOr(NextBitBtn, CustomNoEdit); }
 
 void TCustomForm::UpdateNavigation(int row)
 {
     const int first = Grid().FixedRows();
-    FirstBitBtn->setEnabled(row != first);
-    PriorBitBtn->setEnabled(row != first);
-    if (row != LastRow()) {
-        NextBitBtn->setEnabled(true);
-        LastBitBtn->setEnabled(true);
-    } else {
-        LastBitBtn->setEnabled(false);
-        NextBitBtn->setEnabled(!Grid().IsRowEmpty(row));
-    }
+    // 次 on the last row appends a row for a new entry, unless it is that row.
+    const bool last = row == LastRow();
+    SetNavigation({FirstBitBtn, PriorBitBtn, NextBitBtn, LastBitBtn}, row != first, row != first,
+                  !last || !Grid().IsRowEmpty(row), !last);
 }
 
 void TCustomForm::CustomStrColGridSelectCell(int)
@@ -726,20 +661,20 @@ void TCustomForm::FirstBitBtnClick()
     MoveToRow(Grid().FixedRows(), true);
 }
 
-void TCustomForm::PriorBitBtnClick() { MoveToRow(CurrentRow() - 1, !PriorBitBtn->repeating()); }
+void TCustomForm::PriorBitBtnClick(bool focusFields) { MoveToRow(CurrentRow() - 1, focusFields); }
 
-void TCustomForm::NextBitBtnClick()
+void TCustomForm::NextBitBtnClick(bool focusFields)
 {
     TStrColGrid& g = Grid();
     if (CurrentRow() < LastRow()) {
-        MoveToRow(CurrentRow() + 1, !NextBitBtn->repeating());
+        MoveToRow(CurrentRow() + 1, focusFields);
         return;
     }
     if (!g.IsRowEmpty(LastRow()))
         g.AddRow(); // shows the new row through its event
     // The new row is empty: the button is disabled and a repetition stops.
     UpdateNavigation(CurrentRow());
-    if (!NextBitBtn->repeating())
+    if (focusFields)
         FocusEntry(CustomNoEdit);
 }
 
@@ -749,7 +684,7 @@ void TCustomForm::MoveBitBtnRepeatExpired() { FocusEntry(CustomNoEdit); }
 
 void TCustomForm::BankCodeBitBtnClick()
 {
-    if (!PickBankCode(bankCodes_, bankFields()))
+    if (!PickBankCode(bank_.Table(), bankFields()))
         return;
     RefreshModified();
     ShubetsuComboBox->setFocus(Qt::OtherFocusReason);
@@ -757,7 +692,7 @@ void TCustomForm::BankCodeBitBtnClick()
 
 void TCustomForm::YuchoBitBtnClick()
 {
-    TYuchoForm dialog(YuchoBranchesOf(bankCodes_), this);
+    TYuchoForm dialog(YuchoBranchesOf(bank_.Table()), this);
     if (dialog.exec() != mrOk || !dialog.Account())
         return;
     const YuchoAccount& a = *dialog.Account();
@@ -823,7 +758,7 @@ void TCustomForm::RegistBitBtnClick()
     // count, so the user can try again or cancel.
     if (!saved)
         return;
-    bankChanged_ = false;
+    bank_.Forget();
     changes_.Reset(Grid());
     SetModified(false);
     savedRowCount_ = Grid().RowCount();
@@ -843,7 +778,7 @@ void TCustomForm::CancelBitBtnClick()
             return;
     }
     ShowCurrentRow();
-    bankChanged_ = false;
+    bank_.Forget();
     changes_.Reset(Grid());
     SetModified(false);
     // 取消 is disabled now: the user goes on in the input area.
@@ -877,7 +812,7 @@ void TCustomForm::SortBitBtnClick()
     CommitFields();
     DropEmptyLastRow();
     UpdateNavigation(CurrentRow());
-    TSortForm sort(*this, groups_, this);
+    TSortForm sort(Grid(), groups_, [this](bool rowsMoved) { ListReordered(rowsMoved); }, this);
     sort.exec();
 }
 
@@ -939,7 +874,7 @@ void TCustomForm::CsvImportBitBtnClick()
         bytes = ReadWholeFile(QFile::encodeName(choice->path).toStdString());
         // Numbered to follow the list; a replacing list is numbered again below.
         read = ReadCustomerCsv(bytes, choice->encoding, std::size_t(customers) + 1, kMaxCustomerRows,
-                               YuchoBranchesOf(bankCodes_));
+                               YuchoBranchesOf(bank_.Table()));
     } catch (const Error& e) {
         Messages::error(this, QStringLiteral("CSVファイルを取り込めませんでした\r%1").arg(e.message()));
         return;
@@ -977,7 +912,7 @@ void TCustomForm::CsvImportBitBtnClick()
         BusyCursor busy;
         std::string list;
         if (replace) {
-            list = ReadCustomerCsv(bytes, choice->encoding, 1, kMaxCustomerRows, YuchoBranchesOf(bankCodes_)).records;
+            list = ReadCustomerCsv(bytes, choice->encoding, 1, kMaxCustomerRows, YuchoBranchesOf(bank_.Table())).records;
         } else if (customers > 0) {
             DropEmptyLastRow();
             list = g.SaveToBytes(true);
@@ -1002,12 +937,8 @@ void TCustomForm::CsvImportBitBtnClick()
 
 bool TCustomForm::FormCloseQuery()
 {
-    // A field typed into and not yet left counts as a change.
-    CommitFocusedEntry(this);
-    if (!modified_)
-        return true;
-    Messages::warning(this, QStringLiteral("請求先データが変更されています。登録か取消の操作をしてください"));
-    return false;
+    return CloseUnlessModified(this, [this] { return modified_; },
+                               QStringLiteral("請求先データが変更されています。登録か取消の操作をしてください"));
 }
 
 } // namespace kelbrin

@@ -9,7 +9,7 @@
 // false: the caller does not show the window (registering from an empty list
 // would replace the whole master).
 #include "controls/sizableform.h"
-#include "masters/editorfields.h"
+#include "masters/editorskeleton.h"
 #include "masters/files/listchanges.h"
 #include "masters/files/masterfiles.h"
 
@@ -103,8 +103,9 @@ public:
     void InputEditReturn();
     void NextBitBtnReturn();
     void FirstBitBtnClick();
-    void PriorBitBtnClick();
-    void NextBitBtnClick();
+    // focusFields: false while the button is held and repeats.
+    void PriorBitBtnClick(bool focusFields);
+    void NextBitBtnClick(bool focusFields);
     void LastBitBtnClick();
     void MoveBitBtnRepeatExpired();
     void BankCodeBitBtnClick();
@@ -169,14 +170,13 @@ private:
 
     class RowWatch;
     std::unique_ptr<RowWatch> rowWatch_;
-    BankCodeSource* bankCodes_ = nullptr;
+    BankLearning bank_; // the bank code table, which learns what is typed
     GroupTable groups_;
     ListChanges changes_;
     std::string path_;
     bool loaded_ = false;
     bool modified_ = false;
     bool loading_ = false;
-    bool bankChanged_ = false;
     int savedRowCount_ = 2;
 };
 

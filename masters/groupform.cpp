@@ -68,13 +68,7 @@ TGroupForm::TGroupForm(QWidget* parent)
     place(CancelBitBtn, 364, 354, 108, 30);
     ConnectCommand(CancelBitBtn, [this] { CancelBitBtnClick(); });
 
-    StatusPanel = new TPanelEx(this);
-    StatusPanel->setObjectName(QStringLiteral("StatusPanel"));
-    StatusPanel->setBevelOuter(bvLowered);
-    StatusPanel->setBorderScaled(true);
-    StatusPanel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    StatusPanel->setText(QStringLiteral("変更したら、登録ボタンを押してください"));
-    place(StatusPanel, 0, 394, 480, 26);
+    StatusPanel = NewStatusPanel(this, QStringLiteral("変更したら、登録ボタンを押してください"), 0, 394, 480, 26);
 
     nameWatch_ = std::make_unique<NameWatch>(*this);
     g.AddObserver(nameWatch_.get());

@@ -4,11 +4,12 @@
 #include "controls/editex.h"
 #include "controls/labelex.h"
 #include "controls/strcolgridview.h"
+#include "foundation/accounttypes.h"
 #include "foundation/datafile.h"
 #include "foundation/errors.h"
 #include "foundation/sjis.h"
 #include "foundation/textrules.h"
-#include "masters/editorfields.h"
+#include "masters/editorskeleton.h"
 #include "masters/files/companycheck.h"
 #include "platform/messages.h"
 
@@ -26,7 +27,7 @@ QString editMessage() { return QStringLiteral("変更したら、登録ボタン
 } // namespace
 
 TRegistForm::TRegistForm(BankCodeSource* bankCodes, QWidget* parent)
-    : TSizableForm(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), bankCodes_(bankCodes)
+    : TSizableForm(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), bank_(bankCodes)
 {
     setObjectName(QStringLiteral("RegistForm"));
     setWindowTitle(QStringLiteral("貴社コード／貴社口座登録"));
@@ -34,59 +35,32 @@ TRegistForm::TRegistForm(BankCodeSource* bankCodes, QWidget* parent)
 
     NewTitleLabel(this, QStringLiteral("★ 貴社コード（依頼人コード）と貴社口座を登録します"), 8, 8, 624, 30);
 
-    RegistStrColGrid = new TStrColGridView(this);
-    RegistStrColGrid->setObjectName(QStringLiteral("RegistStrColGrid"));
-    TStrColGrid& g = RegistStrColGrid->model();
-    g.SetColCount(kColumns);
-    g.SetRowCount(kCompanySlotCount + 1);
-    g.SetFixedCols(1);
-    g.SetFixedRows(1);
-    std::vector<std::string> titles;
-    for (const QString& t : {QStringLiteral("ﾃﾞｰﾀ番号"), QStringLiteral("依頼人ｺｰﾄﾞ"), QStringLiteral("銀行名"),
-                             QStringLiteral("支店名"), QStringLiteral("種目"), QStringLiteral("口座番号"),
-                             QStringLiteral("▽")})
-        titles.push_back(sjis::fromUnicode(t));
-    titles.resize(kColumns);
-    g.SetColTitles(titles);
     std::vector<std::string> rows{""};
     for (int slot = 1; slot <= kCompanySlotCount; ++slot)
         rows.push_back("#" + std::to_string(slot));
-    g.SetRowTitles(rows);
-    g.ApplyTitles();
-    g.SetOptions((g.Options() | goRowSelect) & ~(goEditing | goAlwaysShowEditor | goRangeSelect));
+    RegistStrColGrid = NewRecordList(this, "RegistStrColGrid", kColumns, kCompanySlotCount + 1,
+                                     {QStringLiteral("ﾃﾞｰﾀ番号"), QStringLiteral("依頼人ｺｰﾄﾞ"), QStringLiteral("銀行名"),
+                                      QStringLiteral("支店名"), QStringLiteral("種目"), QStringLiteral("口座番号"),
+                                      QStringLiteral("▽")},
+                                     rows, [this](int row) { RegistStrColGridSelectCell(row); });
+    TStrColGrid& g = RegistStrColGrid->model();
     g.SetDefaultColCount(kColumns);
     g.SetDefaultRowCount(kCompanySlotCount + 1);
     RegistStrColGrid->setColWidths({74, 118, 132, 131, 60, 69, 33, 0, 0, 0, 0});
     RegistStrColGrid->setScrollBars(ssNone);
-    RegistStrColGrid->setAlwaysShowSelection(true);
     RegistStrColGrid->setAutoAspect(asFull);
-    RegistStrColGrid->setFocusPolicy(Qt::ClickFocus);
     place(RegistStrColGrid, 8, 46, 624, 158);
-    g.OnSelectCell = [this](TStrColGrid& grid, int, int row, bool&) {
-        if (row != grid.Row())
-            RegistStrColGridSelectCell(row);
-    };
 
     BuildInputArea();
     BuildButtons();
 
-    StatusPanel = new TPanelEx(this);
-    StatusPanel->setObjectName(QStringLiteral("StatusPanel"));
-    StatusPanel->setBevelOuter(bvLowered);
-    StatusPanel->setBorderScaled(true);
-    StatusPanel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    StatusPanel->setText(editMessage());
-    place(StatusPanel, 0, 436, 640, 26);
+    StatusPanel = NewStatusPanel(this, editMessage(), 0, 436, 640, 26);
 
     FormCreate();
 }
 
 TRegistForm::~TRegistForm()
 {
-    // The window goes inactive as it is destroyed, which ends a held 前 or
-    // 次; by then this form is gone and must not be told.
-    PriorBitBtn->OnRepeatExpired = nullptr;
-    NextBitBtn->OnRepeatExpired = nullptr;
 }
 
 TEditEx* TRegistForm::addEdit(QWidget* parent, const char* name, int column, int maxBytes, const QString& hint)
@@ -127,32 +101,22 @@ void TRegistForm::BuildInputArea()
     IraiNameEdit = addEdit(DataPanel, "IraiNameEdit", ccIraiName, 40, QString());
     place(IraiNameEdit, 326, 42, 290, 26);
 
-    label(QStringLiteral("銀行名"), 8, 76, 92);
-    BankEdit = addEdit(DataPanel, "BankEdit", ccBank, 15, QString());
-    place(BankEdit, 100, 74, 150, 26);
-    label(QStringLiteral("銀行ｺｰﾄﾞ"), 266, 76, 76);
-    BankCodeEdit = addEdit(DataPanel, "BankCodeEdit", ccBankCode, 4, QStringLiteral("数字４桁"));
-    BankCodeEdit->setAttribute(Qt::WA_InputMethodEnabled, false);
-    place(BankCodeEdit, 342, 74, 56, 26);
-
-    BankCodeBitBtn = new TColorBitBtn(QStringLiteral("一覧(&V)…"), DataPanel);
-    BankCodeBitBtn->setObjectName(QStringLiteral("BankCodeBitBtn"));
-    BankCodeBitBtn->setToolTip(QStringLiteral("登録済みの銀行ｺｰﾄﾞ・支店ｺｰﾄﾞから選択します"));
-    place(BankCodeBitBtn, 516, 74, 100, 30);
-    ConnectCommand(BankCodeBitBtn, [this] { BankCodeBitBtnClick(); });
-
-    label(QStringLiteral("支店名"), 8, 108, 92);
-    ShitenEdit = addEdit(DataPanel, "ShitenEdit", ccShiten, 15, QString());
-    place(ShitenEdit, 100, 106, 150, 26);
-    label(QStringLiteral("支店ｺｰﾄﾞ"), 266, 108, 76);
-    ShitenCodeEdit = addEdit(DataPanel, "ShitenCodeEdit", ccShitenCode, 3, QStringLiteral("数字３桁"));
-    ShitenCodeEdit->setAttribute(Qt::WA_InputMethodEnabled, false);
-    place(ShitenCodeEdit, 342, 106, 46, 26);
+    const PlacedBankFields bank = PlaceBankFields(
+        DataPanel, 74, {ccBank, ccBankCode, ccShiten, ccShitenCode},
+        [this](const char* name, int column, int maxBytes, const QString& hint) {
+            return addEdit(DataPanel, name, column, maxBytes, hint);
+        },
+        516, 74, [this] { BankEditDataChange(); }, [this] { BankCodeBitBtnClick(); });
+    BankEdit = bank.fields.Bank;
+    BankCodeEdit = bank.fields.BankCode;
+    ShitenEdit = bank.fields.Shiten;
+    ShitenCodeEdit = bank.fields.ShitenCode;
+    BankCodeBitBtn = bank.list;
 
     label(QStringLiteral("預金種目"), 8, 140, 92);
     ShubetsuComboBox = new TComboBoxEx(DataPanel);
     ShubetsuComboBox->setObjectName(QStringLiteral("ShubetsuComboBox"));
-    ShubetsuComboBox->addItems({QStringLiteral("普通"), QStringLiteral("当座"), QStringLiteral("その他")});
+    ShubetsuComboBox->addItems(AccountTypeNames(AccountOwner::Company));
     ShubetsuComboBox->setCurrentIndex(-1);
     place(ShubetsuComboBox, 100, 138, 90, 26);
     connect(ShubetsuComboBox, &QComboBox::currentTextChanged, this,
@@ -172,15 +136,12 @@ void TRegistForm::BuildInputArea()
     FileEdit->OnReturn = [this](QObject*) { FileEditReturn(); };
     place(FileEdit, 478, 138, 96, 26);
 
-    // Names take kana and come in as bank characters; the rest is digits.
-    for (TEditEx* e : {IraiNameEdit, BankEdit, ShitenEdit}) {
-        e->setKanaKey(true);
-        e->setBankCharacters(true);
-    }
+    // The name takes kana and comes in as bank characters, as the bank's
+    // do; the rest is digits.
+    IraiNameEdit->setKanaKey(true);
+    IraiNameEdit->setBankCharacters(true);
     for (TEditEx* e : {IraiCodeEdit, IraiNameEdit, AccountEdit, FileEdit})
         e->OnDataChange = [this](QObject*) { InputEditDataChange(); };
-    for (TEditEx* e : {BankEdit, BankCodeEdit, ShitenEdit, ShitenCodeEdit})
-        e->OnDataChange = [this](QObject*) { BankEditDataChange(); };
 }
 
 void TRegistForm::BuildButtons()
@@ -190,10 +151,7 @@ void TRegistForm::BuildButtons()
         b = NewColorBitBtn(this, name, caption, hint);
         place(b, x, 396, w, 32);
     };
-    button(FirstBitBtn, "FirstBitBtn", QStringLiteral("先頭(&F)"), QString(), 8, 66);
-    button(PriorBitBtn, "PriorBitBtn", QStringLiteral("前(&B)"), QString(), 76, 66);
-    button(NextBitBtn, "NextBitBtn", QStringLiteral("次(&N)"), QString(), 144, 66);
-    button(LastBitBtn, "LastBitBtn", QStringLiteral("最終(&L)"), QString(), 212, 66);
+    PlaceNavigationButtons(this, 8, 396, 66, 68);
     button(RegistBitBtn, "RegistBitBtn", QStringLiteral("登録(&R)"), QStringLiteral("変更した貴社データを一括して更新します"),
            290, 82);
     button(CancelBitBtn, "CancelBitBtn", QStringLiteral("取消(&C)"), QStringLiteral("登録以降の入力を取消します"), 374,
@@ -201,14 +159,6 @@ void TRegistForm::BuildButtons()
     button(CloseBitBtn, "CloseBitBtn", QStringLiteral("入力終了(&E)"), QString(), 462, 88);
     button(SelectBitBtn, "SelectBitBtn", QStringLiteral("選択(&S)"), QStringLiteral("ハイライトしているデータを設定します"),
            552, 80);
-    PriorBitBtn->setAllowTimer(true);
-    NextBitBtn->setAllowTimer(true);
-    ConnectCommand(FirstBitBtn, [this] { FirstBitBtnClick(); });
-    ConnectCommand(PriorBitBtn, [this] { PriorBitBtnClick(); });
-    ConnectCommand(NextBitBtn, [this] { NextBitBtnClick(); });
-    ConnectCommand(LastBitBtn, [this] { LastBitBtnClick(); });
-    PriorBitBtn->OnRepeatExpired = [this](QObject*) { MoveBitBtnRepeatExpired(); };
-    NextBitBtn->OnRepeatExpired = [this](QObject*) { MoveBitBtnRepeatExpired(); };
     ConnectCommand(RegistBitBtn, [this] { RegistBitBtnClick(); });
     ConnectCommand(CancelBitBtn, [this] { CancelBitBtnClick(); });
     ConnectCommand(CloseBitBtn, [this] { CloseBitBtnClick(); });
@@ -219,7 +169,6 @@ void TRegistForm::BuildButtons()
                  CloseBitBtn, SelectBitBtn});
     // The slot list and the bank list button are reached with the mouse and
     // their shortcuts, not with Tab.
-    BankCodeBitBtn->setFocusPolicy(Qt::ClickFocus);
 }
 
 void TRegistForm::FormCreate()
@@ -245,7 +194,7 @@ void TRegistForm::FormCreate()
     g.PlaceCurrentCell(1, 1);
     loaded_ = LoadMaster();
     ShowRecord(1);
-    bankChanged_ = false;
+    bank_.Forget();
     SetModified(false);
     FirstBitBtn->setEnabled(false);
     PriorBitBtn->setEnabled(false);
@@ -336,10 +285,7 @@ void TRegistForm::SetModified(bool on)
 void TRegistForm::CommitFields()
 {
     LongVowelsToHyphens({IraiNameEdit, BankEdit, ShitenEdit});
-    if (bankChanged_) {
-        LearnBankCode(bankCodes_, bankFields());
-        bankChanged_ = false;
-    }
+    bank_.Learn(bankFields());
 }
 
 void TRegistForm::InputEditChange(int column, const QString& text)
@@ -361,7 +307,7 @@ void TRegistForm::InputEditDataChange() { RefreshModified(); }
 void TRegistForm::BankEditDataChange()
 {
     RefreshModified();
-    bankChanged_ = true;
+    bank_.Changed();
 }
 
 void TRegistForm::DefaultCheckBoxClick()
@@ -384,30 +330,14 @@ void TRegistForm::InputEditReturn(QWidget* sender)
         focusNextChild();
 }
 
-void TRegistForm::FileEditReturn()
-{
-    if (NextBitBtn->isEnabled())
-        NextBitBtn->setFocus(Qt::TabFocusReason);
-    else
-        IraiCodeEdit->setFocus(Qt::TabFocusReason);
-}
+void TRegistForm::FileEditReturn() { FocusNextButtonOr(NextBitBtn, IraiCodeEdit); }
 
 void TRegistForm::RegistStrColGridSelectCell(int row)
 {
     CommitFields();
     ShowRecord(row);
-    // The buttons that become enabled first: a focused button that becomes
-    // disabled then hands the focus to the next one as it now stands.
-    const std::pair<TColorBitBtn*, bool> states[] = {{FirstBitBtn, row != 1},
-                                                     {PriorBitBtn, row != 1},
-                                                     {NextBitBtn, row != kCompanySlotCount},
-                                                     {LastBitBtn, row != kCompanySlotCount}};
-    for (const auto& [button, on] : states)
-        if (on)
-            button->setEnabled(true);
-    for (const auto& [button, on] : states)
-        if (!on)
-            button->setEnabled(false);
+    SetNavigation({FirstBitBtn, PriorBitBtn, NextBitBtn, LastBitBtn}, row != 1, row != 1, row != kCompanySlotCount,
+                  row != kCompanySlotCount);
 }
 
 void TRegistForm::MoveToSlot(int slot, bool focusFields)
@@ -420,13 +350,10 @@ void TRegistForm::MoveToSlot(int slot, bool focusFields)
 
 void TRegistForm::FocusField(QWidget* field)
 {
-    if (!DataPanel->isEnabled())
-        return;
     // The field's text is selected, however the user came (a click, a
     // mnemonic while the field had the focus already, Enter): typing replaces it.
-    field->setFocus(Qt::OtherFocusReason);
-    if (auto* e = qobject_cast<TEditEx*>(field))
-        e->selectAll();
+    if (DataPanel->isEnabled())
+        FocusEntry(field);
 }
 
 void TRegistForm::FocusInputArea()
@@ -442,14 +369,14 @@ void TRegistForm::FocusInputArea()
 
 void TRegistForm::FirstBitBtnClick() { MoveToSlot(1, true); }
 void TRegistForm::LastBitBtnClick() { MoveToSlot(kCompanySlotCount, true); }
-void TRegistForm::PriorBitBtnClick() { MoveToSlot(CurrentSlot() - 1, !PriorBitBtn->repeating()); }
-void TRegistForm::NextBitBtnClick() { MoveToSlot(CurrentSlot() + 1, !NextBitBtn->repeating()); }
+void TRegistForm::PriorBitBtnClick(bool focusFields) { MoveToSlot(CurrentSlot() - 1, focusFields); }
+void TRegistForm::NextBitBtnClick(bool focusFields) { MoveToSlot(CurrentSlot() + 1, focusFields); }
 
 void TRegistForm::MoveBitBtnRepeatExpired() { FocusField(IraiCodeEdit); }
 
 void TRegistForm::BankCodeBitBtnClick()
 {
-    if (!PickBankCode(bankCodes_, bankFields()))
+    if (!PickBankCode(bank_.Table(), bankFields()))
         return;
     RefreshModified();
     ShubetsuComboBox->setFocus(Qt::OtherFocusReason);
@@ -499,7 +426,7 @@ void TRegistForm::RegistBitBtnClick()
     // try again or cancel.
     if (!SaveMaster())
         return;
-    bankChanged_ = false;
+    bank_.Forget();
     SetModified(false);
     FocusInputArea();
 }
@@ -513,7 +440,7 @@ void TRegistForm::CancelBitBtnClick()
     if (!LoadMaster())
         return;
     ShowRecord(CurrentSlot());
-    bankChanged_ = false;
+    bank_.Forget();
     SetModified(false);
     FocusInputArea();
 }
@@ -541,12 +468,8 @@ void TRegistForm::SelectBitBtnClick()
 
 bool TRegistForm::FormCloseQuery()
 {
-    // A field typed into and not yet left counts as a change.
-    CommitFocusedEntry(this);
-    if (!modified_)
-        return true;
-    Messages::warning(this, QStringLiteral("貴社マスタデータが変更されています。登録か取消の操作をしてください"));
-    return false;
+    return CloseUnlessModified(this, [this] { return modified_; },
+                               QStringLiteral("貴社マスタデータが変更されています。登録か取消の操作をしてください"));
 }
 
 void TRegistForm::SetSelectMode(const CompanyRecord& current)

@@ -12,7 +12,7 @@
 // false: the caller does not show the window (registering five empty slots
 // would erase the company's data).
 #include "controls/sizableform.h"
-#include "masters/editorfields.h"
+#include "masters/editorskeleton.h"
 #include "masters/files/masterfiles.h"
 
 #include <string>
@@ -83,8 +83,9 @@ public:
     void InputEditReturn(QWidget* sender);
     void FileEditReturn();
     void FirstBitBtnClick();
-    void PriorBitBtnClick();
-    void NextBitBtnClick();
+    // focusFields: false while the button is held and repeats.
+    void PriorBitBtnClick(bool focusFields);
+    void NextBitBtnClick(bool focusFields);
     void LastBitBtnClick();
     void MoveBitBtnRepeatExpired();
     void BankCodeBitBtnClick();
@@ -126,13 +127,12 @@ private:
     QWidget* FieldOfColumn(int column) const;
     BankFields bankFields() const;
 
-    BankCodeSource* bankCodes_ = nullptr;
+    BankLearning bank_; // the bank code table, which learns what is typed
     std::string path_;
     CompanyMaster registered_; // the slots as last read or registered
     bool loaded_ = false;
     bool modified_ = false;
     bool loading_ = false;
-    bool bankChanged_ = false;
 };
 
 } // namespace kelbrin

@@ -5,7 +5,6 @@
 #include "controls/labelex.h"
 #include "controls/strcolgridview.h"
 #include "foundation/sjis.h"
-#include "masters/customform.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -13,34 +12,10 @@
 
 namespace kelbrin {
 
-bool SortCustomers(TStrColGrid& grid, CustomerOrder order, const std::vector<int>& groups)
-{
-    switch (order) {
-    case CustomerOrder::CustomNo:
-        return grid.SortByColumn(ufCustomNo);
-    case CustomerOrder::AccountName:
-        return grid.SortByColumn(ufAccountName);
-    case CustomerOrder::BankName:
-        return grid.SortRows({ufBank, ufShiten});
-    case CustomerOrder::BankCode:
-        return grid.SortRows({ufBankCode, ufShitenCode});
-    case CustomerOrder::Account:
-        return grid.SortRows({ufShubetsu, ufAccount});
-    case CustomerOrder::Group: {
-        std::vector<int> columns;
-        for (const int n : groups)
-            columns.push_back(ufGroup1 + n - 1);
-        if (columns.empty())
-            for (int n = 1; n <= kGroupCount; ++n)
-                columns.push_back(ufGroup1 + n - 1);
-        return grid.SortRows(columns);
-    }
-    }
-    return false;
-}
-
-TSortForm::TSortForm(TCustomForm& editor, const GroupTable& groups, QWidget* parent)
-    : TSizableForm(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), editor_(editor)
+TSortForm::TSortForm(TStrColGrid& list, const GroupTable& groups, std::function<void(bool rowsMoved)> sorted,
+                     QWidget* parent)
+    : TSizableForm(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), list_(list),
+      sorted_(std::move(sorted))
 {
     setObjectName(QStringLiteral("SortForm"));
     setWindowTitle(QStringLiteral("請求先マスタの並べ替え"));
@@ -87,14 +62,10 @@ TSortForm::TSortForm(TCustomForm& editor, const GroupTable& groups, QWidget* par
     StopBitBtn->setModalResult(mrCancel);
     place(StopBitBtn, 308, 360, 104, 32);
 
-    StatusPanel = new TPanelEx(this);
-    StatusPanel->setObjectName(QStringLiteral("StatusPanel"));
-    StatusPanel->setBevelOuter(bvLowered);
-    StatusPanel->setBorderScaled(true);
-    StatusPanel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    StatusPanel->setText(QStringLiteral("並べ替え方法を選択して \"開始\" を押してください\r"
-                                        "請求先マスタの取消をすれば並替結果も取消します"));
-    place(StatusPanel, 0, 402, 420, 52);
+    StatusPanel = NewStatusPanel(this,
+                                 QStringLiteral("並べ替え方法を選択して \"開始\" を押してください\r"
+                                                "請求先マスタの取消をすれば並替結果も取消します"),
+                                 0, 402, 420, 52);
 
     ScaleToScreen();
     setMaxWidth(width());
@@ -132,9 +103,10 @@ void TSortForm::StartBitBtnClick()
         struct Restore {
             ~Restore() { QApplication::restoreOverrideCursor(); }
         } restore;
-        moved = SortCustomers(editor_.Grid(), ChosenOrder(), groups);
+        moved = SortCustomers(list_, ChosenOrder(), groups);
     }
-    editor_.ListReordered(moved);
+    if (sorted_)
+        sorted_(moved);
 }
 
 } // namespace kelbrin

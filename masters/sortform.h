@@ -1,12 +1,14 @@
 #pragma once
-// The sort of the customer list: six orders, the group order by the groups
-// the user ticks. It works on the open customer editor's list; registering
+// The sort dialog of the customer list: six orders, the group order by the
+// groups the user ticks (the orders themselves: masters/files/customersort.h).
+// It works on the list it is given, the open customer editor's; registering
 // there keeps the new order, cancelling there undoes it.
 #include "controls/sizableform.h"
+#include "masters/files/customersort.h"
 #include "masters/files/masterfiles.h"
 
 #include <array>
-#include <vector>
+#include <functional>
 
 class QRadioButton;
 class QGroupBox;
@@ -15,23 +17,16 @@ namespace kelbrin {
 
 class TCheckBoxEx;
 class TColorBitBtn;
-class TCustomForm;
 class TPanelEx;
 class TStrColGrid;
-
-// The orders of the dialog, top to bottom.
-enum class CustomerOrder { CustomNo, AccountName, BankName, BankCode, Account, Group };
-
-// Sorts the customer list (one customer per data row, columns as in the
-// customer master) in the given order; for the group order, `groups` are the
-// group numbers (1..10) ticked, in order, none meaning all ten. True when a
-// row moved.
-bool SortCustomers(TStrColGrid& grid, CustomerOrder order, const std::vector<int>& groups = {});
 
 class TSortForm : public TSizableForm {
     Q_OBJECT
 public:
-    TSortForm(TCustomForm& editor, const GroupTable& groups, QWidget* parent = nullptr);
+    // list: the customer list sorted. sorted: called after each sort, with
+    // whether a row moved, so that the list's owner shows it again.
+    TSortForm(TStrColGrid& list, const GroupTable& groups, std::function<void(bool rowsMoved)> sorted,
+              QWidget* parent = nullptr);
     ~TSortForm() override;
 
     QRadioButton* CustomRadioButton = nullptr;
@@ -52,7 +47,8 @@ public:
 private:
     CustomerOrder ChosenOrder() const;
 
-    TCustomForm& editor_;
+    TStrColGrid& list_;
+    std::function<void(bool)> sorted_;
 };
 
 } // namespace kelbrin

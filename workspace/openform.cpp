@@ -9,19 +9,12 @@
 #include "platform/messages.h"
 #include "workspace/set/saveslots.h"
 #include "workspace/set/transferdataset.h"
+#include "workspace/slotlist.h"
 
 namespace kelbrin {
 namespace {
 
 QString slotTitle(int slot) { return QString::fromStdString(SlotTitle(slot)); }
-
-TColorBitBtn* makeButton(QWidget* parent, const QString& caption, const char* name, const QString& hint)
-{
-    TColorBitBtn* b = NewColorBitBtn(parent, name, caption, hint);
-    b->setFocusPolicy(Qt::ClickFocus);
-    b->setAutoDefault(false);
-    return b;
-}
 
 } // namespace
 
@@ -34,38 +27,22 @@ TOpenForm::TOpenForm(TransferDataSet& set, QWidget* parent)
 
     NewTitleLabel(this, QStringLiteral("★ 保存ＮＯの口座振替データを取出します"), 8, 8, 544, 30);
 
-    SetUpSlotGrid(slots_);
-    slots_.SetOptions(slots_.Options() & ~TGridOptions(goEditing));
-    OpenStrColGrid = new TStrColGridView(&slots_, this);
-    OpenStrColGrid->setObjectName(QStringLiteral("OpenStrColGrid"));
-    OpenStrColGrid->setScrollBars(ssNone);
-    OpenStrColGrid->setColWidths({80, 199, 139, 100, 0});
-    OpenStrColGrid->setAlwaysShowSelection(true);
-    slots_.SetDefaultColCount(4);
-    slots_.SetDefaultRowCount(kSlotCount + 1);
-    OpenStrColGrid->setAutoAspect(asFull);
-    place(OpenStrColGrid, 8, 46, 544, 330);
-    OpenStrColGrid->OnKeyDown = [this](QObject* s, int& key, Qt::KeyboardModifiers shift) {
-        OpenStrColGridKeyDown(s, key, shift);
-    };
+    OpenStrColGrid = NewSlotList(this, slots_, "OpenStrColGrid", false,
+                                 [this](QObject* s, int& key, Qt::KeyboardModifiers shift) {
+                                     OpenStrColGridKeyDown(s, key, shift);
+                                 });
 
-    OpenBitBtn = makeButton(this, QStringLiteral("開く(&O)"), "OpenBitBtn",
+    OpenBitBtn = NewSlotButton(this, QStringLiteral("開く(&O)"), "OpenBitBtn",
                             QStringLiteral("選択している口座振替データを取出します"));
     place(OpenBitBtn, 332, 384, 104, 30);
     connect(OpenBitBtn, &QPushButton::clicked, this, [this] { OpenBitBtnClick(); });
 
-    CancelBitBtn = makeButton(this, QStringLiteral("取消(&C)"), "CancelBitBtn", QStringLiteral("取出を取消します"));
+    CancelBitBtn = NewSlotButton(this, QStringLiteral("取消(&C)"), "CancelBitBtn", QStringLiteral("取出を取消します"));
     CancelBitBtn->setCancel(true);
     place(CancelBitBtn, 448, 384, 104, 30);
     connect(CancelBitBtn, &QPushButton::clicked, this, [this] { CancelBitBtnClick(); });
 
-    auto* status = new TPanelEx(this);
-    status->setObjectName(QStringLiteral("StatusPanel"));
-    status->setBevelOuter(bvLowered);
-    status->setBorderScaled(true);
-    status->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    status->setText(QStringLiteral("保存名を選択して開くボタンを押してください"));
-    place(status, 0, 426, 560, 26);
+    NewStatusPanel(this, QStringLiteral("保存名を選択して開くボタンを押してください"), 0, 426, 560, 26);
 
     FormCreate();
 }
@@ -76,18 +53,7 @@ TOpenForm::~TOpenForm()
     delete OpenStrColGrid;
 }
 
-void TOpenForm::FormCreate()
-{
-    ScaleToScreen();
-    setMaxWidth(width());
-    setMaxHeight(height());
-    centerOnScreen();
-    try {
-        EnsureDataFile(kSlotIndexName);
-    } catch (const Error& e) {
-        Messages::error(nullptr, e.message());
-    }
-}
+void TOpenForm::FormCreate() { FinishSlotDialog(*this); }
 
 int TOpenForm::SelectedSlot() const { return slots_.Row(); }
 
@@ -111,7 +77,7 @@ void TOpenForm::OpenStrColGridKeyDown(QObject*, int& key, Qt::KeyboardModifiers)
     if (key != Qt::Key_Return && key != Qt::Key_Enter)
         return;
     key = 0;
-    slots_.MoveTo(slots_.Col(), slots_.Row() >= kSlotCount ? 1 : slots_.Row() + 1);
+    slots_.MoveTo(slots_.Col(), NextSlot(slots_.Row()));
 }
 
 void TOpenForm::OpenBitBtnClick()

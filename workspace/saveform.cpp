@@ -12,6 +12,7 @@
 #include "platform/messages.h"
 #include "workspace/set/saveslots.h"
 #include "workspace/set/transferdataset.h"
+#include "workspace/slotlist.h"
 
 #include <QMetaObject>
 
@@ -36,15 +37,6 @@ QString saveFailureText(SlotStep step)
     return QStringLiteral("保存データの一覧を保存できません");
 }
 
-TColorBitBtn* makeButton(QWidget* parent, const QString& caption, const char* name, const QString& hint)
-{
-    TColorBitBtn* b = NewColorBitBtn(parent, name, caption, hint);
-    // No button takes the focus by Tab, and Enter belongs to the list.
-    b->setFocusPolicy(Qt::ClickFocus);
-    b->setAutoDefault(false);
-    return b;
-}
-
 } // namespace
 
 TSaveForm::TSaveForm(TransferDataSet& set, QWidget* parent)
@@ -56,25 +48,15 @@ TSaveForm::TSaveForm(TransferDataSet& set, QWidget* parent)
 
     NewTitleLabel(this, QStringLiteral("★ 保存ＮＯに口座振替データを保存します"), 8, 8, 544, 30);
 
-    SetUpSlotGrid(slots_);
-    slots_.SetOptions(slots_.Options() | goEditing | goAlwaysShowEditor);
-    SaveStrColGrid = new TStrColGridView(&slots_, this);
-    SaveStrColGrid->setObjectName(QStringLiteral("SaveStrColGrid"));
-    SaveStrColGrid->setScrollBars(ssNone);
-    SaveStrColGrid->setColWidths({80, 199, 139, 100, 0});
-    SaveStrColGrid->setAlwaysShowSelection(true);
-    slots_.SetDefaultColCount(4);
-    slots_.SetDefaultRowCount(kSlotCount + 1);
-    SaveStrColGrid->setAutoAspect(asFull);
-    place(SaveStrColGrid, 8, 46, 544, 330);
+    SaveStrColGrid = NewSlotList(this, slots_, "SaveStrColGrid", true,
+                                 [this](QObject* s, int& key, Qt::KeyboardModifiers shift) {
+                                     SaveStrColGridKeyDown(s, key, shift);
+                                 });
     slots_.OnSelectCell = [this](TStrColGrid&, int col, int row, bool& canSelect) {
         SaveStrColGridSelectCell(col, row, canSelect);
     };
     slots_.OnCellChanged = [this](TStrColGrid&, int col, int row, const std::string& value) {
         SaveStrColGridCellChanged(col, row, value);
-    };
-    SaveStrColGrid->OnKeyDown = [this](QObject* s, int& key, Qt::KeyboardModifiers shift) {
-        SaveStrColGridKeyDown(s, key, shift);
     };
 
     auto* bottom = new TLabelEx(
@@ -85,17 +67,17 @@ TSaveForm::TSaveForm(TransferDataSet& set, QWidget* parent)
     bottom->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     place(bottom, 8, 384, 544, 44);
 
-    SaveBitBtn = makeButton(this, QStringLiteral("保存(&S)"), "SaveBitBtn",
+    SaveBitBtn = NewSlotButton(this, QStringLiteral("保存(&S)"), "SaveBitBtn",
                             QStringLiteral("選択している＃に口座振替データを保存します"));
     place(SaveBitBtn, 216, 434, 104, 30);
     connect(SaveBitBtn, &QPushButton::clicked, this, [this] { SaveBitBtnClick(); });
 
-    DeleteBitBtn = makeButton(this, QStringLiteral("削除(&D)"), "DeleteBitBtn",
+    DeleteBitBtn = NewSlotButton(this, QStringLiteral("削除(&D)"), "DeleteBitBtn",
                               QStringLiteral("選択している口座振替データを削除します"));
     place(DeleteBitBtn, 332, 434, 104, 30);
     connect(DeleteBitBtn, &QPushButton::clicked, this, [this] { DeleteBitBtnClick(); });
 
-    CancelBitBtn = makeButton(this, QStringLiteral("取消(&C)"), "CancelBitBtn", QStringLiteral("保存を取消します"));
+    CancelBitBtn = NewSlotButton(this, QStringLiteral("取消(&C)"), "CancelBitBtn", QStringLiteral("保存を取消します"));
     CancelBitBtn->setCancel(true);
     place(CancelBitBtn, 448, 434, 104, 30);
     connect(CancelBitBtn, &QPushButton::clicked, this, [this] { CancelBitBtnClick(); });
@@ -111,17 +93,9 @@ TSaveForm::~TSaveForm()
 
 void TSaveForm::FormCreate()
 {
-    ScaleToScreen();
-    setMaxWidth(width());
-    setMaxHeight(height());
-    centerOnScreen();
     // An index that cannot be created is reported; saving then reports its
     // own failure.
-    try {
-        EnsureDataFile(kSlotIndexName);
-    } catch (const Error& e) {
-        Messages::error(nullptr, e.message());
-    }
+    FinishSlotDialog(*this);
     indexReadable_ = LoadIndex(true);
     SaveBitBtn->setEnabled(indexReadable_);
     DeleteBitBtn->setEnabled(indexReadable_);
@@ -204,7 +178,7 @@ void TSaveForm::SaveStrColGridKeyDown(QObject*, int& key, Qt::KeyboardModifiers)
     if (key != Qt::Key_Return && key != Qt::Key_Enter)
         return;
     key = 0;
-    const int next = slots_.Row() >= kSlotCount ? 1 : slots_.Row() + 1;
+    const int next = NextSlot(slots_.Row());
     const std::string text = SaveStrColGrid->EditorBytes();
     slots_.MoveTo(scName, next, &text);
 }

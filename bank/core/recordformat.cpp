@@ -10,24 +10,6 @@
 namespace kelbrin {
 namespace {
 
-struct TypeEntry {
-    char code;
-    std::string text; // CP932
-    bool header;      // the company's own account may be of this type
-};
-
-const std::array<TypeEntry, 5>& typeTable()
-{
-    static const std::array<TypeEntry, 5> table{{
-        {'1', sjis::fromUnicode(QStringLiteral("普通")), true},
-        {'2', sjis::fromUnicode(QStringLiteral("当座")), true},
-        {'3', sjis::fromUnicode(QStringLiteral("納税準備")), false},
-        {'4', sjis::fromUnicode(QStringLiteral("従業員預り")), false},
-        {'9', sjis::fromUnicode(QStringLiteral("その他")), true},
-    }};
-    return table;
-}
-
 const std::string& emptyText()
 {
     static const std::string empty;
@@ -35,38 +17,6 @@ const std::string& emptyText()
 }
 
 } // namespace
-
-const std::string& HeaderAccountTypeText(char code)
-{
-    for (const TypeEntry& e : typeTable())
-        if (e.code == code && e.header)
-            return e.text;
-    return emptyText();
-}
-
-const std::string& DataAccountTypeText(char code)
-{
-    for (const TypeEntry& e : typeTable())
-        if (e.code == code)
-            return e.text;
-    return emptyText();
-}
-
-char HeaderAccountTypeCode(std::string_view text)
-{
-    for (const TypeEntry& e : typeTable())
-        if (e.header && e.text == text)
-            return e.code;
-    return '\0';
-}
-
-char DataAccountTypeCode(std::string_view text)
-{
-    for (const TypeEntry& e : typeTable())
-        if (e.text == text)
-            return e.code;
-    return '\0';
-}
 
 const std::string& ResultCodeText(char code)
 {

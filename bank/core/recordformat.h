@@ -7,6 +7,8 @@
 //
 // Positions in the comments are 1-based as the bank counts them; the
 // constants below are 0-based offsets into a record.
+#include "foundation/accounttypes.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -48,15 +50,10 @@ inline constexpr RecordField Kind{0, 1}, Count{1, 6}, Amount{7, 12}, DoneCount{1
 } // namespace trl
 
 // ---- Account types and result codes -----------------------------------------
-// The account type text (CP932 bytes as the grids hold it) for a code, as the
-// header shows it ("1" 普通, "2" 当座, "9" その他) or as a data record shows it
-// (also "3" 納税準備, "4" 従業員預り). Empty for any other code.
-const std::string& HeaderAccountTypeText(char code);
-const std::string& DataAccountTypeText(char code);
-// The code of an account type text; '\0' when the text has none in that
-// column.
-char HeaderAccountTypeCode(std::string_view text);
-char DataAccountTypeCode(std::string_view text);
+// The account type of the header's and of a data record's field is one digit
+// of the table in foundation/accounttypes.h: HeaderAccountTypeText and
+// DataAccountTypeText give its name, HeaderAccountTypeCode and
+// DataAccountTypeCode the code of a name.
 
 // The result text of a result code (CP932): "1" 資金不足, "2" 預金取引無,
 // "3" 預金者都合, "4" 振替依頼書無, "8" 依頼者都合, "9" その他; empty for "0"

@@ -133,8 +133,6 @@ private:
 
 } // namespace
 
-ERequestRefused::ERequestRefused(const OutputProblem& problem) : Error(problem.message), problem_(problem) {}
-
 RequestFileContent BuildRequestFile(const TransferDataSet& set, LineBreaks breaks)
 {
     const TStrColGrid& d = set.DataStrColGrid;
@@ -153,8 +151,11 @@ RequestFileContent BuildRequestFile(const TransferDataSet& set, LineBreaks break
             ++out.count;
             out.amount += amount;
         });
-    if (problem)
-        throw ERequestRefused(*problem);
+    if (problem) {
+        RequestFileContent refused;
+        refused.refused = problem;
+        return refused;
+    }
 
     // The requester, the date and the company account passed the check too.
     putHeader(header, set);

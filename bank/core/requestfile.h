@@ -1,28 +1,17 @@
 #pragma once
 // The request file built from a request set, in the bank's record layout.
 #include "bank/core/recordformat.h"
-#include "foundation/errors.h"
 #include "workspace/set/outputcheck.h"
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace kelbrin {
 
 class TransferDataSet;
-
-// The set cannot be written: the field check found a problem. Nothing was
-// produced. The problem is the one the check reports, for the window to show.
-class ERequestRefused : public Error {
-public:
-    explicit ERequestRefused(const OutputProblem& problem);
-    const OutputProblem& problem() const { return problem_; }
-
-private:
-    OutputProblem problem_;
-};
 
 // What follows each record: CR LF as the layout has it, or nothing, for the
 // banks that ask for the records back to back ("改行なし").
@@ -32,13 +21,17 @@ struct RequestFileContent {
     std::string bytes;        // header, data records, trailer, end record; each 120 bytes (+ CR LF)
     std::int64_t count = 0;   // data records written
     std::int64_t amount = 0;  // their sum
+    // The set cannot be written: the problem the field check found, for the
+    // window to show. Then nothing was made (no bytes, no records).
+    std::optional<OutputProblem> refused;
 };
 
 // The request file for a set: the header from the requester, the date and
 // the company account; one data record per payable detail row in the grid's
 // order; the trailer with the number and the sum of the records written; the
-// end record. Runs the field check again first and throws ERequestRefused when
-// it fails, so no value is ever cut or shifted into its neighbour.
+// end record. Runs the field check as it goes and, when it fails, makes
+// nothing and gives the problem (refused), so no value is ever cut or
+// shifted into its neighbour.
 //
 // Fields the result reader does not read are written as the bank's layout
 // prescribes: fillers are spaces; the new-customer indicator is "1" for a row

@@ -93,13 +93,13 @@ RequestWriteOutcome replaceInFolder(RequestWriteOutcome out, const std::string& 
 // The request file's bytes, or the refusal of the field check in out.
 std::optional<RequestFileContent> buildChecked(RequestWriteOutcome& out, const TransferDataSet& set, LineBreaks breaks)
 {
-    try {
-        return BuildRequestFile(set, breaks);
-    } catch (const ERequestRefused& e) {
+    RequestFileContent content = BuildRequestFile(set, breaks);
+    if (content.refused) {
         out.result = RequestWrite::Refused;
-        out.problem = e.problem();
+        out.problem = std::move(content.refused);
         return std::nullopt;
     }
+    return content;
 }
 
 } // namespace
@@ -161,12 +161,8 @@ RequestWriteOutcome WriteRequestFile(const std::optional<std::string>& root, con
 RequestWriteOutcome WriteCheckedRequestFile(const std::optional<std::string>& root, const TransferDataSet& set,
                                             LineBreaks breaks)
 {
-    RequestWriteOutcome out;
-    if (!IsRequestFileName(set.HeaderStrColGrid.CellText(hcFileName, 1))) {
-        out.result = RequestWrite::BadFileName;
-        return out;
-    }
-    return writeIntoRoot(std::move(out), root, set, checkedBytes(set, breaks));
+    // The field check passed the floppy file name too (IsFloppyFileName).
+    return writeIntoRoot(RequestWriteOutcome{}, root, set, checkedBytes(set, breaks));
 }
 
 RequestWriteOutcome WriteRequestFileAs(const std::string& path, const TransferDataSet& set, LineBreaks breaks)

@@ -53,7 +53,8 @@ RequestWriteOutcome WriteRequestFile(const std::optional<std::string>& root, con
 // The same for a set that has passed the field check (CheckForOutput found
 // no problem) and not changed since: the floppy command checks before it
 // asks for the floppy, and the file is then made as it is written, in parts,
-// without checking again (never Refused).
+// without checking again, the floppy file name included (never Refused nor
+// BadFileName).
 RequestWriteOutcome WriteCheckedRequestFile(const std::optional<std::string>& root, const TransferDataSet& set,
                                             LineBreaks breaks = LineBreaks::CrLf);
 

@@ -15,7 +15,7 @@
 #include "foundation/datafile.h"
 #include "masters/customform.h"
 #include "masters/files/masterfiles.h"
-#include "masters/sortform.h"
+#include "masters/files/customersort.h"
 #include "platform/messages.h"
 #include "windowfloor.h"
 

@@ -1,5 +1,6 @@
 #include "masters/files/customercsv.h"
 
+#include "foundation/accounttypes.h"
 #include "foundation/bankchars.h"
 #include "foundation/datafile.h"
 #include "foundation/format.h"
@@ -39,17 +40,14 @@ const std::array<QString, kColumns>& TitleTexts()
 // The longest text each entry field takes, in bytes (0: a list or no field).
 constexpr std::array<std::size_t, kColumns> kMaxBytes = {0, 20, 30, 0, 7, 10, 15, 4, 15, 3};
 
-// The account types of the editor's list, CP932.
-const std::vector<std::string>& AccountTypes()
+// The editor's list of account types, as the refusal names them:
+// "「普通」「当座」…のどれかを入力してください".
+QString AccountTypeChoiceText()
 {
-    static const std::vector<std::string> types = [] {
-        std::vector<std::string> t;
-        for (const QString& s : {QStringLiteral("普通"), QStringLiteral("当座"), QStringLiteral("納税準備"),
-                                 QStringLiteral("従業員預り"), QStringLiteral("その他")})
-            t.push_back(sjis::fromUnicode(s));
-        return t;
-    }();
-    return types;
+    QString text;
+    for (const QString& name : AccountTypeNames(AccountOwner::Customer))
+        text += QStringLiteral("「%1」").arg(name);
+    return text + QStringLiteral("のどれかを入力してください");
 }
 
 // What the entry fields make of a typed name or customer number.
@@ -78,10 +76,8 @@ QString WithoutSubject(const QString& message)
 // The checks the entry fields stand for: the first failing field of the row.
 std::optional<CustomerCsvProblem> CheckEntryLimits(const std::vector<std::string>& fields)
 {
-    const auto& types = AccountTypes();
-    if (std::find(types.begin(), types.end(), fields[ufShubetsu]) == types.end())
-        return CustomerCsvProblem{0, ufShubetsu,
-                                  QStringLiteral("「普通」「当座」「納税準備」「従業員預り」「その他」のどれかを入力してください")};
+    if (!FindAccountType(std::string_view(fields[ufShubetsu])))
+        return CustomerCsvProblem{0, ufShubetsu, AccountTypeChoiceText()};
     for (int c = 1; c < kColumns; ++c) {
         const std::size_t max = kMaxBytes[std::size_t(c)];
         if (max != 0 && fields[std::size_t(c)].size() > max)

@@ -1,6 +1,8 @@
 #include "masters/files/history.h"
 
 #include "foundation/datafile.h"
+#include "foundation/mappedfile.h"
+#include "foundation/recordbytes.h"
 #include "foundation/sjis.h"
 #include "foundation/textrules.h"
 
@@ -10,14 +12,6 @@
 #include <optional>
 #include <set>
 #include <unordered_map>
-
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace kelbrin {
 namespace {
@@ -30,22 +24,23 @@ constexpr std::string_view kLayout = "1";
     throw EHistoryFileError(QStringLiteral("%1番目のレコード: %2").arg(record).arg(what));
 }
 
-// The fields of one record (without its NUL): each ends at CR LF, a lone CR
-// or a lone LF, as the other data files are read. False when there are more
-// than the array holds or the last one has no line end.
+// The fields of one record (without its NUL), as the other data files are
+// read (SplitFieldsInPlace: each ends at CR LF, a lone CR or a lone LF), up
+// to max of them. False when there are more than max (count is then max) or
+// the last one has no line end (count leaves it out).
 bool splitRecord(std::string_view record, std::string_view* fields, std::size_t max, std::size_t& count)
 {
-    count = 0;
-    const char* p = record.data();
-    const char* const end = p + record.size();
-    while (p < end) {
-        const char* q = FindLineEnd(p, end);
-        if (q == end || count == max)
-            return false;
-        fields[count++] = std::string_view(p, static_cast<std::size_t>(q - p));
-        p = q + (*q == '\r' && q + 1 < end && q[1] == '\n' ? 2 : 1);
+    count = static_cast<std::size_t>(SplitFieldsInPlace(record, static_cast<int>(max), fields));
+    if (count == 0)
+        return true;
+    const char* after = fields[count - 1].data() + fields[count - 1].size();
+    const char* const end = record.data() + record.size();
+    if (after == end) {
+        --count;
+        return false;
     }
-    return true;
+    after += *after == '\r' && after + 1 < end && after[1] == '\n' ? 2 : 1;
+    return after == end;
 }
 
 // Whether every byte is one of '0' to '9'; inline, for the fields every
@@ -127,104 +122,31 @@ bool readRecord(std::size_t n, std::string_view record, HistoryRecordView& view)
     return true;
 }
 
-// Where the NULs, CRs and LFs of 64 bytes stand: bit i for byte i.
-struct BlockMarks {
-    std::uint64_t nul = 0, cr = 0, lf = 0;
-};
-
-inline BlockMarks blockMarks(const char* p)
-{
-    BlockMarks m;
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128(), cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
-    for (int i = 0; i < 4; ++i) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
-        const auto bits = [&v](__m128i c) {
-            return std::uint64_t(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, c))));
-        };
-        m.nul |= bits(zero) << (16 * i);
-        m.cr |= bits(cr) << (16 * i);
-        m.lf |= bits(lf) << (16 * i);
-    }
-#else
-    for (int i = 0; i < 64; ++i) {
-        m.nul |= std::uint64_t(p[i] == '\0') << i;
-        m.cr |= std::uint64_t(p[i] == '\r') << i;
-        m.lf |= std::uint64_t(p[i] == '\n') << i;
-    }
-#endif
-    return m;
-}
-
 // Walks the records of the bytes, checking each, and hands every result
 // row to visit in the file's order; throws for the first damaged record
 // (after visiting those before it).
 //
-// Every record of the file is checked, so this runs over every byte: it
-// looks at 64 bytes at a time for the NULs that end records and the line
-// ends that end fields. A record as the program writes it (each field
-// closed by CR LF, nine of them) has its fields taken from where its CRs
-// stand; any other (a lone CR or LF, another number of fields, the title)
-// is read field by field by readRecord, which tells what is wrong with it.
+// Every record of the file is checked, so this runs over every byte
+// (ForEachRecordInBytes). A record as the program writes it (each field
+// closed by CR LF, nine of them) comes split into the view; any other (a lone CR
+// or LF, another number of fields, the title) is read field by field by
+// readRecord, which tells what is wrong with it.
 template <typename Visit>
 void walkRecords(std::string_view bytes, Visit&& visit)
 {
-    const char* const base = bytes.data();
-    const std::size_t size = bytes.size();
-    std::size_t n = 0;                // records ended so far
-    std::size_t start = 0;            // where the current one starts
-    std::size_t ends[kHistoryFields]; // the CRs that end its first fields
-    std::size_t count = 0;            // its CRs so far
-    bool plain = true;                // no line end of it but CR LF so far
-    std::uint64_t crAtEnd = 0;        // the last byte of the block before was a CR
     HistoryRecordView view;
-    char last[64];
-    for (std::size_t block = 0; block < size; block += 64) {
-        const char* p = base + block;
-        if (size - block < 64) {
-            // The last bytes, padded with a byte that is no mark.
-            std::memset(last, 'x', sizeof last);
-            std::memcpy(last, p, size - block);
-            p = last;
-        }
-        const BlockMarks m = blockMarks(p);
-        // An LF after no CR, or the byte after a CR that is no LF: a line
-        // end other than CR LF, in the record the byte belongs to.
-        const std::uint64_t odd = m.lf ^ ((m.cr << 1) | crAtEnd);
-        crAtEnd = m.cr >> 63;
-        std::uint64_t marks = m.nul | m.cr | odd;
-        if (size - block < 64)
-            marks &= (std::uint64_t(1) << (size - block)) - 1;
-        while (marks) {
-            const std::uint64_t bit = marks & (~marks + 1);
-            marks ^= bit;
-            const std::size_t at = block + std::size_t(__builtin_ctzll(bit));
-            if (bit & odd)
-                plain = false;
-            if (bit & m.cr) {
-                if (count < kHistoryFields)
-                    ends[count] = at;
-                ++count;
-            } else if (bit & m.nul) {
-                ++n;
-                view.bytes = std::string_view(base + start, at + 1 - start);
-                if (n > 1 && plain && count == kHistoryFields && ends[kHistoryFields - 1] + 2 == at) {
-                    view.field[0] = std::string_view(base + start, ends[0] - start);
-                    for (std::size_t f = 1; f < kHistoryFields; ++f)
-                        view.field[f] = std::string_view(base + ends[f - 1] + 2, ends[f] - ends[f - 1] - 2);
-                    checkRecord(n, view, count);
-                    visit(static_cast<const HistoryRecordView&>(view));
-                } else if (readRecord(n, std::string_view(base + start, at - start), view)) {
-                    visit(static_cast<const HistoryRecordView&>(view));
-                }
-                start = at + 1;
-                count = 0;
-                plain = true;
+    const RecordBytesWalk walk =
+        ForEachRecordInBytes(bytes, view.field, [&](std::size_t n, std::string_view text, bool split) {
+            view.bytes = std::string_view(text.data(), text.size() + 1);
+            if (n > 1 && split) {
+                checkRecord(n, view, kHistoryFields);
+                visit(static_cast<const HistoryRecordView&>(view));
+            } else if (readRecord(n, text, view)) {
+                visit(static_cast<const HistoryRecordView&>(view));
             }
-        }
-    }
-    if (start < size)
-        damaged(n + 1, QStringLiteral("途中で切れています"));
+        });
+    if (walk.end < bytes.size())
+        damaged(walk.records + 1, QStringLiteral("途中で切れています"));
 }
 
 std::string withFileName(const std::string& path, const char* utf8Reason)
@@ -244,53 +166,6 @@ auto namingFile(const std::string& path, F&& f)
         throw EHistoryFileError(withFileName(path, e.what()));
     }
 }
-
-// The bytes of a history file as the system keeps them, mapped into memory:
-// a large history is read without copying it. Empty when the file does not
-// exist. A file that is not a regular one (a folder of its name) or cannot be
-// read throws EInOutError as ReadWholeFile does.
-class MappedFile {
-public:
-    explicit MappedFile(const std::string& path)
-    {
-        if (!FileExists(path))
-            return;
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        struct stat st;
-        if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-            if (fd >= 0)
-                ::close(fd);
-            copy_ = ReadWholeFile(path); // throws with the system's reason
-            return;
-        }
-        size_ = static_cast<std::size_t>(st.st_size);
-        if (size_ > 0) {
-            void* p = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-            if (p == MAP_FAILED) {
-                size_ = 0;
-                ::close(fd);
-                copy_ = ReadWholeFile(path);
-                return;
-            }
-            ::madvise(p, size_, MADV_SEQUENTIAL);
-            data_ = static_cast<const char*>(p);
-        }
-        ::close(fd);
-    }
-    ~MappedFile()
-    {
-        if (data_)
-            ::munmap(const_cast<char*>(data_), size_);
-    }
-    MappedFile(const MappedFile&) = delete;
-    MappedFile& operator=(const MappedFile&) = delete;
-    std::string_view bytes() const { return data_ ? std::string_view(data_, size_) : std::string_view(copy_); }
-
-private:
-    const char* data_ = nullptr;
-    std::size_t size_ = 0;
-    std::string copy_;
-};
 
 // What recording the result adds at the end of the bytes (the title record
 // first for an empty file); none when the result is there already.

@@ -50,7 +50,7 @@ struct CompanyRecord {
     std::string IraiCode;    // requester code, digits
     std::string Bank;        // bank name of the company's account
     std::string Shiten;      // branch name
-    std::string Shubetsu;    // account type text ("普通", "当座", "その他")
+    std::string Shubetsu;    // account type text, one for the company's account (foundation/accounttypes.h)
     std::string Account;     // account number
     std::string DefaultMark; // "◯" for the preferred slot, else empty
     std::string FileName;    // floppy file name

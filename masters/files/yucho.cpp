@@ -1,5 +1,6 @@
 #include "masters/files/yucho.h"
 
+#include "foundation/accounttypes.h"
 #include "foundation/sjis.h"
 #include "foundation/textrules.h"
 
@@ -40,12 +41,12 @@ YuchoConversion ConvertYucho(std::string_view kigou, std::string_view bangou, co
         if (bangou.back() != '1')
             return Refused(YuchoField::Bangou,
                            QStringLiteral("通常貯金の番号は最後の数字が「1」です。番号を確かめてください"));
-        a.Shubetsu = sjis::fromUnicode(QStringLiteral("普通"));
+        a.Shubetsu = AccountTypeText(atFutsu);
         a.Account = SevenDigits(bangou.substr(0, bangou.size() - 1));
     } else {
         if (bangou.size() > 6)
             return Refused(YuchoField::Bangou, QStringLiteral("振替口座の番号は数字6桁以内で入力してください"));
-        a.Shubetsu = sjis::fromUnicode(QStringLiteral("当座"));
+        a.Shubetsu = AccountTypeText(atTouza);
         a.Account = SevenDigits(bangou);
     }
     std::optional<std::string> name = branchName ? branchName(a.ShitenCode) : std::nullopt;

@@ -48,7 +48,7 @@ struct YuchoAccount {
     std::string BankCode;   // "9900"
     std::string Shiten;     // from the table
     std::string ShitenCode; // three digits
-    std::string Shubetsu;   // "普通" or "当座"
+    std::string Shubetsu;   // "普通" or "当座" (foundation/accounttypes.h)
     std::string Account;    // seven digits
 
     friend bool operator==(const YuchoAccount&, const YuchoAccount&) = default;

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -201,6 +202,88 @@ TEST_F(ButtonWindow, EnterOnTheFocusedButtonClicksIt)
     EXPECT_EQ(count("click"), 2);
 }
 
+// --- The repetition's end and the window it belongs to -------------------------------
+
+namespace {
+
+// An editor's shape: a window of its own class with 次, whose handler of the
+// repetition's end works on what the class holds.
+class RepeatingEditor : public QWidget {
+    Q_OBJECT
+public:
+    explicit RepeatingEditor(std::vector<std::string>& log) : log_(&log)
+    {
+        resize(300, 200);
+        NextBitBtn = new TColorBitBtn(QStringLiteral("次(&N)"), this);
+        NextBitBtn->setGeometry(10, 10, 80, 30);
+        NextBitBtn->setAllowTimer(true);
+        NextBitBtn->OnRepeatExpired = [this](QObject*) { NextBitBtnRepeatExpired(); };
+    }
+    ~RepeatingEditor() override { log_->push_back("editor destroyed"); }
+
+    TColorBitBtn* NextBitBtn;
+
+private:
+    void NextBitBtnRepeatExpired() { log_->push_back(expired_); }
+
+    std::vector<std::string>* log_;
+    std::string expired_ = "expired";
+};
+
+std::unique_ptr<RepeatingEditor> ShownEditor(std::vector<std::string>& log)
+{
+    auto editor = std::make_unique<RepeatingEditor>(log);
+    editor->show();
+    QApplication::setActiveWindow(editor.get());
+    EXPECT_TRUE(QTest::qWaitForWindowActive(editor.get()));
+    return editor;
+}
+
+} // namespace
+
+// The window destroyed while 次 is held down, before its first repetition or
+// after some: the window's QWidget part deactivates it, which ends the
+// repetition, but the editor's class is gone by then and is not called.
+TEST(ColorBitBtnWindow, DestroyedWhileHeldDownTheEndOfTheRepetitionCallsNothing)
+{
+    for (int ticks : {0, 3}) {
+        SCOPED_TRACE(ticks);
+        std::vector<std::string> log;
+        std::unique_ptr<RepeatingEditor> editor = ShownEditor(log);
+        TColorBitBtn* b = editor->NextBitBtn;
+        QTest::mousePress(b, Qt::LeftButton);
+        ASSERT_TRUE(b->repeating());
+        for (int i = 0; i < ticks; ++i)
+            b->repeatTimer().fire();
+        editor.reset();
+        EXPECT_EQ(log, (std::vector<std::string>{"editor destroyed"}));
+    }
+}
+
+// While the editor stands, the end of each repetition reaches it: the
+// release, another window taking over; and its destruction afterwards calls
+// nothing more.
+TEST(ColorBitBtnWindow, TheEndOfTheRepetitionReachesTheEditorWhileItStands)
+{
+    std::vector<std::string> log;
+    std::unique_ptr<RepeatingEditor> editor = ShownEditor(log);
+    TColorBitBtn* b = editor->NextBitBtn;
+    QTest::mousePress(b, Qt::LeftButton);
+    b->repeatTimer().fire();
+    QTest::mouseRelease(b, Qt::LeftButton);
+    EXPECT_EQ(log, (std::vector<std::string>{"expired"}));
+
+    QTest::mousePress(b, Qt::LeftButton);
+    QWidget box; // e.g. a message box opened by a click
+    box.show();
+    QApplication::setActiveWindow(&box);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
+    EXPECT_EQ(log, (std::vector<std::string>{"expired", "expired"}));
+
+    editor.reset();
+    EXPECT_EQ(log, (std::vector<std::string>{"expired", "expired", "editor destroyed"}));
+}
+
 // --- TSpeedButtonEx ------------------------------------------------------------------
 
 TEST(SpeedButtonEx, RepeatsWhileHeldDownAndStopsOnRelease)
@@ -302,3 +385,5 @@ TEST(ColorSpeedButton, ReleaseOutsideCancelsTheClick)
     QTest::mouseClick(b, Qt::RightButton);
     EXPECT_EQ(clicks, 0); // only the left button clicks
 }
+
+#include "test_buttons.moc"

@@ -622,17 +622,6 @@ TEST_F(CustomFormTest, ANewUserFindsTheCustomersBankByNameInTheShippedTable)
     EXPECT_TRUE(form->Modified());
 }
 
-// The editor destroyed while 次 is held down (the window closed from
-// elsewhere): the button's repeat ends as the window goes, without calling
-// into the editor that is no longer there (the sanitizer builds see it).
-TEST_F(CustomFormTest, DestroyedWhileNextIsHeldDownCallsNothingOnIt)
-{
-    open();
-    QTest::mousePress(form->NextBitBtn, Qt::LeftButton);
-    form.reset();
-    SUCCEED();
-}
-
 // ---------------------------------------------------------------------------
 // The customer's state from month to month, in the group "請求の状態"
 

@@ -738,14 +738,3 @@ TEST_F(RegistFormTest, ABankTypedIntoASlotIsLearnedByTheTable)
               sj(QStringLiteral("ｱｵｿﾞﾗ\r\n0398\r\nｼﾝｼﾞﾕｸ\r\n121\r\n")) + '\0' +
                   sj(QStringLiteral("ﾐﾂﾋﾞｼ\r\n0005\r\nﾎﾝﾃﾝ\r\n555\r\n")) + '\0');
 }
-
-// The editor destroyed while 次 is held down (the window closed from
-// elsewhere): the button's repeat ends as the window goes, without calling
-// into the editor that is no longer there (the sanitizer builds see it).
-TEST_F(RegistFormTest, DestroyedWhileNextIsHeldDownCallsNothingOnIt)
-{
-    open();
-    QTest::mousePress(form->NextBitBtn, Qt::LeftButton);
-    form.reset();
-    SUCCEED();
-}

@@ -1,5 +1,5 @@
-// The sort of the customer list: the orders as tables of cases, and the
-// dialog driven on a real customer editor.
+// The sort dialog driven on a real customer editor (the orders themselves:
+// tests/masters/files/test_customersort.cpp).
 #include "controls/buttons.h"
 #include "controls/editex.h"
 #include "controls/strcolgridview.h"
@@ -26,29 +26,7 @@ using kelbrin::test::ProgramDir;
 
 namespace {
 
-// A customer list in a grid, as the editor holds it; `no` names each row.
-struct Row {
-    const char* no;
-    const char* bankCode;
-    const char* shitenCode;
-    std::vector<int> groups;
-};
-
-void fill(TStrColGrid& g, const std::vector<Row>& rows)
-{
-    g.SetRowCount(int(rows.size()) + 1);
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        CustomerRecord r;
-        r.DataNo = "#" + std::to_string(i + 1);
-        r.CustomNo = rows[i].no;
-        r.BankCode = rows[i].bankCode;
-        r.ShitenCode = rows[i].shitenCode;
-        for (int n : rows[i].groups)
-            r.SetMember(n, true);
-        CustomerRecordToGrid(g, int(i) + 1, r);
-    }
-}
-
+// The rows by their customer number.
 std::string order(const TStrColGrid& g)
 {
     std::string out;
@@ -56,46 +34,6 @@ std::string order(const TStrColGrid& g)
         out += (r > 1 ? " " : "") + g.Cell(ufCustomNo, r);
     return out;
 }
-
-} // namespace
-
-TEST(CustomerSort, EachOrderIsStableAndKeepsTheRowNumbers)
-{
-    struct Case {
-        const char* what;
-        std::vector<Row> rows;
-        CustomerOrder order;
-        std::vector<int> groups;
-        const char* expected;
-    };
-    const std::vector<Row> codes{{"A", "0005", "200", {}}, {"B", "", "", {}}, {"C", "0005", "100", {}},
-                                 {"D", "0001", "", {}},    {"E", "0001", "300", {}}};
-    const std::vector<Row> groups{{"A", "", "", {5}},     {"B", "", "", {2}}, {"C", "", "", {2, 5}},
-                                  {"D", "", "", {}},      {"E", "", "", {2, 5}}, {"F", "", "", {5}},
-                                  {"G", "", "", {1}}};
-    const Case cases[] = {
-        {"customer numbers as text, empty first", {{"2", "", "", {}}, {"10", "", "", {}}, {"", "", "", {}}},
-         CustomerOrder::CustomNo, {}, " 10 2"},
-        {"letters ignore case", {{"b", "", "", {}}, {"A", "", "", {}}, {"a", "", "", {}}}, CustomerOrder::CustomNo, {},
-         "A a b"},
-        {"bank codes, an empty one as nines", codes, CustomerOrder::BankCode, {}, "E D C A B"},
-        {"groups 2 then 5", groups, CustomerOrder::Group, {2, 5}, "C E B A F D G"},
-        {"no group ticked: all ten in order", groups, CustomerOrder::Group, {}, "G C E B A F D"},
-    };
-    for (const Case& c : cases) {
-        TStrColGrid g(CustomerRecord::kFieldCount, 2, 1, 1);
-        fill(g, c.rows);
-        SortCustomers(g, c.order, c.groups);
-        EXPECT_EQ(order(g), c.expected) << c.what;
-        for (int r = 1; r < g.RowCount(); ++r)
-            EXPECT_EQ(g.Cell(0, r), "#" + std::to_string(r)) << c.what;
-        // Sorting again changes nothing.
-        SortCustomers(g, c.order, c.groups);
-        EXPECT_EQ(order(g), c.expected) << c.what << " (again)";
-    }
-}
-
-namespace {
 
 CustomerRecord customer(const char* no, const char* name)
 {
@@ -222,4 +160,25 @@ TEST(SortForm, AListAlreadyInOrderStaysAsItWasAndATypedChangeStillCounts)
     EXPECT_FALSE(editor.Modified());
     messages.clear();
     EXPECT_TRUE(editor.close());
+}
+
+// The dialog sorts the list it is given, whoever holds it, and tells its
+// owner after each sort whether a row moved.
+TEST(SortForm, SortsTheListItIsGivenAndTellsWhetherARowMoved)
+{
+    ScreenOverride screen{QSize(1024, 768)};
+    TStrColGrid list(CustomerRecord::kFieldCount, 4, 1, 1);
+    const CustomerRecord rows[] = {customer("3", "ｳｴﾀﾞ"), customer("1", "ｱｵｷ"), customer("2", "ｲﾄｳ")};
+    for (int r = 1; r <= 3; ++r)
+        CustomerRecordToGrid(list, r, rows[r - 1]);
+    std::vector<bool> told;
+    TSortForm sort(list, GroupTable{}, [&told](bool rowsMoved) { told.push_back(rowsMoved); });
+    sort.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sort));
+    QTest::mouseClick(sort.StartBitBtn, Qt::LeftButton);
+    EXPECT_EQ(order(list), "1 2 3");
+    QTest::mouseClick(sort.AccountNameRadioButton, Qt::LeftButton);
+    QTest::mouseClick(sort.StartBitBtn, Qt::LeftButton);
+    EXPECT_EQ(order(list), "1 2 3");
+    EXPECT_EQ(told, (std::vector<bool>{true, false}));
 }

@@ -3,6 +3,7 @@
 #include "workspace/set/transferdataset.h"
 #include "workspace/set/bankcalendar.h"
 
+#include "foundation/accounttypes.h"
 #include "foundation/format.h"
 #include "foundation/sjis.h"
 #include "foundation/textrules.h"
@@ -29,22 +30,11 @@ bool digitsWithin(std::string_view v, std::size_t width) { return v.size() <= wi
 bool bankTextWithin(std::string_view v, std::size_t width) { return v.size() <= width && IsBankText(v); }
 
 // The account type texts that have a code in the record; the company's own
-// account is only ever one of the first, shorter list.
+// account is only ever one of the company's.
 bool knownType(std::string_view v, bool company)
 {
-    static const std::string common[] = {sjis::fromUnicode(QStringLiteral("普通")),
-                                         sjis::fromUnicode(QStringLiteral("当座")),
-                                         sjis::fromUnicode(QStringLiteral("その他"))};
-    static const std::string detailOnly[] = {sjis::fromUnicode(QStringLiteral("納税準備")),
-                                             sjis::fromUnicode(QStringLiteral("従業員預り"))};
-    for (const std::string& t : common)
-        if (v == t)
-            return true;
-    if (!company)
-        for (const std::string& t : detailOnly)
-            if (v == t)
-                return true;
-    return false;
+    const AccountType* t = FindAccountType(v);
+    return t && (t->company || !company);
 }
 
 // The month and the day name a day of the calendar. No year is held, so the

@@ -233,13 +233,13 @@ TEST(RequestFile, AValueThatDoesNotFitRefusesTheWholeFile)
         TransferDataSet set;
         FillRequestSet(set, {"1000", "2000"});
         c.change(set);
-        try {
-            BuildRequestFile(set);
-            ADD_FAILURE() << c.name << ": written";
-        } catch (const ERequestRefused& e) {
-            EXPECT_EQ(e.problem().step, c.step) << c.name;
-            EXPECT_FALSE(e.problem().message.isEmpty()) << c.name;
-        }
+        const RequestFileContent file = BuildRequestFile(set);
+        ASSERT_TRUE(file.refused) << c.name << ": written";
+        EXPECT_EQ(file.refused->step, c.step) << c.name;
+        EXPECT_EQ(file.refused->message, CheckForOutput(set)->message) << c.name;
+        EXPECT_TRUE(file.bytes.empty()) << c.name;
+        EXPECT_EQ(file.count, 0) << c.name;
+        EXPECT_EQ(file.amount, 0) << c.name;
     }
 }
 

@@ -147,7 +147,7 @@ TEST(ResultStates, RecordsNoRowChangesStayByteForByte)
 {
     std::string master;
     AppendRecord(master, customer("1", "1000001").ToFields());
-    master += std::string("#2\nOLD\n\xd4\n\x95\x81\x92\xca\n1000002\n\n\n0001\n\n001\n", 41) + std::string(1, '\0');
+    master += std::string("#2\nOLD\n\xd4\n\x95\x81\x92\xca\n1000002\n\n\n0001\n\n001\n") + std::string(1, '\0');
     std::vector<std::string> long29 = customer("3", "1000003", "1").ToFields();
     long29.push_back("FUTURE");
     AppendRecord(master, long29);
@@ -159,7 +159,7 @@ TEST(ResultStates, RecordsNoRowChangesStayByteForByte)
     // The first two as they were; the third without its mark, its 29th field kept.
     std::string expected;
     AppendRecord(expected, customer("1", "1000001").ToFields());
-    expected += std::string("#2\nOLD\n\xd4\n\x95\x81\x92\xca\n1000002\n\n\n0001\n\n001\n", 41) + std::string(1, '\0');
+    expected += std::string("#2\nOLD\n\xd4\n\x95\x81\x92\xca\n1000002\n\n\n0001\n\n001\n") + std::string(1, '\0');
     long29[ufShinki].clear();
     AppendRecord(expected, long29, 3);
     EXPECT_EQ(out, expected);
