@@ -746,6 +746,12 @@ public:
         start();
         plain.restart();
         filled();
+        // The new program's month and day hold nothing to undo, also when
+        // they show what the last ones did.
+        monthField.set(plain.month);
+        dayField.set(plain.day);
+        known(Target::Month);
+        known(Target::Day);
     }
 
     void expectFirstQuestion(const QString& text)
@@ -1931,4 +1937,13 @@ TEST(MainFormActions, APasteCutToTheTextTheEditorHasChangesNothing)
     MainSut s(8, 0);
     PlaySequence(NoModel{}, s, Press(MainSut::Cmd::Select, Press::Click, Answers({true, true, false})),
                  CloseBox(Answers({false, true, true})), Caret(Caret::ShiftLeft), Type(Type::ShiftInsert, "1,500"));
+}
+
+// The month emptied and the program closed and started again: the new
+// program's month had nothing to undo, and the model still undid the old one.
+TEST(MainFormActions, AProgramStartedAgainHasNothingToUndo)
+{
+    MainSut s(3, 0);
+    PlaySequence(NoModel{}, s, Spinner(true, false, 3), Keystroke(Qt::Key_Backspace),
+                 CloseBox(Answers({true, true, true})), ClickField(ClickField::Month, 0), EditCommand(EditCommand::UndoKey));
 }

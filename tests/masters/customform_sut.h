@@ -532,6 +532,11 @@ public:
             m.field(columns[i]).set(un(chosen[std::size_t(i)]));
             m.storeField(columns[i]);
         }
+        // The list took the focus to a window of its own, which is no leave;
+        // the field the user was in does not get it back, so it is not left
+        // with a changed text either: a chosen bank is nothing to learn.
+        if (IsEdit(m.focus))
+            m.field(m.focus).remembered = m.field(m.focus).text;
         m.focusTo(ufShubetsu, false);
     }
 
