@@ -1019,6 +1019,15 @@ TEST(GroupFormActions, ACompositionLeftOpenComesInBeforeTheCommandAsks)
     }
 }
 
+// After an undo, a character refused (with its box) does not join what is
+// typed next to the step before the one undone.
+TEST(GroupFormActions, ARefusedKeyAfterAnUndoKeepsTheStepsApart)
+{
+    GroupSut s({});
+    PlaySequence(NoModel{}, s, Type(Way::CtrlV, "東京"), Type(Way::Keys, "ガ"), EditCommand(EditCommand::UndoKey),
+                 Type(Way::Keys, "€ガ"), EditCommand(EditCommand::UndoMenu));
+}
+
 // A showing of the window starts afresh: a name registered in an earlier
 // one cannot be undone, by Esc, Ctrl+Z or the context menu, and the caret
 // of the earlier showing is gone.

@@ -36,7 +36,8 @@
 //    caret's move or a paste began stays apart.
 //  - An edit the line edit itself begins and then refuses (its check of
 //    what comes in says no) takes away the end of the step that a caret move
-//    before it made: what comes next joins the step before the move.
+//    before it made: what comes next joins the step before the move. The
+//    end of a step that an undo went back to stays.
 //  - A composition begun over a selection takes the selection away at once;
 //    when what it commits is refused, the text, caret and selection come
 //    back as they were before it began.
@@ -349,7 +350,11 @@ public:
     // What ends the step in progress without moving the caret.
     void separate() { separated_ = true; }
     // An edit the line edit began and refused (see the rules above).
-    void refusedInside() { separated_ = false; }
+    void refusedInside()
+    {
+        if (!keptEnd_)
+            separated_ = false;
+    }
     // A composition refused when it commits: the selection it replaced
     // comes back, and the step ends.
     void refuseComposition()
@@ -388,6 +393,7 @@ public:
         anchor = s.anchor;
         // A step a kind change began leaves the one before open to its kind.
         separated_ = s.separatedBefore || (steps_.empty() && !unknownBelow_);
+        keptEnd_ = separated_;
         return true;
     }
     // Esc: one step back, then the whole text selected.
@@ -506,12 +512,14 @@ private:
         steps_.clear();
         unknownBelow_ = unknown;
         separated_ = true;
+        keptEnd_ = false;
         replacedSelection_ = false;
     }
     void newStep(Kind kind)
     {
         steps_.push_back({text, cursor, anchor, kind, separated_});
         separated_ = false;
+        keptEnd_ = false;
     }
     // A change of this kind joins the last step or starts one.
     void step(Kind kind)
@@ -527,6 +535,7 @@ private:
             newStep(kind);
         steps_.back().last = kind;
         separated_ = false;
+        keptEnd_ = false;
     }
     // A selection removed: always a step of its own beginning.
     void removeSelection()
@@ -548,6 +557,9 @@ private:
     // Below the steps lies history the model did not follow.
     bool unknownBelow_ = false;
     bool separated_ = true;
+    // The end of a step the last undo went back to: a refused edit does not
+    // take it away.
+    bool keptEnd_ = false;
     // The open composition took a selection away as it began.
     bool replacedSelection_ = false;
 };
