@@ -10,6 +10,7 @@
 #include "controls/editex.h"
 #include "controls/labelex.h"
 #include "controls/messagelistdialog.h"
+#include "controls/singleline.h"
 #include "controls/spinedit.h"
 #include "controls/strcolgridview.h"
 #include "controls/windowdrops.h"
@@ -465,7 +466,11 @@ void TMainForm::CommitEntries()
 {
     // However the command was reached (a mnemonic, a menu item, the close
     // box), the field being typed in counts as left: the amount is committed,
-    // a month or day beyond its limits is brought within them.
+    // a month or day beyond its limits is brought within them. An amount
+    // still being composed comes in first (refused, its box comes before
+    // whatever the command shows).
+    CommitFocusedComposition(this);
+    DataStrColGrid->ShowPendingRefusals();
     DataSet.CommitPendingEdit();
     MonthSpinEdit->ApplyLimits();
     DaySpinEdit->ApplyLimits();

@@ -68,12 +68,17 @@ public:
     explicit EditExValidator(TEditEx* edit) : SingleLineValidator(edit), edit_(edit) {}
 
     mutable bool armed = false;
+    // The user is bringing text in: a paste, a drop or a composition that
+    // gives a text the field held before (the one before a Backspace, say)
+    // is still held to the limits.
+    mutable bool bringingIn = false;
     mutable bool refused = false;
     mutable bool tooLong = false;
     mutable QString badChar;
 
 protected:
     bool isUserEdit() const override { return armed; }
+    bool takesHeldText() const override { return !bringingIn; }
 
     State check(QString& after, int& pos, const TextChange& change) const override
     {
@@ -113,7 +118,8 @@ private:
     TEditEx* edit_;
 };
 
-TEditEx::TEditEx(QWidget* parent) : QLineEdit(parent), validator_(new EditExValidator(this))
+TEditEx::TEditEx(QWidget* parent)
+    : QLineEdit(parent), validator_(new EditExValidator(this)), composition_(new FieldComposition(this))
 {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setValidator(validator_);
@@ -139,42 +145,25 @@ bool TEditEx::event(QEvent* e)
         commitComposition();
     if (e->type() == QEvent::InputMethod)
         return compositionEvent(static_cast<QInputMethodEvent*>(e));
+    const bool was = validator_->bringingIn;
+    if (e->type() == QEvent::Drop)
+        validator_->bringingIn = true;
     userEdit([&] { result = QLineEdit::event(e); });
+    validator_->bringingIn = was;
     return result;
 }
 
-bool TEditEx::commitComposition()
-{
-    if (preedit_.isEmpty())
-        return false;
-    // An input method commits its composition through an event of its own,
-    // to the widget that has the focus.
-    if (hasFocus())
-        QGuiApplication::inputMethod()->commit();
-    if (!preedit_.isEmpty()) {
-        // No input method took it: the field commits what it shows.
-        QInputMethodEvent commit;
-        commit.setCommitString(preedit_);
-        QCoreApplication::sendEvent(this, &commit);
-        preedit_.clear();
-        QGuiApplication::inputMethod()->reset();
-    }
-    return true;
-}
+bool TEditEx::commitComposition() { return composition_->commit(); }
+
+QString TEditEx::composition() const { return composition_->preedit(); }
 
 bool TEditEx::compositionEvent(QInputMethodEvent* im)
 {
-    // A composition begun over a selection takes the selection away at
-    // once; when what it commits is refused, the selection comes back, as
-    // it stays when a key typed over it is refused.
-    preedit_ = im->preeditString();
-    if (!composing_ && !im->preeditString().isEmpty()) {
-        composing_ = true;
-        beforeComposition_ = {text(), hasSelectedText() ? selectionStart() : cursorPosition(),
-                              int(selectedText().size()), cursorPosition()};
-    }
+    composition_->before(im);
     bool result = false;
     bool refused = false;
+    const bool was = validator_->bringingIn;
+    validator_->bringingIn = true;
     const QString commit = bankCharacters_ ? incoming(im->commitString()) : im->commitString();
     if (commit != im->commitString()) {
         QInputMethodEvent converted(im->preeditString(), im->attributes());
@@ -184,22 +173,8 @@ bool TEditEx::compositionEvent(QInputMethodEvent* im)
     } else {
         refused = userEdit([&] { result = QLineEdit::event(im); });
     }
-    if (composing_ && im->preeditString().isEmpty()) {
-        composing_ = false;
-        const Composition& before = beforeComposition_;
-        if (refused && before.selectionLength > 0 && text() != before.text) {
-            undo();
-            if (text() != before.text)
-                setText(before.text);
-            setSelection(before.cursor == before.selectionStart ? before.selectionStart + before.selectionLength
-                                                                : before.selectionStart,
-                         before.cursor == before.selectionStart ? -before.selectionLength : before.selectionLength);
-        }
-    }
-    // A composition refused ends the undo step: what is typed next is undone
-    // on its own, not with what the composition replaced.
-    if (refused && !im->commitString().isEmpty())
-        EndUndoStep(this);
+    validator_->bringingIn = was;
+    composition_->after(im, refused);
     return result;
 }
 
@@ -249,7 +224,10 @@ QString TEditEx::incoming(const QString& text) const
 
 void TEditEx::pasteClipboard()
 {
+    const bool was = validator_->bringingIn;
+    validator_->bringingIn = true;
     PasteFirstLine(this, QClipboard::Clipboard, [this](const QString& text) { return incoming(text); });
+    validator_->bringingIn = was;
 }
 
 bool TEditEx::acceptsTypedText(const QString& typed)

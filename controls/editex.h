@@ -50,6 +50,7 @@ Q_DECLARE_FLAGS(TIgnoreKeys, TIgnoreKey)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TIgnoreKeys)
 
 class EditExValidator;
+class FieldComposition;
 
 class TEditEx : public QLineEdit {
     Q_OBJECT
@@ -93,7 +94,7 @@ public:
     // close box); leaving the field or clicking into it does it as well.
     bool commitComposition();
     // The text of the composition still open ("" when none).
-    QString composition() const { return preedit_; }
+    QString composition() const;
 
     TNotifyEvent OnReturn{this};
     TNotifyEvent OnDataChange{this};
@@ -132,18 +133,9 @@ private:
     int maxBytes_ = 0;
     TIgnoreKeys ignoreKeys_;
     QString remembered_;
-    QString preedit_; // the composition the input method shows now
     FieldFocus focus_;
     EditExValidator* validator_;
-    // The field as it was when the composition in progress began.
-    struct Composition {
-        QString text;
-        int selectionStart = 0;
-        int selectionLength = 0;
-        int cursor = 0;
-    };
-    bool composing_ = false;
-    Composition beforeComposition_;
+    FieldComposition* composition_;
 };
 
 // TComboBoxEx adds to QComboBox: OnReturn, OnDataChange, Esc swapping the

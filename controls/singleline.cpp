@@ -1,7 +1,10 @@
 #include "controls/singleline.h"
 
-#include <QGuiApplication>
 #include <QAction>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QInputMethod>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QStringView>
@@ -117,6 +120,74 @@ void RoutePasteAction(QMenu* menu, const std::function<void()>& paste)
     }
 }
 
+FieldComposition::FieldComposition(QLineEdit* edit) : QObject(edit), edit_(edit) {}
+
+void FieldComposition::before(const QInputMethodEvent* e)
+{
+    preedit_ = e->preeditString();
+    if (!composing_ && !preedit_.isEmpty()) {
+        composing_ = true;
+        text_ = edit_->text();
+        selectionStart_ = edit_->hasSelectedText() ? edit_->selectionStart() : edit_->cursorPosition();
+        selectionLength_ = int(edit_->selectedText().size());
+        cursor_ = edit_->cursorPosition();
+    }
+}
+
+void FieldComposition::after(const QInputMethodEvent* e, bool refused)
+{
+    const bool ended = composing_ && e->preeditString().isEmpty();
+    if (ended)
+        composing_ = false;
+    if (!refused)
+        return;
+    if (ended && selectionLength_ > 0 && edit_->text() != text_) {
+        // The selection's removal is the last step of undo: taking it back
+        // brings back the text and the selection.
+        edit_->undo();
+        if (edit_->text() != text_)
+            edit_->setText(text_);
+        if (cursor_ == selectionStart_)
+            edit_->setSelection(selectionStart_ + selectionLength_, -selectionLength_);
+        else
+            edit_->setSelection(selectionStart_, selectionLength_);
+    }
+    // A composition refused ends the undo step: what is typed next is undone
+    // on its own, not with what the composition replaced.
+    if (!e->commitString().isEmpty())
+        EndUndoStep(edit_);
+}
+
+bool FieldComposition::commit()
+{
+    if (preedit_.isEmpty())
+        return false;
+    // An input method commits its composition through an event of its own,
+    // to the widget that has the focus.
+    if (edit_->hasFocus())
+        QGuiApplication::inputMethod()->commit();
+    if (!preedit_.isEmpty()) {
+        // No input method took it: the field commits what it shows.
+        QInputMethodEvent commit;
+        commit.setCommitString(preedit_);
+        QCoreApplication::sendEvent(edit_, &commit);
+        preedit_.clear();
+        QGuiApplication::inputMethod()->reset();
+    }
+    return true;
+}
+
+bool CommitFocusedComposition(QWidget* window)
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || focus->window() != window)
+        return false;
+    for (QObject* child : focus->children())
+        if (auto* composition = dynamic_cast<FieldComposition*>(child))
+            return composition->commit();
+    return false;
+}
+
 SingleLineValidator::SingleLineValidator(QLineEdit* edit) : QValidator(edit), current_(edit->text())
 {
     connect(edit, &QLineEdit::textChanged, this, [this](const QString& t) { follow(t); });
@@ -141,7 +212,7 @@ bool SingleLineValidator::held(const QString& text) const
 
 QValidator::State SingleLineValidator::validate(QString& input, int& pos) const
 {
-    if (input == current_ || !isUserEdit() || held(input))
+    if (input == current_ || !isUserEdit() || (takesHeldText() && held(input)))
         return Acceptable;
     TextChange change = FindTextChange(current_, input, pos);
     const QString inserted = input.mid(change.at, change.inserted);

@@ -5,6 +5,7 @@
 // fields): a field takes only the first line of such a text, as a one-line
 // box does.
 #include <QClipboard>
+#include <QObject>
 #include <QString>
 #include <QValidator>
 
@@ -13,7 +14,9 @@
 
 class QLineEdit;
 class QAction;
+class QInputMethodEvent;
 class QMenu;
+class QWidget;
 
 namespace kelbrin {
 
@@ -51,12 +54,53 @@ QAction* StandardMenuAction(QMenu* menu, QLatin1StringView what);
 // Makes the paste item of a field's standard context menu call `paste`.
 void RoutePasteAction(QMenu* menu, const std::function<void()>& paste);
 
+// What a one-line field does with the compositions of the input method,
+// beyond the line edit's own handling: a composition begun over a
+// selection takes the selection away at once, and when what it commits is
+// refused (a character code page 932 cannot hold, no room left) the text
+// and the selection come back as they were before it began, as they stay
+// when a key typed over them is refused; what is typed after a refused
+// composition is a step of undo of its own. A composition still open when the
+// user moves on (leaves the field, clicks, a command asks) is committed into
+// the field, as the user sees it, also where no input method would commit it
+// itself. The field owns it (a child object) and hands it each input method
+// event.
+class FieldComposition : public QObject {
+public:
+    explicit FieldComposition(QLineEdit* edit);
+
+    // Before the field takes the event, and after it took it; `refused` when
+    // the field refused what the event commits.
+    void before(const QInputMethodEvent* e);
+    void after(const QInputMethodEvent* e, bool refused);
+    // The composition the input method shows now ("" when none).
+    const QString& preedit() const { return preedit_; }
+    // Commits the composition still open into the field; true when there
+    // was one.
+    bool commit();
+
+private:
+    QLineEdit* edit_;
+    QString preedit_;
+    bool composing_ = false;
+    // The field as it was when the composition in progress began.
+    QString text_;
+    int selectionStart_ = 0;
+    int selectionLength_ = 0;
+    int cursor_ = 0;
+};
+
+// The composition of the field of `window` that has the focus, when it is a
+// one-line field with one open, committed into it; true when there was one.
+bool CommitFocusedComposition(QWidget* window);
+
 // The validator of the one-line fields. It follows the field's text and
 // looks at each change the user makes: of an inserted text holding a line
 // break only the first line is kept; then the field's own checks (check())
 // may refuse the change or shorten what it inserts. Text the program puts
 // in is never refused or cut, and a text the field held before since the
-// program last set it (an undo brings it back) is taken as it is.
+// program last set it (an undo brings it back) is taken as it is, except
+// while the field says the user is bringing text in (takesHeldText()).
 class SingleLineValidator : public QValidator {
 public:
     explicit SingleLineValidator(QLineEdit* edit);
@@ -69,6 +113,9 @@ public:
 protected:
     // False while the program (not the user) changes the text.
     virtual bool isUserEdit() const { return true; }
+    // False while the user brings text in (a paste, a drop, a composition):
+    // what it gives is checked also when the field held it before.
+    virtual bool takesHeldText() const { return true; }
     // The field's own checks of a change by the user, line breaks already
     // cut. `after` and `pos` may be changed to shorten the inserted part
     // (change.inserted tells its length); Invalid refuses the change.

@@ -43,6 +43,7 @@ class QValidator;
 
 namespace kelbrin {
 
+class FieldComposition;
 class TStrColGridView;
 
 // A colour of the grid model on this desktop: plain colours as they are,
@@ -59,7 +60,11 @@ QColor ResolveColor(TColor color, const QPalette& palette);
 // selects all text and then goes on to the window's cancel button, or as a
 // key of the grid when there is none; navigation keys go to the grid. A
 // character code page 932 cannot hold is refused with a message; of a pasted
-// or dropped text only its first line comes in.
+// or dropped text only its first line comes in. A composition of the input
+// method refused when it commits leaves the text and the selection it began
+// over as they were; one still open when the user moves on (leaves the
+// editor, clicks into it or another cell, a command asks) is committed into
+// the cell it was typed in.
 class TInplaceEditEx : public QLineEdit {
     Q_OBJECT
 public:
@@ -69,8 +74,12 @@ public:
     void SetArrangement(TArrangement a);
     void SetTextAlignment(TAlignment a);
     TStrColGridView* grid() const { return grid_; }
+    // The composition of the input method still open, committed into the
+    // cell's text (see FieldComposition); true when there was one.
+    bool commitComposition();
 
 protected:
+    bool event(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void changeEvent(QEvent* e) override;
@@ -85,6 +94,7 @@ private:
     TStrColGridView* grid_;
     TArrangement arrangement_ = arCenter;
     QValidator* validator_ = nullptr;
+    FieldComposition* composition_ = nullptr;
     bool loading_ = false; // the grid is putting a cell's text in
     EditorTextBytes textBytes_;
 };
@@ -202,6 +212,11 @@ public:
     // program is shown whole and can only be shortened.
     void SetEditorMaxLength(int length);
     int EditorMaxLength() const { return editorMaxLength_; }
+    // The refusal of a character the editor could not take is shown once
+    // the editor's own handling is over; a command that commits what the
+    // user composed calls this first, so that the refusal comes before
+    // whatever the command asks.
+    void ShowPendingRefusals();
 
     // The text a cell shows: its bytes as Unicode, with Format 1 as an amount.
     QString DisplayText(int col, int row) const;
@@ -348,6 +363,7 @@ private:
     int defaultRowHeight_ = 24;
     int gridLineWidth_ = 1;
     QStringList colWidthList_;
+    QStringList pendingRefusals_; // the messages refuseText has not shown yet
     QStringList rowHeightList_;
     TScrollStyle scrollBars_ = ssBoth;
     TBorderStyle borderStyle_ = bsSingle;

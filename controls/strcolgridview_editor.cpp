@@ -8,6 +8,7 @@
 #include "platform/messages.h"
 
 #include <QFocusEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QStyle>
@@ -83,6 +84,7 @@ TInplaceEditEx::TInplaceEditEx(TStrColGridView* grid, QWidget* parent) : QLineEd
     setFrame(false);
     validator_ = new GridTextValidator(this);
     setValidator(validator_);
+    composition_ = new FieldComposition(this);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     updateTextMargins();
     connect(this, &QLineEdit::textChanged, this, [this]() {
@@ -174,8 +176,29 @@ void TInplaceEditEx::changeEvent(QEvent* e)
         updateTextMargins();
 }
 
+bool TInplaceEditEx::event(QEvent* e)
+{
+    if (e->type() == QEvent::MouseButtonPress)
+        composition_->commit();
+    if (e->type() != QEvent::InputMethod)
+        return QLineEdit::event(e);
+    auto* im = static_cast<QInputMethodEvent*>(e);
+    composition_->before(im);
+    // What the editor shows once the composition's start took the selection
+    // away: a commit that leaves it so was refused.
+    const QString before = text();
+    const bool result = QLineEdit::event(e);
+    composition_->after(im, !im->commitString().isEmpty() && text() == before);
+    return result;
+}
+
+bool TInplaceEditEx::commitComposition() { return composition_->commit(); }
+
 void TInplaceEditEx::focusOutEvent(QFocusEvent* e)
 {
+    // What the user composed belongs to the cell, however the focus left.
+    if (e->reason() != Qt::PopupFocusReason && e->reason() != Qt::MenuBarFocusReason)
+        composition_->commit();
     // Shift+Tab from the editor lands on the grid, which passes it on.
     if (e->reason() == Qt::BacktabFocusReason)
         grid_->backtabFromEditor_ = true;
@@ -347,12 +370,18 @@ void TStrColGridView::refuseText(const QString& badChar)
 {
     // The message box opens after the key has been dealt with, not in the
     // middle of the editor's own handling.
-    const QString text = sjis::unencodableMessage(badChar);
+    pendingRefusals_ << sjis::unencodableMessage(badChar);
     QPointer<TStrColGridView> self(this);
-    QTimer::singleShot(0, this, [self, text]() {
+    QTimer::singleShot(0, this, [self]() {
         if (self)
-            Messages::error(self, text);
+            self->ShowPendingRefusals();
     });
+}
+
+void TStrColGridView::ShowPendingRefusals()
+{
+    while (!pendingRefusals_.isEmpty())
+        Messages::error(this, pendingRefusals_.takeFirst());
 }
 
 bool TStrColGridView::editorBytes(std::string& out) const

@@ -320,6 +320,11 @@ void TStrColGridView::mousePressEvent(QMouseEvent* e)
         return;
     }
     QPointer<TStrColGridView> self(this);
+    // A composition still open in the editor belongs to the cell it was
+    // typed in, before the click moves anywhere.
+    editor_->commitComposition();
+    if (!self)
+        return;
     if (!hasFocusInside())
         setFocus(Qt::MouseFocusReason);
     if (!self)

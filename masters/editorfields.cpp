@@ -3,6 +3,7 @@
 #include "controls/editex.h"
 #include "masters/bankcodesource.h"
 #include "controls/labelex.h"
+#include "controls/singleline.h"
 #include "controls/sizableform.h"
 #include "foundation/sjis.h"
 
@@ -101,11 +102,12 @@ void LongVowelsToHyphens(std::initializer_list<TEditEx*> fields)
 
 bool CommitFocusedEntry(QWidget* window)
 {
+    // What is being composed comes in first, in a field or a list's editor.
+    CommitFocusedComposition(window);
     QWidget* focus = QApplication::focusWidget();
     if (auto* e = qobject_cast<TEditEx*>(focus)) {
         if (e->window() != window)
             return false;
-        e->commitComposition();
         if (e->text() == e->rememberedText())
             return false;
         e->setRememberedText(e->text());

@@ -3,6 +3,7 @@
 
 #include "controls/buttons.h"
 #include "controls/labelex.h"
+#include "controls/singleline.h"
 #include "controls/strcolgridview.h"
 #include "foundation/datafile.h"
 #include "foundation/errors.h"
@@ -140,7 +141,13 @@ bool TGroupForm::SaveNames()
 void TGroupForm::RefreshModified()
 {
     modified_ = Groups() != registered_;
+    // 登録 disabled under the focus (a composition refused as the click on
+    // it committed it) gives the focus back to the names, not to the next
+    // button.
+    const bool focusBack = !modified_ && RegistBitBtn->hasFocus();
     RegistBitBtn->setEnabled(modified_);
+    if (focusBack)
+        GroupStrColGrid->setFocus(Qt::OtherFocusReason);
 }
 
 void TGroupForm::GroupStrColGridCellChanged(int, int, const std::string&) { RefreshModified(); }
@@ -165,6 +172,10 @@ void TGroupForm::GroupStrColGridKeyDown(QObject*, int& key, Qt::KeyboardModifier
 
 void TGroupForm::CommitPendingEdit()
 {
+    // A name being composed and not yet committed counts, as one typed:
+    // it comes in (or is refused) before any command asks about it.
+    CommitFocusedComposition(this);
+    GroupStrColGrid->ShowPendingRefusals();
     TStrColGrid& g = GroupStrColGrid->model();
     if (!GroupStrColGrid->EditorVisible())
         return;

@@ -5,8 +5,11 @@
 // the context menu's 元に戻す, 切り取り and 削除, the keys of the grid and its
 // editor, clicks on rows, cells and into the text, the assistant's
 // navigation (also held down), the month and the day typed and stepped with
-// their arrows (also held), mnemonics and menu items, the extraction, saving
-// into a slot and opening from one with their dialogs and questions,
+// their arrows (also held), mnemonics and menu items, a row's 新規 chosen
+// from its list (a click, F4, Alt+Down; picked or closed with Esc), the
+// extraction from customers new, changed, carried over, stopped, billed in
+// other months and marked 要確認, saving into a slot and opening from one
+// with their dialogs and questions,
 // closing the window with each answer, and the window sized and maximised
 // on the screens it is checked on.
 //
@@ -18,8 +21,9 @@
 // month and the day), the current row, what was last saved or opened, the
 // slots. After every action the window must agree with it: the grid holds
 // the model's rows (so nothing typed reached another row), the fields show
-// the model's text, caret and selection, the totals and the row colours
-// follow the committed amounts, "changed" (the flags, 変更) is set exactly
+// the model's text, caret and selection (新規 and 前月繰越 in each row as the
+// extraction's rules and the clerk's choices make them), the totals and the
+// row colours follow the committed amounts, "changed" (the flags, 変更) is set exactly
 // when the set differs from what was last saved or opened (an extracted set
 // counts as changed until it is saved), the assistant shows the current
 // row, no box came that the model did not expect, the slot files hold the
@@ -42,8 +46,7 @@
 #include "platform/screen.h"
 #include "tests/app/apptest.h"
 #include "tests/app/mainform_model.h"
-#include "tests/masters/fieldmodel.h"
-#include "tests/masters/windowactions.h"
+#include "tests/support/fieldmodel.h"
 #include "tests/support/actioncheck.h"
 #include "tests/support/checkeractions.h"
 #include "tests/support/checkersupport.h"
@@ -96,7 +99,8 @@ struct NoModel {};
 
 
 // The customers a sequence starts with: amounts that count and amounts that
-// do not, members of groups #1 and #3 or not.
+// do not, members of groups #1 and #3 or not, with the facts the extraction
+// reads (new, changed, carried over, stopped, billing months, 要確認).
 std::vector<CustomerRecord> Customers(int count, int seed)
 {
     static const char* amounts[] = {"1000", "", "500", "0", "2500", "99999", "1", "2147483647"};
@@ -112,6 +116,30 @@ std::vector<CustomerRecord> Customers(int count, int seed)
         CustomerRecord c = distinctCustomer(no.c_str(), amounts[k], {});
         for (int g : groups)
             c.SetMember(g, true);
+        // What is known of each from month to month: new or changed, an
+        // amount carried over (one that takes the sum beyond 32 bits too),
+        // stopped, billed in other months or in this one, marked 要確認.
+        const int f = (i * 5 + seed) % 16;
+        if (f == 1 || f == 9)
+            c.Shinki = "1";
+        else if (f == 2 || f == 10)
+            c.Shinki = "2";
+        if (f == 3 || f == 10) {
+            c.Carry = f == 3 ? "300" : "2147483000";
+            c.CarryDate = "19970227";
+        }
+        if (f == 4) {
+            c.Stop = "1";
+            c.StopNote = sj(QStringLiteral("解約"));
+        }
+        if (f == 5)
+            c.Months = "1,4,7,10";
+        if (f == 6)
+            c.Months = "3,9";
+        if (f == 7) {
+            c.CheckCode = "2";
+            c.CheckDate = "19970227";
+        }
         out.push_back(c);
     }
     return out;
@@ -217,7 +245,7 @@ public:
             editorShown = true;
             editorUnsure = false;
             const int len = int(amountText().size());
-            gridField.restore({amountText(), len, len});
+            gridField.assume({amountText(), len, len});
             known(t);
             return;
         }
@@ -225,7 +253,7 @@ public:
         if (!f || !unsure.count(t))
             return;
         PressKey(Qt::Key_End);
-        f->moveCaret(int(f->text().size()), false);
+        f->moveCaret(int(f->text.size()), false);
         known(t);
     }
     QString clipboard;
@@ -258,7 +286,7 @@ public:
     {
         editorShown = true;
         editorUnsure = false;
-        gridField.load(amountText());
+        gridField.set(amountText());
         gridField.selectAll();
         known(Target::Grid);
     }
@@ -266,7 +294,7 @@ public:
     void rowShown()
     {
         editorLoads();
-        assistField.load(amountText());
+        assistField.set(amountText());
         assistField.selectAll();
         known(Target::Assistant);
     }
@@ -274,17 +302,17 @@ public:
     // place shows it (the assistant keeps its caret when it shows it already).
     void amountEdited(Target from)
     {
-        const QString text = from == Target::Grid ? gridField.text() : assistField.text();
+        const QString text = from == Target::Grid ? gridField.text : assistField.text;
         plain.amount() = sj(text);
         if (from == Target::Grid) {
-            if (assistField.text() != text) {
-                assistField.load(text);
+            if (assistField.text != text) {
+                assistField.set(text);
                 known(Target::Assistant);
             }
         } else {
             if (!editorShown)
                 editorLoads();
-            gridField.load(text);
+            gridField.set(text);
             known(Target::Grid);
         }
     }
@@ -316,7 +344,7 @@ public:
                         f->separate();
                     continue;
                 }
-                const int before = int(f->text().size());
+                const int before = int(f->text.size());
                 const int after = int(f->after(FieldModel::Edit::Insert, u).text.size());
                 if (after > 10 && after > before) {
                     const int room = std::max(10, before) - (after - int(u.size()));
@@ -326,30 +354,47 @@ public:
                             f->separate();
                         continue;
                     }
-                    // As much as there is room for: the field cut it, nothing to undo.
-                    f->rewritten(f->after(FieldModel::Edit::Insert, u.left(room)));
+                    // As much as there is room for: the field cut it, nothing to
+                    // undo; when that gives the text it has, nothing changes
+                    // (the selection stays).
+                    const FieldModel::State cut = f->after(FieldModel::Edit::Insert, u.left(room));
+                    if (cut.text == f->text) {
+                        f->refusedInside();
+                        if (separate)
+                            f->separate();
+                        continue;
+                    }
+                    f->rewrite(cut);
                 } else if (separate) {
-                    f->applySeparate(FieldModel::Edit::Insert, u);
+                    f->pasteIn(u);
                 } else {
-                    f->apply(FieldModel::Edit::Insert, u);
+                    f->typeIn(u);
                 }
                 amountEdited(t);
                 break;
             }
             case Target::Assistant: {
+                // A paste is a step of undo of its own; refused, it still
+                // ends the step before it.
+                if (separate && u.isEmpty() && !f->hasSelection())
+                    continue;
                 if (lacks(u)) {
                     expected.push_back({MessageKind::Warning, QStringLiteral("「€」(U+20AC) はシフトJISで扱えない文字のため入力できません。")});
-                    if (piece)
+                    if (separate)
+                        f->separate();
+                    else if (piece)
                         f->refusedInside();
                     continue;
                 }
-                const int bytes = Cp932Length(f->after(FieldModel::Edit::Insert, u).text);
-                if (bytes > 10 && bytes > Cp932Length(f->text())) {
-                    if (piece)
+                const int bytes = Cp932Bytes(f->after(FieldModel::Edit::Insert, u).text);
+                if (bytes > 10 && bytes > Cp932Bytes(f->text)) {
+                    if (separate)
+                        f->separate();
+                    else if (piece)
                         f->refusedInside();
                     continue;
                 }
-                if (f->apply(FieldModel::Edit::Insert, u))
+                if (separate ? f->pasteIn(u) : f->typeIn(u))
                     amountEdited(t);
                 break;
             }
@@ -359,15 +404,15 @@ public:
                 if (!piece && !takes(u.at(0)))
                     continue;
                 // Two characters at most: what does not fit is left out.
-                const int kept = int(f->text().size()) - (f->selectionEnd() - f->selectionStart());
+                const int kept = int(f->text.size()) - (f->selEnd() - f->selStart());
                 const QString in = u.left(std::max(0, 2 - kept));
                 if (in.isEmpty() && !f->hasSelection())
                     continue;
                 if (separate)
-                    f->applySeparate(FieldModel::Edit::Insert, in);
+                    f->pasteIn(in);
                 else
-                    f->apply(FieldModel::Edit::Insert, in);
-                (t == Target::Month ? plain.month : plain.day) = f->text();
+                    f->typeIn(in);
+                (t == Target::Month ? plain.month : plain.day) = f->text;
                 break;
             }
             default: break;
@@ -378,7 +423,7 @@ public:
     void edit(Target t, FieldModel::Edit kind)
     {
         FieldModel* f = fieldOf(t);
-        if (!f || !f->apply(kind))
+        if (!f || !(kind == FieldModel::Edit::Backspace ? f->backspace() : f->del()))
             return;
         written(t);
     }
@@ -388,8 +433,8 @@ public:
         switch (t) {
         case Target::Grid:
         case Target::Assistant: amountEdited(t); break;
-        case Target::Month: plain.month = monthField.text(); break;
-        case Target::Day: plain.day = dayField.text(); break;
+        case Target::Month: plain.month = monthField.text; break;
+        case Target::Day: plain.day = dayField.text; break;
         default: break;
         }
     }
@@ -433,7 +478,7 @@ public:
             else if (from == Target::Day)
                 plain.day = kDay.leave(plain.day);
             if (FieldModel* f = fieldOf(from))
-                f->deselect();
+                f->leave();
             reconcile();
             if (to == Target::Grid && !editorShown)
                 editorLoads(); // entering the grid shows its editor again
@@ -468,21 +513,21 @@ public:
             shownRow_ = plain.cur;
             fresh_ = false;
             rowShown();
-        } else if (gridField.text() != amountText()) {
+        } else if (gridField.text != amountText()) {
             // committed without its commas: the editor shows the cell's text
-            gridField.load(amountText());
+            gridField.set(amountText());
             known(Target::Grid);
-            if (assistField.text() != amountText()) {
-                assistField.load(amountText());
+            if (assistField.text != amountText()) {
+                assistField.set(amountText());
                 known(Target::Assistant);
             }
         }
-        if (monthField.text() != plain.month) {
-            monthField.load(plain.month);
+        if (monthField.text != plain.month) {
+            monthField.set(plain.month);
             known(Target::Month);
         }
-        if (dayField.text() != plain.day) {
-            dayField.load(plain.day);
+        if (dayField.text != plain.day) {
+            dayField.set(plain.day);
             known(Target::Day);
         }
     }
@@ -499,7 +544,7 @@ public:
     // Shown, the assistant shows the current row, its amount selected.
     void assistantShown()
     {
-        assistField.load(amountText());
+        assistField.set(amountText());
         assistField.selectAll();
         known(Target::Assistant);
     }
@@ -552,7 +597,13 @@ public:
     void select(const Plan& plan, const std::function<void()>& press)
     {
         const bool asks = plain.changed();
-        messages.Begin(plan.answers);
+        // The question about the unsaved set gets the plan's answer; the one
+        // about the customers left out for a check いいえ (nothing printed).
+        std::vector<bool> answers;
+        if (asks)
+            answers.push_back(!plan.answers.empty() && plan.answers[0]);
+        answers.push_back(false);
+        messages.Begin(answers);
         const bool goesOn = !asks || (!plan.answers.empty() && plan.answers[0]);
         const std::string problem = AnswerModal(press, [&](QWidget* w) {
             auto* dialog = qobject_cast<TSelectForm*>(w);
@@ -565,16 +616,27 @@ public:
         if (asks)
             expectFirstQuestion(QStringLiteral("データが変更されていますが、保存もフロッピー作成もしていません。\r"
                                                "このまま続けてもいいですか？"));
-        else
-            Require(messages.shown().empty(), "the extraction asked" + messages.ShownTexts());
         if (!goesOn) {
+            Require(messages.shown().size() == (asks ? 1u : 0u), "the extraction asked" + messages.ShownTexts());
             Require(problem == "no modal window opened", "the extraction dialog: " + problem);
             return;
         }
         Require(problem.empty(), "the extraction dialog: " + problem);
-        if (!plan.start)
+        if (!plan.start) {
+            Require(messages.shown().size() == (asks ? 1u : 0u), "the extraction asked" + messages.ShownTexts());
             return;
+        }
         plain.extract(&company[0], customers, plan.group, Now().date().month(), 25);
+        // The customers marked 要確認 are left out, and the user is told.
+        const std::size_t boxes = (asks ? 1u : 0u) + (plain.leftForCheck > 0 ? 1u : 0u);
+        Require(messages.shown().size() == boxes, "the extraction showed" + messages.ShownTexts());
+        if (plain.leftForCheck > 0) {
+            const auto& b = messages.shown().back();
+            const QString text = QStringLiteral("要確認の請求先%1件は抽出していません。\r要確認の一覧を印刷しますか？")
+                                     .arg(plain.leftForCheck);
+            Require(b.kind == MessageKind::Question && b.text == text,
+                    "expected the question '" + Utf8(Messages::displayText(text)) + "'; shown:" + messages.ShownTexts());
+        }
         filled();
         // The extracted set is edited in the grid: the focus goes there.
         QCoreApplication::processEvents();
@@ -584,6 +646,10 @@ public:
 
     void save(const Plan& plan, const std::function<void()>& press)
     {
+        // Saving first recomputes the totals of a changed set, whatever the
+        // dialog comes to (a change of a row's 新規 alone did not).
+        if (plain.detailsChanged())
+            plain.totals = true;
         // The save question, then (after No) the question of 取消 about a typed name.
         messages.Begin({plan.answers.empty() || plan.answers[0], true});
         bool asked = false;
@@ -680,6 +746,12 @@ public:
         start();
         plain.restart();
         filled();
+        // The new program's month and day hold nothing to undo, also when
+        // they show what the last ones did.
+        monthField.set(plain.month);
+        dayField.set(plain.day);
+        known(Target::Month);
+        known(Target::Day);
     }
 
     void expectFirstQuestion(const QString& text)
@@ -740,7 +812,7 @@ public:
         }
         expected.clear();
         commandRan = false;
-        const std::string layout = LayoutProblem(main());
+        const std::string layout = LayoutProblems(main());
         if (!layout.empty())
             fail("on " + SizeText(ScreenSize()) + ", " + layout);
 
@@ -875,12 +947,6 @@ struct Type : Command {
     std::string text;
     Type() : how(*rc::gen::element(Keys, Keys, Keys, InputMethod, Clipboard, ShiftInsert, Menu)), text(*TypedText())
     {
-        // (Not the character CP932 lacks in a composition: begun over a
-        // selection it replaces it, and the grid's editor does not bring the
-        // selection back when it then refuses the composition.)
-        if (how == InputMethod)
-            text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return (unsigned char)c >= 0x80; }),
-                       text.end());
         if (text.empty())
             text = "1";
     }
@@ -912,8 +978,23 @@ struct Type : Command {
             // Only the grid's editor takes the input method; begun over a
             // selection the composition replaces it.
             if (t == MainSut::Target::Grid && f) {
+                if (text.find("€") != std::string::npos) {
+                    // Refused whole, with a box: the selection it replaced
+                    // (gone from the cell, and so from the assistant, as the
+                    // composition began) comes back, and the step of undo ends.
+                    s.expected.push_back({MessageKind::Error, QStringLiteral("「€」(U+20AC) はシフトJISで扱えない文字のため入力できません。")});
+                    const bool selection = f->hasSelection();
+                    f->startComposing(Q(text));
+                    f->composing.clear();
+                    if (selection)
+                        s.written(t);
+                    f->refuseComposition();
+                    if (selection)
+                        s.written(t);
+                    break;
+                }
                 if (f->hasSelection()) {
-                    f->apply(FieldModel::Edit::Delete);
+                    f->del();
                     s.written(t);
                 }
                 s.bringIn(t, Q(text), true);
@@ -938,10 +1019,10 @@ struct Type : Command {
                 break;
             QApplication::clipboard()->setText(clip);
             s.clipboard = clip;
-            Require(PickFromContextMenu(e, MenuItem::Paste), "貼り付け is disabled");
+            Require(ChooseFromContextMenu(e, MenuItem::Paste), "貼り付け is disabled");
             if (t == MainSut::Target::Assistant) {
                 // The assistant's menu pastes as Ctrl+V does.
-                s.bringIn(t, Q(text), true);
+                s.bringIn(t, Q(text), true, true);
             } else if (clip != Q(text)) {
                 // The menu's paste of two lines: the field keeps the first
                 // line (the grid's editor as much as it takes), nothing to undo.
@@ -952,15 +1033,15 @@ struct Type : Command {
                     QString in = Q(text);
                     const FieldModel::State before = f->state();
                     if (t == MainSut::Target::Grid) {
-                        const int kept = int(f->text().size()) - (f->selectionEnd() - f->selectionStart());
-                        in = in.left(std::max(0, std::max(10, int(f->text().size())) - kept));
+                        const int kept = int(f->text.size()) - (f->selEnd() - f->selStart());
+                        in = in.left(std::max(0, std::max(10, int(f->text.size())) - kept));
                     } else {
                         // Two characters at most, of the clipboard's text as it is.
-                        const int kept = int(f->text().size()) - (f->selectionEnd() - f->selectionStart());
+                        const int kept = int(f->text.size()) - (f->selEnd() - f->selStart());
                         const QString taken = clip.left(std::max(0, 2 - kept));
                         if (!taken.contains(QLatin1Char('\n'))) {
                             if (!taken.isEmpty() || f->hasSelection()) {
-                                f->applySeparate(FieldModel::Edit::Insert, taken);
+                                f->pasteIn(taken);
                                 s.written(t);
                             }
                             s.settle();
@@ -974,7 +1055,7 @@ struct Type : Command {
                         f->refusedInside();
                         f->separate();
                     } else {
-                        f->rewritten(after);
+                        f->rewrite(after);
                         s.written(t);
                     }
                 }
@@ -1028,7 +1109,7 @@ struct Caret : Command {
             // which only the amount's may be: nothing moves.
             press();
         } else if (f) {
-            const int len = int(f->text().size());
+            const int len = int(f->text.size());
             press();
             switch (move) {
             case Home:
@@ -1039,13 +1120,13 @@ struct Caret : Command {
             case ShiftLeft:
                 // At the start of the grid's amount the arrow goes to the grid,
                 // which has no column to go to.
-                if (t != MainSut::Target::Grid || f->caret() > 0 || f->hasSelection())
-                    f->moveCaret(f->caret() - 1, shift);
+                if (t != MainSut::Target::Grid || f->cursor > 0 || f->hasSelection())
+                    f->moveCaret(f->cursor - 1, shift);
                 break;
             case Right:
             case ShiftRight:
-                if (t != MainSut::Target::Grid || f->caret() < len || f->hasSelection())
-                    f->moveCaret(f->caret() + 1, shift);
+                if (t != MainSut::Target::Grid || f->cursor < len || f->hasSelection())
+                    f->moveCaret(f->cursor + 1, shift);
                 break;
             case SelectAll: f->selectAll(); break;
             }
@@ -1104,7 +1185,7 @@ struct EditCommand : Command {
             s.assistantKey();
             PressControlKey(Qt::Key_X);
             if (f && f->hasSelection()) {
-                s.clipboard = f->selectedText();
+                s.clipboard = f->selected();
                 s.edit(t, FieldModel::Edit::Delete);
             }
             break;
@@ -1115,8 +1196,8 @@ struct EditCommand : Command {
             if (!f || !e || !e->isVisible())
                 break;
             const MenuItem item = what == UndoMenu ? MenuItem::Undo : what == CutMenu ? MenuItem::Cut : MenuItem::Delete;
-            const bool enabled = what == UndoMenu ? f->hasUndo() : f->hasSelection();
-            const bool wasEnabled = PickFromContextMenu(e, item);
+            const bool enabled = what == UndoMenu ? f->canUndo() : f->hasSelection();
+            const bool wasEnabled = ChooseFromContextMenu(e, item);
             Require(wasEnabled == enabled, std::string(MenuItemName(item)) + (wasEnabled ? " is" : " is not") +
                                                " enabled where the user is");
             if (!wasEnabled)
@@ -1125,9 +1206,9 @@ struct EditCommand : Command {
                 if (f->undo())
                     s.written(t);
             } else if (what == CutMenu) {
-                s.clipboard = f->selectedText();
+                s.clipboard = f->selected();
                 s.edit(t, FieldModel::Edit::Delete);
-            } else if (f->applySeparate(FieldModel::Edit::Delete)) {
+            } else if (f->deleteSelection()) {
                 s.written(t);
             }
             break;
@@ -1241,7 +1322,7 @@ struct Keystroke : Command {
             if (key == Qt::Key_Up || key == Qt::Key_Down) {
                 // The arrow keys step the number, which the field shows anew.
                 field = key == Qt::Key_Up ? spin.up(field) : spin.down(field);
-                s.fieldOf(t)->load(field);
+                s.fieldOf(t)->set(field);
             } else if (key == Qt::Key_Backspace)
                 s.edit(t, FieldModel::Edit::Backspace);
             else if (key == Qt::Key_Delete)
@@ -1369,16 +1450,16 @@ struct ClickCell : Command {
             s.editorShown = view->EditorVisible();
             s.editorUnsure = false;
             const int len = int(s.amountText().size());
-            s.gridField.restore({s.amountText(), len, len});
+            s.gridField.assume({s.amountText(), len, len});
             s.unsure.insert(MainSut::Target::Grid);
         }
         if (!cell.isEmpty()) {
             if (col == dcSeikyuu && row - 1 == s.plain.cur && s.editorShown && view->EditorVisible()) {
                 // Into the editor: the caret goes where the click is.
                 FieldModel& f = s.gridField;
-                const int len = int(f.text().size());
+                const int len = int(f.text.size());
                 const int index = len ? at % (len + 1) : 0;
-                ClickInText(view->editor(), index);
+                ClickIntoText(view->editor(), index);
                 s.settle();
                 f.moveCaret(index, false);
                 s.known(MainSut::Target::Grid);
@@ -1388,7 +1469,7 @@ struct ClickCell : Command {
                 // grid the focus comes into shows its editor again.
                 const bool inGrid = s.target() == MainSut::Target::Grid;
                 if (inGrid && s.editorShown)
-                    s.gridField.deselect();
+                    s.gridField.leave();
                 QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
                 if (!inGrid && !s.editorShown)
                     s.editorLoads();
@@ -1413,6 +1494,62 @@ struct ClickCell : Command {
     void show(std::ostream& os) const override { os << describe(); }
 };
 
+// The 新規 of a row chosen from its drop-down list (新規, 変更, その他): a
+// click on the row's cell, or F4 or Alt+Down on the current row, while the
+// grid has the focus; the item clicked, or reached with the arrows and
+// Enter, or Esc (-1), which closes the list and changes nothing. A pick
+// that changes the cell changes the set; the current cell stays.
+struct ChooseShinki : Command {
+    DropDownWay way;
+    int pick;
+    int item;
+    bool mouse;
+    ChooseShinki()
+        : way(*rc::gen::element(DropDownWay::Click, DropDownWay::F4, DropDownWay::AltDown)),
+          pick(*rc::gen::inRange(0, 25)), item(*rc::gen::inRange(-1, 3)), mouse(*rc::gen::arbitrary<bool>())
+    {
+    }
+    ChooseShinki(DropDownWay w, int p, int i, bool m = false) : way(w), pick(p), item(i), mouse(m) {}
+    void run(const NoModel&, MainSut& s) const override
+    {
+        s.messages.Begin({});
+        if (s.target() != MainSut::Target::Grid || !s.main()->isActiveWindow()) {
+            s.check(describe() + " (not done: the grid has not the focus)");
+            return;
+        }
+        TStrColGridView* view = s.grid();
+        const int row = way == DropDownWay::Click ? 1 + pick % int(s.plain.rows.size()) : s.plain.cur + 1;
+        if (way == DropDownWay::Click) {
+            // The user scrolls the cell into view and clicks it.
+            view->ScrollToCell(dcShinki, row);
+            ClickGridCell(view, dcShinki, row);
+        } else {
+            PressKey(way == DropDownWay::F4 ? Qt::Key_F4 : Qt::Key_Down,
+                     way == DropDownWay::F4 ? Qt::NoModifier : Qt::AltModifier);
+        }
+        Require(view->choiceBox() && view->choiceBox()->view()->isVisible(), "the list of 新規 did not open");
+        PickInOpenList(view->choiceBox()->view(), item, mouse);
+        QCoreApplication::processEvents();
+        static const char16_t* items[] = {u"新規", u"変更", u"その他"};
+        if (item >= 0)
+            s.plain.rows[std::size_t(row - 1)][dcShinki] = sj(QString::fromUtf16(items[item]));
+        // The list is a window of its own that the platform activates:
+        // whether the amount's editor keeps its selection the model does
+        // not know.
+        s.settle();
+        s.unsure.insert(MainSut::Target::Grid);
+        s.check(describe() + " (row " + std::to_string(row) + ")");
+    }
+    std::string describe() const
+    {
+        static const char* ways[] = {"click", "F4", "Alt+Down"};
+        static const char* items[] = {"Esc", "新規", "変更", "その他"};
+        return std::string("新規 of row #") + std::to_string(pick) + " by " + ways[int(way)] + ": " +
+               items[item + 1] + (mouse && item >= 0 ? " clicked" : "");
+    }
+    void show(std::ostream& os) const override { os << describe(); }
+};
+
 // A click into the month, the day or the assistant's amount, before
 // character #pick.
 struct ClickField : Command {
@@ -1430,10 +1567,10 @@ struct ClickField : Command {
         if (field->isVisible()) {
             MainSut::activate(field->window());
             s.settle();
-            const int len = int(f.text().size());
+            const int len = int(f.text.size());
             const int index = len ? pick % (len + 1) : 0;
             s.entry = MainSut::How::Mouse;
-            ClickInText(field, index);
+            ClickIntoText(field, index);
             s.settle();
             f.moveCaret(index, false);
             s.known(which == Month ? MainSut::Target::Month : which == Day ? MainSut::Target::Day : MainSut::Target::Assistant);
@@ -1498,7 +1635,7 @@ struct Spinner : Command {
         FieldModel& shown = month ? s.monthField : s.dayField;
         const auto step = [&] {
             text = up ? spin.up(text) : spin.down(text);
-            shown.load(text);
+            shown.set(text);
         };
         s.messages.Begin({});
         MainSut::activate(s.main());
@@ -1624,7 +1761,8 @@ void PlayOneSequence()
                                  rc::state::gen::execOneOfWithArgs<
                                      Type, Type, Type, Type, Caret, Caret, EditCommand, Keystroke, Keystroke, Keystroke,
                                      Keystroke, Press, Press, Press, CloseBox, ClickCell, ClickCell, ClickCell,
-                                     ClickField, ClickField, Spinner, Navigate, Navigate, Assistant, Resize>()));
+                                     ClickField, ClickField, Spinner, Navigate, Navigate, Assistant, Resize,
+                                     ChooseShinki>()));
     rc::state::runAll(commands, NoModel{}, sut);
 }
 
@@ -1737,6 +1875,26 @@ TEST(MainFormActions, AFilledSetStartsTheGridsEditorAfresh)
     }
 }
 
+// The extraction takes what is known of each customer: 新規 and 変更 in the
+// 新規 column, an amount carried over added to the row's own and shown in
+// 前月繰越 (beyond 32 bits too), stopped customers and those not billed this
+// month left out, those marked 要確認 left out and counted in a question.
+// The clerk changes a row's 新規 from its list; the set is then changed, a
+// save keeps it and opening the slot brings it back.
+TEST(MainFormActions, TheStateColumnsComeFromTheCustomersAndTheClerk)
+{
+    MainSut s(16, 0);
+    Plan extract = Answers({true, true, true});
+    Plan save = Answers({true, true, false});
+    save.slot = 3;
+    Plan open = Answers({true, true, false});
+    open.slot = 3;
+    PlaySequence(NoModel{}, s, Press(MainSut::Cmd::Select, Press::Click, extract),
+                 ChooseShinki(DropDownWay::F4, 0, 1), ChooseShinki(DropDownWay::Click, 4, 0, true),
+                 ChooseShinki(DropDownWay::AltDown, 0, -1), Press(MainSut::Cmd::Save, Press::Menu, save),
+                 ChooseShinki(DropDownWay::Click, 2, 2), Press(MainSut::Cmd::Open, Press::Mnemonic, open));
+}
+
 // Dragged smaller than its layout, the main window laid its command buttons
 // over each other: it keeps at least its size, on every screen, and taller
 // the detail rows take the height.
@@ -1760,4 +1918,32 @@ TEST(MainFormActions, AClickOnTheAmountAfterTheAssistantClosedLandsWhereTheUserS
     enter.group = 3;
     PlaySequence(NoModel{}, s, Assistant(Assistant::Click), Press(MainSut::Cmd::Select, Press::Click, extract),
                  Keystroke(Qt::Key_Return, enter), Assistant(Assistant::CloseBox), ClickCell(0, 5, 0));
+}
+
+// An amount longer than the assistant takes (ten bytes), typed into the grid
+// and shortened in the assistant, did grow back by the context menu's paste
+// when that gave the text it had before.
+TEST(MainFormActions, AnAmountShortenedInTheAssistantCannotGrowBackByAPaste)
+{
+    MainSut s(3, 0);
+    PlaySequence(NoModel{}, s, ClickCell(0, 2), Type(Type::Keys, "ア1,500"), Type(Type::ShiftInsert, "ア５0"),
+                 Assistant(Assistant::Mnemonic), Keystroke(Qt::Key_Backspace), Type(Type::Menu, "0"),
+                 Type(Type::ShiftInsert, "0"));
+}
+// A paste over the selection cut to what fits the editor (ten characters)
+// that gives the text the editor has changes nothing: the selection stays.
+TEST(MainFormActions, APasteCutToTheTextTheEditorHasChangesNothing)
+{
+    MainSut s(8, 0);
+    PlaySequence(NoModel{}, s, Press(MainSut::Cmd::Select, Press::Click, Answers({true, true, false})),
+                 CloseBox(Answers({false, true, true})), Caret(Caret::ShiftLeft), Type(Type::ShiftInsert, "1,500"));
+}
+
+// The month emptied and the program closed and started again: the new
+// program's month had nothing to undo, and the model still undid the old one.
+TEST(MainFormActions, AProgramStartedAgainHasNothingToUndo)
+{
+    MainSut s(3, 0);
+    PlaySequence(NoModel{}, s, Spinner(true, false, 3), Keystroke(Qt::Key_Backspace),
+                 CloseBox(Answers({true, true, true})), ClickField(ClickField::Month, 0), EditCommand(EditCommand::UndoKey));
 }

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <limits>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -260,6 +261,19 @@ struct Plain {
     }
 
     // ---- Commands ------------------------------------------------------------
+    // Customers of the last extraction left out for their 要確認 mark.
+    int leftForCheck = 0;
+    // The billing months "1,4,7,10" ("" every month) hold `month`.
+    static bool BilledIn(const std::string& months, int month)
+    {
+        if (months.empty())
+            return true;
+        std::stringstream in(months);
+        for (std::string item; std::getline(in, item, ',');)
+            if (std::stoi(item) == month)
+                return true;
+        return false;
+    }
     void extract(const CompanyRecord* company, const std::vector<CustomerRecord>& customers, int group, int month_,
                  int day_)
     {
@@ -278,9 +292,18 @@ struct Plain {
             header[hcFileName] = company->FileName;
         }
         rows.clear();
+        leftForCheck = 0;
         for (const CustomerRecord& c : customers) {
             if (group > 0 && !IsMember(c, group))
                 continue;
+            // A stopped customer, one not billed in the withdrawal month and
+            // one marked 要確認 are left out (the last ones counted).
+            if (c.Stop == "1" || !BilledIn(c.Months, month_))
+                continue;
+            if (c.CheckCode == "2" || c.CheckCode == "3" || c.CheckCode == "4") {
+                ++leftForCheck;
+                continue;
+            }
             Row r = NumberedRow(int(rows.size()) + 1);
             r[dcCustomNo] = c.CustomNo;
             r[dcAccountName] = c.AccountName;
@@ -291,7 +314,19 @@ struct Plain {
             r[dcShitenCode] = c.ShitenCode;
             r[dcBank] = c.Bank;
             r[dcShiten] = c.Shiten;
-            r[dcShinki] = sj(QStringLiteral("その他"));
+            // 新規 for a new customer, 変更 for a changed account, その他 else.
+            r[dcShinki] = sj(c.Shinki == "1"   ? QStringLiteral("新規")
+                             : c.Shinki == "2" ? QStringLiteral("変更")
+                                               : QStringLiteral("その他"));
+            // An amount carried over is added to the customer's own (an
+            // amount that is no number counting as 0) and shown apart.
+            const long long carry = c.Carry.empty() ? 0 : std::stoll(c.Carry);
+            if (carry > 0) {
+                const bool digits = !c.Seikyuu.empty() && c.Seikyuu.size() <= 18 &&
+                                    std::all_of(c.Seikyuu.begin(), c.Seikyuu.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+                r[dcSeikyuu] = std::to_string((digits ? std::stoll(c.Seikyuu) : 0) + carry);
+                r[dcCarry] = c.Carry;
+            }
             rows.push_back(r);
         }
         if (rows.empty())

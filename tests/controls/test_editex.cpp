@@ -719,6 +719,29 @@ void bringIn(Way way, const QString& text)
 
 } // namespace
 
+// A text longer than the limit, put in by the program and shortened by the
+// user, cannot grow again by a paste, the menu's paste or a composition,
+// also when what they give is the text the field had before the Backspace;
+// an undo still brings that text back.
+TEST_F(EditWindow, TextBroughtInCannotGrowBackBeyondTheLimit)
+{
+    BeepCounter beeps;
+    TEditEx* e = field("NameEdit");
+    e->setMaxLength(3);
+    e->setText(QStringLiteral("abcdef"));
+    enter(e);
+    QTest::keyClick(e, Qt::Key_End);
+    QTest::keyClick(e, Qt::Key_Backspace);
+    ASSERT_EQ(e->text(), QStringLiteral("abcde"));
+    for (Way way : {Way::Paste, Way::MenuPaste, Way::InputMethod}) {
+        bringIn(way, QStringLiteral("f"));
+        EXPECT_EQ(e->text(), QStringLiteral("abcde")) << wayName(way);
+    }
+    EXPECT_EQ(beeps.count(), 3);
+    QTest::keyClick(e, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(e->text(), QStringLiteral("abcdef"));
+}
+
 TEST_F(EditWindow, ABankCharacterFieldTakesWhatIsTypedOrPastedAsBankCharacters)
 {
     struct Case {

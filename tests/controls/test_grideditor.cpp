@@ -3,6 +3,7 @@
 // whose stored bytes are not valid Shift-JIS, Esc going on to the window's
 // cancel button, and how a text wider than its cell is drawn.
 #include "controls/buttons.h"
+#include "controls/singleline.h"
 #include "controls/sizableform.h"
 #include "controls/strcolgridview.h"
 #include "foundation/sjis.h"
@@ -11,6 +12,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QTest>
 
@@ -118,6 +120,64 @@ TEST_F(GridEditorTest, APastedCharacterShiftJisCannotHoldIsNamedAlone)
     ASSERT_EQ(messages.count(), 1u);
     EXPECT_EQ(messages.last().kind, MessageKind::Error);
     EXPECT_EQ(messages.last().text, QStringLiteral("「한」(U+D55C) はシフトJISで扱えない文字のため入力できません。"));
+}
+
+// The input method in the cell's editor: a composition begun over the
+// selection and refused as it commits (a character Shift-JIS cannot hold)
+// gives the text and the selection back, and what is typed next is undone
+// on its own; a composition still open comes into the cell when the user
+// clicks into the editor, and when a command asks for it, whose refusal box
+// is shown before the command goes on.
+TEST_F(GridEditorTest, WhatTheInputMethodComposesBelongsToTheCell)
+{
+    ScriptedMessages messages;
+    m().SetCell(1, 1, cp932(QStringLiteral("東京")));
+    Show();
+    QLineEdit* e = grid->editor();
+    const auto preedit = [&](const QString& text) {
+        QInputMethodEvent event(text, {});
+        QApplication::sendEvent(focused(), &event);
+    };
+    const auto commit = [&](const QString& text) {
+        QInputMethodEvent event;
+        event.setCommitString(text);
+        QApplication::sendEvent(focused(), &event);
+    };
+    ASSERT_EQ(e->selectedText(), QStringLiteral("東京"));
+    preedit(QStringLiteral("€"));
+    EXPECT_EQ(e->text(), QString()); // the selection goes as the composition begins
+    commit(QStringLiteral("€"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(e->text(), QStringLiteral("東京"));
+    EXPECT_EQ(e->selectedText(), QStringLiteral("東京"));
+    EXPECT_EQ(m().Cell(1, 1), cp932(QStringLiteral("東京")));
+    ASSERT_EQ(messages.count(), 1u);
+    EXPECT_EQ(messages.last().text, QStringLiteral("「€」(U+20AC) はシフトJISで扱えない文字のため入力できません。"));
+
+    QTest::keyClick(e, Qt::Key_End);
+    QTest::keyClicks(e, QStringLiteral("1"));
+    commit(QStringLiteral("€"));
+    QCoreApplication::processEvents();
+    QTest::keyClicks(e, QStringLiteral("2"));
+    QTest::keyClick(e, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(e->text(), QStringLiteral("東京1")) << "the typing after the refusal is a step of its own";
+
+    // Left open, then a click into the editor.
+    preedit(QStringLiteral("大阪"));
+    QTest::mouseClick(e, Qt::LeftButton, {}, QPoint(4, e->height() / 2));
+    EXPECT_EQ(m().Cell(1, 1), cp932(QStringLiteral("東京1大阪")));
+
+    // Left open, then a command: the refusal comes first.
+    const std::size_t before = messages.count();
+    QTest::keyClick(e, Qt::Key_End);
+    preedit(QStringLiteral("€"));
+    EXPECT_TRUE(CommitFocusedComposition(form.get()));
+    grid->ShowPendingRefusals();
+    EXPECT_EQ(messages.count(), before + 1);
+    EXPECT_EQ(m().Cell(1, 1), cp932(QStringLiteral("東京1大阪")));
+    EXPECT_FALSE(CommitFocusedComposition(form.get()));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(messages.count(), before + 1) << "the refusal is shown once";
 }
 
 TEST_F(GridEditorTest, EscUndoesThenPressesTheCancelButton)

@@ -92,12 +92,14 @@ struct Type : Command {
         switch (how) {
         case Keys:
             if (IsList(col)) {
-                // Type-ahead in the drop-down list.
+                // Type-ahead in the drop-down list: each key that finds an
+                // item chooses it, and the record takes each choice (an
+                // account type changed and changed back still marks 変更).
                 for (const QChar c : t) {
                     TypeAhead(c);
                     m.dropDown(col).typeAhead(c);
+                    m.storeList(col);
                 }
-                m.storeList(col);
             } else {
                 TypeKeys(t);
                 if (IsEdit(col)) {
@@ -604,18 +606,18 @@ struct Resize : Command {
     void run(const NoModel&, CustomerSut& s) const override
     {
         s.begin();
-        QWidget* w = s.form.get();
+        TCustomForm* w = s.form.get();
         switch (how) {
         case 0: {
             const int room = std::max(0, ScreenSize().height() - s.designHeight_ - 40);
-            ResizeWindowTo(w, s.designHeight_ + room * part / 4);
+            SizeWindow(w, Sizing::DragCorner, QSize(w->width(), s.designHeight_ + room * part / 4));
             break;
         }
-        case 1: PressMaximise(w); break;
+        case 1: SizeWindow(w, Sizing::Maximise); break;
         case 2:
             if (w->windowState() & Qt::WindowMaximized)
-                w->showNormal();
-            ResizeWindowTo(w, s.designHeight_);
+                SizeWindow(w, Sizing::Restore);
+            SizeWindow(w, Sizing::DragCorner, QSize(w->width(), s.designHeight_));
             break;
         }
         s.check(describe() + " (" + std::to_string(w->width()) + "x" + std::to_string(w->height()) + ")");
@@ -951,4 +953,13 @@ TEST(CustomFormActions, ARefusedCompositionKeepsTheSelectionItReplaced)
         CustomerSut s(Three());
         PlaySequence(NoModel{}, s, Keystroke(Qt::Key_Tab), OpenCompose("€"), ClickBox(0));
     }
+}
+
+// Type-ahead in the account type that passes over another item (そ: その他)
+// on its way back to the one the record had (当: 当座) changed the account
+// and marks the customer 変更, as any change of the account does.
+TEST(CustomFormActions, TypeAheadThroughAnotherAccountTypeMarksTheChange)
+{
+    CustomerSut s(Three());
+    PlaySequence(NoModel{}, s, ClickRow(1), Choose(ufShubetsu, -1, 0), Type(Type::Keys, "そー当"));
 }

@@ -25,8 +25,8 @@
 #include "masters/groupform.h"
 #include "platform/screen.h"
 #include "tests/masters/editorcheck.h"
-#include "tests/masters/fieldmodel.h"
-#include "tests/masters/windowactions.h"
+#include "tests/support/checkeractions.h"
+#include "tests/support/fieldmodel.h"
 #include "tests/support/testdir.h"
 
 #include <algorithm>
@@ -64,16 +64,6 @@ struct Plan {
 
 std::ostream& operator<<(std::ostream& os, const Plan& p) { return os << AnswersText(p.answers); }
 
-// The characters of the generated texts that code page 932 cannot hold,
-// and the box that refuses each.
-bool Cp932Lacks(QChar c) { return c == QChar(0x20AC); }
-QString RefusalText(QChar c)
-{
-    return QStringLiteral("「%1」(U+%2) はシフトJISで扱えない文字のため入力できません。")
-        .arg(c)
-        .arg(QString::number(c.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0')));
-}
-
 enum class Focus { Names, Regist, Cancel };
 const char* FocusName(Focus f)
 {
@@ -105,7 +95,7 @@ struct Plain {
     // The editor takes the row's name, all of it selected.
     void enterRow()
     {
-        field.load(names[std::size_t(cur)]);
+        field.set(names[std::size_t(cur)]);
         field.selectAll();
     }
     void moveTo(int row)
@@ -117,7 +107,7 @@ struct Plain {
         enterRow();
     }
     // Every edit goes into the row's cell at once.
-    void edited() { names[std::size_t(cur)] = field.text(); }
+    void edited() { names[std::size_t(cur)] = field.text; }
     void readAgain()
     {
         for (int i = 0; i < kGroupCount; ++i)
@@ -136,7 +126,7 @@ struct Plain {
         if (f == focus)
             return;
         if (focus == Focus::Names)
-            field.deselect();
+            field.leave();
         // Tab and Shift+Tab into the editor select its text.
         if (f == Focus::Names && byKey && !field.hasSelection())
             field.selectAll();
@@ -215,27 +205,54 @@ public:
     }
 
     // ---- What comes into the name ------------------------------------------
-    // A text that comes in as one piece (a key, a composition, a paste): a
-    // character code page 932 cannot hold refuses all of it with a box.
+    // The editor's checks: a text that comes in as one piece (a key, a
+    // composition, a paste) and holds a character code page 932 cannot hold
+    // is refused whole, with a box, after the editor had begun it.
+    bool refuses(const QString& text)
+    {
+        const auto bad = std::find_if(text.begin(), text.end(), [](QChar c) { return !Cp932Holds(c); });
+        if (bad == text.end())
+            return false;
+        boxes.expect(MessageKind::Error, UnencodableWarning(*bad));
+        return true;
+    }
+    // Typed (or committed) into the name; with `separate`, a paste: a step
+    // of undo of its own.
     void bringIn(const QString& text, bool separate = false)
     {
-        const auto bad = std::find_if(text.begin(), text.end(), Cp932Lacks);
-        if (bad != text.end()) {
-            boxes.expect(MessageKind::Error, RefusalText(*bad));
-            plain.field.refusedInside();
+        FieldModel& f = plain.field;
+        if (refuses(text)) {
+            f.refusedInside();
             if (separate)
-                plain.field.separate();
+                f.separate();
             return;
         }
         if (separate)
-            plain.field.applySeparate(FieldModel::Edit::Insert, text);
+            f.pasteIn(text);
         else
-            plain.field.apply(FieldModel::Edit::Insert, text);
+            f.typeIn(text);
+        plain.edited();
+    }
+    // The composition left open is committed where it was begun.
+    void commitComposition()
+    {
+        FieldModel& f = plain.field;
+        if (f.composing.isEmpty())
+            return;
+        const QString text = f.composing;
+        f.composing.clear();
+        if (refuses(text))
+            f.refuseComposition();
+        else
+            f.typeIn(text);
         plain.edited();
     }
     void edit(FieldModel::Edit kind)
     {
-        plain.field.apply(kind);
+        if (kind == FieldModel::Edit::Backspace)
+            plain.field.backspace();
+        else
+            plain.field.del();
         plain.edited();
     }
 
@@ -366,9 +383,8 @@ public:
         // The file holds what was registered.
         if (!m.fileBlocked && ReadBytes(dir.data("Group")) != fileBytes)
             fail("Group.dat does not hold what was registered");
-        const std::string layout = LayoutProblem(form.get());
-        if (!layout.empty())
-            fail("on " + SizeText(ScreenSize()) + ", " + layout);
+        if (const std::string layout = LayoutProblems(form.get()); !layout.empty())
+            fail("on " + SizeText(ScreenSize()) + ":" + layout);
     }
 
     ScreenOverride screen;
@@ -391,11 +407,6 @@ rc::Gen<std::string> TypedText()
 {
     return PiecesText({"東京", "月", "ｱ", "ガ", "A", "b", "1", " ", "ー", "・", "€"}, 3);
 }
-
-// What the input method composes. (Not the character CP932 lacks: a
-// composition begun over a selection replaces it, and the grid's editor
-// does not bring the selection back when it then refuses the composition.)
-rc::Gen<std::string> ComposedText() { return PiecesText({"東京", "月", "ｱ", "ガ", "A", "b", "1", " ", "ー", "・"}, 3); }
 
 rc::Gen<Plan> APlan()
 {
@@ -420,7 +431,7 @@ struct Type : Command {
     Type()
         : way(*rc::gen::element(Way::Keys, Way::Keys, Way::Keys, Way::Composed, Way::CtrlV, Way::ShiftInsert,
                                 Way::MenuPaste)),
-          text(way == Way::Composed ? *ComposedText() : *TypedText())
+          text(*TypedText())
     {
     }
     Type(Way w, std::string t) : way(w), text(std::move(t)) {}
@@ -442,8 +453,10 @@ struct Type : Command {
             break;
         case Way::Composed:
             Compose(Q(text));
-            if (names)
-                s.bringIn(Q(text));
+            if (names) {
+                m.field.startComposing(Q(text));
+                s.commitComposition();
+            }
             break;
         case Way::CtrlV:
         case Way::ShiftInsert:
@@ -461,17 +474,17 @@ struct Type : Command {
             const QString c = clip();
             QApplication::clipboard()->setText(c);
             m.clipboard = c;
-            Require(PickFromContextMenu(s.editor(), MenuItem::Paste), "貼り付け is disabled");
+            Require(ChooseFromContextMenu(s.editor(), MenuItem::Paste), "貼り付け is disabled");
             // The menu's paste is a step of its own; a text of two lines
             // comes in cut to its first, which leaves nothing to undo.
             const FieldModel::State after = m.field.after(FieldModel::Edit::Insert, Q(text));
-            if (c != Q(text) && std::none_of(c.begin(), c.end(), Cp932Lacks)) {
+            if (c != Q(text) && std::all_of(c.begin(), c.end(), Cp932Holds)) {
                 // (A first line that leaves the text as it was changes nothing.)
-                if (after.text == m.field.text()) {
+                if (after.text == m.field.text) {
                     m.field.refusedInside();
                     m.field.separate();
                 } else {
-                    m.field.rewritten(after);
+                    m.field.rewrite(after);
                     m.edited();
                 }
             } else {
@@ -505,11 +518,11 @@ struct Caret : Command {
         s.begin();
         Plain& m = s.plain;
         FieldModel& f = m.field;
-        const int len = int(f.text().size());
+        const int len = int(f.text.size());
         const int index = len ? pick % (len + 1) : 0;
         if (move == Click || move == MiddleClick) {
             // A click into the name gives it the focus and places the caret.
-            ClickInText(s.editor(), index, move == Click ? Qt::LeftButton : Qt::MiddleButton);
+            ClickIntoText(s.editor(), index, move == Click ? Qt::LeftButton : Qt::MiddleButton);
             m.focusTo(Focus::Names);
             f.moveCaret(index, false);
             s.check(describe());
@@ -531,7 +544,7 @@ struct Caret : Command {
             s.check(describe());
             return;
         }
-        const int caret = f.caret();
+        const int caret = f.cursor;
         switch (move) {
         case Home: PressKey(Qt::Key_Home); f.moveCaret(0, false); break;
         case End: PressKey(Qt::Key_End); f.moveCaret(len, false); break;
@@ -598,7 +611,7 @@ struct EditCommand : Command {
         case CutKey:
             PressKey(Qt::Key_X, Qt::ControlModifier);
             if (names && f.hasSelection()) {
-                m.clipboard = f.selectedText();
+                m.clipboard = f.selected();
                 s.edit(FieldModel::Edit::Delete);
             }
             break;
@@ -608,8 +621,8 @@ struct EditCommand : Command {
             if (!names)
                 break;
             const MenuItem item = what == UndoMenu ? MenuItem::Undo : what == CutMenu ? MenuItem::Cut : MenuItem::Delete;
-            const bool enabled = what == UndoMenu ? f.hasUndo() : f.hasSelection();
-            const bool wasEnabled = PickFromContextMenu(s.editor(), item);
+            const bool enabled = what == UndoMenu ? f.canUndo() : f.hasSelection();
+            const bool wasEnabled = ChooseFromContextMenu(s.editor(), item);
             Require(wasEnabled == enabled, std::string(MenuItemName(item)) + (wasEnabled ? " is" : " is not") +
                                                " enabled where the user is");
             if (!wasEnabled)
@@ -618,10 +631,10 @@ struct EditCommand : Command {
                 f.undo();
                 m.edited();
             } else if (what == CutMenu) {
-                m.clipboard = f.selectedText();
+                m.clipboard = f.selected();
                 s.edit(FieldModel::Edit::Delete);
             } else {
-                f.applySeparate(FieldModel::Edit::Delete);
+                f.deleteSelection();
                 m.edited();
             }
             break;
@@ -767,9 +780,9 @@ struct ClickRow : Command {
         s.begin();
         Plain& m = s.plain;
         if (row == m.cur) {
-            const int len = int(m.field.text().size());
+            const int len = int(m.field.text.size());
             const int index = len ? pick % (len + 1) : 0;
-            ClickInText(s.editor(), index);
+            ClickIntoText(s.editor(), index);
             m.focusTo(Focus::Names);
             m.field.moveCaret(index, false);
         } else {
@@ -787,51 +800,69 @@ struct ClickRow : Command {
 };
 
 // A composition the input method still holds when the user clicks another
-// name, a button or the close box. Begun over a selection it replaces it,
-// as typing does; when the user turns to something else the input method
-// commits it into the field it was composed in before the click is handled
-// (as the input methods of a desktop do on such a click).
+// name, a button or the close box. Begun over a selection it
+// replaces it at once, as typing does; when the user turns to something
+// else the editor commits it into the name it was composed in before the
+// click is handled, whether or not an input method would (a character code
+// page 932 cannot hold refuses it, and the selection it replaced comes
+// back). On a disabled button the click does nothing: the user confirms the
+// composition then.
 struct ComposeThen : Command {
     std::string text;
-    enum Then { OtherRow, Regist, Cancel, Close } then;
+    enum Then { OtherName, Regist, Cancel, Close } then;
     int row;
     Plan plan;
     ComposeThen()
-        : text(*ComposedText()), then(*rc::gen::element(OtherRow, Regist, Cancel, Close)),
+        : text(*TypedText()), then(*rc::gen::element(OtherName, Regist, Cancel, Close)),
           row(*rc::gen::inRange(0, kGroupCount)), plan(*APlan())
     {
     }
+    ComposeThen(std::string t, Then th, int r = 0, Plan p = {}) : text(std::move(t)), then(th), row(r), plan(std::move(p)) {}
     void run(const NoModel&, GroupSut& s) const override
     {
         s.begin();
         Plain& m = s.plain;
-        QWidget* field = QApplication::focusWidget();
-        LeaveCompositionOpen(Q(text));
-        if (field && field->testAttribute(Qt::WA_InputMethodEnabled)) {
-            QInputMethodEvent commit;
-            commit.setCommitString(Q(text));
-            QApplication::sendEvent(field, &commit);
+        const bool names = m.focus == Focus::Names;
+        OpenComposition(Q(text));
+        if (names) {
+            m.field.startComposing(Q(text));
+            m.edited();
         }
-        if (m.focus == Focus::Names)
-            s.bringIn(Q(text));
         QCoreApplication::processEvents();
         switch (then) {
-        case OtherRow:
-            if (row != m.cur) {
-                ClickGridCell(s.form->GroupStrColGrid, 1, row + 1);
-                m.focusTo(Focus::Names);
-                m.moveTo(row);
-            }
+        case OtherName: {
+            const int to = row != m.cur ? row : (row + 1) % kGroupCount;
+            ClickGridCell(s.form->GroupStrColGrid, 1, to + 1);
+            s.commitComposition();
+            m.focusTo(Focus::Names);
+            m.moveTo(to);
             break;
+        }
         case Regist:
         case Cancel: {
             const GroupSut::Cmd cmd = then == Regist ? GroupSut::Cmd::Regist : GroupSut::Cmd::Cancel;
-            if (cmd == GroupSut::Cmd::Cancel || m.modified())
+            if (cmd == GroupSut::Cmd::Cancel || m.modified()) {
+                s.commitComposition();
                 m.focusTo(then == Regist ? Focus::Regist : Focus::Cancel);
+                // 登録 disabled under the focus (the composition refused,
+                // nothing changed) gives the focus back to the names; the
+                // release then clicks nothing.
+                if (then == Regist && !m.modified())
+                    m.focusTo(Focus::Names);
+            }
             s.command(cmd, plan, [&] { QTest::mouseClick(s.button(cmd), Qt::LeftButton); });
             break;
         }
-        case Close: s.command(GroupSut::Cmd::CloseBox, plan, [&] { s.form->close(); }); break;
+        case Close:
+            // Closing commits what is being composed before it asks.
+            s.commitComposition();
+            s.command(GroupSut::Cmd::CloseBox, plan, [&] { s.form->close(); });
+            break;
+        }
+        // What is still open the user confirms.
+        if (!m.field.composing.isEmpty()) {
+            CommitComposition(m.field.composing);
+            s.commitComposition();
         }
         s.check(describe());
     }
@@ -840,7 +871,7 @@ struct ComposeThen : Command {
         static const char* names[] = {"click another name", "click 登録", "click 取消", "the close box"};
         std::ostringstream o;
         o << "compose \"" << text << "\" and leave it open, then " << names[then];
-        if (then == OtherRow)
+        if (then == OtherName)
             o << " #" << row + 1;
         o << " (" << plan << ")";
         return o.str();
@@ -962,6 +993,39 @@ TEST(GroupFormActions, EscRightAfterTypingAsksBeforeDroppingTheName)
 {
     GroupSut s({sj(QStringLiteral("毎月"))});
     PlaySequence(NoModel{}, s, Type(Way::Keys, "・"), Keystroke(Qt::Key_Escape, Answers({false})));
+}
+
+// A name still being composed when the user clicks a button or the close
+// box comes in first: 取消 then asks about it, a character code page 932
+// cannot hold is refused before any question, and 登録 that the refusal
+// leaves disabled gives the focus back to the names.
+TEST(GroupFormActions, ACompositionLeftOpenComesInBeforeTheCommandAsks)
+{
+    {
+        GroupSut s({sj(QStringLiteral("毎月"))});
+        PlaySequence(NoModel{}, s, ComposeThen("Z", ComposeThen::Cancel, 0, Answers({false})));
+    }
+    {
+        GroupSut s({sj(QStringLiteral("毎月"))});
+        PlaySequence(NoModel{}, s, Type(Way::Keys, "1"), ComposeThen("€", ComposeThen::Cancel, 0, Answers({false})));
+    }
+    {
+        GroupSut s({sj(QStringLiteral("毎月"))});
+        PlaySequence(NoModel{}, s, ComposeThen("€", ComposeThen::Regist), Type(Way::Keys, "A"));
+    }
+    {
+        GroupSut s({});
+        PlaySequence(NoModel{}, s, ComposeThen("・", ComposeThen::Close, 0, Answers({false})));
+    }
+}
+
+// After an undo, a character refused (with its box) does not join what is
+// typed next to the step before the one undone.
+TEST(GroupFormActions, ARefusedKeyAfterAnUndoKeepsTheStepsApart)
+{
+    GroupSut s({});
+    PlaySequence(NoModel{}, s, Type(Way::CtrlV, "東京"), Type(Way::Keys, "ガ"), EditCommand(EditCommand::UndoKey),
+                 Type(Way::Keys, "€ガ"), EditCommand(EditCommand::UndoMenu));
 }
 
 // A showing of the window starts afresh: a name registered in an earlier

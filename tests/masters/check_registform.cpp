@@ -33,8 +33,7 @@
 #include "masters/registform.h"
 #include "platform/screen.h"
 #include "tests/masters/editorcheck.h"
-#include "tests/masters/fieldmodel.h"
-#include "tests/masters/windowactions.h"
+#include "tests/support/fieldmodel.h"
 #include "tests/support/testdir.h"
 
 #include <QCheckBox>
@@ -298,7 +297,7 @@ struct Plain {
 
     bool modified() const { return !selectMode && list != registered; }
     Slot& slot() { return list[std::size_t(cur)]; }
-    QString fieldText(int col) const { return fields[std::size_t(col)].text(); }
+    QString fieldText(int col) const { return fields[std::size_t(col)].text; }
     QString typeText() const { return typeIndex < 0 ? QString() : kTypes[typeIndex]; }
 
     // The input area shows the current slot afresh (a slot without a
@@ -309,7 +308,7 @@ struct Plain {
             QString text = un(slot()[std::size_t(f.column)]);
             if (f.column == ccFileName && text.isEmpty())
                 text = QStringLiteral("FD");
-            fields[std::size_t(f.column)].load(text);
+            fields[std::size_t(f.column)].set(text);
             remembered[std::size_t(f.column)] = text;
         }
         typeIndex = int(kTypes.indexOf(un(slot()[ccShubetsu])));
@@ -322,7 +321,7 @@ struct Plain {
     void put(int col, const QString& text)
     {
         const bool differs = text != fieldText(col);
-        fields[std::size_t(col)].load(text);
+        fields[std::size_t(col)].set(text);
         if (differs)
             written(col);
     }
@@ -420,7 +419,7 @@ struct Plain {
             return;
         if (IsEntry(focus)) {
             dataChange(focus);
-            fields[std::size_t(focus)].deselect();
+            fields[std::size_t(focus)].leave();
         }
         focus = at;
         if (IsEntry(at)) {
@@ -667,16 +666,16 @@ public:
                 boxes.expect(MessageKind::Warning, RefusalText(*std::find_if(in.begin(), in.end(), Cp932Lacks)));
                 continue;
             }
-            const int bytes = Cp932Length(f.after(FieldModel::Edit::Insert, in).text);
-            if (bytes > r->maxBytes && bytes > Cp932Length(f.text()))
+            const int bytes = Cp932Bytes(f.after(FieldModel::Edit::Insert, in).text);
+            if (bytes > r->maxBytes && bytes > Cp932Bytes(f.text))
                 continue;
-            if (f.apply(FieldModel::Edit::Insert, in))
+            if (f.typeIn(in))
                 plain.written(r->column);
         }
     }
-    // Text that comes in as one piece (a paste, a composition): converted,
-    // and refused whole when it holds a character code page 932 cannot hold
-    // (with a box) or would go beyond the field's bytes.
+    // A pasted text: converted, and refused whole when it holds a character
+    // code page 932 cannot hold (with a box) or would go beyond the field's
+    // bytes.
     void pasted(const QString& text)
     {
         const FieldRules* r = RulesOf(plain.focus);
@@ -684,17 +683,21 @@ public:
             return;
         FieldModel& f = plain.fields[std::size_t(r->column)];
         const QString in = r->bankCharacters ? BankForm(text) : text;
+        if (in.isEmpty() && !f.hasSelection())
+            return;
+        // A paste is a step of undo of its own; refused, it still ends the
+        // step before it.
         if (std::any_of(in.begin(), in.end(), Cp932Lacks)) {
             boxes.expect(MessageKind::Warning, RefusalText(*std::find_if(in.begin(), in.end(), Cp932Lacks)));
-            f.refusedInside();
+            f.separate();
             return;
         }
-        const int bytes = Cp932Length(f.after(FieldModel::Edit::Insert, in).text);
-        if (bytes > r->maxBytes && bytes > Cp932Length(f.text())) {
-            f.refusedInside();
+        const int bytes = Cp932Bytes(f.after(FieldModel::Edit::Insert, in).text);
+        if (bytes > r->maxBytes && bytes > Cp932Bytes(f.text)) {
+            f.separate();
             return;
         }
-        if (f.apply(FieldModel::Edit::Insert, in))
+        if (f.pasteIn(in))
             plain.written(r->column);
     }
     // A composition committed: a refused one leaves the field as it was
@@ -705,29 +708,32 @@ public:
         if (!r || !r->inputMethod)
             return;
         FieldModel& f = plain.fields[std::size_t(r->column)];
-        const FieldModel::State before = f.state();
         const bool selection = f.hasSelection();
         const QString in = BankForm(text);
-        const int bytes = Cp932Length(f.after(FieldModel::Edit::Insert, in).text);
+        const int bytes = Cp932Bytes(f.after(FieldModel::Edit::Insert, in).text);
         const bool refused = std::any_of(in.begin(), in.end(), Cp932Lacks) ||
-                             (bytes > r->maxBytes && bytes > Cp932Length(f.text()));
+                             (bytes > r->maxBytes && bytes > Cp932Bytes(f.text));
         if (!refused) {
-            if (f.apply(FieldModel::Edit::Insert, in))
+            if (f.typeIn(in))
                 plain.written(r->column);
             return;
         }
         if (std::any_of(in.begin(), in.end(), Cp932Lacks))
             boxes.expect(MessageKind::Warning, RefusalText(*std::find_if(in.begin(), in.end(), Cp932Lacks)));
-        if (selection)
-            f.restore(before);
-        else
-            f.refusedInside();
+        // The composition took the selection away as it began; refused, it
+        // gives it back.
+        if (selection) {
+            f.startComposing(text);
+            f.composing.clear();
+        }
+        f.refuseComposition();
     }
     void edit(FieldModel::Edit kind)
     {
         if (!IsEntry(plain.focus))
             return;
-        if (plain.fields[std::size_t(plain.focus)].apply(kind))
+        FieldModel& f = plain.fields[std::size_t(plain.focus)];
+        if (kind == FieldModel::Edit::Backspace ? f.backspace() : f.del())
             plain.written(plain.focus);
     }
 
@@ -961,7 +967,7 @@ public:
         // The file holds what was registered.
         if (!m.fileBlocked && ReadBytes(dir.data("Regist")) != fileBytes)
             fail("Regist.dat does not hold what was registered");
-        const std::string layout = LayoutProblem(form.get());
+        const std::string layout = LayoutProblems(form.get());
         if (!layout.empty())
             fail("on " + SizeText(ScreenSize()) + ", " + layout);
     }
@@ -1113,7 +1119,7 @@ struct Type : Command {
                 break;
             QApplication::clipboard()->setText(clip);
             m.clipboard = clip;
-            Require(PickFromContextMenu(s.fieldOf(m.focus), MenuItem::Paste), "貼り付け is disabled");
+            Require(ChooseFromContextMenu(s.fieldOf(m.focus), MenuItem::Paste), "貼り付け is disabled");
             s.pasted(Q(text));
             break;
         }
@@ -1153,14 +1159,14 @@ struct Caret : Command {
         Plain& m = s.plain;
         if (move == Click || move == MiddleClick) {
             FieldModel& f = m.fields[std::size_t(col)];
-            const std::vector<int> places = f.boundaries();
+            const std::vector<int> places = f.caretPlaces();
             const int index = places[std::size_t(pick) % places.size()];
             if (!s.fieldOf(col)->isEnabled()) {
                 QTest::mouseClick(s.fieldOf(col), Qt::LeftButton);
                 s.check(describe());
                 return;
             }
-            ClickInText(s.fieldOf(col), index, move == Click ? Qt::LeftButton : Qt::MiddleButton);
+            ClickIntoText(s.fieldOf(col), index, move == Click ? Qt::LeftButton : Qt::MiddleButton);
             m.focusTo(col, false);
             f.moveCaret(index, false);
             s.check(describe());
@@ -1175,16 +1181,16 @@ struct Caret : Command {
         PressKey(key, move == SelectAll ? Qt::ControlModifier : shift ? Qt::ShiftModifier : Qt::NoModifier);
         if (IsEntry(m.focus)) {
             FieldModel& f = m.fields[std::size_t(m.focus)];
-            const int len = int(f.text().size());
+            const int len = int(f.text.size());
             switch (move) {
             case Home:
             case ShiftHome: f.moveCaret(0, shift); break;
             case End:
             case ShiftEnd: f.moveCaret(len, shift); break;
             case Left:
-            case ShiftLeft: f.moveCaret(f.previousBoundary(f.caret()), shift); break;
+            case ShiftLeft: f.moveCaret(f.prev(f.cursor), shift); break;
             case Right:
-            case ShiftRight: f.moveCaret(f.nextBoundary(f.caret()), shift); break;
+            case ShiftRight: f.moveCaret(f.next(f.cursor), shift); break;
             case SelectAll: f.selectAll(); break;
             default: break;
             }
@@ -1252,7 +1258,7 @@ struct EditCommand : Command {
         case CutKey:
             PressKey(Qt::Key_X, Qt::ControlModifier);
             if (f && f->hasSelection()) {
-                m.clipboard = f->selectedText();
+                m.clipboard = f->selected();
                 s.edit(FieldModel::Edit::Delete);
             }
             break;
@@ -1262,8 +1268,8 @@ struct EditCommand : Command {
             if (!f)
                 break;
             const MenuItem item = what == UndoMenu ? MenuItem::Undo : what == CutMenu ? MenuItem::Cut : MenuItem::Delete;
-            const bool enabled = what == UndoMenu ? f->hasUndo() : f->hasSelection();
-            const bool wasEnabled = PickFromContextMenu(s.fieldOf(m.focus), item);
+            const bool enabled = what == UndoMenu ? f->canUndo() : f->hasSelection();
+            const bool wasEnabled = ChooseFromContextMenu(s.fieldOf(m.focus), item);
             Require(wasEnabled == enabled, std::string(MenuItemName(item)) + (wasEnabled ? " is" : " is not") +
                                                " enabled where the user is");
             if (!wasEnabled)
@@ -1272,9 +1278,9 @@ struct EditCommand : Command {
                 if (f->undo())
                     m.written(m.focus);
             } else if (what == CutMenu) {
-                m.clipboard = f->selectedText();
+                m.clipboard = f->selected();
                 s.edit(FieldModel::Edit::Delete);
-            } else if (f->applySeparate(FieldModel::Edit::Delete)) {
+            } else if (f->deleteSelection()) {
                 m.written(m.focus);
             }
             break;
@@ -1601,7 +1607,7 @@ struct FillSlot : Command {
             {ccAccount, QString::fromStdString("765432" + n)},
             {ccFileName, QString::fromStdString("FD00000" + n)}};
         for (const auto& [col, text] : values) {
-            ClickInText(s.fieldOf(col), 0);
+            ClickIntoText(s.fieldOf(col), 0);
             m.focusTo(col, false);
             m.fields[std::size_t(col)].moveCaret(0, false);
             PressKey(Qt::Key_A, Qt::ControlModifier);

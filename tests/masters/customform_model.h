@@ -10,6 +10,7 @@
 #include "foundation/sjis.h"
 #include "masters/files/masterfiles.h"
 #include "platform/messages.h"
+#include "tests/support/checkersupport.h"
 #include "tests/support/fieldmodel.h"
 
 #include <QDate>
@@ -49,25 +50,6 @@ inline Rec NumberedRec(int n)
     Rec r;
     r[0] = "#" + std::to_string(n);
     return r;
-}
-
-// ---- The character checks, on CP932 bytes ------------------------------------
-
-inline bool AllDigits(const std::string& s)
-{
-    return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-inline bool AllUpperAlnum(const std::string& s)
-{
-    return std::all_of(s.begin(), s.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z'); });
-}
-inline bool AllBankText(const std::string& s)
-{
-    return std::all_of(s.begin(), s.end(), [](char ch) {
-        const auto c = static_cast<unsigned char>(ch);
-        return c == 0x20 || c == 0x24 || c == 0x26 || (c >= 0x28 && c <= 0x2A) || (c >= 0x2C && c <= 0x39) ||
-               (c >= 0x41 && c <= 0x5A) || c == 0xA2 || c == 0xA3 || (c >= 0xB1 && c <= 0xDF);
-    });
 }
 
 // ---- The editor's controls, as places of the focus ---------------------------
@@ -219,11 +201,7 @@ inline const QStringList& AccountTypes()
 
 // A box the action must show: its kind and text (or how the text begins,
 // for a reason given by the system).
-struct Box {
-    MessageKind kind;
-    QString text;
-    bool prefix = false;
-};
+using Box = ExpectedBox;
 
 // The messages of registration, by column and kind (0 missing, 1 invalid).
 inline QString FieldMessage(int column, int kind)

@@ -78,11 +78,7 @@ inline Rec Customer(int n, const std::string& no)
 
 // The screens the editor is opened on: the design size, a wide laptop, a
 // full-HD screen and one that scales by 1.5.
-inline QSize ScreenOf(int n)
-{
-    static const QSize sizes[] = {{1024, 768}, {1366, 768}, {1920, 1080}, {1536, 1152}};
-    return sizes[std::size_t(n) % 4];
-}
+inline QSize ScreenOf(int n) { return CheckedScreens()[std::size_t(n) % CheckedScreens().size()]; }
 
 // How a sequence starts.
 struct Start {
@@ -536,6 +532,11 @@ public:
             m.field(columns[i]).set(un(chosen[std::size_t(i)]));
             m.storeField(columns[i]);
         }
+        // The list took the focus to a window of its own, which is no leave;
+        // the field the user was in does not get it back, so it is not left
+        // with a changed text either: a chosen bank is nothing to learn.
+        if (IsEdit(m.focus))
+            m.field(m.focus).remembered = m.field(m.focus).text;
         m.focusTo(ufShubetsu, false);
     }
 
@@ -809,20 +810,8 @@ public:
     // ---- The invariants ------------------------------------------------------
     void checkMessages(const std::string& after) const
     {
-        const auto& shown = messages.shown();
-        bool same = shown.size() == m.expected.size();
-        for (std::size_t i = 0; same && i < shown.size(); ++i) {
-            const Box& e = m.expected[i];
-            same = shown[i].kind == e.kind && (e.prefix ? shown[i].text.startsWith(e.text) && shown[i].text.size() > e.text.size()
-                                                        : shown[i].text == e.text);
-        }
-        if (!same) {
-            std::string want;
-            for (const Box& e : m.expected)
-                want += " '" + Utf8(Messages::displayText(e.text)) + (e.prefix ? "…'" : "'");
-            Require(false, "after " + after + ": the boxes shown were" + messages.ShownTexts() + ", the user expects" +
-                               (want.empty() ? std::string(" none") : want));
-        }
+        if (const std::string problem = BoxesProblem(messages.shown(), m.expected); !problem.empty())
+            Require(false, "after " + after + ": " + problem);
     }
 
     void check(const std::string& after) const
@@ -858,15 +847,9 @@ public:
                  std::to_string(m.cur + 1));
         for (int c : EditColumns()) {
             const TEditEx* e = fieldOf(c);
-            const FieldModel& f = m.field(c);
-            const std::string where = "the field " + Utf8(e->objectName());
-            if (e->text() != f.text)
-                fail(where + " shows '" + Utf8(e->text()) + "', the user typed '" + Utf8(f.text) + "'");
-            if (e->cursorPosition() != f.cursor || e->hasSelectedText() != f.hasSelection() ||
-                (f.hasSelection() && (e->selectionStart() != f.selStart() || e->selectedText() != f.selected())))
-                fail(where + " has the caret at " + std::to_string(e->cursorPosition()) + " and '" +
-                     Utf8(e->selectedText()) + "' selected, the user expects " + std::to_string(f.cursor) + " and '" +
-                     Utf8(f.selected()) + "'");
+            if (const std::string field = FieldProblem("the field " + Utf8(e->objectName()), e, m.field(c));
+                !field.empty())
+                fail(field);
         }
         if (form->ShubetsuComboBox->currentIndex() != m.type.index)
             fail("the account type shows '" + Utf8(form->ShubetsuComboBox->currentText()) + "', the user chose '" +

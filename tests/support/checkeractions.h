@@ -1,23 +1,35 @@
 #pragma once
-// The user's actions the checkers of several windows perform alike: text
-// made of pieces and the ways it comes into the focused widget, a click on a
-// grid cell, a choice from a drop-down list, a repeating button held down,
-// and the checks on the boxes an action showed.
+// The user's actions the checkers of every window perform alike, and the
+// checks they share: text made of pieces and the ways it comes into the
+// focused widget (typed, composed, pasted; Ctrl with a letter as a keyboard
+// sends it), a click on a grid cell or into a field's text, the field's
+// context menu, a composition left open, a choice from a drop-down list, the
+// wheel, a repeating button held down, the screens the windows are checked
+// on and the window sized as the user does it; then a field against its
+// model, the boxes an action must show, and the layout invariant: no
+// visible control covers another of its container or lies outside it.
 #include "controls/buttons.h"
 #include "controls/strcolgridview.h"
 #include "tests/support/actioncheck.h"
 #include "tests/support/checkersupport.h"
+#include "tests/support/fieldmodel.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QThread>
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -64,6 +76,20 @@ inline void BringIn(TextWay way, const std::string& utf8, const std::function<vo
     case TextWay::Composed: Compose(text); break;
     case TextWay::Pasted: Paste(text + (utf8.size() > 2 ? QStringLiteral("\nSECOND") : QString())); break;
     }
+}
+
+// Ctrl with a letter to the focused widget, carrying the control character
+// a keyboard gives it (Ctrl+Z: U+001A), not the letter QTest would.
+inline void PressControlKey(Qt::Key letter)
+{
+    QWidget* w = QApplication::focusWidget();
+    if (!w)
+        return;
+    const QString text(QChar(char16_t(letter - Qt::Key_A + 1)));
+    QKeyEvent press(QEvent::KeyPress, letter, Qt::ControlModifier, text);
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, letter, Qt::ControlModifier, text);
+    QApplication::sendEvent(w, &release);
 }
 
 // A click on a cell of a grid, on whatever lies there (the in-place
@@ -246,9 +272,38 @@ inline const char* MenuItemName(MenuItem item)
     return "";
 }
 
+// The item of a field's standard menu, by its name where Qt gives one, else
+// by its caption in Japanese or in English (without its mnemonic and key).
+inline QAction* FindMenuItem(QMenu* menu, MenuItem item)
+{
+    static const struct {
+        MenuItem item;
+        const char* name;
+        const char* ja;
+        const char* en;
+    } names[] = {{MenuItem::Undo, "edit-undo", "元に戻す", "Undo"},
+                 {MenuItem::Cut, "edit-cut", "切り取り", "Cut"},
+                 {MenuItem::Paste, "edit-paste", "貼り付け", "Paste"},
+                 {MenuItem::Delete, "edit-delete", "削除", "Delete"}};
+    for (const auto& n : names) {
+        if (n.item != item)
+            continue;
+        for (QAction* a : menu->actions()) {
+            QString caption = a->text().section(QLatin1Char('\t'), 0, 0);
+            caption.remove(QLatin1Char('&'));
+            caption.remove(QRegularExpression(QStringLiteral("\\(.\\)$")));
+            if (a->objectName() == QLatin1String(n.name) || caption == QString::fromUtf8(n.ja) ||
+                caption == QLatin1String(n.en))
+                return a;
+        }
+    }
+    return nullptr;
+}
+
 // A right click into the field, then `item` of the menu it opens clicked;
 // an item that is disabled cannot be clicked, and the user closes the menu
-// with Esc. False when the item was disabled.
+// with Esc. False when the item was disabled. Afterwards the field's window
+// is active again, as a window manager makes it.
 inline bool ChooseFromContextMenu(QLineEdit* e, MenuItem item)
 {
     const QPoint at(4, e->height() / 2);
@@ -259,29 +314,21 @@ inline bool ChooseFromContextMenu(QLineEdit* e, MenuItem item)
     // The menu goes when it closes.
     QPointer<QMenu> menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     Require(menu != nullptr, "the context menu of " + Utf8(e->objectName()) + " did not open");
-    // Known by the name Qt gives the item, or by its text (untranslated or
-    // in Japanese) where it has no name.
-    static const char* const names[] = {"edit-undo", "edit-cut", "edit-paste", "edit-delete"};
-    static const char* const texts[] = {"&Undo", "Cu&t", "&Paste", "Delete"};
-    QAction* action = nullptr;
-    for (QAction* a : menu->actions()) {
-        const QString text = a->text().section(QLatin1Char('\t'), 0, 0);
-        if (a->objectName() == QLatin1String(names[int(item)]) || text == QLatin1String(texts[int(item)]) ||
-            text.startsWith(QString::fromUtf8(MenuItemName(item))))
-            action = a;
-    }
+    (void)QTest::qWaitForWindowExposed(menu, WaitLimitMs());
+    QAction* action = FindMenuItem(menu, item);
     Require(action != nullptr, std::string("the context menu has no item ") + MenuItemName(item));
     const bool enabled = action->isEnabled();
-    if (!enabled) {
-        QTest::keyClick(menu, Qt::Key_Escape);
-        QTest::mouseMove(e, at);
-    } else {
+    if (enabled) {
         const QRect r = menu->actionGeometry(action);
         QTest::mouseMove(menu, r.center());
         QTest::mouseClick(menu, Qt::LeftButton, {}, r.center());
     }
+    if (menu && QApplication::activePopupWidget() == menu) {
+        QTest::keyClick(menu, Qt::Key_Escape);
+        QTest::mouseMove(e, at);
+    }
+    QCoreApplication::processEvents();
     Require(!menu || !menu->isVisible(), "the context menu stayed open");
-    // As a window manager does, the field's window is active again.
     Require(Activate(e->window()), "the window of the field did not become active again");
     return enabled;
 }
@@ -290,10 +337,11 @@ inline bool ChooseFromContextMenu(QLineEdit* e, MenuItem item)
 // yet committed; and the composition committed (as the user confirms it).
 inline void OpenComposition(const QString& text)
 {
-    if (QWidget* w = QApplication::focusWidget()) {
-        QInputMethodEvent preedit(text, {});
-        QApplication::sendEvent(w, &preedit);
-    }
+    QWidget* w = QApplication::focusWidget();
+    if (!w || !w->testAttribute(Qt::WA_InputMethodEnabled))
+        return;
+    QInputMethodEvent preedit(text, {});
+    QApplication::sendEvent(w, &preedit);
 }
 inline void CommitComposition(const QString& text)
 {
@@ -321,72 +369,183 @@ inline void TypeAhead(QChar c)
     TypeKeys(QString(c));
 }
 
-// ---- The window's size and layout -----------------------------------------
+// ---- Screens and the window's size ------------------------------------------
+
+// The screens a window is checked on: the design size, a wide laptop, full
+// HD, and a 4:3 screen that scales every window by 1.5.
+inline const std::array<QSize, 4>& CheckedScreens()
+{
+    static const std::array<QSize, 4> screens = {QSize(1024, 768), QSize(1366, 768), QSize(1920, 1080),
+                                                 QSize(1536, 1152)};
+    return screens;
+}
+
+inline std::string SizeText(QSize s) { return std::to_string(s.width()) + "x" + std::to_string(s.height()); }
 
 // Lets the window settle after a change of its size or state.
-inline void Settle(QWidget* window)
+inline void Settle()
 {
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();
-    (void)window;
 }
 
-// The user drags the window's bottom edge until its height is `height`.
-inline void ResizeWindowTo(QWidget* window, int height)
+// How the user sizes a window: dragging its bottom-right corner to a size,
+// its top-left corner (the right and bottom edges stay), maximising it, or
+// bringing it back from maximised.
+enum class Sizing { DragCorner, DragTopLeft, Maximise, Restore };
+
+inline const char* SizingName(Sizing s)
 {
-    window->resize(window->width(), height);
-    Settle(window);
+    switch (s) {
+    case Sizing::DragCorner: return "drag the corner to";
+    case Sizing::DragTopLeft: return "drag the top-left corner to";
+    case Sizing::Maximise: return "maximise";
+    case Sizing::Restore: return "restore";
+    }
+    return "";
 }
 
-// The maximise box of the title bar.
-inline void PressMaximise(QWidget* window)
+// Sizes a window (a TSizableForm or the main window) as the user does;
+// `size` is where a drag ends. A window manager keeps a drag within the
+// window's smallest and largest size, as setGeometryLimited does.
+template <class Window>
+void SizeWindow(Window* window, Sizing how, QSize size = {})
 {
-    window->setWindowState(window->windowState() | Qt::WindowMaximized);
-    Settle(window);
+    switch (how) {
+    case Sizing::DragCorner: window->setGeometryLimited(QRect(window->geometry().topLeft(), size)); break;
+    case Sizing::DragTopLeft: {
+        const QRect g = window->geometry();
+        window->setGeometryLimited(QRect(QPoint(g.right() + 1 - size.width(), g.bottom() + 1 - size.height()), size));
+        break;
+    }
+    case Sizing::Maximise: window->showMaximized(); break;
+    case Sizing::Restore: window->showNormal(); break;
+    }
+    Settle();
+}
+
+// ---- A field against its model ----------------------------------------------
+
+// "" when the field shows the model's text, caret and selection (with
+// `selection` false, its text alone); otherwise what differs.
+inline std::string FieldProblem(const std::string& name, const QLineEdit* e, const FieldModel& f, bool selection = true)
+{
+    if (e->text() != f.text)
+        return name + " shows '" + Utf8(e->text()) + "', the user meant '" + Utf8(f.text) + "'";
+    if (!selection)
+        return {};
+    const int start = e->hasSelectedText() ? e->selectionStart() : e->cursorPosition();
+    const int end = start + int(e->selectedText().size());
+    if (e->cursorPosition() == f.cursor && start == f.selStart() && end == f.selEnd())
+        return {};
+    return name + " has the caret at " + std::to_string(e->cursorPosition()) + " with " + std::to_string(start) +
+           ".." + std::to_string(end) + " selected; the user has it at " + std::to_string(f.cursor) + " with " +
+           std::to_string(f.selStart()) + ".." + std::to_string(f.selEnd());
+}
+
+// ---- The boxes an action shows ------------------------------------------------
+
+// The boxes an action must show, against those the checker's message
+// service recorded during the action, also before the answers its
+// questions get were given.
+class ExpectedBoxes {
+public:
+    explicit ExpectedBoxes(CheckerMessages& messages) : messages_(messages) {}
+
+    void expect(MessageKind kind, const QString& text, bool prefix = false) { list_.push_back({kind, text, prefix}); }
+    // The answers the questions from here on get; the boxes shown so far are kept.
+    void answer(const std::vector<bool>& answers)
+    {
+        QCoreApplication::processEvents();
+        earlier_.insert(earlier_.end(), messages_.shown().begin(), messages_.shown().end());
+        messages_.Begin(answers);
+    }
+    // Before an action: no answers, no boxes.
+    void begin()
+    {
+        earlier_.clear();
+        list_.clear();
+        messages_.Begin({});
+    }
+    // "" when the boxes shown were those expected; then the next action begins.
+    std::string problem()
+    {
+        QCoreApplication::processEvents();
+        std::vector<CheckerMessages::Shown> shown = earlier_;
+        shown.insert(shown.end(), messages_.shown().begin(), messages_.shown().end());
+        const std::string out = BoxesProblem(shown, list_);
+        begin();
+        return out;
+    }
+
+private:
+    CheckerMessages& messages_;
+    std::vector<ExpectedBox> list_;
+    std::vector<CheckerMessages::Shown> earlier_;
+};
+
+// ---- The layout of a window ---------------------------------------------------
+
+// A control as a failure names it: its object name (else its class), and
+// the caption of a button or of a control without a name.
+inline std::string ControlName(const QWidget* w)
+{
+    std::string name = w->objectName().isEmpty() ? std::string(w->metaObject()->className()) : Utf8(w->objectName());
+    const QString text = w->property("text").toString();
+    if (!text.isEmpty() && (w->objectName().isEmpty() || qobject_cast<const QAbstractButton*>(w)))
+        name += " '" + Utf8(text) + "'";
+    return name;
 }
 
 // What is wrong with the layout of the window as the user sees it: a visible
 // control that overlaps another of the same container, or that does not lie
 // wholly inside its container. Containers are the window and every control
-// holding controls of the window's designed layout (placed ones); controls
-// inside a compound control (a list's scroll bars, a drop-down's parts) are
-// its own. "" when nothing is.
+// that holds others of the window's own: panels and frames, and whatever
+// holds controls of the designed layout (placed ones); what lies inside an
+// input control (a list's scroll bars, a drop-down's parts, a field's
+// buttons) is the control's own. "" when nothing is.
 inline std::string LayoutProblems(QWidget* window)
 {
-    std::string problems;
-    const auto name = [](const QWidget* w) {
-        return w->objectName().isEmpty() ? std::string(w->metaObject()->className()) + " '" +
-                                               Utf8(w->property("text").toString()) + "'"
-                                         : Utf8(w->objectName());
+    const auto shownChildren = [](QWidget* parent) {
+        std::vector<QWidget*> out;
+        for (QObject* o : parent->children()) {
+            auto* w = qobject_cast<QWidget*>(o);
+            if (w && !w->isWindow() && w->isVisible() && !w->geometry().isEmpty())
+                out.push_back(w);
+        }
+        return out;
+    };
+    const auto holdsOthers = [&](QWidget* w) {
+        const bool placed = std::any_of(w->children().begin(), w->children().end(), [](QObject* c) {
+            return c->isWidgetType() && c->property("kelbrinPlaced").toBool();
+        });
+        if (placed)
+            return true;
+        if (qobject_cast<QAbstractScrollArea*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QLineEdit*>(w) ||
+            qobject_cast<QAbstractButton*>(w))
+            return false;
+        return !shownChildren(w).empty();
     };
     const auto rect = [](const QRect& r) {
         return "(" + std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
                std::to_string(r.height()) + ")";
     };
+    std::string problems;
     std::vector<QWidget*> containers{window};
     for (std::size_t i = 0; i < containers.size(); ++i) {
         QWidget* box = containers[i];
-        std::vector<QWidget*> shown;
-        for (QObject* o : box->children()) {
-            auto* w = qobject_cast<QWidget*>(o);
-            if (!w || w->isWindow() || !w->isVisible())
-                continue;
-            shown.push_back(w);
-            const bool holdsPlaced = std::any_of(w->children().begin(), w->children().end(), [](QObject* c) {
-                return c->isWidgetType() && c->property("kelbrinPlaced").toBool();
-            });
-            if (holdsPlaced)
-                containers.push_back(w);
-        }
+        const std::vector<QWidget*> shown = shownChildren(box);
         for (std::size_t a = 0; a < shown.size(); ++a) {
             const QRect ra = shown[a]->geometry();
             if (!box->rect().contains(ra))
-                problems += " " + name(shown[a]) + " " + rect(ra) + " lies outside " + name(box) + " " +
+                problems += " " + ControlName(shown[a]) + " " + rect(ra) + " lies outside " + ControlName(box) + " " +
                             rect(box->rect()) + ";";
             for (std::size_t b = a + 1; b < shown.size(); ++b)
                 if (ra.intersects(shown[b]->geometry()))
-                    problems += " " + name(shown[a]) + " " + rect(ra) + " overlaps " + name(shown[b]) + " " +
+                    problems += " " + ControlName(shown[a]) + " " + rect(ra) + " overlaps " + ControlName(shown[b]) + " " +
                                 rect(shown[b]->geometry()) + ";";
+            if (holdsOthers(shown[a]))
+                containers.push_back(shown[a]);
         }
     }
     return problems;

@@ -85,6 +85,36 @@ private:
     std::string unanswered_;
 };
 
+// A box an action must show: its kind and text, or for an error about a
+// file how its text begins (the system's reason follows).
+struct ExpectedBox {
+    MessageKind kind;
+    QString text;
+    bool prefix = false;
+};
+
+// "" when the boxes shown are those expected, in order; otherwise what differs.
+inline std::string BoxesProblem(const std::vector<CheckerMessages::Shown>& shown,
+                                const std::vector<ExpectedBox>& expected)
+{
+    bool same = shown.size() == expected.size();
+    for (std::size_t i = 0; same && i < shown.size(); ++i) {
+        const ExpectedBox& e = expected[i];
+        same = shown[i].kind == e.kind &&
+               (e.prefix ? shown[i].text.startsWith(e.text) && shown[i].text.size() > e.text.size()
+                         : shown[i].text == e.text);
+    }
+    if (same)
+        return {};
+    std::string seen, meant;
+    for (const auto& b : shown)
+        seen += " '" + Utf8(Messages::displayText(b.text)) + "'";
+    for (const ExpectedBox& b : expected)
+        meant += " '" + Utf8(Messages::displayText(b.text)) + (b.prefix ? "…'" : "'");
+    return "the boxes shown were" + (seen.empty() ? std::string(" none") : seen) + ", the user expected" +
+           (meant.empty() ? std::string(" none") : meant);
+}
+
 // How long the drivers wait for a modal window to close once it was
 // answered: the wait limit; but once a window did not close while a
 // sequence ran, only a short while for the rest of that seed's sequences

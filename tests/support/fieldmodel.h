@@ -1,10 +1,11 @@
 #pragma once
 // Plain models of the entry controls as their user edits them, for the
-// action-sequence checkers: a one-line field (its text, the caret and the
-// selection, what Esc or Ctrl+Z takes back, the byte limit and the bank
-// characters of what comes in) and a drop-down list. The rules are written
-// out here once, as the user meets them; nothing of the program's own text
-// handling is called, so a fault in it makes the window and the model differ.
+// action-sequence checkers of every window: a one-line field (its text, the
+// caret and the selection, what Esc or Ctrl+Z takes back step by step, the
+// byte limit and the bank characters of what comes in, an open composition)
+// and a drop-down list. The rules are written out here once, as the user
+// meets them; nothing of the program's own text handling is called, so a
+// fault in it makes the window and the model differ.
 //
 // The text rules, for the characters the checkers type:
 //  - CP932 bytes: one for ASCII and for the half-width katakana, two for
@@ -12,6 +13,8 @@
 //  - Bank characters: a-z become A-Z, full-width letters, digits and
 //    symbols their ASCII form, kana the half-width katakana (voiced ones
 //    with their mark, small ones large, ヲ as ｵ), both long-vowel marks "-".
+//    The bank takes space, $ & ( ) * , - . /, digits, A to Z, the half-width
+//    corner brackets and the half-width katakana with their marks.
 //
 // The editing rules (those of the platform's line edit, as the user sees
 // them):
@@ -25,14 +28,23 @@
 //    characters typed one after another; Backspaces one after another;
 //    Deletes one after another; a paste; and whatever removes a selection
 //    together with what is typed, deleted or cut right after it. Moving the
-//    caret (a key, a click, selecting all of a text) ends the step, so do an
-//    undo, a paste, the menu's 削除 and a refused paste or composition.
+//    caret (a key, a click, selecting all of a text) ends the step, so do a
+//    paste, the menu's 削除 and a refused paste or composition; a change of
+//    kind (typing after Backspace) begins a new step without ending the one
+//    before for good: after an undo has taken the new one back, what comes
+//    next of the earlier kind joins the earlier step again, while a step the
+//    caret's move or a paste began stays apart.
+//  - An edit the line edit itself begins and then refuses (its check of
+//    what comes in says no) takes away the end of the step that a caret move
+//    before it made: what comes next joins the step before the move. The
+//    end of a step that an undo went back to stays.
 //  - A composition begun over a selection takes the selection away at once;
 //    when what it commits is refused, the text, caret and selection come
 //    back as they were before it began.
 //  - The caret and Delete move over a kana with its voicing mark as one
 //    character; Backspace takes the mark alone.
-//  - Text set by the program leaves nothing to undo, the caret at its end.
+//  - Text set by the program leaves nothing to undo, the caret at its end;
+//    so does a text the field had to cut or convert on its way in.
 //  - Leaving the field drops the selection; entering it by Tab, Enter or by
 //    the program selects the whole text, entering it by a click does not.
 #include <QChar>
@@ -116,6 +128,26 @@ inline QString FirstLineOf(const QString& text)
     return text.left(n);
 }
 
+// ---- Bytes the bank takes --------------------------------------------------
+
+inline bool AllDigits(const std::string& s)
+{
+    return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+inline bool AllUpperAlnum(const std::string& s)
+{
+    return std::all_of(s.begin(), s.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z'); });
+}
+// CP932 bytes the bank takes in a name.
+inline bool AllBankText(const std::string& s)
+{
+    return std::all_of(s.begin(), s.end(), [](char ch) {
+        const auto c = static_cast<unsigned char>(ch);
+        return c == 0x20 || c == 0x24 || c == 0x26 || (c >= 0x28 && c <= 0x2A) || (c >= 0x2C && c <= 0x39) ||
+               (c >= 0x41 && c <= 0x5A) || c == 0xA2 || c == 0xA3 || (c >= 0xB1 && c <= 0xDF);
+    });
+}
+
 // ---- A one-line field ----------------------------------------------------
 
 struct FieldRules {
@@ -140,21 +172,31 @@ public:
     // Beeps the field gave.
     int beeps = 0;
 
+    // The field as the user sees it.
+    struct State {
+        QString text;
+        int cursor = 0;
+        int anchor = 0;
+        friend bool operator==(const State&, const State&) = default;
+    };
+    State state() const { return {text, cursor, anchor}; }
+
     bool hasSelection() const { return anchor != cursor; }
     int selStart() const { return std::min(anchor, cursor); }
     int selEnd() const { return std::max(anchor, cursor); }
     QString selected() const { return text.mid(selStart(), selEnd() - selStart()); }
-    bool canUndo() const { return !steps_.empty(); }
+    // Whether there is a step to undo (the menu's 元に戻す is enabled).
+    bool canUndo() const { return !steps_.empty() || unknownBelow_; }
+    // Whether the model knows what the next undo gives.
+    bool undoKnown() const { return steps_.empty() ? !unknownBelow_ : steps_.back().known; }
 
     // The program sets the text.
     void set(const QString& t)
     {
         text = t;
         cursor = anchor = int(t.size());
-        steps_.clear();
-        separated_ = true;
+        forget(false);
         composing.clear();
-        replacedSelection_ = false;
     }
     // Shown anew: the text set, and remembered as the text the field has.
     void show(const QString& t)
@@ -170,14 +212,14 @@ public:
     }
     void leave() { anchor = cursor; }
 
-    // ---- Edits; each gives the warnings it shows -------------------------
+    // ---- Edits under the rules; each gives the warnings it shows ---------
     QStringList type(const QString& keys)
     {
         QStringList warnings;
         for (const QChar k : keys) {
             const QString in = rules.bankCharacters ? BankFormOf(k) : QString(k);
             if (!refused(in, warnings))
-                insert(in);
+                typeIn(in);
         }
         return warnings;
     }
@@ -198,7 +240,7 @@ public:
             return {};
         replacedSelection_ = hasSelection();
         if (replacedSelection_)
-            removeSelection(Kind::Removal);
+            removeSelection();
         composing = preedit;
         return {};
     }
@@ -211,16 +253,11 @@ public:
         const QString in = rules.bankCharacters ? BankForm(composing) : composing;
         composing.clear();
         if (refused(in, warnings)) {
-            // The selection the composition replaced comes back, as it
-            // stays when a key typed over it is refused.
-            if (replacedSelection_)
-                undo();
-            replacedSelection_ = false;
-            separated_ = true;
+            refuseComposition();
             return warnings;
         }
         replacedSelection_ = false;
-        insert(in);
+        typeIn(in);
         return warnings;
     }
     QStringList paste(const QString& clipboard)
@@ -231,42 +268,66 @@ public:
             in = BankForm(in);
         if (in.isEmpty() && !hasSelection())
             return warnings;
-        separated_ = true;
-        if (!refused(in, warnings)) {
-            if (hasSelection())
-                removeSelection(Kind::Removal);
-            else
-                newStep(Kind::Insert);
-            put(in);
-            steps_.back().last = Kind::Insert;
-        }
-        separated_ = true;
+        if (refused(in, warnings))
+            separated_ = true;
+        else
+            pasteIn(in);
         return warnings;
     }
-    void backspace()
+
+    // ---- Edits as they come, the field's checks written out by the caller --
+    // Characters typed (or committed) at the caret, over the selection.
+    bool typeIn(const QString& in)
+    {
+        if (in.isEmpty() && !hasSelection())
+            return false;
+        if (hasSelection())
+            removeSelection();
+        step(Kind::Insert);
+        put(in);
+        return true;
+    }
+    // A text that comes in as a step of its own (a paste).
+    bool pasteIn(const QString& in)
+    {
+        if (in.isEmpty() && !hasSelection())
+            return false;
+        separated_ = true;
+        if (hasSelection())
+            removeSelection();
+        else
+            newStep(Kind::Insert);
+        put(in);
+        steps_.back().last = Kind::Insert;
+        separated_ = true;
+        return true;
+    }
+    bool backspace()
     {
         if (hasSelection()) {
-            removeSelection(Kind::Removal);
-            return;
+            removeSelection();
+            return true;
         }
         if (cursor == 0)
-            return;
+            return false;
         step(Kind::Back);
         text.remove(cursor - 1, 1);
         --cursor;
         anchor = cursor;
+        return true;
     }
-    void del()
+    bool del()
     {
         if (hasSelection()) {
-            removeSelection(Kind::Removal);
-            return;
+            removeSelection();
+            return true;
         }
         if (cursor >= text.size())
-            return;
+            return false;
         step(Kind::Del);
         text.remove(cursor, next(cursor) - cursor);
         anchor = cursor;
+        return true;
     }
     // Ctrl+X and the menu's 切り取り: the selection goes to the clipboard.
     QString cut()
@@ -274,33 +335,85 @@ public:
         if (!hasSelection())
             return {};
         const QString taken = selected();
-        removeSelection(Kind::Removal);
+        removeSelection();
         return taken;
     }
-    // The menu's 削除.
-    void deleteSelection()
+    // The menu's 削除: a step of its own.
+    bool deleteSelection()
     {
         if (!hasSelection())
-            return;
-        removeSelection(Kind::Removal);
+            return false;
+        removeSelection();
+        separated_ = true;
+        return true;
+    }
+    // What ends the step in progress without moving the caret.
+    void separate() { separated_ = true; }
+    // An edit the line edit began and refused (see the rules above).
+    void refusedInside()
+    {
+        if (!keptEnd_)
+            separated_ = false;
+    }
+    // A composition refused when it commits: the selection it replaced
+    // comes back, and the step ends.
+    void refuseComposition()
+    {
+        if (replacedSelection_)
+            undo();
+        replacedSelection_ = false;
         separated_ = true;
     }
-    void undo()
+    // The field had to cut or convert what came in: it shows `s`, with
+    // nothing to undo.
+    void rewrite(const State& s)
+    {
+        put(s);
+        forget(false);
+    }
+    // The field shows `s` after something the model does not follow step
+    // by step: what an undo gives is unknown until a new step begins.
+    void assume(const State& s)
+    {
+        put(s);
+        forget(true);
+        separated_ = false;
+    }
+    // One step back; false when there was nothing to undo.
+    bool undo()
     {
         if (steps_.empty())
-            return;
+            return false;
+        if (!steps_.back().known)
+            throw std::logic_error("an undo the model cannot follow");
         const Step s = steps_.back();
         steps_.pop_back();
         text = s.text;
         cursor = s.cursor;
         anchor = s.anchor;
-        separated_ = true;
+        // A step a kind change began leaves the one before open to its kind.
+        separated_ = s.separatedBefore || (steps_.empty() && !unknownBelow_);
+        keptEnd_ = separated_;
+        return true;
     }
     // Esc: one step back, then the whole text selected.
     void escape()
     {
         undo();
         selectAll();
+    }
+
+    // ---- What an edit would give ------------------------------------------
+    enum class Edit { Insert, Backspace, Delete };
+    State after(Edit kind, const QString& inserted = {}) const
+    {
+        FieldModel f = *this;
+        switch (kind) {
+        case Edit::Insert: f.typeIn(inserted); break;
+        case Edit::Backspace: f.backspace(); break;
+        case Edit::Delete: f.del(); break;
+        }
+        return f.state();
     }
 
     // ---- The caret -------------------------------------------------------
@@ -316,22 +429,31 @@ public:
         anchor = 0;
         cursor = int(text.size());
     }
+    // The caret goes to `pos`; with `mark` the selection grows or shrinks
+    // from where it was anchored.
+    void moveCaret(int pos, bool mark)
+    {
+        pos = std::clamp(pos, 0, int(text.size()));
+        if (pos != cursor)
+            separated_ = true;
+        if (!mark)
+            anchor = pos;
+        cursor = pos;
+    }
     // The places the caret can stand at: not between a kana and its mark.
     bool caretPlace(int pos) const
     {
         return pos >= 0 && pos <= text.size() && (pos == text.size() || !voicing(text[pos]) || pos == 0);
     }
-
-private:
-    enum class Kind { Insert, Back, Del, Removal };
-    struct Step {
-        QString text;
-        int cursor;
-        int anchor;
-        Kind last;
-    };
-
-    static bool voicing(QChar c) { return c.unicode() == 0xFF9E || c.unicode() == 0xFF9F; }
+    std::vector<int> caretPlaces() const
+    {
+        std::vector<int> out;
+        for (int i = 0; i <= text.size(); ++i)
+            if (caretPlace(i))
+                out.push_back(i);
+        return out;
+    }
+    // The place after (before) `p`, over a kana with its mark.
     int next(int p) const
     {
         if (p >= text.size())
@@ -350,14 +472,19 @@ private:
             --p;
         return p;
     }
-    void moveCaret(int pos, bool mark)
-    {
-        if (pos != cursor)
-            separated_ = true;
-        if (!mark)
-            anchor = pos;
-        cursor = pos;
-    }
+
+private:
+    enum class Kind { Insert, Back, Del, Removal };
+    struct Step {
+        QString text;
+        int cursor;
+        int anchor;
+        Kind last;
+        bool separatedBefore; // the step began where a step had ended
+        bool known = true;    // false: it joined a step the model does not know
+    };
+
+    static bool voicing(QChar c) { return c.unicode() == 0xFF9E || c.unicode() == 0xFF9F; }
     bool refused(const QString& in, QStringList& warnings)
     {
         for (const QChar c : in)
@@ -374,24 +501,47 @@ private:
         }
         return false;
     }
+    void put(const State& s)
+    {
+        text = s.text;
+        cursor = s.cursor;
+        anchor = s.anchor;
+    }
+    void forget(bool unknown)
+    {
+        steps_.clear();
+        unknownBelow_ = unknown;
+        separated_ = true;
+        keptEnd_ = false;
+        replacedSelection_ = false;
+    }
     void newStep(Kind kind)
     {
-        steps_.push_back({text, cursor, anchor, kind});
+        steps_.push_back({text, cursor, anchor, kind, separated_});
         separated_ = false;
+        keptEnd_ = false;
     }
     // A change of this kind joins the last step or starts one.
     void step(Kind kind)
     {
+        if (!separated_ && steps_.empty() && unknownBelow_) {
+            // It joins a step the model did not follow.
+            steps_.push_back({text, cursor, anchor, kind, false, false});
+            return;
+        }
         const bool joins = !separated_ && !steps_.empty() &&
-                           (steps_.back().last == kind || steps_.back().last == Kind::Removal);
+                           (!steps_.back().known || steps_.back().last == kind || steps_.back().last == Kind::Removal);
         if (!joins)
             newStep(kind);
         steps_.back().last = kind;
         separated_ = false;
+        keptEnd_ = false;
     }
-    void removeSelection(Kind kind)
+    // A selection removed: always a step of its own beginning.
+    void removeSelection()
     {
-        newStep(kind);
+        separated_ = true;
+        newStep(Kind::Removal);
         const int from = selStart();
         text.remove(from, selEnd() - from);
         cursor = anchor = from;
@@ -402,16 +552,14 @@ private:
         cursor += int(in.size());
         anchor = cursor;
     }
-    void insert(const QString& in)
-    {
-        if (hasSelection())
-            removeSelection(Kind::Removal);
-        step(Kind::Insert);
-        put(in);
-    }
 
     std::vector<Step> steps_;
+    // Below the steps lies history the model did not follow.
+    bool unknownBelow_ = false;
     bool separated_ = true;
+    // The end of a step the last undo went back to: a refused edit does not
+    // take it away.
+    bool keptEnd_ = false;
     // The open composition took a selection away as it began.
     bool replacedSelection_ = false;
 };
