@@ -8,8 +8,7 @@
 
 namespace kelbrin {
 
-TAboutBox::TAboutBox(QWidget* parent)
-    : TSizableForm(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint)
+TAboutBox::TAboutBox(QWidget* parent) : TSizableForm(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint)
 {
     setObjectName(QStringLiteral("AboutBox"));
     setWindowTitle(QStringLiteral("バージョン情報"));

@@ -125,9 +125,8 @@ std::unique_ptr<ProgramWindows> CreateProgramWindows(DataAccess access)
         w->bank = createShowingErrors([] { return std::make_unique<TBankCodeForm>(); });
         w->main->SetBankCodeForm(w->bank.get());
     }
-    w->input = createShowingErrors([&] {
-        return std::make_unique<TInputForm>(w->main->DataSet, w->main->DataStrColGrid, w->main->InputBitBtn);
-    });
+    w->input = createShowingErrors(
+        [&] { return std::make_unique<TInputForm>(w->main->DataSet, w->main->DataStrColGrid, w->main->InputBitBtn); });
     w->main->SetInputForm(w->input.get());
     return w;
 }

@@ -51,13 +51,15 @@ std::optional<DataFolderChoice> PrepareDataFolder()
         break;
     case DataFolderChoice::Kind::OfficeFolder:
         if (choice.folder.empty()) {
-            Messages::error(nullptr, QStringLiteral("%1 のデータフォルダの指定「%2」はフォルダの絶対パスではありません。")
-                                         .arg(text(choice.setting), text(choice.value)));
+            Messages::error(nullptr,
+                            QStringLiteral("%1 のデータフォルダの指定「%2」はフォルダの絶対パスではありません。")
+                                .arg(text(choice.setting), text(choice.value)));
             return std::nullopt;
         }
         if (!isDirectory(choice.folder)) {
-            Messages::error(nullptr, QStringLiteral("データフォルダ「%1」が見つかりません。\r%2 の指定を確かめてください。")
-                                         .arg(text(choice.folder), text(choice.setting)));
+            Messages::error(nullptr,
+                            QStringLiteral("データフォルダ「%1」が見つかりません。\r%2 の指定を確かめてください。")
+                                .arg(text(choice.folder), text(choice.setting)));
             return std::nullopt;
         }
         break;

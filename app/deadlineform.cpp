@@ -52,7 +52,8 @@ void TDeadlineForm::OKBitBtnClick()
     // A number typed and not yet left goes through the field's limits, as in
     // the other spin fields: 25 becomes 20.
     if (!ParseWholeNumber(DaysSpinEdit->text().trimmed())) {
-        Messages::error(this, QStringLiteral("%1から%2までの営業日数を入力してください").arg(kSubmitDaysMin).arg(kSubmitDaysMax));
+        Messages::error(
+            this, QStringLiteral("%1から%2までの営業日数を入力してください").arg(kSubmitDaysMin).arg(kSubmitDaysMax));
         DaysSpinEdit->setFocus();
         DaysSpinEdit->selectAll();
         return;

@@ -223,10 +223,10 @@ void TMainForm::BuildCommandPanel()
     group(QStringLiteral("データ作成"), 8);
     button(SelectBitBtn, "SelectBitBtn", QStringLiteral("抽出(&N)…"),
            QStringLiteral("請求先マスタから請求先データを抽出します"), 34, &TMainForm::SelectBitBtnClick);
-    button(OpenBitBtn, "OpenBitBtn", QStringLiteral("開く(&O)…"), QStringLiteral("保存している口座振替データを読込みます"),
-           80, &TMainForm::OpenBitBtnClick);
-    button(SaveBitBtn, "SaveBitBtn", QStringLiteral("保存(&S)…"), QStringLiteral("表示している口座振替データを保存します"),
-           126, &TMainForm::SaveBitBtnClick);
+    button(OpenBitBtn, "OpenBitBtn", QStringLiteral("開く(&O)…"),
+           QStringLiteral("保存している口座振替データを読込みます"), 80, &TMainForm::OpenBitBtnClick);
+    button(SaveBitBtn, "SaveBitBtn", QStringLiteral("保存(&S)…"),
+           QStringLiteral("表示している口座振替データを保存します"), 126, &TMainForm::SaveBitBtnClick);
     button(PrintBitBtn, "PrintBitBtn", QStringLiteral("印刷(&P)…"),
            QStringLiteral("表示している口座振替データを印刷します"), 172, &TMainForm::PrintBitBtnClick);
     group(QStringLiteral("フロッピー"), 232);
@@ -327,7 +327,8 @@ void TMainForm::BuildRequestSet()
     setUpGrid(DataStrColGrid, {98, 184, 262, 99, 80, 106, 75, 75, 146, 146, 70, 106}, 6, 21, asScroll, ssBoth);
     // The new-customer column is chosen from a list (a click on the cell,
     // or F4 on the row): what the request file says of the debit.
-    DataStrColGrid->setChoiceColumn(dcShinki, {QStringLiteral("新規"), QStringLiteral("変更"), QStringLiteral("その他")});
+    DataStrColGrid->setChoiceColumn(dcShinki,
+                                    {QStringLiteral("新規"), QStringLiteral("変更"), QStringLiteral("その他")});
     DataStrColGrid->setAlwaysShowSelection(true);
     // An amount takes at most 10 digits, as the bank's amount field does.
     DataStrColGrid->SetEditorMaxLength(10);
@@ -457,8 +458,7 @@ void TMainForm::resizeEvent(QResizeEvent* e)
     ExitBitBtn->move(ExitBitBtn->x(), ButtonPanel->height() - ExitBitBtn->height() - 10);
     const int gap = DataStrColGrid->y() - 0;
     detailPanel_->resize(detailPanel_->width(), std::max(gap + 20, StatusPanel->y() - detailPanel_->y() - 4));
-    DataStrColGrid->resize(DataStrColGrid->width(),
-                           std::max(20, detailPanel_->height() - DataStrColGrid->y() - 4));
+    DataStrColGrid->resize(DataStrColGrid->width(), std::max(20, detailPanel_->height() - DataStrColGrid->y() - 4));
     DataStrColGrid->FitToClient();
 }
 
@@ -491,14 +491,12 @@ void TMainForm::RefreshState()
     UpdateWithdrawalDate();
 }
 
-
 // ---- Commands ---------------------------------------------------------------
 
 void TMainForm::SelectBitBtnClick()
 {
     CommitEntries();
-    if (DataSet.IsUnsaved() &&
-        !Messages::question(this, UnsavedSetQuestionText()))
+    if (DataSet.IsUnsaved() && !Messages::question(this, UnsavedSetQuestionText()))
         return;
     int result = mrNone;
     ExtractionReport report;
@@ -527,16 +525,18 @@ void TMainForm::ExtractionNotices(const ExtractionReport& report)
             lines << p;
         if (report.factProblemCount > report.factProblems.size())
             lines << QStringLiteral("ほか%1件").arg(report.factProblemCount - report.factProblems.size());
-        ShowMessageList(this,
-                        QStringLiteral("請求先マスタの状態に正しくない値が%1件あります。その値は使わずに抽出しました。\r"
-                                       "請求先マスタ登録で確かめてください。")
-                            .arg(report.factProblemCount),
-                        lines);
+        ShowMessageList(
+            this,
+            QStringLiteral("請求先マスタの状態に正しくない値が%1件あります。その値は使わずに抽出しました。\r"
+                           "請求先マスタ登録で確かめてください。")
+                .arg(report.factProblemCount),
+            lines);
     }
     if (report.needsCheck.empty())
         return;
-    if (Messages::question(this, QStringLiteral("要確認の請求先%1件は抽出していません。\r要確認の一覧を印刷しますか？")
-                                     .arg(QString::fromStdString(FormatThousands(std::int64_t(report.needsCheck.size()))))))
+    if (Messages::question(this,
+                           QStringLiteral("要確認の請求先%1件は抽出していません。\r要確認の一覧を印刷しますか？")
+                               .arg(QString::fromStdString(FormatThousands(std::int64_t(report.needsCheck.size()))))))
         RunCheckListReport(this, report.needsCheck, DataSet.MonthText.toInt(), DataSet.DayText.toInt());
 }
 
@@ -679,12 +679,14 @@ void TMainForm::FolderMenuClick()
     const QString current = QString::fromStdString(FloppyFolder());
     FolderMenu->setChecked(!current.isEmpty());
     if (!current.isEmpty() &&
-        Messages::question(this, QStringLiteral("フロッピーの代わりに %1 を使っています。\rフロッピーを使うように戻しますか？")
-                                     .arg(QDir::toNativeSeparators(current)))) {
+        Messages::question(
+            this, QStringLiteral("フロッピーの代わりに %1 を使っています。\rフロッピーを使うように戻しますか？")
+                      .arg(QDir::toNativeSeparators(current)))) {
         storeFolder(std::string());
         return;
     }
-    QFileDialog dialog(this, QStringLiteral("フロッピーの代わりに使うフォルダ"), current.isEmpty() ? QDir::homePath() : current);
+    QFileDialog dialog(this, QStringLiteral("フロッピーの代わりに使うフォルダ"),
+                       current.isEmpty() ? QDir::homePath() : current);
     dialog.setObjectName(QStringLiteral("FolderDialog"));
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly, true);

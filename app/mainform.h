@@ -167,7 +167,7 @@ private:
     bool readOnly_ = false;
     HolidayFileRead holidays_;
     int submitDays_ = 0; // business days before the withdrawal date, as the option keeps them
-    QDate shownToday_; // the day the date and the deadline were last shown for
+    QDate shownToday_;   // the day the date and the deadline were last shown for
 };
 
 } // namespace kelbrin

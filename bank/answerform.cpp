@@ -211,8 +211,8 @@ TAnswerForm::TAnswerForm(QWidget* parent)
     // The history is written beside the program, which a run that only
     // reads its folder does not do.
     HistoryBitBtn->setEnabled(!DataFolderReadOnly());
-    SetTabChain({DataStrColGrid, GroupComboBox, FailedOnlyCheckBox, RedebitBitBtn, HistoryBitBtn, CsvBitBtn, PrintBitBtn,
-                 CloseBitBtn});
+    SetTabChain({DataStrColGrid, GroupComboBox, FailedOnlyCheckBox, RedebitBitBtn, HistoryBitBtn, CsvBitBtn,
+                 PrintBitBtn, CloseBitBtn});
     DataStrColGrid->setFocus();
     // A result file dropped onto the window (its grid or list included) is
     // shown in its place.
@@ -357,8 +357,9 @@ void TAnswerForm::ShowRows()
     if (to != &data_) {
         // The same record when it is shown, otherwise the next one that is.
         const auto it = std::lower_bound(shownRows_.begin(), shownRows_.end(), record);
-        const std::size_t index = it == shownRows_.end() ? shownRows_.size() - std::min<std::size_t>(1, shownRows_.size())
-                                                         : static_cast<std::size_t>(it - shownRows_.begin());
+        const std::size_t index = it == shownRows_.end()
+                                      ? shownRows_.size() - std::min<std::size_t>(1, shownRows_.size())
+                                      : static_cast<std::size_t>(it - shownRows_.begin());
         target = fixed + static_cast<int>(index);
     }
     DataStrColGrid->setModel(to);

@@ -63,8 +63,8 @@ public:
     void SetRedebitTarget(TransferDataSet* set);
     // The printing of the result list ("印刷(&P)…"), given by the window
     // that opens this one; none: the command is not offered.
-    using PrintHandler = std::function<void(QWidget* parent, std::shared_ptr<const ResultFile> file,
-                                            const QString& fileName)>;
+    using PrintHandler =
+        std::function<void(QWidget* parent, std::shared_ptr<const ResultFile> file, const QString& fileName)>;
     PrintHandler OnPrint;
 
     TLabelEx* IraiCodeData = nullptr;
@@ -77,8 +77,8 @@ public:
     TColorBitBtn* RedebitBitBtn = nullptr;
     TColorBitBtn* HistoryBitBtn = nullptr;
     TColorBitBtn* PrintBitBtn = nullptr;
-    TLabelEx* NoticeLabel = nullptr;   // the notices, one a line
-    TLabelEx* GroupLabel = nullptr;    // "グループ", with a file of several
+    TLabelEx* NoticeLabel = nullptr; // the notices, one a line
+    TLabelEx* GroupLabel = nullptr;  // "グループ", with a file of several
     QComboBox* GroupComboBox = nullptr;
     TStrColGridView* HeaderStrColGrid = nullptr;
     TStrColGridView* TotalStrColGrid = nullptr;
@@ -183,16 +183,16 @@ private:
     void UpdateCommands();
 
     TStrColGrid header_;
-    TStrColGrid data_;             // every row of the file
+    TStrColGrid data_; // every row of the file
     TStrColGrid totals_;
-    TStrColGrid groupRows_;        // the rows of the group shown, in a file of several
-    TStrColGrid failed_;           // the failed rows of the group shown
-    std::vector<int> shownRows_;   // the rows of data_ that groupRows_ or failed_ holds, when shown
-    std::vector<int> failedRows_;  // the failed rows of data_, of the whole file
-    int groupRowsOf_ = -1;         // the group groupRows_ was filled for (-1: none)
-    int failedOf_ = -1;            // and failed_
+    TStrColGrid groupRows_;       // the rows of the group shown, in a file of several
+    TStrColGrid failed_;          // the failed rows of the group shown
+    std::vector<int> shownRows_;  // the rows of data_ that groupRows_ or failed_ holds, when shown
+    std::vector<int> failedRows_; // the failed rows of data_, of the whole file
+    int groupRowsOf_ = -1;        // the group groupRows_ was filled for (-1: none)
+    int failedOf_ = -1;           // and failed_
     std::size_t group_ = 0;
-    int recordCount_ = 0;          // data records read
+    int recordCount_ = 0; // data records read
     bool shown_ = false;
     std::shared_ptr<const ResultFile> file_;
     TransferDataSet* redebitTarget_ = nullptr;
@@ -208,8 +208,7 @@ private:
 // file chosen.
 // With a request set, the window offers to fill it for a second withdrawal;
 // with a print handler, to print the list.
-void RunAnswerCommand(QWidget* parent, TransferDataSet* redebitTarget = nullptr,
-                      TAnswerForm::PrintHandler print = {});
+void RunAnswerCommand(QWidget* parent, TransferDataSet* redebitTarget = nullptr, TAnswerForm::PrintHandler print = {});
 // The result window over a file named by the user (chosen, or dropped onto
 // the main window).
 void ShowResultFile(QWidget* parent, const std::string& path, TransferDataSet* redebitTarget = nullptr,

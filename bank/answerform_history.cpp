@@ -129,9 +129,10 @@ void TAnswerForm::RedebitBitBtnClick()
     // set: the group shown, when the user says so.
     std::optional<std::size_t> group;
     if (file_->GroupCount() > 1 && !GroupsShareRequester(*file_)) {
-        if (!Messages::question(this, QStringLiteral("このファイルには依頼人またはご入金口座の異なるグループがあります。\r"
-                                                     "表示している%1の振替不可から再振替データを作成します。いいですか？")
-                                          .arg(ResultGroupCaption(*file_, group_))))
+        if (!Messages::question(this,
+                                QStringLiteral("このファイルには依頼人またはご入金口座の異なるグループがあります。\r"
+                                               "表示している%1の振替不可から再振替データを作成します。いいですか？")
+                                    .arg(ResultGroupCaption(*file_, group_))))
             return;
         group = group_;
     }
@@ -160,8 +161,9 @@ void TAnswerForm::RedebitBitBtnClick()
         carriedInsufficient += file_->Record(i)[dat::Result.offset] == '1';
     }
     if (carriedFailed == counts.failed) {
-        Messages::information(this, QStringLiteral("振替不可の%1件は全て次回の請求に繰り越しているため、再振替データは作成しません")
-                                        .arg(counts.failed));
+        Messages::information(
+            this, QStringLiteral("振替不可の%1件は全て次回の請求に繰り越しているため、再振替データは作成しません")
+                      .arg(counts.failed));
         return;
     }
     TransferDataSet& set = *redebitTarget_;
@@ -195,7 +197,8 @@ void TAnswerForm::RedebitBitBtnClick()
     redebited_.resize(file_->RowCount(), false);
     int left = 0;
     for (std::size_t i = from; i < to; ++i) {
-        if (!file_->Failed(i) || (rows == RedebitRows::InsufficientFunds && file_->Record(i)[dat::Result.offset] != '1'))
+        if (!file_->Failed(i) ||
+            (rows == RedebitRows::InsufficientFunds && file_->Record(i)[dat::Result.offset] != '1'))
             continue;
         if (i < carried.size() && carried[i])
             ++left;
@@ -203,12 +206,14 @@ void TAnswerForm::RedebitBitBtnClick()
             redebited_[i] = true;
     }
     if (left > 0)
-        Messages::information(this, QStringLiteral("再振替データ%1件を作成しました（次回の請求に繰り越した%2件は含めていません）。\r"
-                                                   "お引落指定日を入力してください")
-                                        .arg(taken)
-                                        .arg(left));
+        Messages::information(
+            this, QStringLiteral("再振替データ%1件を作成しました（次回の請求に繰り越した%2件は含めていません）。\r"
+                                 "お引落指定日を入力してください")
+                      .arg(taken)
+                      .arg(left));
     else
-        Messages::information(this, QStringLiteral("再振替データ%1件を作成しました。\rお引落指定日を入力してください").arg(taken));
+        Messages::information(
+            this, QStringLiteral("再振替データ%1件を作成しました。\rお引落指定日を入力してください").arg(taken));
 }
 
 bool TAnswerForm::RecordCustomerStates(const std::vector<HistoryRecord>& records, std::optional<BusyCursor>& busy,
@@ -226,8 +231,9 @@ bool TAnswerForm::RecordCustomerStates(const std::vector<HistoryRecord>& records
         master.old.clear();
         busy.reset();
         const bool go = Messages::question(
-            this, QStringLiteral("請求先マスタを読めないため、請求先の状態（新規・変更、要確認、前月繰越）は変わりません。\r%1\r"
-                                 "振替結果を履歴にだけ記録しますか？")
+            this, QStringLiteral(
+                      "請求先マスタを読めないため、請求先の状態（新規・変更、要確認、前月繰越）は変わりません。\r%1\r"
+                      "振替結果を履歴にだけ記録しますか？")
                       .arg(e.message()));
         busy.emplace();
         return go;
@@ -268,7 +274,9 @@ bool TAnswerForm::RecordCustomerStates(const std::vector<HistoryRecord>& records
         master.written = true;
     } catch (const Error& e) {
         busy.reset();
-        Messages::error(this, QStringLiteral("請求先マスタに書き込めないため、振替結果を履歴に記録しませんでした\r%1").arg(e.message()));
+        Messages::error(
+            this,
+            QStringLiteral("請求先マスタに書き込めないため、振替結果を履歴に記録しませんでした\r%1").arg(e.message()));
         return false;
     }
     return true;
@@ -353,9 +361,10 @@ void TAnswerForm::HistoryBitBtnClick()
         if (done.stopped)
             return;
         if (done.alreadyRecorded) {
-            Messages::information(this, groups == 1 ? QStringLiteral("%1のこの振替結果は履歴に記録済みです")
-                                                          .arg(FullDateText(days.front()))
-                                                    : QStringLiteral("この振替結果は履歴に記録済みです"));
+            Messages::information(
+                this, groups == 1
+                          ? QStringLiteral("%1のこの振替結果は履歴に記録済みです").arg(FullDateText(days.front()))
+                          : QStringLiteral("この振替結果は履歴に記録済みです"));
             return;
         }
         QString text = QStringLiteral("%1件を履歴に記録しました").arg(done.added);
@@ -367,7 +376,8 @@ void TAnswerForm::HistoryBitBtnClick()
         Messages::error(this, e.message() + PutMasterBack(master));
     } catch (const Error& e) {
         busy.reset();
-        Messages::error(this, QStringLiteral("履歴に記録できませんでした\r%1").arg(e.message()) + PutMasterBack(master));
+        Messages::error(this,
+                        QStringLiteral("履歴に記録できませんでした\r%1").arg(e.message()) + PutMasterBack(master));
     }
 }
 

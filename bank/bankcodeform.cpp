@@ -80,8 +80,8 @@ TBankCodeForm::TBankCodeForm(QWidget* parent)
         SearchEditKeyDown(s, key, shift);
     };
 
-    SelectBitBtn = MakeButton(this, "SelectBitBtn", QStringLiteral("選択(&S)"),
-                              QStringLiteral("銀行ｺｰﾄﾞ・支店ｺｰﾄﾞを選択します"));
+    SelectBitBtn =
+        MakeButton(this, "SelectBitBtn", QStringLiteral("選択(&S)"), QStringLiteral("銀行ｺｰﾄﾞ・支店ｺｰﾄﾞを選択します"));
     SelectBitBtn->setDefault(true);
     place(SelectBitBtn, 8, 362, 92, 32);
     connect(SelectBitBtn, &QPushButton::clicked, this, [this] { SelectBitBtnClick(); });
@@ -96,8 +96,8 @@ TBankCodeForm::TBankCodeForm(QWidget* parent)
     place(DeleteBitBtn, 200, 362, 92, 32);
     connect(DeleteBitBtn, &QPushButton::clicked, this, [this] { DeleteBitBtnClick(); });
 
-    SortBitBtn = MakeButton(this, "SortBitBtn", QStringLiteral("並替(&T)"),
-                            QStringLiteral("コードまたは名前で並替えします"));
+    SortBitBtn =
+        MakeButton(this, "SortBitBtn", QStringLiteral("並替(&T)"), QStringLiteral("コードまたは名前で並替えします"));
     place(SortBitBtn, 296, 362, 92, 32);
     connect(SortBitBtn, &QPushButton::clicked, this, [this] { SortBitBtnClick(); });
 
@@ -152,10 +152,7 @@ void TBankCodeForm::FormCreate()
     ShowStatus(NormalStatus());
 }
 
-QString TBankCodeForm::NormalStatus() const
-{
-    return table_.Writable() ? kNormalStatus : kUnreadableStatus;
-}
+QString TBankCodeForm::NormalStatus() const { return table_.Writable() ? kNormalStatus : kUnreadableStatus; }
 
 void TBankCodeForm::ShowStatus(const QString& text)
 {

@@ -51,8 +51,8 @@ TCarryForm::TCarryForm(const std::vector<Row>& rows, QWidget* parent)
     CarryBitBtn->setDefault(true);
     place(CarryBitBtn, 288, 356, 108, 32);
     connect(CarryBitBtn, &QPushButton::clicked, this, [this] { done(mrOk); });
-    CancelBitBtn = NewColorBitBtn(this, "CancelBitBtn", QStringLiteral("取消(&C)"),
-                                  QStringLiteral("振替結果を記録しません"));
+    CancelBitBtn =
+        NewColorBitBtn(this, "CancelBitBtn", QStringLiteral("取消(&C)"), QStringLiteral("振替結果を記録しません"));
     CancelBitBtn->setCancel(true);
     place(CancelBitBtn, 404, 356, 108, 32);
     connect(CancelBitBtn, &QPushButton::clicked, this, [this] { done(mrCancel); });

@@ -58,7 +58,8 @@ TFloppyForm::TFloppyForm(TransferDataSet& set, QWidget* parent)
 
     InsertLabel = MakeLabel(this, "InsertLabel", QStringLiteral("ドライブにフロッピーを入れてください"), Qt::AlignLeft);
     place(InsertLabel, 40, 56, 420, 24);
-    ReadyLabel = MakeLabel(this, "ReadyLabel", QStringLiteral("準備が出来たら \"はい\" を押してください"), Qt::AlignLeft);
+    ReadyLabel =
+        MakeLabel(this, "ReadyLabel", QStringLiteral("準備が出来たら \"はい\" を押してください"), Qt::AlignLeft);
     place(ReadyLabel, 40, 84, 420, 24);
     FormLabel = MakeLabel(this, "FormLabel", RequestFormText(breaks_), Qt::AlignLeft);
     place(FormLabel, 40, 112, 420, 24);
@@ -68,14 +69,16 @@ TFloppyForm::TFloppyForm(TransferDataSet& set, QWidget* parent)
     NotePanel->setBevelOuter(bvLowered);
     NotePanel->setBorderScaled(true);
     place(NotePanel, 8, 152, 464, 64);
-    TwoDisksLabel = MakeLabel(NotePanel, "TwoDisksLabel", QStringLiteral("フロッピーは２枚用意してください"), Qt::AlignLeft);
+    TwoDisksLabel =
+        MakeLabel(NotePanel, "TwoDisksLabel", QStringLiteral("フロッピーは２枚用意してください"), Qt::AlignLeft);
     place(TwoDisksLabel, 24, 8, 420, 22);
-    OverwriteLabel = MakeLabel(NotePanel, "OverwriteLabel", QStringLiteral("フロッピーの既存データはすべて上書きされます"),
-                               Qt::AlignLeft);
+    OverwriteLabel = MakeLabel(NotePanel, "OverwriteLabel",
+                               QStringLiteral("フロッピーの既存データはすべて上書きされます"), Qt::AlignLeft);
     place(OverwriteLabel, 24, 34, 420, 22);
     if (medium.isFolder) {
         // Only the file of that name is replaced; nothing else in the folder.
-        TwoDisksLabel->setText(QStringLiteral("ファイル名：") + sjis::toUnicode(set.HeaderStrColGrid.CellText(hcFileName, 1)));
+        TwoDisksLabel->setText(QStringLiteral("ファイル名：") +
+                               sjis::toUnicode(set.HeaderStrColGrid.CellText(hcFileName, 1)));
         OverwriteLabel->setText(QStringLiteral("フォルダにある同じ名前のファイルは上書きされます"));
     }
 
@@ -87,7 +90,8 @@ TFloppyForm::TFloppyForm(TransferDataSet& set, QWidget* parent)
 
     SaveAsBitBtn = new TColorBitBtn(QStringLiteral("名前を付けて保存(&A)…"), this);
     SaveAsBitBtn->setObjectName(QStringLiteral("SaveAsBitBtn"));
-    SaveAsBitBtn->setToolTip(QStringLiteral("インターネットバンキングに送るファイルを、名前と保存先を選んで作成します"));
+    SaveAsBitBtn->setToolTip(
+        QStringLiteral("インターネットバンキングに送るファイルを、名前と保存先を選んで作成します"));
     place(SaveAsBitBtn, 148, 236, 184, 34);
     connect(SaveAsBitBtn, &QPushButton::clicked, this, [this] { SaveAsBitBtnClick(); });
 
@@ -184,8 +188,8 @@ void TFloppyForm::SaveAsBitBtnClick()
             continue;
         KeepChosenFolder(setting::kFloppy, kRequestFolderKey, info.absolutePath());
         const std::string target = QFile::encodeName(path).toStdString();
-        const RequestWriteOutcome out = checked_ ? WriteCheckedRequestFileAs(target, set_, breaks_)
-                                                 : WriteRequestFileAs(target, set_, breaks_);
+        const RequestWriteOutcome out =
+            checked_ ? WriteCheckedRequestFileAs(target, set_, breaks_) : WriteRequestFileAs(target, set_, breaks_);
         FinishWrite(out.result, MessageForRequestSaveAs(out));
         return;
     }

@@ -25,7 +25,7 @@ public:
     TLabelEx* TitleLabel = nullptr;
     TLabelEx* InsertLabel = nullptr; // the floppy to put in, or the folder written to
     TLabelEx* ReadyLabel = nullptr;
-    TLabelEx* FormLabel = nullptr;   // with or without line breaks
+    TLabelEx* FormLabel = nullptr; // with or without line breaks
     TPanelEx* NotePanel = nullptr;
     TLabelEx* TwoDisksLabel = nullptr;
     TLabelEx* OverwriteLabel = nullptr;

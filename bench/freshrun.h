@@ -36,9 +36,9 @@ struct FreshResult {
     double floorMs = 0;
     double stepMs = 0;
     double referenceMs = 0; // a second floor shown beside the first (0: none)
-    Memory bare;   // the process before anything of the step was made
-    Memory before; // just before the step
-    Memory after;  // right after it (peak: during it)
+    Memory bare;            // the process before anything of the step was made
+    Memory before;          // just before the step
+    Memory after;           // right after it (peak: during it)
 };
 
 // The child's side: the step's name and its arguments when this process was
@@ -94,8 +94,7 @@ FreshResult MeasureFresh(bool floorFirst, const Memory& bare, Floor&& floor, Ste
 inline void PrintFreshResult(const FreshResult& r)
 {
     std::printf("fresh-result %.3f %.3f %.3f %.0f %.0f %.0f %.0f %.0f\n", r.floorMs, r.stepMs, r.referenceMs,
-                r.bare.resident,
-                r.before.resident, r.after.resident, r.before.peak, r.after.peak);
+                r.bare.resident, r.before.resident, r.after.resident, r.before.peak, r.after.peak);
     std::fflush(stdout);
 }
 
@@ -127,7 +126,8 @@ inline std::optional<FreshResult> RunFresh(const std::string& step, bool floorFi
     std::string output;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         pollfd p{out[0], POLLIN, 0};
         if (left.count() <= 0 || ::poll(&p, 1, int(left.count())) <= 0)
             break;
@@ -141,8 +141,7 @@ inline std::optional<FreshResult> RunFresh(const std::string& step, bool floorFi
     }
     ::close(out[0]);
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
     const std::size_t at = output.find("fresh-result ");
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || at == std::string::npos)
         return std::nullopt;

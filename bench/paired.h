@@ -123,8 +123,8 @@ inline void PrintPairs(const std::vector<PairLine>& lines)
                                   floor = column(it->second.floor, &Sample::wall);
         const double s = Quantile(step, 0.5), f = Quantile(floor, 0.5);
         const double ratio = f > 0 ? s / f : 0;
-        std::printf("%s: %.2f ms (%.2f-%.2f), %s: %.2f ms (%.2f-%.2f), ratio %.2f (goal <= %g)%s\n", l.label.c_str(),
-                    s, Quantile(step, 0.25), Quantile(step, 0.75), l.floorLabel.c_str(), f, Quantile(floor, 0.25),
+        std::printf("%s: %.2f ms (%.2f-%.2f), %s: %.2f ms (%.2f-%.2f), ratio %.2f (goal <= %g)%s\n", l.label.c_str(), s,
+                    Quantile(step, 0.25), Quantile(step, 0.75), l.floorLabel.c_str(), f, Quantile(floor, 0.25),
                     Quantile(floor, 0.75), ratio, l.goal, ratio <= l.goal ? "" : "  OVER");
         std::printf("  processor time %.2f ms against %.2f ms; %zu rounds\n",
                     Quantile(column(it->second.step, &Sample::cpu), 0.5),

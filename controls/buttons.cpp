@@ -30,24 +30,15 @@ bool clickOnShortcut(QAbstractButton* b, QEvent* e)
 // The window of the button stopped being the active one (a message box
 // opened by a click, another program): the mouse button will be released
 // there, never on the button.
-bool deactivated(const QEvent* e)
-{
-    return e->type() == QEvent::WindowDeactivate;
-}
+bool deactivated(const QEvent* e) { return e->type() == QEvent::WindowDeactivate; }
 
 } // namespace
 
 // --- TColorBitBtn ----------------------------------------------------------------
 
-TColorBitBtn::TColorBitBtn(QWidget* parent) : QPushButton(parent)
-{
-    setUp();
-}
+TColorBitBtn::TColorBitBtn(QWidget* parent) : QPushButton(parent) { setUp(); }
 
-TColorBitBtn::TColorBitBtn(const QString& caption, QWidget* parent) : QPushButton(caption, parent)
-{
-    setUp();
-}
+TColorBitBtn::TColorBitBtn(const QString& caption, QWidget* parent) : QPushButton(caption, parent) { setUp(); }
 
 void TColorBitBtn::setUp()
 {
@@ -156,10 +147,7 @@ TSpeedButtonEx::TSpeedButtonEx(QWidget* parent) : QToolButton(parent)
     timer_.onTick = [this] { tick(); };
 }
 
-TSpeedButtonEx::TSpeedButtonEx(const QString& caption, QWidget* parent) : TSpeedButtonEx(parent)
-{
-    setText(caption);
-}
+TSpeedButtonEx::TSpeedButtonEx(const QString& caption, QWidget* parent) : TSpeedButtonEx(parent) { setText(caption); }
 
 void TSpeedButtonEx::setAllowTimer(bool on)
 {
@@ -219,10 +207,7 @@ void TSpeedButtonEx::tick()
 
 // --- TTimerSpeedButton -----------------------------------------------------------
 
-TTimerSpeedButton::TTimerSpeedButton(QWidget* parent) : TSpeedButtonEx(parent)
-{
-    setAllowTimer(true);
-}
+TTimerSpeedButton::TTimerSpeedButton(QWidget* parent) : TSpeedButtonEx(parent) { setAllowTimer(true); }
 
 void TTimerSpeedButton::setFocusRect(bool on)
 {
@@ -252,8 +237,7 @@ TColorSpeedButton::TColorSpeedButton(QWidget* parent) : QToolButton(parent)
     setToolButtonStyle(Qt::ToolButtonTextOnly);
 }
 
-TColorSpeedButton::TColorSpeedButton(const QString& caption, QWidget* parent)
-    : TColorSpeedButton(parent)
+TColorSpeedButton::TColorSpeedButton(const QString& caption, QWidget* parent) : TColorSpeedButton(parent)
 {
     setText(caption);
 }

@@ -12,10 +12,7 @@ namespace kelbrin {
 namespace {
 constexpr const char* kCancelProperty = "kelbrinCancel";
 
-bool usable(const QWidget* w)
-{
-    return w->isVisibleTo(w->window()) && w->isEnabled();
-}
+bool usable(const QWidget* w) { return w->isVisibleTo(w->window()) && w->isEnabled(); }
 } // namespace
 
 int MulDiv(int value, int m, int d)
@@ -98,10 +95,7 @@ void SetCancelButton(QAbstractButton* button, bool cancel)
         button->setProperty(kCancelProperty, cancel);
 }
 
-bool IsCancelButton(const QAbstractButton* button)
-{
-    return button && button->property(kCancelProperty).toBool();
-}
+bool IsCancelButton(const QAbstractButton* button) { return button && button->property(kCancelProperty).toBool(); }
 
 bool IsWindowSwitchFocusReason(Qt::FocusReason reason)
 {

@@ -43,7 +43,7 @@ public:
     // The window scaled itself by m/d.
     virtual void ScaleBy(int m, int d) = 0;
     // place() gave the control its rectangle.
-    virtual void Placed() {}
+    virtual void Placed() { }
 };
 
 // The character a key event types, as the controls see it: printable text,

@@ -44,14 +44,14 @@ public:
     using Handler = std::function<R(Args...)>;
 
     // The control the event belongs to (declared as `TNotifyEvent OnReturn{this};`).
-    explicit TEvent(QWidget* control) : control_(control) {}
+    explicit TEvent(QWidget* control) : control_(control) { }
     TEvent(const TEvent&) = delete;
     TEvent& operator=(const TEvent&) = delete;
 
     // A handler of the control's window.
-    template <class F, std::enable_if_t<!std::is_same_v<std::decay_t<F>, std::nullptr_t> &&
-                                            std::is_invocable_r_v<R, F&, Args...>,
-                                        int> = 0>
+    template <class F,
+              std::enable_if_t<
+                  !std::is_same_v<std::decay_t<F>, std::nullptr_t> && std::is_invocable_r_v<R, F&, Args...>, int> = 0>
     TEvent& operator=(F&& handler)
     {
         bind(ControlWindow(control_), std::forward<F>(handler));

@@ -67,7 +67,8 @@ std::optional<CsvFileChoice> AskCsvFile(QWidget* parent, CsvFileMode mode, const
         const QString path = dialog.selectedFiles().constFirst();
         const QFileInfo info(path);
         if (mode == CsvFileMode::Save && info.exists()) {
-            const QString question = QStringLiteral("「%1」はもうあります。\r置き換えます。いいですか？").arg(QDir::toNativeSeparators(path));
+            const QString question = QStringLiteral("「%1」はもうあります。\r置き換えます。いいですか？")
+                                         .arg(QDir::toNativeSeparators(path));
             if (!Messages::question(parent, question))
                 continue;
         }

@@ -30,10 +30,7 @@ namespace {
 // Kana comes through the keyboard's kana lock: the option is on and the
 // keyboard has such a lock. Where it has none, kana fields keep the input
 // method, so that kana can still be typed.
-bool kanaByLock()
-{
-    return KanaMode && CurrentKeyboard().available(Key::Kana);
-}
+bool kanaByLock() { return KanaMode && CurrentKeyboard().available(Key::Kana); }
 
 int unencodableCount(const QString& text, QString* first = nullptr)
 {
@@ -65,7 +62,7 @@ bool plainKey(const QKeyEvent* e)
 // never refused.
 class EditExValidator : public SingleLineValidator {
 public:
-    explicit EditExValidator(TEditEx* edit) : SingleLineValidator(edit), edit_(edit) {}
+    explicit EditExValidator(TEditEx* edit) : SingleLineValidator(edit), edit_(edit) { }
 
     mutable bool armed = false;
     // The user is bringing text in: a paste, a drop or a composition that
@@ -217,10 +214,7 @@ void TEditEx::refuse(bool tooLong, const QString& badChar)
         Messages::warning(window(), sjis::unencodableMessage(badChar));
 }
 
-QString TEditEx::incoming(const QString& text) const
-{
-    return bankCharacters_ ? ToBankCharacters(text) : text;
-}
+QString TEditEx::incoming(const QString& text) const { return bankCharacters_ ? ToBankCharacters(text) : text; }
 
 void TEditEx::pasteClipboard()
 {
@@ -413,8 +407,7 @@ void TComboBoxEx::showPopup()
 void TComboBoxEx::keyPressEvent(QKeyEvent* e)
 {
     const QChar typed = TypedChar(e);
-    if ((typed == QChar(13) && FindDefaultButton(window())) ||
-        (typed == QChar(27) && FindCancelButton(window()))) {
+    if ((typed == QChar(13) && FindDefaultButton(window())) || (typed == QChar(27) && FindCancelButton(window()))) {
         e->ignore();
         return;
     }
@@ -476,9 +469,9 @@ void TComboBoxEx::showEvent(QShowEvent* e)
 
 // ---------------------------------------------------------------------------
 
-TCheckBoxEx::TCheckBoxEx(QWidget* parent) : QCheckBox(parent) {}
+TCheckBoxEx::TCheckBoxEx(QWidget* parent) : QCheckBox(parent) { }
 
-TCheckBoxEx::TCheckBoxEx(const QString& text, QWidget* parent) : QCheckBox(text, parent) {}
+TCheckBoxEx::TCheckBoxEx(const QString& text, QWidget* parent) : QCheckBox(text, parent) { }
 
 void TCheckBoxEx::nextCheckState()
 {

@@ -98,17 +98,13 @@ bool FitColumnWidths(std::vector<int>& widths, int fixedCols, int n, int availab
     return widths != before;
 }
 
-bool FitColumns(std::vector<int>& widths, int fixedCols, int defaultColCount, int controlWidth,
-                const FitFrame& frame)
+bool FitColumns(std::vector<int>& widths, int fixedCols, int defaultColCount, int controlWidth, const FitFrame& frame)
 {
     const int n = FittedColumnCount(static_cast<int>(widths.size()), defaultColCount);
     return FitColumnWidths(widths, fixedCols, n, AvailableWidth(controlWidth, n, frame));
 }
 
-int FittedRowCount(int rowCount, int defaultRowCount)
-{
-    return defaultRowCount > 0 ? defaultRowCount : rowCount;
-}
+int FittedRowCount(int rowCount, int defaultRowCount) { return defaultRowCount > 0 ? defaultRowCount : rowCount; }
 
 int AvailableHeight(int controlHeight, int n, const FitFrame& frame)
 {
@@ -150,10 +146,7 @@ bool FitRows(std::vector<int>& heights, int& defaultRowHeight, int defaultRowCou
     return FitRowHeights(heights, defaultRowHeight, n, AvailableHeight(controlHeight, n, frame));
 }
 
-int ScaleSize(int v, int m, int d)
-{
-    return static_cast<int>(RoundDiv(std::int64_t(v) * m, d));
-}
+int ScaleSize(int v, int m, int d) { return static_cast<int>(RoundDiv(std::int64_t(v) * m, d)); }
 
 void ScaleSizes(std::vector<int>& sizes, int m, int d)
 {

@@ -31,7 +31,7 @@ int BorderWidth(bool hasBorder, bool ctl3d);
 // What the fitting needs to know about the control besides its size.
 struct FitFrame {
     int gridLineWidth = 1;
-    int border = 0;              // BorderWidth(...)
+    int border = 0; // BorderWidth(...)
     TAutoAspect autoAspect = asNone;
     TScrollStyle scrollBars = ssBoth;
     int verticalBarWidth = 0;    // the system's vertical scroll bar width
@@ -55,8 +55,7 @@ int AvailableWidth(int controlWidth, int n, const FitFrame& frame);
 // column never rounds away to width 0. Returns true when a width changed.
 bool FitColumnWidths(std::vector<int>& widths, int fixedCols, int n, int availableWidth);
 // Both steps for a grid of widths.size() columns.
-bool FitColumns(std::vector<int>& widths, int fixedCols, int defaultColCount, int controlWidth,
-                const FitFrame& frame);
+bool FitColumns(std::vector<int>& widths, int fixedCols, int defaultColCount, int controlWidth, const FitFrame& frame);
 
 // ---- Height -----------------------------------------------------------------
 // The number of leading rows spread over the height: defaultRowCount when

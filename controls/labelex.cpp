@@ -30,8 +30,7 @@ QColor shadowOf(const QWidget* w) { return w->palette().color(QPalette::Dark); }
 
 } // namespace
 
-void DrawBevel(QPainter& p, QRect& r, TPanelBevel bevel, int width, const QColor& highlight,
-               const QColor& shadow)
+void DrawBevel(QPainter& p, QRect& r, TPanelBevel bevel, int width, const QColor& highlight, const QColor& shadow)
 {
     if (bevel == bvNone || width <= 0)
         return;
@@ -78,12 +77,9 @@ void TMargin::changed()
 
 // --- TLabelEx ------------------------------------------------------------------
 
-TLabelEx::TLabelEx(QWidget* parent) : QWidget(parent), margin_(this) {}
+TLabelEx::TLabelEx(QWidget* parent) : QWidget(parent), margin_(this) { }
 
-TLabelEx::TLabelEx(const QString& caption, QWidget* parent) : TLabelEx(parent)
-{
-    setText(caption);
-}
+TLabelEx::TLabelEx(const QString& caption, QWidget* parent) : TLabelEx(parent) { setText(caption); }
 
 TLabelEx::~TLabelEx() = default;
 
@@ -202,8 +198,7 @@ void TLabelEx::changed(bool affectsSize)
 
 int TLabelEx::frameWidth() const
 {
-    return outLineWidth_ + (borderStyle_ == bsSingle ? 1 : 0) +
-           (ctl3DStyle_ != bvNone ? ctl3DWidth_ : 0);
+    return outLineWidth_ + (borderStyle_ == bsSingle ? 1 : 0) + (ctl3DStyle_ != bvNone ? ctl3DWidth_ : 0);
 }
 
 int TLabelEx::textFlags() const
@@ -228,8 +223,7 @@ int TLabelEx::textFlags() const
 QRect TLabelEx::captionRect() const
 {
     const int f = frameWidth();
-    return rect().adjusted(f + margin_.left(), f + margin_.top(), -f - margin_.right(),
-                           -f - margin_.bottom());
+    return rect().adjusted(f + margin_.left(), f + margin_.top(), -f - margin_.right(), -f - margin_.bottom());
 }
 
 QSize TLabelEx::sizeHint() const
@@ -249,10 +243,7 @@ QSize TLabelEx::sizeHint() const
     return QSize(bounds.width() + extraW + depth, textH + extraH + depth);
 }
 
-QSize TLabelEx::minimumSizeHint() const
-{
-    return sizeHint();
-}
+QSize TLabelEx::minimumSizeHint() const { return sizeHint(); }
 
 void TLabelEx::adjustBounds()
 {
@@ -268,10 +259,7 @@ void TLabelEx::adjustBounds()
         setGeometry(x, g.y(), w, s.height());
 }
 
-void TLabelEx::ScaleBy(int, int)
-{
-    adjustBounds();
-}
+void TLabelEx::ScaleBy(int, int) { adjustBounds(); }
 
 void TLabelEx::changeEvent(QEvent* e)
 {
@@ -287,8 +275,7 @@ void TLabelEx::drawCaption(QPainter& p, const QRect& r, const QColor& color) con
     const QString text = displayCaption(caption_);
     p.setPen(color);
     const int flags = textFlags();
-    if ((alignment_ & Qt::AlignHCenter) && text.contains(QLatin1Char('\n')) &&
-        multiAlignment_ != Qt::AlignHCenter) {
+    if ((alignment_ & Qt::AlignHCenter) && text.contains(QLatin1Char('\n')) && multiAlignment_ != Qt::AlignHCenter) {
         // The lines form a centred block; within it they follow MultiAlignment.
         const QRect block = p.fontMetrics().boundingRect(r, flags, text);
         p.drawText(block, (flags & ~Qt::AlignHorizontal_Mask) | int(multiAlignment_), text);
@@ -388,8 +375,7 @@ void TPanelEx::setColor(const QColor& c)
 
 int TPanelEx::edgeWidth() const
 {
-    return (bevelOuter_ != bvNone ? bevelWidth_ : 0) + borderWidth_ +
-           (bevelInner_ != bvNone ? bevelWidth_ : 0);
+    return (bevelOuter_ != bvNone ? bevelWidth_ : 0) + borderWidth_ + (bevelInner_ != bvNone ? bevelWidth_ : 0);
 }
 
 QRect TPanelEx::clientRect() const
@@ -424,8 +410,7 @@ void TPanelEx::paintEvent(QPaintEvent*)
     if (bevelInner_ != bvNone)
         DrawBevel(p, r, bevelInner_, bevelWidth_, hi, sh);
     if (!caption_.isEmpty() && r.width() > 0 && r.height() > 0) {
-        p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
-                                 QPalette::WindowText));
+        p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
         p.drawText(r, int(alignment_) | Qt::AlignVCenter, displayCaption(caption_));
     }
 }

@@ -16,7 +16,7 @@ class TLabelEx;
 // Inner margins of a TLabelEx; changing one repaints the label.
 class TMargin {
 public:
-    explicit TMargin(TLabelEx* owner) : owner_(owner) {}
+    explicit TMargin(TLabelEx* owner) : owner_(owner) { }
     TMargin(const TMargin&) = delete;
     TMargin& operator=(const TMargin&) = delete;
 
@@ -40,8 +40,7 @@ private:
 
 // Draws a 3-D frame of `width` pixels inside r and shrinks r by it: lowered
 // has the shadow colour on top and left, raised the highlight.
-void DrawBevel(QPainter& p, QRect& r, TPanelBevel bevel, int width, const QColor& highlight,
-               const QColor& shadow);
+void DrawBevel(QPainter& p, QRect& r, TPanelBevel bevel, int width, const QColor& highlight, const QColor& shadow);
 
 class TLabelEx : public QWidget, public ScalableControl {
     Q_OBJECT

@@ -51,7 +51,8 @@ void ShowMessageList(QWidget* parent, const QString& heading, const QStringList&
         textWidth = std::max(textWidth, fm.horizontalAdvance(line));
     const int rowHeight = std::max(list->sizeHintForRow(0), fm.height());
     const int shownRows = std::clamp(int(lines.size()), 3, 25);
-    const QRect screen = (parent && parent->screen() ? parent->screen() : QApplication::primaryScreen())->availableGeometry();
+    const QRect screen =
+        (parent && parent->screen() ? parent->screen() : QApplication::primaryScreen())->availableGeometry();
     const int frame = 2 * list->frameWidth() + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 12;
     list->setMinimumWidth(std::min(textWidth + frame, screen.width() * 8 / 10));
     list->setMinimumHeight(std::min(rowHeight * shownRows + 2 * list->frameWidth() + 4, screen.height() * 6 / 10));

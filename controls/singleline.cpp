@@ -16,10 +16,7 @@ namespace kelbrin {
 namespace {
 constexpr std::size_t kHeldTexts = 64;
 
-bool isBreak(QChar c)
-{
-    return c == QLatin1Char('\r') || c == QLatin1Char('\n') || c.unicode() == 0;
-}
+bool isBreak(QChar c) { return c == QLatin1Char('\r') || c == QLatin1Char('\n') || c.unicode() == 0; }
 } // namespace
 
 QString FirstLine(const QString& text)
@@ -28,10 +25,7 @@ QString FirstLine(const QString& text)
     return text.left(it - text.begin());
 }
 
-bool HasLineBreak(const QString& text)
-{
-    return std::any_of(text.begin(), text.end(), isBreak);
-}
+bool HasLineBreak(const QString& text) { return std::any_of(text.begin(), text.end(), isBreak); }
 
 TextChange FindTextChange(const QString& before, const QString& after, qsizetype cursor)
 {
@@ -120,7 +114,7 @@ void RoutePasteAction(QMenu* menu, const std::function<void()>& paste)
     }
 }
 
-FieldComposition::FieldComposition(QLineEdit* edit) : QObject(edit), edit_(edit) {}
+FieldComposition::FieldComposition(QLineEdit* edit) : QObject(edit), edit_(edit) { }
 
 void FieldComposition::before(const QInputMethodEvent* e)
 {

@@ -41,8 +41,7 @@ QFont scaledFont(QFont f, int m, int d)
 }
 
 // One dimension of the maximise rule.
-void maximiseSpan(int pos, int maxSize, int screenSize, int areaPos, int areaSize, int& outPos,
-                  int& outSize)
+void maximiseSpan(int pos, int maxSize, int screenSize, int areaPos, int areaSize, int& outPos, int& outSize)
 {
     if (maxSize <= 0) {
         outPos = areaPos;
@@ -59,8 +58,7 @@ void maximiseSpan(int pos, int maxSize, int screenSize, int areaPos, int areaSiz
 }
 
 // One dimension of the drag rule.
-void limitSpan(int curPos, int curSize, int newPos, int newSize, int maxSize, int& outPos,
-               int& outSize)
+void limitSpan(int curPos, int curSize, int newPos, int newSize, int maxSize, int& outPos, int& outSize)
 {
     outPos = newPos;
     outSize = newSize;
@@ -94,8 +92,7 @@ QRect ScaleRect(const QRect& r, int m, int d)
     return QRect(left, top, right - left, bottom - top);
 }
 
-QRect MaximisedGeometry(const QRect& window, int maxWidth, int maxHeight, QSize screen,
-                        const QRect& workArea)
+QRect MaximisedGeometry(const QRect& window, int maxWidth, int maxHeight, QSize screen, const QRect& workArea)
 {
     int x, w, y, h;
     maximiseSpan(window.x(), maxWidth, screen.width(), workArea.x(), workArea.width(), x, w);
@@ -221,10 +218,9 @@ void onWindowStateChange(QWidget* window, SizableState& s)
             state->maximisedGeometry = QRect();
         } else {
             state->normalGeometry = client;
-            const QRect f = MaximisedGeometry(
-                frame, state->maxWidth > 0 ? state->maxWidth + dl + dr : 0,
-                state->maxHeight > 0 ? state->maxHeight + dt + db : 0, ScreenSize(),
-                ScreenWorkArea());
+            const QRect f = MaximisedGeometry(frame, state->maxWidth > 0 ? state->maxWidth + dl + dr : 0,
+                                              state->maxHeight > 0 ? state->maxHeight + dt + db : 0, ScreenSize(),
+                                              ScreenWorkArea());
             state->maximisedGeometry = f;
             target = f.adjusted(dl, dt, -dr, -db);
         }
@@ -267,8 +263,8 @@ void applyVerticalStretch(QWidget* window, SizableState& s)
     // A control added since stands where it was placed, for the height the
     // window has now.
     for (QWidget* w : windowControls(window)) {
-        const bool known = std::any_of(s.placements.begin(), s.placements.end(),
-                                       [w](const auto& p) { return p.first == w; });
+        const bool known =
+            std::any_of(s.placements.begin(), s.placements.end(), [w](const auto& p) { return p.first == w; });
         if (!known)
             s.placements.emplace_back(w, w->geometry());
     }
@@ -308,9 +304,7 @@ void centerOnScreen(QWidget* window)
 
 // ---------------------------------------------------------------------------
 
-TSizableForm::TSizableForm(QWidget* parent, Qt::WindowFlags flags) : TSizable<QDialog>(parent, flags)
-{
-}
+TSizableForm::TSizableForm(QWidget* parent, Qt::WindowFlags flags) : TSizable<QDialog>(parent, flags) { }
 
 void TSizableForm::setModalResult(int result)
 {
@@ -335,15 +329,9 @@ void TSizableForm::done(int result)
     QDialog::done(result);
 }
 
-void TSizableForm::reject()
-{
-    done(mrCancel);
-}
+void TSizableForm::reject() { done(mrCancel); }
 
-void TSizableForm::accept()
-{
-    done(mrOk);
-}
+void TSizableForm::accept() { done(mrOk); }
 
 void TSizableForm::showEvent(QShowEvent* e)
 {
@@ -364,9 +352,7 @@ void TSizableForm::keyPressEvent(QKeyEvent* e)
 }
 
 TSizableMainWindow::TSizableMainWindow(QWidget* parent, Qt::WindowFlags flags)
-    : TSizable<QMainWindow>(parent, flags)
-{
-}
+    : TSizable<QMainWindow>(parent, flags) { }
 
 void TSizableMainWindow::closeEvent(QCloseEvent* e)
 {

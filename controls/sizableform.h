@@ -42,8 +42,7 @@ class QShowEvent;
 namespace kelbrin {
 
 // Modal results of the dialogs.
-enum TModalResult { mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4,
-                    mrIgnore = 5, mrYes = 6, mrNo = 7 };
+enum TModalResult { mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6, mrNo = 7 };
 
 // --- Geometry rules (pure) ---------------------------------------------------
 
@@ -65,8 +64,7 @@ QRect ScaleRect(const QRect& r, int m, int d);
 // window stands, kept on the screen: left 0 when it is negative, screen width
 // - maximum width when it would reach beyond the right edge. A dimension
 // without a maximum (0) takes the work area's span.
-QRect MaximisedGeometry(const QRect& window, int maxWidth, int maxHeight, QSize screen,
-                        const QRect& workArea);
+QRect MaximisedGeometry(const QRect& window, int maxWidth, int maxHeight, QSize screen, const QRect& workArea);
 
 // A move or resize from `current` to `proposed`, limited to the maximum size:
 // a width above the maximum becomes the maximum, and when the left edge moved
@@ -150,10 +148,7 @@ public:
     // Sizes the window so that its client area is width x height (design
     // size before ScaleToScreen; for a main window the menu bar comes on top).
     void setDesignClientSize(int width, int height) { detail::setClientSize(this, width, height); }
-    void place(QWidget* control, int x, int y, int width, int height)
-    {
-        kelbrin::place(control, x, y, width, height);
-    }
+    void place(QWidget* control, int x, int y, int width, int height) { kelbrin::place(control, x, y, width, height); }
     void centerOnScreen() { detail::centerOnScreen(this); }
     // The window's layout follows its height: made taller than it is now,
     // `grower` (a list, say) takes the extra height, every control below it
@@ -168,8 +163,7 @@ public:
     // drag by the user is (the right edge stays when the left edge moves).
     void setGeometryLimited(const QRect& proposed)
     {
-        this->setGeometry(LimitedGeometry(this->geometry(), proposed, state_.maxWidth,
-                                          state_.maxHeight));
+        this->setGeometry(LimitedGeometry(this->geometry(), proposed, state_.maxWidth, state_.maxHeight));
     }
 
 protected:

@@ -40,8 +40,7 @@ std::optional<qint64> ParseWholeNumber(const QString& text)
 // --- TSpinButton -----------------------------------------------------------------
 
 TSpinButton::TSpinButton(QWidget* parent)
-    : QWidget(parent), up_(new TTimerSpeedButton(this)), down_(new TTimerSpeedButton(this)),
-      current_(up_)
+    : QWidget(parent), up_(new TTimerSpeedButton(this)), down_(new TTimerSpeedButton(this)), current_(up_)
 {
     setFocusPolicy(Qt::TabFocus);
     up_->setObjectName(QStringLiteral("UpButton"));
@@ -150,10 +149,7 @@ int TSpinEdit::value() const
     return int(*n);
 }
 
-void TSpinEdit::setValue(int v)
-{
-    setText(QString::number(limited(v)));
-}
+void TSpinEdit::setValue(int v) { setText(QString::number(limited(v))); }
 
 void TSpinEdit::setInitialDisp(bool on)
 {
@@ -215,9 +211,8 @@ void TSpinEdit::keyPressEvent(QKeyEvent* e)
         e->accept();
         return;
     }
-    if ((!editorEnabled_ || isReadOnly()) &&
-        (e->matches(QKeySequence::Cut) || e->matches(QKeySequence::Paste) ||
-         (!editorEnabled_ && e->key() == Qt::Key_Delete))) {
+    if ((!editorEnabled_ || isReadOnly()) && (e->matches(QKeySequence::Cut) || e->matches(QKeySequence::Paste) ||
+                                              (!editorEnabled_ && e->key() == Qt::Key_Delete))) {
         e->accept();
         return;
     }

@@ -386,8 +386,8 @@ private:
     int editorCol_ = -1;
     int editorRow_ = -1;
     int editorMaxLength_ = 0;
-    bool focusParked_ = false;       // the focus went away with the window
-    bool backtabFromEditor_ = false; // Shift+Tab left the editor for the grid
+    bool focusParked_ = false;          // the focus went away with the window
+    bool backtabFromEditor_ = false;    // Shift+Tab left the editor for the grid
     QKeyEvent* forwardedKey_ = nullptr; // a key the editor left to the window
     int choiceCol_ = -1;
     QStringList choiceItems_;

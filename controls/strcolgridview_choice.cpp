@@ -49,7 +49,10 @@ bool TStrColGridView::OpenChoice(int row)
     if (cell.isEmpty())
         return false;
     if (!choiceBox_) {
-        auto* box = new ChoiceBox(viewport(), [this] { QMetaObject::invokeMethod(this, [this] { choiceClosed(); }, Qt::QueuedConnection); });
+        auto* box = new ChoiceBox(viewport(), [this] {
+            QMetaObject::invokeMethod(
+                this, [this] { choiceClosed(); }, Qt::QueuedConnection);
+        });
         choiceBox_ = box;
         connect(box, &QComboBox::activated, this, [this](int index) {
             const int r = choiceRow_;

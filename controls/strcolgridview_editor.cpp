@@ -44,7 +44,7 @@ Qt::Alignment horizontalAlignment(TAlignment a)
 
 class GridTextValidator : public SingleLineValidator {
 public:
-    explicit GridTextValidator(TInplaceEditEx* editor) : SingleLineValidator(editor), editor_(editor) {}
+    explicit GridTextValidator(TInplaceEditEx* editor) : SingleLineValidator(editor), editor_(editor) { }
 
 protected:
     bool isUserEdit() const override { return !editor_->loading_; }
@@ -205,10 +205,7 @@ void TInplaceEditEx::focusOutEvent(QFocusEvent* e)
     QLineEdit::focusOutEvent(e);
 }
 
-void TInplaceEditEx::keyPressEvent(QKeyEvent* e)
-{
-    grid_->editorKeyPress(e);
-}
+void TInplaceEditEx::keyPressEvent(QKeyEvent* e) { grid_->editorKeyPress(e); }
 
 void TInplaceEditEx::baseKeyPress(QKeyEvent* e) { QLineEdit::keyPressEvent(e); }
 
@@ -253,10 +250,7 @@ bool TStrColGridView::setEditorText(const QString& text)
     return true;
 }
 
-void TStrColGridView::SetEditorMaxLength(int length)
-{
-    editorMaxLength_ = std::max(0, length);
-}
+void TStrColGridView::SetEditorMaxLength(int length) { editorMaxLength_ = std::max(0, length); }
 
 void TStrColGridView::updateEditor()
 {
@@ -295,8 +289,8 @@ void TStrColGridView::refreshEditor()
     if (!editorActive_ || !model_->IsInGrid(model_->Col(), model_->Row()))
         return;
     std::string shown;
-    if (editorCol_ != model_->Col() || editorRow_ != model_->Row() || !editorBytes(shown)
-        || shown != model_->Cell(editorCol_, editorRow_))
+    if (editorCol_ != model_->Col() || editorRow_ != model_->Row() || !editorBytes(shown) ||
+        shown != model_->Cell(editorCol_, editorRow_))
         loadEditor();
     else
         styleEditor();
@@ -384,9 +378,6 @@ void TStrColGridView::ShowPendingRefusals()
         Messages::error(this, pendingRefusals_.takeFirst());
 }
 
-bool TStrColGridView::editorBytes(std::string& out) const
-{
-    return editor_->textBytes_.bytes(out);
-}
+bool TStrColGridView::editorBytes(std::string& out) const { return editor_->textBytes_.bytes(out); }
 
 } // namespace kelbrin

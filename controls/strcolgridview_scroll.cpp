@@ -357,8 +357,8 @@ int TStrColGridView::VisibleColCount() const
 namespace {
 // The scroll position that shows item `pos` wholly, moving as little as
 // possible from `current`.
-int scrollToShow(const std::vector<int>& sizes, const std::vector<int>& scrolled, int pos, int current,
-                 int space, int lineWidth)
+int scrollToShow(const std::vector<int>& sizes, const std::vector<int>& scrolled, int pos, int current, int space,
+                 int lineWidth)
 {
     if (pos < current)
         return pos;
@@ -380,16 +380,16 @@ void TStrColGridView::ScrollToCell(int col, int row)
         const int pos = scrollPosOf(scrollRowsCache_, row);
         if (pos < static_cast<int>(scrollRowsCache_.size())) {
             const int space = l.vh - fixedExtentY();
-            verticalScrollBar()->setValue(scrollToShow(rowHeights_, scrollRowsCache_, pos,
-                                                       verticalScrollBar()->value(), space, gridLineWidth_));
+            verticalScrollBar()->setValue(
+                scrollToShow(rowHeights_, scrollRowsCache_, pos, verticalScrollBar()->value(), space, gridLineWidth_));
         }
     }
     if (col >= model_->FixedCols() && ColWidth(col) > 0) {
         const int pos = scrollPosOf(scrollColsCache_, col);
         if (pos < static_cast<int>(scrollColsCache_.size())) {
             const int space = l.vw - fixedExtentX();
-            horizontalScrollBar()->setValue(scrollToShow(colWidths_, scrollColsCache_, pos,
-                                                         horizontalScrollBar()->value(), space, gridLineWidth_));
+            horizontalScrollBar()->setValue(
+                scrollToShow(colWidths_, scrollColsCache_, pos, horizontalScrollBar()->value(), space, gridLineWidth_));
         }
     }
 }

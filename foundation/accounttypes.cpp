@@ -21,10 +21,8 @@ const std::string& emptyText()
 const std::vector<AccountType>& AccountTypes()
 {
     static const std::vector<AccountType> table{
-        entry(atFutsu, QStringLiteral("普通"), true),
-        entry(atTouza, QStringLiteral("当座"), true),
-        entry(atNozei, QStringLiteral("納税準備"), false),
-        entry(atJugyoin, QStringLiteral("従業員預り"), false),
+        entry(atFutsu, QStringLiteral("普通"), true),      entry(atTouza, QStringLiteral("当座"), true),
+        entry(atNozei, QStringLiteral("納税準備"), false), entry(atJugyoin, QStringLiteral("従業員預り"), false),
         entry(atSonota, QStringLiteral("その他"), true),
     };
     return table;

@@ -62,9 +62,9 @@ int CompareText(std::string_view a, std::string_view b)
     const QString ua = sjis::toUnicode(a);
     const QString ub = sjis::toUnicode(b);
     UErrorCode status = U_ZERO_ERROR;
-    const UCollationResult r = collator().compare(reinterpret_cast<const UChar*>(ua.utf16()), int32_t(ua.size()),
-                                                  reinterpret_cast<const UChar*>(ub.utf16()), int32_t(ub.size()),
-                                                  status);
+    const UCollationResult r =
+        collator().compare(reinterpret_cast<const UChar*>(ua.utf16()), int32_t(ua.size()),
+                           reinterpret_cast<const UChar*>(ub.utf16()), int32_t(ub.size()), status);
     return r == UCOL_LESS ? -1 : r == UCOL_GREATER ? 1 : 0;
 }
 

@@ -132,7 +132,8 @@ void CheckNoNul(std::string_view text)
 {
     const std::size_t nul = text.find('\0');
     if (nul != std::string_view::npos)
-        Fail(LineAt(text, nul), QStringLiteral("に文字でないバイト（NUL）があります。CSVファイルを選んだか確かめてください。"));
+        Fail(LineAt(text, nul),
+             QStringLiteral("に文字でないバイト（NUL）があります。CSVファイルを選んだか確かめてください。"));
 }
 
 // The chosen encoding's text as CP932 bytes, or ECsvError naming the line.
@@ -140,11 +141,16 @@ std::string ToCp932(std::string_view bytes, CsvEncoding encoding)
 {
     if (encoding == CsvEncoding::ShiftJis) {
         if (bytes.substr(0, kBom.size()) == kBom)
-            Fail(1, QStringLiteral("はUTF-8の印（BOM）で始まっています。このファイルはUTF-8で書かれています。文字コードに「UTF-8」を選んでください。"));
+            Fail(
+                1,
+                QStringLiteral(
+                    "はUTF-8の印（BOM）で始まっています。このファイルはUTF-8で書かれています。文字コードに「UTF-8」を選んでください。"));
         const Utf8Scan scan = ScanUtf8(bytes);
         if (scan.firstInvalid == std::string_view::npos && scan.firstWide != std::string_view::npos)
-            Fail(LineAt(bytes, scan.firstWide),
-                 QStringLiteral("にUTF-8の文字があります。このファイルはUTF-8で書かれています。文字コードに「UTF-8」を選んでください。"));
+            Fail(
+                LineAt(bytes, scan.firstWide),
+                QStringLiteral(
+                    "にUTF-8の文字があります。このファイルはUTF-8で書かれています。文字コードに「UTF-8」を選んでください。"));
         CheckNoNul(bytes);
         const std::size_t bad = FirstInvalidShiftJis(bytes);
         if (bad != std::string_view::npos)
@@ -156,8 +162,10 @@ std::string ToCp932(std::string_view bytes, CsvEncoding encoding)
         bytes.remove_prefix(kBom.size());
     const Utf8Scan scan = ScanUtf8(bytes);
     if (scan.firstInvalid != std::string_view::npos)
-        Fail(LineAt(bytes, scan.firstInvalid),
-             QStringLiteral("にUTF-8の文字として読めないバイトがあります。Shift-JISのファイルなら、文字コードに「Shift-JIS」を選んでください。"));
+        Fail(
+            LineAt(bytes, scan.firstInvalid),
+            QStringLiteral(
+                "にUTF-8の文字として読めないバイトがあります。Shift-JISのファイルなら、文字コードに「Shift-JIS」を選んでください。"));
     CheckNoNul(bytes);
     const QString text = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
     std::string out;
@@ -175,7 +183,7 @@ std::string ToCp932(std::string_view bytes, CsvEncoding encoding)
 
 } // namespace
 
-ECsvError::ECsvError(std::size_t line, const QString& message) : Error(message), line_(line) {}
+ECsvError::ECsvError(std::size_t line, const QString& message) : Error(message), line_(line) { }
 
 void AppendCsvRecord(std::string& out, const std::vector<std::string_view>& fields)
 {
@@ -206,7 +214,7 @@ std::string EncodeCsv(std::string_view cp932Text, CsvEncoding encoding)
     const std::size_t bad = FirstInvalidShiftJis(cp932Text);
     if (bad != std::string_view::npos)
         Fail(LineAt(cp932Text, bad), QStringLiteral("にShift-JISの文字でないバイトがあるため、UTF-8では書き出せません。"
-                                                   "文字コードに「Shift-JIS」を選ぶと、そのまま書き出せます。"));
+                                                    "文字コードに「Shift-JIS」を選ぶと、そのまま書き出せます。"));
     const QByteArray utf8 = sjis::toUnicode(cp932Text).toUtf8();
     std::string out;
     out.reserve(std::size_t(utf8.size()) + kBom.size());
@@ -233,7 +241,9 @@ void ReadCsv(std::string_view bytes, CsvEncoding encoding, const std::function<v
                 ++i;
                 for (;;) {
                     if (i >= n)
-                        Fail(quoteLine, QStringLiteral("で始まる「\"」が閉じられていません。項目を囲む「\"」を確かめてください。"));
+                        Fail(
+                            quoteLine,
+                            QStringLiteral("で始まる「\"」が閉じられていません。項目を囲む「\"」を確かめてください。"));
                     const char c = text[i];
                     if (c == '"') {
                         if (i + 1 < n && text[i + 1] == '"') {

@@ -42,8 +42,8 @@ private:
 };
 
 struct CsvRecord {
-    std::size_t line = 0;             // the line the record starts on, from 1
-    std::vector<std::string> fields;  // CP932 bytes, quotes removed
+    std::size_t line = 0;            // the line the record starts on, from 1
+    std::vector<std::string> fields; // CP932 bytes, quotes removed
 };
 
 // Reads a whole CSV text in the chosen encoding (on reading, both UTF-8

@@ -182,14 +182,11 @@ bool FileExists(const std::string& path)
 }
 
 namespace {
-unsigned readOnlyRun = 0;  // the current read-only run, 0 when writable
+unsigned readOnlyRun = 0; // the current read-only run, 0 when writable
 unsigned lastReadOnlyRun = 0;
 } // namespace
 
-void SetDataFolderReadOnly(bool readOnly)
-{
-    readOnlyRun = readOnly ? ++lastReadOnlyRun : 0;
-}
+void SetDataFolderReadOnly(bool readOnly) { readOnlyRun = readOnly ? ++lastReadOnlyRun : 0; }
 
 bool DataFolderReadOnly() { return readOnlyRun != 0; }
 
@@ -221,7 +218,8 @@ int SplitFieldsInPlace(std::string_view record, int limit, std::string_view* out
     const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
     while (end - p >= 16 && n < limit) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))));
+        auto mask =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))));
         // An LF just after a CR at the start of the block ends nothing new.
         if (field == p + 1 && p[0] == '\n' && p[-1] == '\r')
             mask &= ~1u;
@@ -354,8 +352,7 @@ bool ReadNextRecord(RecordReader& reader, std::vector<std::string>& fields)
         // Keep the unread bytes and read on.
         std::string next(begin, available);
         next.resize(available + kReadChunk);
-        const ssize_t n = readAt(reader.fd, next.data() + available, kReadChunk,
-                                 off_t(reader.position + available));
+        const ssize_t n = readAt(reader.fd, next.data() + available, kReadChunk, off_t(reader.position + available));
         if (n < 0)
             throw EInOutError(reader.path + ": " + errnoText(errno));
         next.resize(available + size_t(n));

@@ -107,8 +107,8 @@ inline constexpr std::size_t kMaxReaderRecord = 1024;
 // Sequential record reader.
 struct RecordReader {
     int fd = -1;
-    std::uint64_t position = 0;   // file offset of the next record
-    std::string buffer;           // bytes read ahead, starting at bufferStart
+    std::uint64_t position = 0; // file offset of the next record
+    std::string buffer;         // bytes read ahead, starting at bufferStart
     std::uint64_t bufferStart = 0;
     bool atEof = false;
     std::string path;

@@ -4,7 +4,7 @@
 
 namespace kelbrin {
 
-Error::Error(const QString& message) : std::runtime_error(message.toStdString()) {}
+Error::Error(const QString& message) : std::runtime_error(message.toStdString()) { }
 
 QString Error::message() const { return QString::fromUtf8(what()); }
 

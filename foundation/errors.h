@@ -13,7 +13,7 @@ namespace kelbrin {
 // Base of every error the program raises itself. what() is UTF-8 text.
 class Error : public std::runtime_error {
 public:
-    explicit Error(const std::string& utf8Message) : std::runtime_error(utf8Message) {}
+    explicit Error(const std::string& utf8Message) : std::runtime_error(utf8Message) { }
     explicit Error(const QString& message);
     QString message() const;
 };
@@ -42,7 +42,7 @@ class EDataError : public Error {
 public:
     enum Kind : int { Missing = 0, Invalid = 1 };
     EDataError(int16_t column, int32_t row, int kind)
-        : Error(std::string()), column_(column), row_(row), kind_(kind) {}
+        : Error(std::string()), column_(column), row_(row), kind_(kind) { }
     int16_t column() const { return column_; }
     int32_t row() const { return row_; }
     int kind() const { return kind_; }

@@ -23,12 +23,12 @@ void WriteBool(std::string_view section, std::string_view key, bool value);
 // The keys of the program.
 namespace setting {
 inline constexpr std::string_view kOption = "OPTION";
-inline constexpr std::string_view kKana = "Kana";                 // bool, default true
+inline constexpr std::string_view kKana = "Kana"; // bool, default true
 inline constexpr std::string_view kInputPosition = "INPUTPOSITION";
-inline constexpr std::string_view kLeft = "Left";                 // int, default: design position
-inline constexpr std::string_view kTop = "Top";                   // int, default: design position
+inline constexpr std::string_view kLeft = "Left"; // int, default: design position
+inline constexpr std::string_view kTop = "Top";   // int, default: design position
 inline constexpr std::string_view kSelect = "SELECT";
-inline constexpr std::string_view kDate = "Date";                 // int, default 25
+inline constexpr std::string_view kDate = "Date"; // int, default 25
 inline constexpr std::string_view kBankData = "BANKDATA";
 inline constexpr std::string_view kNameSort = "NameSort";         // bool, default false
 inline constexpr std::string_view kFloppy = "FLOPPY";             // the bank's medium
@@ -44,12 +44,10 @@ inline constexpr bool kNoLineBreaksDefault = false;
 namespace ini {
 // The value of key in section (both found without regard to case), trimmed,
 // with one pair of surrounding quotes removed; nothing when missing or unreadable.
-std::optional<std::string> ReadString(const std::string& path, std::string_view section,
-                                      std::string_view key);
+std::optional<std::string> ReadString(const std::string& path, std::string_view section, std::string_view key);
 // Writes key=value into section, keeping every other line in its place; the
 // section is appended when missing, the file created when missing.
-void WriteString(const std::string& path, std::string_view section, std::string_view key,
-                 std::string_view value);
+void WriteString(const std::string& path, std::string_view section, std::string_view key, std::string_view value);
 // Integer value encoding: decimal, or hexadecimal after "0x"/"0X" when longer
 // than two characters. Nothing when the text is not an integer.
 std::optional<int> ParseIntValue(std::string_view text);

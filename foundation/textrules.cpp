@@ -11,12 +11,17 @@ constexpr std::array<bool, 256> makeBankTable()
 {
     std::array<bool, 256> t{};
     t[0x20] = t[0x24] = t[0x26] = true;
-    for (int b = 0x28; b <= 0x2A; ++b) t[b] = true;
-    for (int b = 0x2C; b <= 0x2F; ++b) t[b] = true;
-    for (int b = 0x30; b <= 0x39; ++b) t[b] = true;
-    for (int b = 0x41; b <= 0x5A; ++b) t[b] = true;
+    for (int b = 0x28; b <= 0x2A; ++b)
+        t[b] = true;
+    for (int b = 0x2C; b <= 0x2F; ++b)
+        t[b] = true;
+    for (int b = 0x30; b <= 0x39; ++b)
+        t[b] = true;
+    for (int b = 0x41; b <= 0x5A; ++b)
+        t[b] = true;
     t[0xA2] = t[0xA3] = true;
-    for (int b = 0xB1; b <= 0xDF; ++b) t[b] = true;
+    for (int b = 0xB1; b <= 0xDF; ++b)
+        t[b] = true;
     return t;
 }
 constexpr std::array<bool, 256> kBank = makeBankTable();

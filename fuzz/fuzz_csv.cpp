@@ -129,9 +129,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     KELBRIN_FUZZ_CHECK(!CheckCustomers(int(customers.size()), [&](int row, std::vector<std::string_view>& f) {
         f.assign(customers[std::size_t(row - 1)].begin(), customers[std::size_t(row - 1)].end());
     }));
-    const std::string exported = CustomerCsvText(customers.size(), [&](std::size_t row, std::vector<std::string_view>& f) {
-        f.assign(customers[row - 1].begin(), customers[row - 1].end());
-    });
+    const std::string exported =
+        CustomerCsvText(customers.size(), [&](std::size_t row, std::vector<std::string_view>& f) {
+            f.assign(customers[row - 1].begin(), customers[row - 1].end());
+        });
     const CustomerCsvImport back = ReadCustomerCsv(EncodeCsv(exported, encoding), encoding, 1, 1000);
     KELBRIN_FUZZ_CHECK(back.problemCount == 0);
     KELBRIN_FUZZ_CHECK(back.records == read.records);

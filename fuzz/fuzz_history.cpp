@@ -126,14 +126,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // One customer's results (the first record's and the last's) are those of
     // the file with his number (leading zeros of a number of digits do not
     // count), newest first.
-    for (const HistoryRecord* one : records.empty() ? std::vector<const HistoryRecord*>{}
-                                                    : std::vector<const HistoryRecord*>{&records.front(), &records.back()}) {
+    for (const HistoryRecord* one : records.empty()
+                                        ? std::vector<const HistoryRecord*>{}
+                                        : std::vector<const HistoryRecord*>{&records.front(), &records.back()}) {
         const HistoryCustomer who{one->CustomNo, one->BankCode, one->ShitenCode, one->Account};
         const std::vector<HistoryRecord> his = CustomerHistory(bytes, who);
         std::vector<HistoryRecord> expected;
         for (auto r = records.rbegin(); r != records.rend(); ++r)
-            if (who.CustomNo.empty() ? !who.Empty() && r->BankCode == who.BankCode &&
-                                           r->ShitenCode == who.ShitenCode && r->Account == who.Account
+            if (who.CustomNo.empty() ? !who.Empty() && r->BankCode == who.BankCode && r->ShitenCode == who.ShitenCode &&
+                                           r->Account == who.Account
                                      : CustomerNumberKey(r->CustomNo) == CustomerNumberKey(who.CustomNo))
                 expected.push_back(*r);
         std::stable_sort(expected.begin(), expected.end(),

@@ -100,7 +100,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         KELBRIN_FUZZ_CHECK(ParseManifest(ManifestText(replaced)) == replaced);
     }
     const ManifestEntry added = DescribeExpanded("fuzz-added.da_", text);
-    const bool known = std::any_of(entries.begin(), entries.end(), [&](const ManifestEntry& e) { return e.name == added.name; });
+    const bool known =
+        std::any_of(entries.begin(), entries.end(), [&](const ManifestEntry& e) { return e.name == added.name; });
     const std::vector<ManifestEntry> grown = WithEntry(entries, added);
     KELBRIN_FUZZ_CHECK(grown.size() == entries.size() + (known ? 0 : 1));
     KELBRIN_FUZZ_CHECK(ParseManifest(ManifestText(grown)) == grown);

@@ -28,8 +28,12 @@ void CheckFacts(const std::vector<std::string>& fields)
     std::vector<std::string_view> views(fields.begin(), fields.end());
     std::vector<FactProblem> problems;
     const CustomerFacts f = ReadCustomerFacts(views, &problems);
-    auto at = [&](int i) { return std::size_t(i) < fields.size() ? std::string_view(fields[std::size_t(i)]) : std::string_view(); };
-    KELBRIN_FUZZ_CHECK(f.newMark == (at(ufShinki) == "1" ? NewMark::New : at(ufShinki) == "2" ? NewMark::Changed : NewMark::None));
+    auto at = [&](int i) {
+        return std::size_t(i) < fields.size() ? std::string_view(fields[std::size_t(i)]) : std::string_view();
+    };
+    KELBRIN_FUZZ_CHECK(f.newMark == (at(ufShinki) == "1"   ? NewMark::New
+                                     : at(ufShinki) == "2" ? NewMark::Changed
+                                                           : NewMark::None));
     KELBRIN_FUZZ_CHECK(f.stopped == (at(ufStop) == "1"));
     KELBRIN_FUZZ_CHECK(f.NeedsCheck() == AsksForCheck(at(ufCheckCode)));
     KELBRIN_FUZZ_CHECK(f.months == ParseBillingMonths(at(ufMonths)).value_or(0));
@@ -38,7 +42,8 @@ void CheckFacts(const std::vector<std::string>& fields)
     KELBRIN_FUZZ_CHECK(!f.checkDate || (f.NeedsCheck() && ParseFactDate(at(ufCheckDate)) == f.checkDate));
     KELBRIN_FUZZ_CHECK(!f.carryDate || (f.carry > 0 && ParseFactDate(at(ufCarryDate)) == f.carryDate));
     for (const FactProblem& p : problems)
-        KELBRIN_FUZZ_CHECK(p.field >= ufShinki && p.field <= ufCarryDate && !p.message.isEmpty() && !at(p.field).empty());
+        KELBRIN_FUZZ_CHECK(p.field >= ufShinki && p.field <= ufCarryDate && !p.message.isEmpty() &&
+                           !at(p.field).empty());
     // A record without a problem holds every fact as it stands.
     if (problems.empty()) {
         KELBRIN_FUZZ_CHECK(at(ufShinki).empty() || f.newMark != NewMark::None);
@@ -136,7 +141,8 @@ void CheckExtraction(std::string_view bytes, const std::vector<std::vector<std::
         else
             ++taken;
     }
-    KELBRIN_FUZZ_CHECK(report.stopped == stopped && report.notThisMonth == notThisMonth && report.needsCheck.size() == check);
+    KELBRIN_FUZZ_CHECK(report.stopped == stopped && report.notThisMonth == notThisMonth &&
+                       report.needsCheck.size() == check);
     KELBRIN_FUZZ_CHECK(set.DataStrColGrid.RowCount() == 1 + int(std::max<std::size_t>(taken, 1)));
 }
 

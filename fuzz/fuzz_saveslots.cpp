@@ -208,8 +208,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         SaveSetToSlot(set, list, slot, QDateTime(QDate(1997, 3, 15), QTime(14, 5)));
     } catch (const ESlotError& e) {
-        KELBRIN_FUZZ_CHECK(e.step() == SlotStep::Detail && longestRecord(SlotDetailBytes(set)) >
-                                                               TStrColGrid::kMaxRecordLength);
+        KELBRIN_FUZZ_CHECK(e.step() == SlotStep::Detail &&
+                           longestRecord(SlotDetailBytes(set)) > TStrColGrid::kMaxRecordLength);
         KELBRIN_FUZZ_CHECK(slotRow(list, slot) == oldRow);
         KELBRIN_FUZZ_CHECK(ReadWholeFile(DataFilePath(SlotHeaderName(slot))) == oldHeader);
         KELBRIN_FUZZ_CHECK(ReadWholeFile(DataFilePath(SlotDetailName(slot))) == oldDetail);

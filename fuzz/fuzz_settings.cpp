@@ -23,10 +23,14 @@ struct Key {
 };
 
 constexpr Key kKeys[] = {
-    {setting::kOption, setting::kKana},       {setting::kInputPosition, setting::kLeft},
-    {setting::kInputPosition, setting::kTop}, {setting::kSelect, setting::kDate},
-    {setting::kBankData, setting::kNameSort}, {"select", "date"},
-    {"Extra", "Key"},                         {"OPTION", "Other"},
+    {setting::kOption, setting::kKana},
+    {setting::kInputPosition, setting::kLeft},
+    {setting::kInputPosition, setting::kTop},
+    {setting::kSelect, setting::kDate},
+    {setting::kBankData, setting::kNameSort},
+    {"select", "date"},
+    {"Extra", "Key"},
+    {"OPTION", "Other"},
 };
 constexpr std::size_t kKeyCount = sizeof kKeys / sizeof kKeys[0];
 
@@ -73,8 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The file itself as a value: whatever it is, decimal values read back.
     if (const auto v = ini::ParseIntValue(file)) {
         const auto again = ini::ParseIntValue(std::to_string(*v));
-        KELBRIN_FUZZ_CHECK(again && (*again == *v || file.find("0x") != std::string_view::npos
-                                     || file.find("0X") != std::string_view::npos));
+        KELBRIN_FUZZ_CHECK(again && (*again == *v || file.find("0x") != std::string_view::npos ||
+                                     file.find("0X") != std::string_view::npos));
     }
 
     // A written value reads back; the other keys keep their values.

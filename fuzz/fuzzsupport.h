@@ -51,10 +51,10 @@ inline void putFile(const std::string& path, std::string_view bytes)
     std::abort();
 }
 
-#define KELBRIN_FUZZ_CHECK(cond)                                                \
-    do {                                                                        \
-        if (!(cond))                                                            \
-            ::kelbrin::fuzz::broken(#cond " at " __FILE__ ":" KELBRIN_FUZZ_STR(__LINE__)); \
+#define KELBRIN_FUZZ_CHECK(cond)                                                                                       \
+    do {                                                                                                               \
+        if (!(cond))                                                                                                   \
+            ::kelbrin::fuzz::broken(#cond " at " __FILE__ ":" KELBRIN_FUZZ_STR(__LINE__));                             \
     } while (false)
 #define KELBRIN_FUZZ_STR2(x) #x
 #define KELBRIN_FUZZ_STR(x) KELBRIN_FUZZ_STR2(x)

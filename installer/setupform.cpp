@@ -21,8 +21,7 @@ TLabelEx* bandLabel(const QString& name, const QString& text, QWidget* parent)
 
 } // namespace
 
-TSetupForm::TSetupForm(QWidget* parent)
-    : TSizableMainWindow(parent, Qt::Window | Qt::FramelessWindowHint)
+TSetupForm::TSetupForm(QWidget* parent) : TSizableMainWindow(parent, Qt::Window | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("SetupForm"));
     setWindowTitle(QStringLiteral("Kelbrinのインストール"));
@@ -45,10 +44,11 @@ TSetupForm::TSetupForm(QWidget* parent)
     QFont notice = font();
     notice.setPixelSize(13);
     notice.setBold(true);
-    NoticeLabel1 = bandLabel(QStringLiteral("NoticeLabel1"), QStringLiteral("Kelbrin 口座振替データ作成プログラム"), this);
+    NoticeLabel1 =
+        bandLabel(QStringLiteral("NoticeLabel1"), QStringLiteral("Kelbrin 口座振替データ作成プログラム"), this);
     NoticeLabel1->setFont(notice);
-    NoticeLabel2 = bandLabel(QStringLiteral("NoticeLabel2"),
-                             QStringLiteral("このﾌﾟﾛｸﾞﾗﾑの無断複製・配布を禁じます"), this);
+    NoticeLabel2 =
+        bandLabel(QStringLiteral("NoticeLabel2"), QStringLiteral("このﾌﾟﾛｸﾞﾗﾑの無断複製・配布を禁じます"), this);
     NoticeLabel2->setFont(notice);
     BottomLabel = bandLabel(QStringLiteral("BottomLabel"), QString(), this);
     setWindowState(Qt::WindowMaximized);

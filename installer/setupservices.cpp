@@ -27,14 +27,19 @@ QString UninstallerTitle() { return QStringLiteral("Kelbrinｱﾝｲﾝｽﾄｰ
 // sub-menu 口座振替 that names it by its file.
 install::LauncherEntry ProgramEntry(const std::string& target)
 {
-    return {kLinkName, "Kelbrin", "口座振替の請求データを作り、銀行の結果を読みます", target + kProgram, kIconName,
-            "", kWindowClass};
+    return {kLinkName, "Kelbrin",   "口座振替の請求データを作り、銀行の結果を読みます", target + kProgram, kIconName,
+            "",        kWindowClass};
 }
 
 install::LauncherEntry UninstallerEntry(const std::string& target)
 {
-    return {kUninstallLinkName, "Kelbrinのアンインストール", "Kelbrinをこのコンピュータから取り除きます",
-            target + kUninstaller, kIconName, "", ""};
+    return {kUninstallLinkName,
+            "Kelbrinのアンインストール",
+            "Kelbrinをこのコンピュータから取り除きます",
+            target + kUninstaller,
+            kIconName,
+            "",
+            ""};
 }
 
 install::MenuIcon KelbrinIcon()

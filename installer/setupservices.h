@@ -16,21 +16,21 @@ namespace kelbrin::setup {
 
 inline constexpr char kSection[] = "Tovane";
 inline constexpr char kInstallDirKey[] = "InstallDir";
-inline constexpr char kProgram[] = "Tovane";             // the program's file in the target
+inline constexpr char kProgram[] = "Tovane"; // the program's file in the target
 inline constexpr char kCompressedProgram[] = "Tovane.ex_";
 inline constexpr char kCodeTable[] = "BankCode.dat";
 inline constexpr char kCompressedCodeTable[] = "BankCode.da_";
-inline constexpr char kHolidayTable[] = "Holiday.dat";   // the public holidays
+inline constexpr char kHolidayTable[] = "Holiday.dat"; // the public holidays
 inline constexpr char kCompressedHolidayTable[] = "Holiday.da_";
-inline constexpr char kUninstaller[] = "Uninst";         // a copy of the setup, beside the program
+inline constexpr char kUninstaller[] = "Uninst"; // a copy of the setup, beside the program
 inline constexpr char kMenuFolder[] = "口座振替";
-inline constexpr char kLinkName[] = "Kelbrin";           // the entries' id, the program's desktop file name
+inline constexpr char kLinkName[] = "Kelbrin"; // the entries' id, the program's desktop file name
 inline constexpr char kUninstallLinkName[] = "Kelbrin-Uninst";
 inline constexpr char kIconName[] = "kelbrin";
-inline constexpr char kWindowClass[] = "Kelbrin";        // the program's application name
+inline constexpr char kWindowClass[] = "Kelbrin"; // the program's application name
 
-QString ApplicationTitle();   // "Kelbrinｲﾝｽﾄｰﾗ"
-QString UninstallerTitle();   // "Kelbrinｱﾝｲﾝｽﾄｰﾗ"
+QString ApplicationTitle(); // "Kelbrinｲﾝｽﾄｰﾗ"
+QString UninstallerTitle(); // "Kelbrinｱﾝｲﾝｽﾄｰﾗ"
 
 // The launcher entries of an installation in target (ending in '/'), the
 // icon they show, and the file names of the menu entries.

@@ -84,8 +84,7 @@ QString replaceQuestion(const std::string& target, const std::string& previous, 
 
 } // namespace
 
-TStartDlg::TStartDlg(QWidget* parent)
-    : TSizableForm(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+TStartDlg::TStartDlg(QWidget* parent) : TSizableForm(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("StartDlg"));
     setWindowTitle(QStringLiteral("ﾃﾞｨﾚｸﾄﾘ選択"));
@@ -180,8 +179,8 @@ void TStartDlg::OKBtnClick()
     }
     // The earlier installation, when it is another folder on a fixed medium.
     const std::string recorded = previousDir_.empty() ? std::string() : install::WithSlash(previousDir_);
-    const bool earlier = !withoutTrailingSlashes(previousDir_).empty() &&
-                         !install::SameDirectory(recorded, target) && !setup::IsOnRemovableMedium(recorded);
+    const bool earlier = !withoutTrailingSlashes(previousDir_).empty() && !install::SameDirectory(recorded, target) &&
+                         !setup::IsOnRemovableMedium(recorded);
     if (setup::KelbrinRunsIn(recorded) || setup::KelbrinRunsIn(target)) {
         errorBox(kRunningText);
         return;
@@ -194,7 +193,8 @@ void TStartDlg::OKBtnClick()
     const std::string previous = earlier ? recorded : std::string();
     if (earlier) {
         const std::vector<std::string> replaced = install::NamesThatWouldBeReplaced(previous, target);
-        if (!replaced.empty() && !Messages::question(this, replaceQuestion(target, previous, replaced), kQuestionCaption))
+        if (!replaced.empty() &&
+            !Messages::question(this, replaceQuestion(target, previous, replaced), kQuestionCaption))
             return;
     }
     runInstallation(source, target, previous);
@@ -267,9 +267,8 @@ void TStartDlg::runInstallation(const std::string& source, const std::string& ta
     bool written = install::WriteFileLike(programPath, program.bytes, source + setup::kCompressedProgram, &error) &&
                    install::MakeExecutable(programPath);
     changes.wrote(programPath, hadProgram);
-    for (const auto& [path, file, compressed] :
-         {std::tuple{tablePath, &table, setup::kCompressedCodeTable},
-          std::tuple{holidayPath, &holidays, setup::kCompressedHolidayTable}}) {
+    for (const auto& [path, file, compressed] : {std::tuple{tablePath, &table, setup::kCompressedCodeTable},
+                                                 std::tuple{holidayPath, &holidays, setup::kCompressedHolidayTable}}) {
         if (written && !fileExists(path)) {
             written = install::WriteFileLike(path, file->bytes, source + compressed, &error);
             changes.wrote(path, false);
@@ -301,8 +300,8 @@ void TStartDlg::runInstallation(const std::string& source, const std::string& ta
     const FolderService& folders = CurrentFolders();
     std::string desktopEntry;
     try {
-        desktopEntry = install::GetSpecialFolderPath(folders, SpecialFolder::DesktopDirectory) + setup::kLinkName +
-                       ".desktop";
+        desktopEntry =
+            install::GetSpecialFolderPath(folders, SpecialFolder::DesktopDirectory) + setup::kLinkName + ".desktop";
     } catch (const Error&) {
     }
     // A desktop icon of the earlier installation would start a program that
@@ -312,8 +311,7 @@ void TStartDlg::runInstallation(const std::string& source, const std::string& ta
     if (!previous.empty() && install::IsRegularFile(previous + setup::kProgram)) {
         const std::vector<install::FileFailure> left = install::RemoveInstallation(previous, false);
         if (!left.empty()) {
-            errorBox(QString::fromUtf8(previous + "の次のﾌｧｲﾙを削除できませんでした\r" +
-                                       install::FailureLines(left)));
+            errorBox(QString::fromUtf8(previous + "の次のﾌｧｲﾙを削除できませんでした\r" + install::FailureLines(left)));
         }
     }
 
@@ -329,7 +327,8 @@ void TStartDlg::runInstallation(const std::string& source, const std::string& ta
     }
     if (!grouped) {
         busy.release();
-        errorBox(QStringLiteral("Kelbrinのプログラムグループを作成できませんでした\rグループを作成してアイコンを登録して下さい"));
+        errorBox(QStringLiteral(
+            "Kelbrinのプログラムグループを作成できませんでした\rグループを作成してアイコンを登録して下さい"));
         done(mrNo);
         return;
     }

@@ -82,11 +82,12 @@ void UninstallKelbrin()
                                                "このまま続けてもいいですか？"),
                             kQuestionCaption))
         return;
-    const bool keepData = Messages::question(
-        nullptr,
-        QStringLiteral("ﾃﾞｰﾀﾌｧｲﾙ（請求先、会社、保存したﾃﾞｰﾀ、設定）を残しますか？\r"
-                       "はい: ") + where + QStringLiteral("にそのまま残します\rいいえ: ﾃﾞｰﾀﾌｧｲﾙも削除します"),
-        kQuestionCaption);
+    const bool keepData =
+        Messages::question(nullptr,
+                           QStringLiteral("ﾃﾞｰﾀﾌｧｲﾙ（請求先、会社、保存したﾃﾞｰﾀ、設定）を残しますか？\r"
+                                          "はい: ") +
+                               where + QStringLiteral("にそのまま残します\rいいえ: ﾃﾞｰﾀﾌｧｲﾙも削除します"),
+                           kQuestionCaption);
 
     // Held while the files go, so that no Kelbrin starts there meanwhile.
     PlatformInstanceLock lock;
@@ -97,11 +98,12 @@ void UninstallKelbrin()
 
     std::vector<install::FileFailure> failures;
     for (SpecialFolder id : {SpecialFolder::CommonPrograms, SpecialFolder::Programs})
-        append(failures, install::RemoveMenu(folders, id, setup::kMenuFolder, setup::MenuEntryNames(), setup::kIconName));
+        append(failures,
+               install::RemoveMenu(folders, id, setup::kMenuFolder, setup::MenuEntryNames(), setup::kIconName));
     const std::string program = dir + setup::kProgram;
     try {
-        const std::string desktop = install::GetSpecialFolderPath(folders, SpecialFolder::DesktopDirectory) +
-                                    setup::kLinkName + ".desktop";
+        const std::string desktop =
+            install::GetSpecialFolderPath(folders, SpecialFolder::DesktopDirectory) + setup::kLinkName + ".desktop";
         if (install::EntryStartsProgram(desktop, program))
             removeRecord(desktop, failures);
     } catch (const Error&) {
@@ -111,7 +113,8 @@ void UninstallKelbrin()
     removeRecord(records + "win.ini", failures);
 
     if (!failures.empty()) {
-        Messages::error(nullptr, QString::fromUtf8("次のﾌｧｲﾙを削除できませんでした\r" + install::FailureLines(failures)),
+        Messages::error(nullptr,
+                        QString::fromUtf8("次のﾌｧｲﾙを削除できませんでした\r" + install::FailureLines(failures)),
                         kErrorCaption);
     }
     if (keepData)

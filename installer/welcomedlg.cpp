@@ -32,7 +32,8 @@ TWelcomeDlg::TWelcomeDlg(QWidget* parent)
     SetupImage->setPixmap(style()->standardIcon(QStyle::SP_DriveCDIcon).pixmap(41, 41));
     place(SetupImage, 16, 16, 41, 41);
 
-    auto* welcome = textLabel(QStringLiteral("WelcomeLabel"), QStringLiteral("Kelbrinｾｯﾄｱｯﾌﾟﾌﾟﾛｸﾞﾗﾑへようこそ！"), this);
+    auto* welcome =
+        textLabel(QStringLiteral("WelcomeLabel"), QStringLiteral("Kelbrinｾｯﾄｱｯﾌﾟﾌﾟﾛｸﾞﾗﾑへようこそ！"), this);
     QFont bold = welcome->font();
     bold.setBold(true);
     welcome->setFont(bold);

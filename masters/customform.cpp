@@ -53,7 +53,7 @@ std::string dataNumber(int row) { return "#" + std::to_string(row); }
 // empty entry row, a sort, a load.
 class TCustomForm::RowWatch : public TStrColGridObserver {
 public:
-    explicit RowWatch(TCustomForm& form) : form_(form) {}
+    explicit RowWatch(TCustomForm& form) : form_(form) { }
     void currentCellChanged(int, int oldRow) override
     {
         if (form_.CurrentRow() != oldRow)
@@ -81,8 +81,7 @@ QString Count(std::size_t n) { return QString::fromStdString(FormatThousands(std
 } // namespace
 
 TCustomForm::TCustomForm(BankCodeSource* bankCodes, const GroupTable& groups, QWidget* parent)
-    : TSizableForm(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint |
-                               Qt::WindowCloseButtonHint),
+    : TSizableForm(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
       bank_(bankCodes), groups_(groups)
 {
     setObjectName(QStringLiteral("CustomForm"));
@@ -91,10 +90,11 @@ TCustomForm::TCustomForm(BankCodeSource* bankCodes, const GroupTable& groups, QW
 
     NewTitleLabel(this, QStringLiteral("★ 請求先の情報を登録します"), 8, 8, 644, 30);
 
-    CustomStrColGrid = NewRecordList(this, "CustomStrColGrid", kColumns, 2,
-                                     {QStringLiteral("ﾃﾞｰﾀ番号"), QStringLiteral("顧客番号"), QStringLiteral("預金者名"),
-                                      QStringLiteral("預金種目"), QStringLiteral("口座番号"), QStringLiteral("ご請求額")},
-                                     {}, [this](int row) { CustomStrColGridSelectCell(row); });
+    CustomStrColGrid =
+        NewRecordList(this, "CustomStrColGrid", kColumns, 2,
+                      {QStringLiteral("ﾃﾞｰﾀ番号"), QStringLiteral("顧客番号"), QStringLiteral("預金者名"),
+                       QStringLiteral("預金種目"), QStringLiteral("口座番号"), QStringLiteral("ご請求額")},
+                      {}, [this](int row) { CustomStrColGridSelectCell(row); });
     TStrColGrid& g = CustomStrColGrid->model();
     g.SetCell(0, 1, dataNumber(1));
     g.SetDefaultColCount(6);
@@ -224,12 +224,15 @@ void TCustomForm::BuildFactsArea()
     FactsGroupBox = new QGroupBox(QStringLiteral("請求の状態"), this);
     FactsGroupBox->setObjectName(QStringLiteral("FactsGroupBox"));
     place(FactsGroupBox, 8, 524, 644, 82);
-    auto label = [this](const QString& text, int x, int y, int w) { return PlaceCaption(FactsGroupBox, text, x, y, w); };
+    auto label = [this](const QString& text, int x, int y, int w) {
+        return PlaceCaption(FactsGroupBox, text, x, y, w);
+    };
 
     label(QStringLiteral("新規区分"), 8, 22, 70);
     ShinkiComboBox = new TComboBoxEx(FactsGroupBox);
     ShinkiComboBox->setObjectName(QStringLiteral("ShinkiComboBox"));
-    ShinkiComboBox->setToolTip(QStringLiteral("口座振替の依頼データで、初回の引落（新規）か口座の変更（変更）かを銀行に知らせます"));
+    ShinkiComboBox->setToolTip(
+        QStringLiteral("口座振替の依頼データで、初回の引落（新規）か口座の変更（変更）かを銀行に知らせます"));
     ShinkiComboBox->addItems(ShinkiItems());
     place(ShinkiComboBox, 78, 20, 84, 26);
     connect(ShinkiComboBox, &QComboBox::currentIndexChanged, this, [this](int index) { ShinkiComboBoxChange(index); });
@@ -244,16 +247,19 @@ void TCustomForm::BuildFactsArea()
     place(StopCheckBox, 178, 22, 58, 22);
     label(QStringLiteral("停止メモ"), 240, 22, 70);
     StopNoteEdit = NewInputEdit(FactsGroupBox, "StopNoteEdit", kStopNoteBytes, QString());
-    connect(StopNoteEdit, &QLineEdit::textChanged, this, [this](const QString& text) { InputEditChange(ufStopNote, text); });
+    connect(StopNoteEdit, &QLineEdit::textChanged, this,
+            [this](const QString& text) { InputEditChange(ufStopNote, text); });
     StopNoteEdit->OnReturn = [this](QObject*) { InputEditReturn(); };
     StopNoteEdit->OnDataChange = [this](QObject*) { InputEditDataChange(); };
     place(StopNoteEdit, 310, 20, 320, 26);
 
     label(QStringLiteral("請求月"), 8, 54, 70);
-    MonthsEdit = NewInputEdit(FactsGroupBox, "MonthsEdit", kMonthsBytes, QStringLiteral("請求する月を「,」で区切って（例: 1,4,7,10）。空欄は毎月"));
+    MonthsEdit = NewInputEdit(FactsGroupBox, "MonthsEdit", kMonthsBytes,
+                              QStringLiteral("請求する月を「,」で区切って（例: 1,4,7,10）。空欄は毎月"));
     MonthsEdit->setAttribute(Qt::WA_InputMethodEnabled, false);
     MonthsEdit->setBankCharacters(true);
-    connect(MonthsEdit, &QLineEdit::textChanged, this, [this](const QString& text) { InputEditChange(ufMonths, text); });
+    connect(MonthsEdit, &QLineEdit::textChanged, this,
+            [this](const QString& text) { InputEditChange(ufMonths, text); });
     MonthsEdit->OnReturn = [this](QObject*) { InputEditReturn(); };
     MonthsEdit->OnDataChange = [this](QObject*) { InputEditDataChange(); };
     place(MonthsEdit, 78, 52, 104, 26);
@@ -280,29 +286,29 @@ void TCustomForm::BuildFactsArea()
 
 void TCustomForm::BuildButtons()
 {
-    auto button = [this](TColorBitBtn*& b, const char* name, const QString& caption, const QString& hint, int x,
-                         int y, int w) {
+    auto button = [this](TColorBitBtn*& b, const char* name, const QString& caption, const QString& hint, int x, int y,
+                         int w) {
         b = NewColorBitBtn(this, name, caption, hint);
         place(b, x, y, w, 32);
     };
     PlaceNavigationButtons(this, 8, 612, 70, 72);
     button(SortBitBtn, "SortBitBtn", QStringLiteral("並替(&T)…"), QStringLiteral("請求先マスタを並替えします"), 460,
            612, 94);
-    button(PrintBitBtn, "PrintBitBtn", QStringLiteral("印刷(&P)…"), QStringLiteral("請求先マスタを印刷します"), 558, 612,
-           94);
+    button(PrintBitBtn, "PrintBitBtn", QStringLiteral("印刷(&P)…"), QStringLiteral("請求先マスタを印刷します"), 558,
+           612, 94);
     button(RegistBitBtn, "RegistBitBtn", QStringLiteral("登録(&R)"),
            QStringLiteral("変更した請求先マスタを一括して更新します"), 8, 646, 90);
     button(CancelBitBtn, "CancelBitBtn", QStringLiteral("取消(&C)"), QStringLiteral("登録以降の入力を取消します"), 100,
            646, 90);
-    button(DeleteBitBtn, "DeleteBitBtn", QStringLiteral("削除(&D)"), QStringLiteral("選択している請求先データを削除します"),
-           192, 646, 90);
+    button(DeleteBitBtn, "DeleteBitBtn", QStringLiteral("削除(&D)"),
+           QStringLiteral("選択している請求先データを削除します"), 192, 646, 90);
     button(CsvImportBitBtn, "CsvImportBitBtn", QStringLiteral("CSV取込(&I)…"),
            QStringLiteral("CSVファイルから請求先を取り込みます"), 362, 646, 94);
     button(CsvExportBitBtn, "CsvExportBitBtn", QStringLiteral("CSV出力(&O)…"),
            QStringLiteral("請求先の一覧をCSVファイルに書き出します"), 460, 646, 94);
     button(CloseBitBtn, "CloseBitBtn", QStringLiteral("入力終了(&E)"), QString(), 558, 646, 94);
-    button(HistoryBitBtn, "HistoryBitBtn", QStringLiteral("履歴(&Y)…"), QStringLiteral("この請求先の振替結果の履歴を表示します"),
-           362, 612, 94);
+    button(HistoryBitBtn, "HistoryBitBtn", QStringLiteral("履歴(&Y)…"),
+           QStringLiteral("この請求先の振替結果の履歴を表示します"), 362, 612, 94);
     ConnectCommand(HistoryBitBtn, [this] { HistoryBitBtnClick(); });
     ConnectCommand(SortBitBtn, [this] { SortBitBtnClick(); });
     ConnectCommand(PrintBitBtn, [this] { PrintBitBtnClick(); });
@@ -317,13 +323,13 @@ void TCustomForm::BuildButtons()
     // in the window, so that Tab goes on from them to the next field: the
     // list before the fields, 一覧 and ゆうちょ after the bank code, the group
     // boxes after the amount.
-    SetTabChain({CustomStrColGrid, CustomNoEdit, AccountNameEdit, BankEdit, BankCodeEdit, BankCodeBitBtn, YuchoBitBtn,
-                 ShitenEdit, ShitenCodeEdit, ShubetsuComboBox, AccountEdit, SeikyuuEdit, CheckBoxEx[0], CheckBoxEx[1],
-                 CheckBoxEx[2], CheckBoxEx[3], CheckBoxEx[4], CheckBoxEx[5], CheckBoxEx[6], CheckBoxEx[7],
-                 CheckBoxEx[8], CheckBoxEx[9], ShinkiComboBox, StopCheckBox, StopNoteEdit, MonthsEdit, CarryEdit,
-                 CheckClearBitBtn, RegistBitBtn, CancelBitBtn, DeleteBitBtn, CloseBitBtn, FirstBitBtn,
-                 PriorBitBtn, NextBitBtn, LastBitBtn, SortBitBtn, PrintBitBtn, CsvImportBitBtn, CsvExportBitBtn,
-                 HistoryBitBtn});
+    SetTabChain({CustomStrColGrid, CustomNoEdit,  AccountNameEdit, BankEdit,         BankCodeEdit,   BankCodeBitBtn,
+                 YuchoBitBtn,      ShitenEdit,    ShitenCodeEdit,  ShubetsuComboBox, AccountEdit,    SeikyuuEdit,
+                 CheckBoxEx[0],    CheckBoxEx[1], CheckBoxEx[2],   CheckBoxEx[3],    CheckBoxEx[4],  CheckBoxEx[5],
+                 CheckBoxEx[6],    CheckBoxEx[7], CheckBoxEx[8],   CheckBoxEx[9],    ShinkiComboBox, StopCheckBox,
+                 StopNoteEdit,     MonthsEdit,    CarryEdit,       CheckClearBitBtn, RegistBitBtn,   CancelBitBtn,
+                 DeleteBitBtn,     CloseBitBtn,   FirstBitBtn,     PriorBitBtn,      NextBitBtn,     LastBitBtn,
+                 SortBitBtn,       PrintBitBtn,   CsvImportBitBtn, CsvExportBitBtn,  HistoryBitBtn});
 }
 
 void TCustomForm::FormCreate(const GroupTable& groups)
@@ -403,7 +409,8 @@ void TCustomForm::TellDamagedFacts()
         ReadCustomerFacts(fields, &problems);
         for (const FactProblem& p : problems) {
             if (lines.size() < 20)
-                lines << CustomerPlace(std::size_t(r - g.FixedRows() + 1), fields[ufCustomNo]) + QStringLiteral(": ") + p.message;
+                lines << CustomerPlace(std::size_t(r - g.FixedRows() + 1), fields[ufCustomNo]) + QStringLiteral(": ") +
+                             p.message;
             ++count;
         }
     }
@@ -411,9 +418,9 @@ void TCustomForm::TellDamagedFacts()
         return;
     if (count > std::size_t(lines.size()))
         lines << QStringLiteral("ほか%1件").arg(count - std::size_t(lines.size()));
-    ShowMessageList(this,
-                    QStringLiteral("請求先マスタの状態に正しくない値が%1件あります。その値は使わずに扱います。").arg(count),
-                    lines);
+    ShowMessageList(
+        this, QStringLiteral("請求先マスタの状態に正しくない値が%1件あります。その値は使わずに扱います。").arg(count),
+        lines);
 }
 
 bool TCustomForm::SaveMaster()
@@ -450,7 +457,8 @@ void TCustomForm::ShowRecord(int row)
     ShubetsuComboBox->setRememberedText(ShubetsuComboBox->currentText());
     for (int n = 1; n <= kGroupCount; ++n)
         CheckBoxEx[std::size_t(n - 1)]->setChecked(!g.CellText(ufGroup1 + n - 1, row).empty());
-    for (const auto& [e, c] : {std::pair<TEditEx*, int>{StopNoteEdit, ufStopNote}, {MonthsEdit, ufMonths}, {CarryEdit, ufCarry}}) {
+    for (const auto& [e, c] :
+         {std::pair<TEditEx*, int>{StopNoteEdit, ufStopNote}, {MonthsEdit, ufMonths}, {CarryEdit, ufCarry}}) {
         e->setText(text(c));
         e->setRememberedText(e->text());
     }
@@ -480,7 +488,9 @@ void TCustomForm::ShowFacts(int row)
     ShinkiComboBox->setRememberedText(ShinkiComboBox->currentText());
     StopCheckBox->setChecked(f.stopped);
     CheckLabel->setText(f.NeedsCheck() ? QStringLiteral("要確認: ") + CheckMarkText(f) : QString());
-    CheckLabel->setToolTip(f.NeedsCheck() ? QStringLiteral("この請求先は抽出しません。口座を確かめて「確認済」を押してください") : QString());
+    CheckLabel->setToolTip(f.NeedsCheck()
+                               ? QStringLiteral("この請求先は抽出しません。口座を確かめて「確認済」を押してください")
+                               : QString());
     CheckClearBitBtn->setEnabled(!g.CellText(ufCheckCode, row).empty());
     loading_ = wasLoading;
 }
@@ -494,10 +504,7 @@ void TCustomForm::SetModified(bool on)
     PrintBitBtn->setEnabled(!on);
 }
 
-void TCustomForm::RefreshModified()
-{
-    SetModified(changes_.Differs());
-}
+void TCustomForm::RefreshModified() { SetModified(changes_.Differs()); }
 
 void TCustomForm::ListReordered(bool rowsMoved)
 {
@@ -707,17 +714,28 @@ void TCustomForm::YuchoBitBtnClick()
 QWidget* TCustomForm::FieldOfColumn(int column) const
 {
     switch (column) {
-    case ufCustomNo: return CustomNoEdit;
-    case ufAccountName: return AccountNameEdit;
-    case ufShubetsu: return ShubetsuComboBox;
-    case ufAccount: return AccountEdit;
-    case ufSeikyuu: return SeikyuuEdit;
-    case ufBank: return BankEdit;
-    case ufBankCode: return BankCodeEdit;
-    case ufShiten: return ShitenEdit;
-    case ufShitenCode: return ShitenCodeEdit;
-    case ufMonths: return MonthsEdit;
-    case ufCarry: return CarryEdit;
+    case ufCustomNo:
+        return CustomNoEdit;
+    case ufAccountName:
+        return AccountNameEdit;
+    case ufShubetsu:
+        return ShubetsuComboBox;
+    case ufAccount:
+        return AccountEdit;
+    case ufSeikyuu:
+        return SeikyuuEdit;
+    case ufBank:
+        return BankEdit;
+    case ufBankCode:
+        return BankCodeEdit;
+    case ufShiten:
+        return ShitenEdit;
+    case ufShitenCode:
+        return ShitenCodeEdit;
+    case ufMonths:
+        return MonthsEdit;
+    case ufCarry:
+        return CarryEdit;
     }
     return CustomNoEdit;
 }
@@ -768,7 +786,8 @@ void TCustomForm::RegistBitBtnClick()
 
 void TCustomForm::CancelBitBtnClick()
 {
-    if (modified_ && !Messages::question(this, QStringLiteral("入力した請求先マスタデータを全て取消します。いいですか？")))
+    if (modified_ &&
+        !Messages::question(this, QStringLiteral("入力した請求先マスタデータを全て取消します。いいですか？")))
         return;
     {
         BusyCursor busy;
@@ -812,7 +831,8 @@ void TCustomForm::SortBitBtnClick()
     CommitFields();
     DropEmptyLastRow();
     UpdateNavigation(CurrentRow());
-    TSortForm sort(Grid(), groups_, [this](bool rowsMoved) { ListReordered(rowsMoved); }, this);
+    TSortForm sort(
+        Grid(), groups_, [this](bool rowsMoved) { ListReordered(rowsMoved); }, this);
     sort.exec();
 }
 
@@ -840,14 +860,16 @@ void TCustomForm::CsvExportBitBtnClick()
     const TStrColGrid& g = Grid();
     const int count = CustomerCount();
     const bool written = WriteCsvFile(this, choice->path, [&] {
-        const std::string text = CustomerCsvText(std::size_t(count), [&g](std::size_t row, std::vector<std::string_view>& fields) {
-            g.RowTexts(g.FixedRows() + int(row) - 1, fields);
-        });
+        const std::string text =
+            CustomerCsvText(std::size_t(count), [&g](std::size_t row, std::vector<std::string_view>& fields) {
+                g.RowTexts(g.FixedRows() + int(row) - 1, fields);
+            });
         return EncodeCsv(text, choice->encoding);
     });
     if (!written)
         return;
-    Messages::information(this, QStringLiteral("請求先%1件をCSVファイルに書き出しました").arg(Count(std::size_t(count))));
+    Messages::information(this,
+                          QStringLiteral("請求先%1件をCSVファイルに書き出しました").arg(Count(std::size_t(count))));
 }
 
 void TCustomForm::HistoryBitBtnClick()
@@ -893,11 +915,14 @@ void TCustomForm::CsvImportBitBtnClick()
         return;
     bool replace = false;
     if (customers > 0) {
-        if (!Messages::question(this, QStringLiteral("CSVファイルの請求先%1件を、一覧の%2件の後に追加します。いいですか？\r"
-                                                     "「いいえ」を選ぶと、一覧を置き換えるかをお尋ねします。")
-                                          .arg(Count(read.count), Count(std::size_t(customers))))) {
-            if (!Messages::question(this, QStringLiteral("一覧の請求先%1件を全て消して、CSVファイルの請求先%2件に置き換えます。いいですか？")
-                                              .arg(Count(std::size_t(customers)), Count(read.count))))
+        if (!Messages::question(this,
+                                QStringLiteral("CSVファイルの請求先%1件を、一覧の%2件の後に追加します。いいですか？\r"
+                                               "「いいえ」を選ぶと、一覧を置き換えるかをお尋ねします。")
+                                    .arg(Count(read.count), Count(std::size_t(customers))))) {
+            if (!Messages::question(
+                    this,
+                    QStringLiteral("一覧の請求先%1件を全て消して、CSVファイルの請求先%2件に置き換えます。いいですか？")
+                        .arg(Count(std::size_t(customers)), Count(read.count))))
                 return;
             replace = true;
         } else if (std::size_t(customers) + read.count > kMaxCustomerRows) {
@@ -912,7 +937,8 @@ void TCustomForm::CsvImportBitBtnClick()
         BusyCursor busy;
         std::string list;
         if (replace) {
-            list = ReadCustomerCsv(bytes, choice->encoding, 1, kMaxCustomerRows, YuchoBranchesOf(bank_.Table())).records;
+            list =
+                ReadCustomerCsv(bytes, choice->encoding, 1, kMaxCustomerRows, YuchoBranchesOf(bank_.Table())).records;
         } else if (customers > 0) {
             DropEmptyLastRow();
             list = g.SaveToBytes(true);
@@ -937,8 +963,9 @@ void TCustomForm::CsvImportBitBtnClick()
 
 bool TCustomForm::FormCloseQuery()
 {
-    return CloseUnlessModified(this, [this] { return modified_; },
-                               QStringLiteral("請求先データが変更されています。登録か取消の操作をしてください"));
+    return CloseUnlessModified(
+        this, [this] { return modified_; },
+        QStringLiteral("請求先データが変更されています。登録か取消の操作をしてください"));
 }
 
 } // namespace kelbrin

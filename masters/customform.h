@@ -87,9 +87,9 @@ public:
     TComboBoxEx* ShinkiComboBox = nullptr; // "新規", "変更", "その他"
     TCheckBoxEx* StopCheckBox = nullptr;
     TEditEx* StopNoteEdit = nullptr;
-    TEditEx* MonthsEdit = nullptr; // 請求月
-    TEditEx* CarryEdit = nullptr;  // 前月繰越
-    TLabelEx* CheckLabel = nullptr; // "要確認: 預金取引無（2027/01/27）"
+    TEditEx* MonthsEdit = nullptr;            // 請求月
+    TEditEx* CarryEdit = nullptr;             // 前月繰越
+    TLabelEx* CheckLabel = nullptr;           // "要確認: 預金取引無（2027/01/27）"
     TColorBitBtn* CheckClearBitBtn = nullptr; // "確認済": clears the 要確認 mark
     TPanelEx* StatusPanel = nullptr;
 

@@ -69,8 +69,8 @@ bool PickBankCode(BankCodeSource* bankCodes, const BankFields& fields)
         return false;
     const std::optional<BankBranch> chosen = bankCodes->ChooseBankBranch();
     // The empty row of a table without entries chooses nothing.
-    if (!chosen || (chosen->Bank.empty() && chosen->BankCode.empty() && chosen->Shiten.empty() &&
-                    chosen->ShitenCode.empty()))
+    if (!chosen ||
+        (chosen->Bank.empty() && chosen->BankCode.empty() && chosen->Shiten.empty() && chosen->ShitenCode.empty()))
         return false;
     SetBankFields(fields, *chosen);
     return true;

@@ -82,8 +82,7 @@ void FocusNextButtonOr(TColorBitBtn* next, QWidget* firstField)
 }
 
 PlacedBankFields PlaceBankFields(QWidget* panel, int y, const BankColumns& columns, const MakeInputEdit& makeEdit,
-                                 int listX, int listY, std::function<void()> changed,
-                                 std::function<void()> listClicked)
+                                 int listX, int listY, std::function<void()> changed, std::function<void()> listClicked)
 {
     PlacedBankFields placed;
     BankFields& f = placed.fields;

@@ -55,8 +55,7 @@ struct NavigationHandlers {
 // 先頭(&F), 前(&B), 次(&N) and 最終(&L) in a row from (x, y), each `width`
 // wide and `step` from the one before; 前 and 次 repeat while held. Each
 // press counts what is typed first (ConnectCommand).
-NavigationButtons NewNavigationButtons(QWidget* form, int x, int y, int width, int step,
-                                       NavigationHandlers handlers);
+NavigationButtons NewNavigationButtons(QWidget* form, int x, int y, int width, int step, NavigationHandlers handlers);
 
 // The navigation buttons of an editor that names them and their handlers as
 // the company and customer editors do (FirstBitBtn … LastBitBtn,
@@ -116,7 +115,7 @@ PlacedBankFields PlaceBankFields(QWidget* panel, int y, const BankColumns& colum
 // table when a bank field was changed since the record was shown.
 class BankLearning {
 public:
-    explicit BankLearning(BankCodeSource* table) : table_(table) {}
+    explicit BankLearning(BankCodeSource* table) : table_(table) { }
     BankCodeSource* Table() const { return table_; }
     // A bank field was left changed.
     void Changed() { changed_ = true; }

@@ -19,7 +19,7 @@ namespace kelbrin {
 // updates whether the names differ from what is registered.
 class TGroupForm::NameWatch : public TStrColGridObserver {
 public:
-    explicit NameWatch(TGroupForm& form) : form_(form) {}
+    explicit NameWatch(TGroupForm& form) : form_(form) { }
     void cellChanged(int, int) override { form_.RefreshModified(); }
     void structureChanged() override { form_.RefreshModified(); }
 

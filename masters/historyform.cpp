@@ -14,8 +14,8 @@
 namespace kelbrin {
 
 THistoryForm::THistoryForm(const HistoryCustomer& customer, const std::string& name, QWidget* parent)
-    : TSizableForm(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      customer_(customer), grid_(kHistoryColumns, 2, 0, 1)
+    : TSizableForm(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), customer_(customer),
+      grid_(kHistoryColumns, 2, 0, 1)
 {
     setObjectName(QStringLiteral("HistoryForm"));
     setWindowTitle(QStringLiteral("振替履歴"));
@@ -113,8 +113,9 @@ void THistoryForm::Fill()
     std::size_t failed = 0;
     for (const HistoryRecord& r : records_)
         failed += r.Failed();
-    StatusLabel->setText(records_.empty() ? QStringLiteral("この請求先の履歴はありません")
-                                          : QStringLiteral("%1件（うち振替不可%2件）").arg(records_.size()).arg(failed));
+    StatusLabel->setText(records_.empty()
+                             ? QStringLiteral("この請求先の履歴はありません")
+                             : QStringLiteral("%1件（うち振替不可%2件）").arg(records_.size()).arg(failed));
 }
 
 void THistoryForm::CsvBitBtnClick()

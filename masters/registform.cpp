@@ -15,7 +15,6 @@
 
 #include <QApplication>
 
-
 namespace kelbrin {
 
 namespace {
@@ -39,9 +38,9 @@ TRegistForm::TRegistForm(BankCodeSource* bankCodes, QWidget* parent)
     for (int slot = 1; slot <= kCompanySlotCount; ++slot)
         rows.push_back("#" + std::to_string(slot));
     RegistStrColGrid = NewRecordList(this, "RegistStrColGrid", kColumns, kCompanySlotCount + 1,
-                                     {QStringLiteral("ﾃﾞｰﾀ番号"), QStringLiteral("依頼人ｺｰﾄﾞ"), QStringLiteral("銀行名"),
-                                      QStringLiteral("支店名"), QStringLiteral("種目"), QStringLiteral("口座番号"),
-                                      QStringLiteral("▽")},
+                                     {QStringLiteral("ﾃﾞｰﾀ番号"), QStringLiteral("依頼人ｺｰﾄﾞ"),
+                                      QStringLiteral("銀行名"), QStringLiteral("支店名"), QStringLiteral("種目"),
+                                      QStringLiteral("口座番号"), QStringLiteral("▽")},
                                      rows, [this](int row) { RegistStrColGridSelectCell(row); });
     TStrColGrid& g = RegistStrColGrid->model();
     g.SetDefaultColCount(kColumns);
@@ -59,9 +58,7 @@ TRegistForm::TRegistForm(BankCodeSource* bankCodes, QWidget* parent)
     FormCreate();
 }
 
-TRegistForm::~TRegistForm()
-{
-}
+TRegistForm::~TRegistForm() { }
 
 TEditEx* TRegistForm::addEdit(QWidget* parent, const char* name, int column, int maxBytes, const QString& hint)
 {
@@ -152,13 +149,13 @@ void TRegistForm::BuildButtons()
         place(b, x, 396, w, 32);
     };
     PlaceNavigationButtons(this, 8, 396, 66, 68);
-    button(RegistBitBtn, "RegistBitBtn", QStringLiteral("登録(&R)"), QStringLiteral("変更した貴社データを一括して更新します"),
-           290, 82);
+    button(RegistBitBtn, "RegistBitBtn", QStringLiteral("登録(&R)"),
+           QStringLiteral("変更した貴社データを一括して更新します"), 290, 82);
     button(CancelBitBtn, "CancelBitBtn", QStringLiteral("取消(&C)"), QStringLiteral("登録以降の入力を取消します"), 374,
            82);
     button(CloseBitBtn, "CloseBitBtn", QStringLiteral("入力終了(&E)"), QString(), 462, 88);
-    button(SelectBitBtn, "SelectBitBtn", QStringLiteral("選択(&S)"), QStringLiteral("ハイライトしているデータを設定します"),
-           552, 80);
+    button(SelectBitBtn, "SelectBitBtn", QStringLiteral("選択(&S)"),
+           QStringLiteral("ハイライトしているデータを設定します"), 552, 80);
     ConnectCommand(RegistBitBtn, [this] { RegistBitBtnClick(); });
     ConnectCommand(CancelBitBtn, [this] { CancelBitBtnClick(); });
     ConnectCommand(CloseBitBtn, [this] { CloseBitBtnClick(); });
@@ -260,8 +257,8 @@ void TRegistForm::ShowRecord(int slot)
     const QString file = text(ccFileName);
     FileEdit->setText(file.isEmpty() ? QString::fromLatin1(kDefaultFloppyName) : file);
     // The fields now show this slot: leaving one unchanged is no edit.
-    for (TEditEx* e : {IraiCodeEdit, IraiNameEdit, BankEdit, BankCodeEdit, ShitenEdit, ShitenCodeEdit, AccountEdit,
-                       FileEdit})
+    for (TEditEx* e :
+         {IraiCodeEdit, IraiNameEdit, BankEdit, BankCodeEdit, ShitenEdit, ShitenCodeEdit, AccountEdit, FileEdit})
         e->setRememberedText(e->text());
     ShubetsuComboBox->setRememberedText(ShubetsuComboBox->currentText());
     loading_ = false;
@@ -387,15 +384,24 @@ BankFields TRegistForm::bankFields() const { return {BankEdit, BankCodeEdit, Shi
 QWidget* TRegistForm::FieldOfColumn(int column) const
 {
     switch (column) {
-    case ccIraiCode: return IraiCodeEdit;
-    case ccBank: return BankEdit;
-    case ccShiten: return ShitenEdit;
-    case ccShubetsu: return ShubetsuComboBox;
-    case ccAccount: return AccountEdit;
-    case ccFileName: return FileEdit;
-    case ccIraiName: return IraiNameEdit;
-    case ccBankCode: return BankCodeEdit;
-    case ccShitenCode: return ShitenCodeEdit;
+    case ccIraiCode:
+        return IraiCodeEdit;
+    case ccBank:
+        return BankEdit;
+    case ccShiten:
+        return ShitenEdit;
+    case ccShubetsu:
+        return ShubetsuComboBox;
+    case ccAccount:
+        return AccountEdit;
+    case ccFileName:
+        return FileEdit;
+    case ccIraiName:
+        return IraiNameEdit;
+    case ccBankCode:
+        return BankCodeEdit;
+    case ccShitenCode:
+        return ShitenCodeEdit;
     }
     return IraiCodeEdit;
 }
@@ -433,7 +439,8 @@ void TRegistForm::RegistBitBtnClick()
 
 void TRegistForm::CancelBitBtnClick()
 {
-    if (modified_ && !Messages::question(this, QStringLiteral("入力した貴社マスタデータを全て取消します。いいですか？")))
+    if (modified_ &&
+        !Messages::question(this, QStringLiteral("入力した貴社マスタデータを全て取消します。いいですか？")))
         return;
     // When the file cannot be read again, the edits stay and still count as
     // changes: they are not what the file holds.
@@ -468,8 +475,9 @@ void TRegistForm::SelectBitBtnClick()
 
 bool TRegistForm::FormCloseQuery()
 {
-    return CloseUnlessModified(this, [this] { return modified_; },
-                               QStringLiteral("貴社マスタデータが変更されています。登録か取消の操作をしてください"));
+    return CloseUnlessModified(
+        this, [this] { return modified_; },
+        QStringLiteral("貴社マスタデータが変更されています。登録か取消の操作をしてください"));
 }
 
 void TRegistForm::SetSelectMode(const CompanyRecord& current)

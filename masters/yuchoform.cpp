@@ -100,8 +100,9 @@ void TYuchoForm::OkBitBtnClick()
     // A check digit that disagrees is most likely a slip of the keys; the
     // user may know the account to be right all the same.
     if (!c.checkDigitAgrees &&
-        !Messages::question(this, QStringLiteral("記号・番号の検査数字が合いません。\r記号か番号の打ち間違いかもしれません。\r"
-                                                 "このまま使いますか？"))) {
+        !Messages::question(
+            this, QStringLiteral("記号・番号の検査数字が合いません。\r記号か番号の打ち間違いかもしれません。\r"
+                                 "このまま使いますか？"))) {
         KigouEdit->setFocus(Qt::OtherFocusReason);
         KigouEdit->selectAll();
         return;

@@ -32,9 +32,6 @@ BeepCounter::BeepCounter()
     previous_ = SetBeepHandler([this] { ++count_; });
 }
 
-BeepCounter::~BeepCounter()
-{
-    SetBeepHandler(std::move(previous_));
-}
+BeepCounter::~BeepCounter() { SetBeepHandler(std::move(previous_)); }
 
 } // namespace kelbrin

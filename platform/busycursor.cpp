@@ -13,10 +13,7 @@ BusyCursor::BusyCursor()
     }
 }
 
-BusyCursor::~BusyCursor()
-{
-    release();
-}
+BusyCursor::~BusyCursor() { release(); }
 
 void BusyCursor::release()
 {

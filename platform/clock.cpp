@@ -11,10 +11,7 @@ FixedClock*& installed()
 
 } // namespace
 
-FixedClock::FixedClock(const QDateTime& now) : now_(now), previous_(installed())
-{
-    installed() = this;
-}
+FixedClock::FixedClock(const QDateTime& now) : now_(now), previous_(installed()) { installed() = this; }
 
 FixedClock::~FixedClock() { installed() = previous_; }
 

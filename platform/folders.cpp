@@ -221,7 +221,7 @@ DataFolderChoice LinuxFolders::dataFolder(const std::string& programFolder) cons
 
 // ---------------------------------------------------------------------------------
 
-FakeFolders::FakeFolders() : previous_(InstallFolders(this)) {}
+FakeFolders::FakeFolders() : previous_(InstallFolders(this)) { }
 
 FakeFolders::~FakeFolders() { InstallFolders(previous_); }
 

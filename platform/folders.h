@@ -67,7 +67,7 @@ public:
     // Installs itself while the returned guard lives (for tests).
     class Installed {
     public:
-        explicit Installed(LinuxFolders& folders) : previous_(InstallFolders(&folders)) {}
+        explicit Installed(LinuxFolders& folders) : previous_(InstallFolders(&folders)) { }
         ~Installed() { InstallFolders(previous_); }
         Installed(const Installed&) = delete;
         Installed& operator=(const Installed&) = delete;
@@ -99,10 +99,10 @@ public:
 
     std::string home = "/home/user/";
     std::string settings = "/home/user/.config/Kelbrin/";
-    std::string programs, commonPrograms, desktop;     // "" for none
-    std::string mergeDirectory, directoryEntries;      // for every programs folder
-    DataFolderChoice data;                             // whatever the program's folder
-    mutable std::vector<std::string> askedForData;     // the program folders asked about
+    std::string programs, commonPrograms, desktop; // "" for none
+    std::string mergeDirectory, directoryEntries;  // for every programs folder
+    DataFolderChoice data;                         // whatever the program's folder
+    mutable std::vector<std::string> askedForData; // the program folders asked about
 
     std::string homeDirectory() const override { return home; }
     std::string settingsDirectory() const override { return settings; }

@@ -33,7 +33,7 @@ std::string lockPath(const std::string& folder)
 // A write lock over the whole file.
 struct flock wholeFile()
 {
-    struct flock fl {};
+    struct flock fl { };
     fl.l_type = F_WRLCK;
     fl.l_whence = SEEK_SET;
     fl.l_start = 0;
@@ -97,7 +97,7 @@ FolderLock PlatformInstanceLock::tryLock(const std::string& folder)
         // can still be seen.
         return IsHeld(folder) ? FolderLock::Busy : FolderLock::Unavailable;
     }
-    struct stat st {};
+    struct stat st { };
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return FolderLock::Unavailable;
@@ -125,10 +125,7 @@ bool PlatformInstanceLock::IsHeld(const std::string& folder)
 
 // ---------------------------------------------------------------------------
 
-FakeInstanceLock::FakeInstanceLock(FolderLock result) : result(result)
-{
-    previous_ = InstallInstanceLock(this);
-}
+FakeInstanceLock::FakeInstanceLock(FolderLock result) : result(result) { previous_ = InstallInstanceLock(this); }
 
 FakeInstanceLock::~FakeInstanceLock() { InstallInstanceLock(previous_); }
 

@@ -31,10 +31,7 @@ std::vector<QWidget*> imeTargets(QWidget* widget)
     return out;
 }
 
-bool holdsFocus(QWidget* w)
-{
-    return w->hasFocus() || (QApplication::focusWidget() == w);
-}
+bool holdsFocus(QWidget* w) { return w->hasFocus() || (QApplication::focusWidget() == w); }
 
 } // namespace
 
@@ -66,17 +63,11 @@ void CloseInputMethod(QWidget* widget)
         CurrentKeyboard().closeInputMethod(widget);
 }
 
-bool PlatformKeyboard::available(Key) const
-{
-    return false;
-}
+bool PlatformKeyboard::available(Key) const { return false; }
 
-bool PlatformKeyboard::keyState(Key)
-{
-    return false;
-}
+bool PlatformKeyboard::keyState(Key) { return false; }
 
-void PlatformKeyboard::pressAndRelease(Key) {}
+void PlatformKeyboard::pressAndRelease(Key) { }
 
 ImeState PlatformKeyboard::inputMethodState(QWidget* widget)
 {
@@ -123,25 +114,13 @@ void PlatformKeyboard::closeInputMethod(QWidget* widget)
 
 // ---------------------------------------------------------------------------
 
-FakeKeyboard::FakeKeyboard()
-{
-    previous_ = InstallKeyboard(this);
-}
+FakeKeyboard::FakeKeyboard() { previous_ = InstallKeyboard(this); }
 
-FakeKeyboard::~FakeKeyboard()
-{
-    InstallKeyboard(previous_);
-}
+FakeKeyboard::~FakeKeyboard() { InstallKeyboard(previous_); }
 
-void FakeKeyboard::userSetsInputMethod(QWidget* widget, ImeState state)
-{
-    ime_[widget] = state;
-}
+void FakeKeyboard::userSetsInputMethod(QWidget* widget, ImeState state) { ime_[widget] = state; }
 
-ImeState FakeKeyboard::stateOf(QWidget* widget) const
-{
-    return ime_.value(widget, initialInputMethod);
-}
+ImeState FakeKeyboard::stateOf(QWidget* widget) const { return ime_.value(widget, initialInputMethod); }
 
 void FakeKeyboard::clearLog()
 {
@@ -149,15 +128,9 @@ void FakeKeyboard::clearLog()
     closings.clear();
 }
 
-bool FakeKeyboard::available(Key) const
-{
-    return kanaAvailable;
-}
+bool FakeKeyboard::available(Key) const { return kanaAvailable; }
 
-bool FakeKeyboard::keyState(Key key)
-{
-    return available(key) && kanaLock;
-}
+bool FakeKeyboard::keyState(Key key) { return available(key) && kanaLock; }
 
 void FakeKeyboard::pressAndRelease(Key key)
 {
@@ -167,10 +140,7 @@ void FakeKeyboard::pressAndRelease(Key key)
     kanaLock = !kanaLock;
 }
 
-ImeState FakeKeyboard::inputMethodState(QWidget* widget)
-{
-    return widget ? stateOf(widget) : ImeState::DontCare;
-}
+ImeState FakeKeyboard::inputMethodState(QWidget* widget) { return widget ? stateOf(widget) : ImeState::DontCare; }
 
 void FakeKeyboard::setInputMethodState(QWidget* widget, ImeState state)
 {

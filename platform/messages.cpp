@@ -30,9 +30,7 @@ QString& captionStore()
 
 bool ask(QWidget* parent, MessageKind kind, const QString& text, const QString& caption)
 {
-    return CurrentMessageService().show(parent, kind,
-                                        caption.isEmpty() ? Messages::defaultCaption() : caption,
-                                        text);
+    return CurrentMessageService().show(parent, kind, caption.isEmpty() ? Messages::defaultCaption() : caption, text);
 }
 
 } // namespace
@@ -125,8 +123,7 @@ Answer QtMessageService::showChoice(QWidget* parent, MessageKind kind, const QSt
     return box.clickedButton() == no ? Answer::No : Answer::Cancel;
 }
 
-bool QtMessageService::show(QWidget* parent, MessageKind kind, const QString& caption,
-                            const QString& text)
+bool QtMessageService::show(QWidget* parent, MessageKind kind, const QString& caption, const QString& text)
 {
     if (!parent)
         parent = QApplication::activeWindow();
@@ -159,15 +156,9 @@ bool QtMessageService::show(QWidget* parent, MessageKind kind, const QString& ca
     return true;
 }
 
-QStringList ScriptedMessages::Shown::lines() const
-{
-    return Messages::displayText(text).split(QLatin1Char('\n'));
-}
+QStringList ScriptedMessages::Shown::lines() const { return Messages::displayText(text).split(QLatin1Char('\n')); }
 
-ScriptedMessages::ScriptedMessages()
-{
-    previous_ = InstallMessageService(this);
-}
+ScriptedMessages::ScriptedMessages() { previous_ = InstallMessageService(this); }
 
 namespace {
 ScriptedMessages::Reporter strictReporter = nullptr;
@@ -212,7 +203,8 @@ QString ScriptedMessages::shownTexts() const
         return QStringLiteral("(none)");
     QStringList texts;
     for (const Shown& s : shown_)
-        texts << QStringLiteral("  '%1'").arg(Messages::displayText(s.text).replace(QLatin1Char('\n'), QStringLiteral(" / ")));
+        texts << QStringLiteral("  '%1'").arg(
+            Messages::displayText(s.text).replace(QLatin1Char('\n'), QStringLiteral(" / ")));
     return texts.join(QLatin1Char('\n'));
 }
 
@@ -255,8 +247,7 @@ Answer ScriptedMessages::takeAnswer(const Shown& shown, Answer noAnswer)
     return a;
 }
 
-bool ScriptedMessages::show(QWidget* parent, MessageKind kind, const QString& caption,
-                            const QString& text)
+bool ScriptedMessages::show(QWidget* parent, MessageKind kind, const QString& caption, const QString& text)
 {
     shown_.push_back(Shown{kind, caption, text, parent, false});
     bool answer = true;

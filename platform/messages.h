@@ -38,8 +38,7 @@ public:
     // Shows one box, centred on the parent (or the active window, or the
     // screen). Returns true when a question was answered Yes; the OK boxes
     // return true.
-    virtual bool show(QWidget* parent, MessageKind kind, const QString& caption,
-                      const QString& text) = 0;
+    virtual bool show(QWidget* parent, MessageKind kind, const QString& caption, const QString& text) = 0;
     // Shows a question with はい, いいえ and キャンセル, with the icon of kind
     // (Question or Warning). A service that knows only two buttons shows a
     // Yes/No question through show() and answers Yes or Cancel: on No
@@ -73,8 +72,7 @@ QString displayText(const QString& text);
 // The real service: QMessageBox with Japanese button texts.
 class QtMessageService : public MessageService {
 public:
-    bool show(QWidget* parent, MessageKind kind, const QString& caption,
-              const QString& text) override;
+    bool show(QWidget* parent, MessageKind kind, const QString& caption, const QString& text) override;
     Answer showChoice(QWidget* parent, MessageKind kind, const QString& caption, const QString& text) override;
 };
 
@@ -126,8 +124,7 @@ public:
     // e.g. to check the state of a window while its question is open.
     std::function<void(const Shown&)> onShow;
 
-    bool show(QWidget* parent, MessageKind kind, const QString& caption,
-              const QString& text) override;
+    bool show(QWidget* parent, MessageKind kind, const QString& caption, const QString& text) override;
     Answer showChoice(QWidget* parent, MessageKind kind, const QString& caption, const QString& text) override;
 
 private:

@@ -23,10 +23,7 @@ CupsPrintSystem& platformPrintSystem()
 }
 
 // A printer named with an instance ("Office/draft") is queued on the printer.
-QString queueName(const QString& printer)
-{
-    return printer.section(QLatin1Char('/'), 0, 0);
-}
+QString queueName(const QString& printer) { return printer.section(QLatin1Char('/'), 0, 0); }
 
 } // namespace
 
@@ -185,8 +182,8 @@ QString WaitingReason(const QString& printer, const Queue& queue)
     // than the first line).
     Queue detail = queue;
     detail.reasons.removeAll(QStringLiteral("paused"));
-    return withDetail(QStringLiteral("プリンタ「%1」は停止しています。プリンタが再開されると印刷されます。").arg(printer),
-                      detail);
+    return withDetail(
+        QStringLiteral("プリンタ「%1」は停止しています。プリンタが再開されると印刷されます。").arg(printer), detail);
 }
 
 } // namespace cups
@@ -298,17 +295,11 @@ struct CupsPrintSystem::Library {
     }
 };
 
-CupsPrintSystem::CupsPrintSystem() : lib_(Library::open()) {}
+CupsPrintSystem::CupsPrintSystem() : lib_(Library::open()) { }
 
-CupsPrintSystem::~CupsPrintSystem()
-{
-    delete lib_;
-}
+CupsPrintSystem::~CupsPrintSystem() { delete lib_; }
 
-bool CupsPrintSystem::loaded() const
-{
-    return lib_ != nullptr;
-}
+bool CupsPrintSystem::loaded() const { return lib_ != nullptr; }
 
 QStringList CupsPrintSystem::printers()
 {
@@ -417,20 +408,11 @@ PrintJobCheck CupsPrintSystem::jobHandedOver()
 
 // ---------------------------------------------------------------------------------
 
-FakePrintSystem::FakePrintSystem()
-{
-    previous_ = InstallPrintSystem(this);
-}
+FakePrintSystem::FakePrintSystem() { previous_ = InstallPrintSystem(this); }
 
-FakePrintSystem::~FakePrintSystem()
-{
-    InstallPrintSystem(previous_);
-}
+FakePrintSystem::~FakePrintSystem() { InstallPrintSystem(previous_); }
 
-void FakePrintSystem::jobStarting(const QString& printer, const QString& title)
-{
-    starting_ = {printer, title};
-}
+void FakePrintSystem::jobStarting(const QString& printer, const QString& title) { starting_ = {printer, title}; }
 
 PrintJobCheck FakePrintSystem::jobHandedOver()
 {

@@ -79,10 +79,10 @@ inline constexpr int kStatusFirstFailure = 0x0100;
 
 // A printer queue as the server describes it.
 struct Queue {
-    bool accepting = true;        // "printer-is-accepting-jobs"
-    int state = kPrinterIdle;     // "printer-state"
-    QString message;              // "printer-state-message", the administrator's reason
-    QStringList reasons;          // "printer-state-reasons", "none" left out
+    bool accepting = true;    // "printer-is-accepting-jobs"
+    int state = kPrinterIdle; // "printer-state"
+    QString message;          // "printer-state-message", the administrator's reason
+    QStringList reasons;      // "printer-state-reasons", "none" left out
 };
 
 // A queue from its attributes as text, by name (what cupsGetDests and a

@@ -79,7 +79,7 @@ LinuxRemovableMedia::LinuxRemovableMedia(std::string root, SizeOf sizeOf)
 
 std::optional<std::uint64_t> LinuxRemovableMedia::StatvfsSize(const std::string& path)
 {
-    struct statvfs st {};
+    struct statvfs st { };
     if (::statvfs(path.c_str(), &st) != 0)
         return std::nullopt;
     return static_cast<std::uint64_t>(st.f_blocks) * static_cast<std::uint64_t>(st.f_frsize);

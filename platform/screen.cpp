@@ -40,8 +40,7 @@ QRect ScreenWorkArea()
 }
 
 ScreenOverride::ScreenOverride(QSize size, QRect workArea)
-    : hadPrevious_(current().active), previousSize_(current().size),
-      previousWorkArea_(current().workArea)
+    : hadPrevious_(current().active), previousSize_(current().size), previousWorkArea_(current().workArea)
 {
     current().active = true;
     current().size = size;

@@ -10,8 +10,8 @@ namespace kelbrin {
 
 void RunCheckListReport(QWidget* parent, const std::vector<CheckedCustomer>& customers, int month, int day)
 {
-    auto report = std::make_shared<BandedReport>(
-        CheckListReport(std::make_shared<const std::vector<CheckedCustomer>>(customers), month, day, CurrentDateTime()));
+    auto report = std::make_shared<BandedReport>(CheckListReport(
+        std::make_shared<const std::vector<CheckedCustomer>>(customers), month, day, CurrentDateTime()));
     TReportPreview::Setup s;
     s.report = report;
     s.caption = CheckListPreviewCaption();

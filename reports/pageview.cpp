@@ -162,7 +162,8 @@ void TPageView::keyPressEvent(QKeyEvent* event)
             return;
         }
         break;
-    default: break;
+    default:
+        break;
     }
     QScrollArea::keyPressEvent(event);
 }

@@ -80,7 +80,7 @@ private:
     int count_ = 0;
     int current_ = 0;
     std::function<ReportPage(int)> page_;
-    QRectF paperUnits_;  // the whole sheet, units
+    QRectF paperUnits_;   // the whole sheet, units
     QPointF printableAt_; // the printable area's top left on it, units
     std::optional<ReportPage> shown_;
     int shownIndex_ = -1;

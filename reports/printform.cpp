@@ -18,8 +18,8 @@ TPrintForm::TPrintForm(TransferDataSet& set, QWidget* parent)
 
     NewTitleLabel(this, QStringLiteral("★ 表示している口座振替データを印刷します"), 8, 8, 387, 32);
 
-    StatusPanel = new TLabelEx(QStringLiteral(" \"ﾌﾟﾚﾋﾞｭｰ\" を押してください\nﾌﾟﾚﾋﾞｭｰ画面で印刷とプリンタの設定ができます"),
-                               this);
+    StatusPanel = new TLabelEx(
+        QStringLiteral(" \"ﾌﾟﾚﾋﾞｭｰ\" を押してください\nﾌﾟﾚﾋﾞｭｰ画面で印刷とプリンタの設定ができます"), this);
     StatusPanel->setObjectName(QStringLiteral("StatusPanel"));
     StatusPanel->setAutoSize(false);
     StatusPanel->setCtl3DStyle(bvLowered);

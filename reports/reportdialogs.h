@@ -31,7 +31,7 @@ ReportDialogService* InstallReportDialogs(ReportDialogService* service);
 // Installs itself while it lives.
 class ScopedReportDialogs {
 public:
-    explicit ScopedReportDialogs(ReportDialogService& service) : previous_(InstallReportDialogs(&service)) {}
+    explicit ScopedReportDialogs(ReportDialogService& service) : previous_(InstallReportDialogs(&service)) { }
     ~ScopedReportDialogs() { InstallReportDialogs(previous_); }
     ScopedReportDialogs(const ScopedReportDialogs&) = delete;
     ScopedReportDialogs& operator=(const ScopedReportDialogs&) = delete;

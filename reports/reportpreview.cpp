@@ -29,8 +29,7 @@ namespace kelbrin {
 
 namespace {
 
-TColorBitBtn* toolButton(QWidget* parent, QLayout* row, const char* name, const QString& caption,
-                         const QString& hint)
+TColorBitBtn* toolButton(QWidget* parent, QLayout* row, const char* name, const QString& caption, const QString& hint)
 {
     auto* b = new TColorBitBtn(caption, parent);
     b->setObjectName(QLatin1String(name));
@@ -96,8 +95,7 @@ void fitToCaption(TColorBitBtn* b)
 } // namespace
 
 TReportPreview::TReportPreview(Setup setup, QWidget* parent)
-    : TSizableForm(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                               Qt::WindowMinMaxButtonsHint),
+    : TSizableForm(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint),
       setup_(std::move(setup))
 {
     setObjectName(QStringLiteral("ReportPreview"));
@@ -124,14 +122,19 @@ TReportPreview::TReportPreview(Setup setup, QWidget* parent)
     row->addSpacing(8);
     ZoomInBitBtn = toolButton(this, row, "ZoomInBitBtn", QStringLiteral("拡大"), QStringLiteral("拡大します"));
     ZoomOutBitBtn = toolButton(this, row, "ZoomOutBitBtn", QStringLiteral("縮小"), QStringLiteral("縮小します"));
-    FitPageBitBtn = toolButton(this, row, "FitPageBitBtn", QStringLiteral("全体"), QStringLiteral("ページ全体を表示します"));
-    FitWidthBitBtn = toolButton(this, row, "FitWidthBitBtn", QStringLiteral("ページ幅"), QStringLiteral("ページの幅に合わせます"));
+    FitPageBitBtn =
+        toolButton(this, row, "FitPageBitBtn", QStringLiteral("全体"), QStringLiteral("ページ全体を表示します"));
+    FitWidthBitBtn =
+        toolButton(this, row, "FitWidthBitBtn", QStringLiteral("ページ幅"), QStringLiteral("ページの幅に合わせます"));
     row->addSpacing(8);
-    SetupBitBtn = toolButton(this, row, "SetupBitBtn", QStringLiteral("ﾌﾟﾘﾝﾀ設定(&S)"), QStringLiteral("プリンタと用紙を設定します"));
+    SetupBitBtn = toolButton(this, row, "SetupBitBtn", QStringLiteral("ﾌﾟﾘﾝﾀ設定(&S)"),
+                             QStringLiteral("プリンタと用紙を設定します"));
     PrintBitBtn = toolButton(this, row, "PrintBitBtn", QStringLiteral("印刷(&P)"), QStringLiteral("印刷します"));
-    PdfBitBtn = toolButton(this, row, "PdfBitBtn", QStringLiteral("PDF保存"), QStringLiteral("PDFファイルに保存します"));
+    PdfBitBtn =
+        toolButton(this, row, "PdfBitBtn", QStringLiteral("PDF保存"), QStringLiteral("PDFファイルに保存します"));
     row->addStretch(1);
-    CloseBitBtn = toolButton(this, row, "CloseBitBtn", QStringLiteral("閉じる(&C)"), QStringLiteral("プレビューを閉じます"));
+    CloseBitBtn =
+        toolButton(this, row, "CloseBitBtn", QStringLiteral("閉じる(&C)"), QStringLiteral("プレビューを閉じます"));
     CloseBitBtn->setCancel(true);
 
     PreviewWidget = new TPageView(this);
@@ -214,8 +217,8 @@ void TReportPreview::showReport()
     // A short list is counted before its first page shows, a long one as
     // far as that page needs.
     pages_->CountSome(kFirstCount);
-    PreviewWidget->setPages(pages_->PageCount(), [this](int index) { return pages_->Page(index); },
-                            printer_.pageLayout());
+    PreviewWidget->setPages(
+        pages_->PageCount(), [this](int index) { return pages_->Page(index); }, printer_.pageLayout());
     showCount();
     if (shown > 1)
         PreviewWidget->setCurrentPage(shown);
@@ -246,7 +249,8 @@ void TReportPreview::showPageNumber()
     const int page = count > 0 ? CurrentPage() : 0;
     // While a long list is counted, the pages known so far.
     const bool more = pages_ && !pages_->Counted();
-    PageLabel->setText(QStringLiteral("%1 / %2%3 ページ").arg(page).arg(count).arg(more ? QStringLiteral("+") : QString()));
+    PageLabel->setText(
+        QStringLiteral("%1 / %2%3 ページ").arg(page).arg(count).arg(more ? QStringLiteral("+") : QString()));
     FirstBitBtn->setEnabled(page > 1);
     PriorBitBtn->setEnabled(page > 1);
     NextBitBtn->setEnabled(page < count || more);
@@ -282,8 +286,8 @@ void TReportPreview::PrintBitBtnClick()
     }
     // The print dialog offers the pages of the whole list.
     countAll();
-    const bool direct = setup_.printMode == PrintMode::DefaultPrinter &&
-                        (printerChosen_ || !system.defaultPrinter().isEmpty());
+    const bool direct =
+        setup_.printMode == PrintMode::DefaultPrinter && (printerChosen_ || !system.defaultPrinter().isEmpty());
     if (!direct) {
         if (!CurrentReportDialogs().print(this, printer_, PageCount()))
             return;
@@ -368,13 +372,14 @@ void TReportPreview::printReport()
 
     bool cancelled = false;
     JobRefusal refusal(printer_);
-    bool ok = renderWithProgress(printer_, *pages_, sequence, QStringLiteral("印刷しています"),
-                                 [&] {
-                                     printer_.abort();
-                                     if (toQueue)
-                                         refusal.refuse();
-                                 },
-                                 cancelled);
+    bool ok = renderWithProgress(
+        printer_, *pages_, sequence, QStringLiteral("印刷しています"),
+        [&] {
+            printer_.abort();
+            if (toQueue)
+                refusal.refuse();
+        },
+        cancelled);
     // Right after the hand-over, before anything else asks the print system.
     PrintJobCheck check;
     if (ok && toQueue)
@@ -403,8 +408,9 @@ void TReportPreview::printReport()
     } else if (toFile) {
         StatusBar->setText(QStringLiteral("PDFファイルに保存しました：") + QFileInfo(target).absoluteFilePath());
     } else if (toQueue && !check.waiting.isEmpty()) {
-        StatusBar->setText(QStringLiteral("プリンタ「%1」に送りました。プリンタが停止しているため、再開されると印刷されます")
-                               .arg(printer_.printerName()));
+        StatusBar->setText(
+            QStringLiteral("プリンタ「%1」に送りました。プリンタが停止しているため、再開されると印刷されます")
+                .arg(printer_.printerName()));
         Messages::warning(this, check.waiting);
     } else if (toQueue) {
         StatusBar->setText(QStringLiteral("プリンタ「%1」に送りました").arg(printer_.printerName()));

@@ -25,18 +25,21 @@ TResultPrintForm::TResultPrintForm(std::shared_ptr<const ResultFile> file, const
     frame->setObjectName(QStringLiteral("RowsBox"));
     place(frame, 8, 48, 411, 66);
     auto* buttons = new QButtonGroup(this);
-    FailedFirstRadioButton = new QRadioButton(ResultListRowsText(ResultListRows::FailedFirst) + QStringLiteral("(&A)"), frame);
+    FailedFirstRadioButton =
+        new QRadioButton(ResultListRowsText(ResultListRows::FailedFirst) + QStringLiteral("(&A)"), frame);
     FailedFirstRadioButton->setObjectName(QStringLiteral("FailedFirstRadioButton"));
     buttons->addButton(FailedFirstRadioButton);
     place(FailedFirstRadioButton, 16, 28, 190, 24);
-    FailedOnlyRadioButton = new QRadioButton(ResultListRowsText(ResultListRows::FailedOnly) + QStringLiteral("(&F)"), frame);
+    FailedOnlyRadioButton =
+        new QRadioButton(ResultListRowsText(ResultListRows::FailedOnly) + QStringLiteral("(&F)"), frame);
     FailedOnlyRadioButton->setObjectName(QStringLiteral("FailedOnlyRadioButton"));
     buttons->addButton(FailedOnlyRadioButton);
     place(FailedOnlyRadioButton, 216, 28, 180, 24);
     FailedFirstRadioButton->setChecked(true);
 
     StatusPanel = new TLabelEx(
-        QStringLiteral("印刷する明細を選んで \"ﾌﾟﾚﾋﾞｭｰ\" を押してください\nﾌﾟﾚﾋﾞｭｰ画面で印刷とプリンタの設定ができます"),
+        QStringLiteral(
+            "印刷する明細を選んで \"ﾌﾟﾚﾋﾞｭｰ\" を押してください\nﾌﾟﾚﾋﾞｭｰ画面で印刷とプリンタの設定ができます"),
         this);
     StatusPanel->setObjectName(QStringLiteral("StatusPanel"));
     StatusPanel->setAutoSize(false);

@@ -15,8 +15,7 @@
 
 namespace kelbrin {
 
-TInputForm::TInputForm(TransferDataSet& set, TStrColGridView* dataGrid, QAbstractButton* inputButton,
-                       QWidget* parent)
+TInputForm::TInputForm(TransferDataSet& set, TStrColGridView* dataGrid, QAbstractButton* inputButton, QWidget* parent)
     : TSizableForm(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint),
       set_(set), grid_(dataGrid), inputButton_(inputButton)
 {

@@ -27,13 +27,13 @@ TOpenForm::TOpenForm(TransferDataSet& set, QWidget* parent)
 
     NewTitleLabel(this, QStringLiteral("★ 保存ＮＯの口座振替データを取出します"), 8, 8, 544, 30);
 
-    OpenStrColGrid = NewSlotList(this, slots_, "OpenStrColGrid", false,
-                                 [this](QObject* s, int& key, Qt::KeyboardModifiers shift) {
-                                     OpenStrColGridKeyDown(s, key, shift);
-                                 });
+    OpenStrColGrid =
+        NewSlotList(this, slots_, "OpenStrColGrid", false, [this](QObject* s, int& key, Qt::KeyboardModifiers shift) {
+            OpenStrColGridKeyDown(s, key, shift);
+        });
 
     OpenBitBtn = NewSlotButton(this, QStringLiteral("開く(&O)"), "OpenBitBtn",
-                            QStringLiteral("選択している口座振替データを取出します"));
+                               QStringLiteral("選択している口座振替データを取出します"));
     place(OpenBitBtn, 332, 384, 104, 30);
     connect(OpenBitBtn, &QPushButton::clicked, this, [this] { OpenBitBtnClick(); });
 
@@ -112,8 +112,7 @@ void TOpenForm::showEvent(QShowEvent* e)
 
 bool RunOpenCommand(QWidget* parent, TransferDataSet& set, QWidget* detailGrid)
 {
-    if (set.IsUnsaved() &&
-        !Messages::question(parent, UnsavedSetQuestionText()))
+    if (set.IsUnsaved() && !Messages::question(parent, UnsavedSetQuestionText()))
         return false;
     int result = mrNone;
     {

@@ -48,10 +48,10 @@ TSaveForm::TSaveForm(TransferDataSet& set, QWidget* parent)
 
     NewTitleLabel(this, QStringLiteral("★ 保存ＮＯに口座振替データを保存します"), 8, 8, 544, 30);
 
-    SaveStrColGrid = NewSlotList(this, slots_, "SaveStrColGrid", true,
-                                 [this](QObject* s, int& key, Qt::KeyboardModifiers shift) {
-                                     SaveStrColGridKeyDown(s, key, shift);
-                                 });
+    SaveStrColGrid =
+        NewSlotList(this, slots_, "SaveStrColGrid", true, [this](QObject* s, int& key, Qt::KeyboardModifiers shift) {
+            SaveStrColGridKeyDown(s, key, shift);
+        });
     slots_.OnSelectCell = [this](TStrColGrid&, int col, int row, bool& canSelect) {
         SaveStrColGridSelectCell(col, row, canSelect);
     };
@@ -68,12 +68,12 @@ TSaveForm::TSaveForm(TransferDataSet& set, QWidget* parent)
     place(bottom, 8, 384, 544, 44);
 
     SaveBitBtn = NewSlotButton(this, QStringLiteral("保存(&S)"), "SaveBitBtn",
-                            QStringLiteral("選択している＃に口座振替データを保存します"));
+                               QStringLiteral("選択している＃に口座振替データを保存します"));
     place(SaveBitBtn, 216, 434, 104, 30);
     connect(SaveBitBtn, &QPushButton::clicked, this, [this] { SaveBitBtnClick(); });
 
     DeleteBitBtn = NewSlotButton(this, QStringLiteral("削除(&D)"), "DeleteBitBtn",
-                              QStringLiteral("選択している口座振替データを削除します"));
+                                 QStringLiteral("選択している口座振替データを削除します"));
     place(DeleteBitBtn, 332, 434, 104, 30);
     connect(DeleteBitBtn, &QPushButton::clicked, this, [this] { DeleteBitBtnClick(); });
 

@@ -79,7 +79,8 @@ TSelectForm::TSelectForm(TransferDataSet& set, QWidget* parent)
     place(dayLabel, 286, 390, 20, 24);
 
     auto* bottom = new TLabelEx(
-        QStringLiteral("グループを選択して \"抽出\" を押してください\nお引落指定日はメイン画面で後で変更できます"), this);
+        QStringLiteral("グループを選択して \"抽出\" を押してください\nお引落指定日はメイン画面で後で変更できます"),
+        this);
     bottom->setObjectName(QStringLiteral("BottomLabel"));
     bottom->setAutoSize(false);
     bottom->setCtl3DStyle(bvLowered);

@@ -132,16 +132,26 @@ unsigned char FirstCharClass(unsigned char b)
         return static_cast<unsigned char>(b - 'a' + 'A');
     // Small half-width kana weigh as their large forms.
     switch (b) {
-    case 0xA7: return 0xB1; // ｧ ｱ
-    case 0xA8: return 0xB2; // ｨ ｲ
-    case 0xA9: return 0xB3; // ｩ ｳ
-    case 0xAA: return 0xB4; // ｪ ｴ
-    case 0xAB: return 0xB5; // ｫ ｵ
-    case 0xAC: return 0xD4; // ｬ ﾔ
-    case 0xAD: return 0xD5; // ｭ ﾕ
-    case 0xAE: return 0xD6; // ｮ ﾖ
-    case 0xAF: return 0xC2; // ｯ ﾂ
-    default: return b;
+    case 0xA7:
+        return 0xB1; // ｧ ｱ
+    case 0xA8:
+        return 0xB2; // ｨ ｲ
+    case 0xA9:
+        return 0xB3; // ｩ ｳ
+    case 0xAA:
+        return 0xB4; // ｪ ｴ
+    case 0xAB:
+        return 0xB5; // ｫ ｵ
+    case 0xAC:
+        return 0xD4; // ｬ ﾔ
+    case 0xAD:
+        return 0xD5; // ｭ ﾕ
+    case 0xAE:
+        return 0xD6; // ｮ ﾖ
+    case 0xAF:
+        return 0xC2; // ｯ ﾂ
+    default:
+        return b;
     }
 }
 

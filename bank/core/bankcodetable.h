@@ -74,7 +74,7 @@ bool BankCodeRowMatches(const TStrColGrid& grid, int row, std::string_view typed
 // once at the end when it changed.
 class BankCodeTable {
 public:
-    explicit BankCodeTable(TStrColGrid& grid) : grid_(grid) {}
+    explicit BankCodeTable(TStrColGrid& grid) : grid_(grid) { }
 
     enum class State {
         NotLoaded,  // Load has not run

@@ -76,14 +76,21 @@ const std::string& ResultNextStepText(char code)
         sjis::fromUnicode(QStringLiteral("コードの意味を銀行に確認")),
     };
     switch (code) {
-    case '0': return emptyText();
-    case '1': return steps[0];
-    case '2': return steps[1];
-    case '3': return steps[2];
-    case '4': return steps[3];
+    case '0':
+        return emptyText();
+    case '1':
+        return steps[0];
+    case '2':
+        return steps[1];
+    case '3':
+        return steps[2];
+    case '4':
+        return steps[3];
     case '8':
-    case '9': return steps[4];
-    default: return steps[5];
+    case '9':
+        return steps[4];
+    default:
+        return steps[5];
     }
 }
 

@@ -90,7 +90,7 @@ inline bool IsTransferredCode(char code) { return code == '0'; }
 // `Overlong`, or `Cut` when the file ends there.
 struct ResultRecord {
     enum Fit { Whole, Short, Overlong, Cut };
-    std::string_view bytes;     // at most 120 bytes, none of them CR or LF
+    std::string_view bytes; // at most 120 bytes, none of them CR or LF
     Fit fit = Whole;
     std::size_t line = 1;       // the line it stands in, from 1 (CR LF ends one line)
     std::size_t lineLength = 0; // for Overlong and Cut: the bytes of that line so far

@@ -18,9 +18,9 @@ class TransferDataSet;
 enum class LineBreaks { CrLf, Omitted };
 
 struct RequestFileContent {
-    std::string bytes;        // header, data records, trailer, end record; each 120 bytes (+ CR LF)
-    std::int64_t count = 0;   // data records written
-    std::int64_t amount = 0;  // their sum
+    std::string bytes;       // header, data records, trailer, end record; each 120 bytes (+ CR LF)
+    std::int64_t count = 0;  // data records written
+    std::int64_t amount = 0; // their sum
     // The set cannot be written: the problem the field check found, for the
     // window to show. Then nothing was made (no bytes, no records).
     std::optional<OutputProblem> refused;

@@ -45,10 +45,7 @@ RequestWriteOutcome fail(RequestWriteOutcome out, RequestWrite result, int err)
 
 } // namespace
 
-bool IsRequestFileName(std::string_view name)
-{
-    return IsFloppyFileName(name);
-}
+bool IsRequestFileName(std::string_view name) { return IsFloppyFileName(name); }
 
 namespace {
 
@@ -63,12 +60,12 @@ using RequestBytes = std::function<bool(const std::function<bool(std::string_vie
 RequestWriteOutcome replaceInFolder(RequestWriteOutcome out, const std::string& folder, const RequestBytes& make)
 {
     const std::string dir = folder.size() > 1 ? folder.substr(0, folder.size() - 1) : folder;
-    struct stat st {};
+    struct stat st { };
     if (::stat(dir.c_str(), &st) != 0)
         return fail(out, errno == ENOENT ? RequestWrite::NoMedium : RequestWrite::Failed, errno);
     if (!S_ISDIR(st.st_mode))
         return fail(out, RequestWrite::Failed, ENOTDIR);
-    struct statvfs vfs {};
+    struct statvfs vfs { };
     if (::statvfs(dir.c_str(), &vfs) == 0 && (vfs.f_flag & ST_RDONLY))
         return fail(out, RequestWrite::ReadOnly, EROFS);
 
@@ -78,9 +75,8 @@ RequestWriteOutcome replaceInFolder(RequestWriteOutcome out, const std::string& 
     // floppy's file system may not keep modes; that is no failure.
     how.mode = NewFileMode();
     how.modeMayFail = true;
-    const DurableResult result = WriteFileDurably(out.path, how, [&make](int fd) {
-        return make([fd](std::string_view part) { return WriteAll(fd, part); });
-    });
+    const DurableResult result = WriteFileDurably(
+        out.path, how, [&make](int fd) { return make([fd](std::string_view part) { return WriteAll(fd, part); }); });
     if (!result.done())
         return fail(out, classify(result.error), result.error);
     // Some file systems cannot flush a folder (EINVAL); the file itself is.
@@ -184,7 +180,7 @@ RequestWriteOutcome WriteCheckedRequestFileAs(const std::string& path, const Tra
 LineBreaks ChosenLineBreaks()
 {
     return ReadBool(setting::kFloppy, setting::kNoLineBreaks, setting::kNoLineBreaksDefault) ? LineBreaks::Omitted
-                                                                                            : LineBreaks::CrLf;
+                                                                                             : LineBreaks::CrLf;
 }
 
 void SetChosenLineBreaks(LineBreaks breaks)
@@ -196,14 +192,16 @@ RequestWriteMessage MessageForRequestSaveAs(const RequestWriteOutcome& outcome)
 {
     const QString file = QFile::decodeName(outcome.path.c_str());
     const QString folder = QFileInfo(file).absolutePath();
-    const QString why = outcome.systemError.empty() ? QString()
-                                                    : QStringLiteral("（%1）").arg(QString::fromLocal8Bit(outcome.systemError.c_str()));
+    const QString why = outcome.systemError.empty()
+                            ? QString()
+                            : QStringLiteral("（%1）").arg(QString::fromLocal8Bit(outcome.systemError.c_str()));
     switch (outcome.result) {
     case RequestWrite::Written:
         return {false, QStringLiteral("口座振替ファイルを作成しました\r") + file};
     case RequestWrite::BadFileName:
     case RequestWrite::Refused:
-        return {true, outcome.problem ? outcome.problem->message : QStringLiteral("口座振替ファイルを作成できませんでした")};
+        return {true,
+                outcome.problem ? outcome.problem->message : QStringLiteral("口座振替ファイルを作成できませんでした")};
     case RequestWrite::NoMedium:
         return {true, QStringLiteral("保存先のフォルダがありません\r") + folder};
     case RequestWrite::ReadOnly:
@@ -220,20 +218,21 @@ QString FloppyWriteFailedText() { return QStringLiteral("フロッピーに書�
 QString FloppyWrittenText() { return QStringLiteral("口座振替フロッピーを作成しました"); }
 QString FloppyFileNameText() { return CompanyFieldMessage(ccFileName, ceMissing); }
 
-RequestWriteMessage MessageForRequestWrite(const RequestWriteOutcome& outcome, bool isFolder,
-                                           const std::string& folder)
+RequestWriteMessage MessageForRequestWrite(const RequestWriteOutcome& outcome, bool isFolder, const std::string& folder)
 {
     const QString where = QStringLiteral("\r") + QString::fromStdString(folder);
     switch (outcome.result) {
     case RequestWrite::Written:
-        return {false, isFolder ? QStringLiteral("口座振替ファイルを作成しました\r") + QString::fromStdString(outcome.path)
-                                : FloppyWrittenText()};
+        return {false, isFolder
+                           ? QStringLiteral("口座振替ファイルを作成しました\r") + QString::fromStdString(outcome.path)
+                           : FloppyWrittenText()};
     case RequestWrite::BadFileName:
         return {true, FloppyFileNameText()};
     case RequestWrite::Refused:
         return {true, outcome.problem ? outcome.problem->message : FloppyWriteFailedText()};
     case RequestWrite::NoMedium:
-        return {true, isFolder ? QStringLiteral("フロッピーの代わりに使うフォルダがありません") + where : NoFloppyText()};
+        return {true,
+                isFolder ? QStringLiteral("フロッピーの代わりに使うフォルダがありません") + where : NoFloppyText()};
     case RequestWrite::ReadOnly:
         return {true, isFolder ? QStringLiteral("フロッピーの代わりに使うフォルダが書込み禁止になっています") + where
                                : FloppyReadOnlyText()};

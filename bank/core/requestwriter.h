@@ -24,19 +24,19 @@ namespace kelbrin {
 class TransferDataSet;
 
 enum class RequestWrite {
-    Written,      // the file is on the medium
-    BadFileName,  // the set's floppy file name cannot name the file; nothing written
-    Refused,      // a value does not fit its field (problem); nothing written
-    NoMedium,     // no floppy, or the folder standing for it is not there
-    ReadOnly,     // the medium or folder does not let us write
-    Failed,       // any other failure, a full disk included
+    Written,     // the file is on the medium
+    BadFileName, // the set's floppy file name cannot name the file; nothing written
+    Refused,     // a value does not fit its field (problem); nothing written
+    NoMedium,    // no floppy, or the folder standing for it is not there
+    ReadOnly,    // the medium or folder does not let us write
+    Failed,      // any other failure, a full disk included
 };
 
 struct RequestWriteOutcome {
     RequestWrite result = RequestWrite::Failed;
-    std::string path;                   // the file written, or that would have been
+    std::string path;                     // the file written, or that would have been
     std::optional<OutputProblem> problem; // for Refused
-    std::string systemError;            // the system's reason for NoMedium, ReadOnly or Failed
+    std::string systemError;              // the system's reason for NoMedium, ReadOnly or Failed
 };
 
 // The floppy file name can name the request file: six to eight printable
@@ -90,10 +90,10 @@ RequestWriteOutcome WriteCheckedRequestFileAs(const std::string& path, const Tra
 RequestWriteMessage MessageForRequestSaveAs(const RequestWriteOutcome& outcome);
 
 // The texts.
-QString NoFloppyText();        // "フロッピーが入っていないか別のフロッピーです"
-QString FloppyReadOnlyText();  // "フロッピーが書込み禁止になっています"
+QString NoFloppyText();          // "フロッピーが入っていないか別のフロッピーです"
+QString FloppyReadOnlyText();    // "フロッピーが書込み禁止になっています"
 QString FloppyWriteFailedText(); // "フロッピーに書込みできませんでした"
-QString FloppyWrittenText();   // "口座振替フロッピーを作成しました"
-QString FloppyFileNameText();  // the two-line floppy file name message
+QString FloppyWrittenText();     // "口座振替フロッピーを作成しました"
+QString FloppyFileNameText();    // the two-line floppy file name message
 
 } // namespace kelbrin

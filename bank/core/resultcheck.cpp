@@ -72,9 +72,9 @@ QStringList TotalsDifferences(const ResultFile& file, std::size_t group)
         std::int64_t counted;
     };
     const Item items[] = {
-        {u"合計件数", true, rows.count},          {u"合計金額", false, rows.amount},
-        {u"振替済件数", true, rows.doneCount},    {u"振替済金額", false, rows.doneAmount},
-        {u"振替不可件数", true, rows.failCount},  {u"振替不可金額", false, rows.failAmount},
+        {u"合計件数", true, rows.count},         {u"合計金額", false, rows.amount},
+        {u"振替済件数", true, rows.doneCount},   {u"振替済金額", false, rows.doneAmount},
+        {u"振替不可件数", true, rows.failCount}, {u"振替不可金額", false, rows.failAmount},
     };
     // The bank's transferred and failed totals of a request file are zeros
     // by the layout: only its count and amount say anything.

@@ -31,7 +31,6 @@ std::string plainAmount(std::string_view text)
     return StripLeadingZeros(t);
 }
 
-
 QString tabField(const std::string& bytes)
 {
     QString text = sjis::toUnicode(bytes);

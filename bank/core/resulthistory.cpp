@@ -114,8 +114,8 @@ std::vector<HistoryCustomer> ResultCustomers(const ResultFile& file)
     out.reserve(file.RowCount());
     for (std::size_t i = 0; i < file.RowCount(); ++i) {
         const std::string_view r = file.Record(i);
-        out.push_back({customNoOf(r), fieldOf(r, dat::BankCode), fieldOf(r, dat::ShitenCode),
-                       fieldOf(r, dat::Account)});
+        out.push_back(
+            {customNoOf(r), fieldOf(r, dat::BankCode), fieldOf(r, dat::ShitenCode), fieldOf(r, dat::Account)});
     }
     return out;
 }
@@ -178,7 +178,8 @@ int BuildRedebitSet(const ResultFile& file, RedebitRows rows, TransferDataSet& s
         h.SetCell(hcFileName, 1, floppyFileName(set.IraiCode));
     }
 
-    const std::string markText[] = {NewMarkText(NewMark::None), NewMarkText(NewMark::New), NewMarkText(NewMark::Changed)};
+    const std::string markText[] = {NewMarkText(NewMark::None), NewMarkText(NewMark::New),
+                                    NewMarkText(NewMark::Changed)};
     TStrColGrid& g = set.DataStrColGrid;
     g.BeginUpdate();
     int n = 0;

@@ -19,10 +19,7 @@
 namespace kelbrin {
 namespace {
 
-bool beginsWithFd(const char* name)
-{
-    return (name[0] == 'F' || name[0] == 'f') && (name[1] == 'D' || name[1] == 'd');
-}
+bool beginsWithFd(const char* name) { return (name[0] == 'F' || name[0] == 'f') && (name[1] == 'D' || name[1] == 'd'); }
 
 std::string text(RecordField f, std::string_view record) { return std::string(f.of(record)); }
 
@@ -42,17 +39,28 @@ void readHeader(std::string_view r, ResultHeader& h)
 std::string_view cellView(std::string_view r, int col, bool answered)
 {
     switch (col) {
-    case rcCustomNo: return dat::CustomNo.of(r);
-    case rcAccountName: return dat::AccountName.of(r);
-    case rcShubetsu: return DataAccountTypeText(r[dat::Shubetsu.offset]);
-    case rcAccount: return dat::Account.of(r);
-    case rcSeikyuu: return dat::Amount.of(r);
-    case rcResult: return answered ? ResultShownText(r[dat::Result.offset]) : NoResultText();
-    case rcBankCode: return dat::BankCode.of(r);
-    case rcShitenCode: return dat::ShitenCode.of(r);
-    case rcBank: return dat::Bank.of(r);
-    case rcShiten: return dat::Shiten.of(r);
-    default: return {};
+    case rcCustomNo:
+        return dat::CustomNo.of(r);
+    case rcAccountName:
+        return dat::AccountName.of(r);
+    case rcShubetsu:
+        return DataAccountTypeText(r[dat::Shubetsu.offset]);
+    case rcAccount:
+        return dat::Account.of(r);
+    case rcSeikyuu:
+        return dat::Amount.of(r);
+    case rcResult:
+        return answered ? ResultShownText(r[dat::Result.offset]) : NoResultText();
+    case rcBankCode:
+        return dat::BankCode.of(r);
+    case rcShitenCode:
+        return dat::ShitenCode.of(r);
+    case rcBank:
+        return dat::Bank.of(r);
+    case rcShiten:
+        return dat::Shiten.of(r);
+    default:
+        return {};
     }
 }
 
@@ -84,7 +92,7 @@ bool answeredGroup(const ResultFile& f, const ResultGroup& g)
 // further header after a trailer).
 class Decoder {
 public:
-    explicit Decoder(ResultFile& out) : out_(out) {}
+    explicit Decoder(ResultFile& out) : out_(out) { }
 
     // The record (from 0) found damaged.
     std::size_t Visited() const { return visited_; }
@@ -280,7 +288,8 @@ QString readErrorText(int err, const std::string& path)
     case ENOTDIR:
         return QStringLiteral("口座振替ファイルが見つかりません") + where;
     default:
-        return QStringLiteral("口座振替ファイルを読み込めませんでした（%1）").arg(QString::fromLocal8Bit(std::strerror(err))) +
+        return QStringLiteral("口座振替ファイルを読み込めませんでした（%1）")
+                   .arg(QString::fromLocal8Bit(std::strerror(err))) +
                where;
     }
 }
@@ -349,7 +358,7 @@ ResultFile ReadResultFile(const std::string& path)
         err = errno;
     } else {
         // Read straight into the text, grown as the file turns out larger.
-        struct stat st {};
+        struct stat st { };
         std::size_t want = ::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) + 1 : 65536;
         std::size_t have = 0;
         for (;;) {
@@ -402,8 +411,9 @@ QString ResultProblemText(const ResultFile& file)
         if (file.problemLine == 0)
             return QStringLiteral("口座振替ファイルが別の文字コード（UTF-8やUTF-16）で保存されています\r"
                                   "銀行から受け取ったままのファイルを開いてください");
-        return QStringLiteral("口座振替ファイルのレコードが120バイトではありません（%1行目: %2バイト）\r"
-                              "別の文字コードで保存し直されたファイルかもしれません。銀行から受け取ったままのファイルを開いてください")
+        return QStringLiteral(
+                   "口座振替ファイルのレコードが120バイトではありません（%1行目: %2バイト）\r"
+                   "別の文字コードで保存し直されたファイルかもしれません。銀行から受け取ったままのファイルを開いてください")
             .arg(file.problemLine)
             .arg(file.problemLength);
     case ResultProblem::ReadError:
@@ -444,7 +454,7 @@ namespace {
 // from its record when it shows it.
 class ResultRows final : public TGridRowSource {
 public:
-    explicit ResultRows(std::shared_ptr<const ResultFile> file) : file_(std::move(file)) {}
+    explicit ResultRows(std::shared_ptr<const ResultFile> file) : file_(std::move(file)) { }
     std::string_view Cell(std::size_t index, int col) const override
     {
         const bool answered = col != rcResult || file_->groups[file_->GroupOf(index)].answered;

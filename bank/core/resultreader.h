@@ -49,13 +49,13 @@ std::string StripLeadingZeros(std::string_view text);
 
 // The columns of the result window's detail grid.
 enum ResultColumn : int {
-    rcDataNo = 0,   // "#1", "#2", …
+    rcDataNo = 0, // "#1", "#2", …
     rcCustomNo = 1,
     rcAccountName = 2,
     rcShubetsu = 3, // account type text
     rcAccount = 4,
-    rcSeikyuu = 5,  // amount, as the record holds it
-    rcResult = 6,   // result text
+    rcSeikyuu = 5, // amount, as the record holds it
+    rcResult = 6,  // result text
     rcBankCode = 7,
     rcShitenCode = 8,
     rcBank = 9,
@@ -86,8 +86,8 @@ enum class ResultProblem {
 // the other, before its end record.
 struct ResultGroup {
     ResultHeader header;
-    std::string headerRecord;  // the header's 120 bytes (a short one padded)
-    std::size_t firstRow = 0;  // its data rows in the file: firstRow .. firstRow + rowCount - 1
+    std::string headerRecord; // the header's 120 bytes (a short one padded)
+    std::size_t firstRow = 0; // its data rows in the file: firstRow .. firstRow + rowCount - 1
     std::size_t rowCount = 0;
     // Count, amount, transferred count and amount, not transferred count and
     // amount; the counts without leading zeros. Empty unless a trailer was read.
@@ -116,8 +116,8 @@ struct ResultFile {
     // The end record was read: the file did not end before it.
     bool endRead = false;
     ResultProblem problem = ResultProblem::None;
-    int readErrno = 0;     // for ReadError: the system's error number
-    std::string readPath;  // and the file's path
+    int readErrno = 0;    // for ReadError: the system's error number
+    std::string readPath; // and the file's path
     // For OtherEncoding: the line whose records are not of 120 bytes and its
     // length (0 and 0 for a byte order mark).
     std::size_t problemLine = 0;

@@ -163,7 +163,8 @@ void WriteResultStates(std::string_view master, const ResultStatePlan& plan, con
             ResultEffect all;
             for (; next < plan.matches.size() && plan.matches[next].first == record; ++next) {
                 const HistoryRecord& r = rows[plan.matches[next].second];
-                const ResultEffect e = ApplyResultRow(facts, r.Date, r.Result, r.Amount, carryRow[plan.matches[next].second]);
+                const ResultEffect e =
+                    ApplyResultRow(facts, r.Date, r.Result, r.Amount, carryRow[plan.matches[next].second]);
                 all.newCleared |= e.newCleared;
                 all.carryCleared |= e.carryCleared;
                 all.carried |= e.carried;

@@ -24,8 +24,8 @@ namespace kelbrin {
 
 // A 資金不足 row that can be carried over.
 struct CarryOffer {
-    std::size_t row = 0;   // index into the rows recorded
-    std::size_t customers = 0; // how many customers of the master it is carried for
+    std::size_t row = 0;         // index into the rows recorded
+    std::size_t customers = 0;   // how many customers of the master it is carried for
     std::int32_t carriedNow = 0; // what the first of them carries already (0: nothing)
 };
 
@@ -43,10 +43,10 @@ struct ResultStatePlan {
 ResultStatePlan PlanResultStates(std::string_view master, const std::vector<HistoryRecord>& rows);
 
 struct ResultStateCounts {
-    std::size_t customers = 0;   // customers whose facts changed
-    std::size_t newCleared = 0;  // 新規 or 変更 ended
-    std::size_t checkMarked = 0; // marked 要確認
-    std::size_t carried = 0;     // an amount carried over
+    std::size_t customers = 0;    // customers whose facts changed
+    std::size_t newCleared = 0;   // 新規 or 変更 ended
+    std::size_t checkMarked = 0;  // marked 要確認
+    std::size_t carried = 0;      // an amount carried over
     std::size_t carryCleared = 0; // a carried amount taken by this result
     bool Any() const { return customers != 0; }
 };

@@ -115,7 +115,8 @@ void BM_SortFloor(benchmark::State& state)
     const bool byName = state.range(0) == 1;
     TStrColGrid g(4, 2, 0, 1);
     g.LoadFromBytes(g_table, true);
-    kelbrin::bench::RawKeySortFloor(state, g, byName ? std::vector<int>{bcBank, bcShiten} : std::vector<int>{bcBankCode, bcShitenCode}, true);
+    kelbrin::bench::RawKeySortFloor(
+        state, g, byName ? std::vector<int>{bcBank, bcShiten} : std::vector<int>{bcBankCode, bcShitenCode}, true);
 }
 
 // The user's "並替(&T)" with a choice, the list painted afterwards.

@@ -96,8 +96,7 @@ kelbrin::bench::Sample startAndWait(const std::string& program, bool& shown)
     ::close(out[0]);
     int status = 0;
     rusage usage{};
-    while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
-    }
+    while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) { }
     const auto ms = [](const timeval& t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
     return {wall, ms(usage.ru_utime) + ms(usage.ru_stime)};
 }
@@ -146,7 +145,8 @@ void inTurns(benchmark::State& state, const std::string& name, const std::string
             state.SkipWithError(("did not show its window: " + program).c_str());
         return s;
     };
-    kelbrin::bench::Alternate(state, name, [&] { return start(floor); }, [&] { return start(step); });
+    kelbrin::bench::Alternate(
+        state, name, [&] { return start(floor); }, [&] { return start(step); });
 }
 
 void BM_TovaneStartup(benchmark::State& state)

@@ -393,9 +393,9 @@ int main(int argc, char** argv)
             char reference[32] = "-";
             if (s.reads)
                 std::snprintf(reference, sizeof reference, "%.1f", m.referenceMs);
-            std::printf("%-9d %-10s %9.1f %9.1f %6.2f %9s %9.1f %9.1f %9.1f %7.2f %8.1f %8.1f%s\n", n, s.name,
-                        m.stepMs, m.floorMs, ratio, reference, MiB(file), MiB(m.residentAfter), MiB(m.data), memory,
-                        MiB(m.grown), MiB(m.peakGrown), met ? "" : "  OVER");
+            std::printf("%-9d %-10s %9.1f %9.1f %6.2f %9s %9.1f %9.1f %9.1f %7.2f %8.1f %8.1f%s\n", n, s.name, m.stepMs,
+                        m.floorMs, ratio, reference, MiB(file), MiB(m.residentAfter), MiB(m.data), memory, MiB(m.grown),
+                        MiB(m.peakGrown), met ? "" : "  OVER");
             std::printf("%-9s %-10s %s, against %s; step %.1f-%.1f ms (quartiles), %d rounds\n", "", "", s.what,
                         s.floor, m.stepLow, m.stepHigh, m.runs);
         }

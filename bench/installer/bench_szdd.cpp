@@ -65,7 +65,8 @@ struct Fixture {
     std::string plain, packedByTool, packedByUs;
     Fixture()
     {
-        const char* shm = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm/kelbrin-bench-XXXXXX" : "/tmp/kelbrin-bench-XXXXXX";
+        const char* shm =
+            ::access("/dev/shm", W_OK) == 0 ? "/dev/shm/kelbrin-bench-XXXXXX" : "/tmp/kelbrin-bench-XXXXXX";
         std::string tmpl = shm;
         dir = ::mkdtemp(tmpl.data());
         plain = dir + "/sample.bin";

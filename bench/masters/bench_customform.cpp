@@ -120,8 +120,9 @@ const std::vector<SortChoice>& choices()
         {CustomerOrder::BankName, {ufBank, ufShiten}, false},
         {CustomerOrder::BankCode, {ufBankCode, ufShitenCode}, false},
         {CustomerOrder::Account, {ufShubetsu, ufAccount}, false},
-        {CustomerOrder::Group, {ufGroup1, ufGroup1 + 1, ufGroup1 + 2, ufGroup1 + 3, ufGroup1 + 4, ufGroup1 + 5,
-                                ufGroup1 + 6, ufGroup1 + 7, ufGroup1 + 8, ufGroup1 + 9},
+        {CustomerOrder::Group,
+         {ufGroup1, ufGroup1 + 1, ufGroup1 + 2, ufGroup1 + 3, ufGroup1 + 4, ufGroup1 + 5, ufGroup1 + 6, ufGroup1 + 7,
+          ufGroup1 + 8, ufGroup1 + 9},
          false},
     };
     return c;
@@ -167,8 +168,8 @@ int main(int argc, char** argv)
     ReplaceFileAtomically(EnsureDataFile(kCustomerMasterName), g_bytes);
     benchmark::Initialize(&argc, argv);
     std::vector<bench::RatioLine> lines;
-    const char* sorts[] = {"顧客番号", "預金者名", "銀行名・支店名", "銀行ｺｰﾄﾞ・支店ｺｰﾄﾞ", "預金種目・口座番号",
-                           "ｸﾞﾙｰﾌﾟ番号"};
+    const char* sorts[] = {"顧客番号",           "預金者名",           "銀行名・支店名",
+                           "銀行ｺｰﾄﾞ・支店ｺｰﾄﾞ", "預金種目・口座番号", "ｸﾞﾙｰﾌﾟ番号"};
     for (int i = 0; i < 6; ++i)
         lines.push_back({std::string("sort ") + sorts[i], "BM_Sort/" + std::to_string(i), "stable sort of raw keys",
                          "BM_SortFloor/" + std::to_string(i), 10});

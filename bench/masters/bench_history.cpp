@@ -135,8 +135,7 @@ BENCHMARK(BM_Record)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggre
 int main(int argc, char** argv)
 {
     kelbrin::bench::RatioTableReporter reporter({
-        {"one customer's history of 600,000 records", "BM_OpenCustomer", "the file mapped + split", "BM_OpenFloor",
-         5},
+        {"one customer's history of 600,000 records", "BM_OpenCustomer", "the file mapped + split", "BM_OpenFloor", 5},
         {"recording a result of 10,000 rows", "BM_Record", "a durable replace of the new file", "BM_RecordFloor", 5},
     });
     benchmark::Initialize(&argc, argv);

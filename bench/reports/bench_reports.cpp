@@ -240,8 +240,9 @@ void BM_FirstPage(benchmark::State& state)
     const List list = List(state.range(0));
     const int n = int(state.range(1));
     dataOf(kOnePage);
-    bench::Alternate(state, "first/" + std::to_string(state.range(0)) + "/" + std::to_string(n),
-                     [&] { return firstPage(list, kOnePage); }, [&] { return firstPage(list, n); });
+    bench::Alternate(
+        state, "first/" + std::to_string(state.range(0)) + "/" + std::to_string(n),
+        [&] { return firstPage(list, kOnePage); }, [&] { return firstPage(list, n); });
 }
 
 // ---- PDF --------------------------------------------------------------------------
@@ -405,8 +406,9 @@ void BM_Pdf(benchmark::State& state)
     dialogs.path = dir.filePath(QStringLiteral("list.pdf"));
     const QString floorPath = dir.filePath(QStringLiteral("floor.pdf"));
     std::unique_ptr<TReportPreview> preview = openPreview(list, n);
-    bench::Alternate(state, "pdf/" + std::to_string(state.range(0)) + "/" + std::to_string(n),
-                     [&] { return pdfFloor(list, n, floorPath); }, [&] { return pdfFromPreview(*preview); });
+    bench::Alternate(
+        state, "pdf/" + std::to_string(state.range(0)) + "/" + std::to_string(n),
+        [&] { return pdfFloor(list, n, floorPath); }, [&] { return pdfFromPreview(*preview); });
     state.counters["pages"] = preview->PageCount();
     state.counters["pdf_MiB"] = double(QFileInfo(dialogs.path).size()) / (1 << 20);
     state.counters["floor_MiB"] = double(QFileInfo(floorPath).size()) / (1 << 20);
@@ -481,9 +483,9 @@ void measureMemory(List list, int n)
 void printMemory()
 {
     std::printf("\nMemory (MiB, VmRSS; a peak is VmHWM since the step began), and when the page count was known:\n");
-    std::printf("%-14s %9s %6s %9s %8s %9s %15s %9s %8s %9s %10s %8s %8s\n", "list", "customers", "pages",
-                "count ms", "loaded", "1st page", "paged (peak)", "laid out", "closed", "PDF peak", "after PDF",
-                "PDF ms", "PDF MiB");
+    std::printf("%-14s %9s %6s %9s %8s %9s %15s %9s %8s %9s %10s %8s %8s\n", "list", "customers", "pages", "count ms",
+                "loaded", "1st page", "paged (peak)", "laid out", "closed", "PDF peak", "after PDF", "PDF ms",
+                "PDF MiB");
     for (const MemoryLine& m : memoryLines)
         std::printf("%-14s %9d %6d %9.1f %8.1f %9.1f %7.1f (%5.1f) %9d %8.1f %9.1f %10.1f %8.0f %8.1f\n",
                     nameOf(m.list), m.n, m.pages, m.countedAfter, m.loaded, m.firstPage, m.paged, m.pagedPeak,

@@ -67,9 +67,8 @@ struct Fixture {
     }
     ~Fixture()
     {
-        for (const std::string& name : {std::string("Save"), kelbrin::SlotHeaderName(1),
-                                        kelbrin::SlotDetailName(1), std::string("Floor0"),
-                                        std::string("Floor1"), std::string("Floor2")})
+        for (const std::string& name : {std::string("Save"), kelbrin::SlotHeaderName(1), kelbrin::SlotDetailName(1),
+                                        std::string("Floor0"), std::string("Floor1"), std::string("Floor2")})
             std::remove(kelbrin::DataFilePath(name).c_str());
         ::rmdir(dir.c_str());
     }

@@ -19,7 +19,6 @@ namespace kelbrin {
 
 namespace {
 
-
 // Calls f with a pointer to every NUL byte of [p, end), in order.
 template <class F>
 void forEachNul(const char* p, const char* end, F&& f)
@@ -82,12 +81,12 @@ std::size_t countLineEndsAndNuls(std::string_view text)
         __m128i acc = zero;
         for (std::size_t b = 0; b < blocks; ++b, p += 16) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-            acc = _mm_sub_epi8(acc, _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)),
-                                                 _mm_cmpeq_epi8(v, zero)));
+            acc = _mm_sub_epi8(
+                acc, _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)), _mm_cmpeq_epi8(v, zero)));
         }
         const __m128i sums = _mm_sad_epu8(acc, zero);
-        count += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
-                 static_cast<std::size_t>(_mm_extract_epi16(sums, 4));
+        count +=
+            static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) + static_cast<std::size_t>(_mm_extract_epi16(sums, 4));
     }
 #endif
     for (; p < end; ++p)
@@ -336,8 +335,8 @@ void TStrColGrid::throwUnwritableCell(bool includeFixedCols) const
     std::vector<std::string_view> fields(static_cast<std::size_t>(w));
     auto check = [&](std::string_view t, int r, int field) {
         if (!IsWritableField(t))
-            throw EInOutError(UnwritableFieldText(static_cast<std::size_t>(r - fixedRows_ + 1),
-                                                  static_cast<std::size_t>(field)));
+            throw EInOutError(
+                UnwritableFieldText(static_cast<std::size_t>(r - fixedRows_ + 1), static_cast<std::size_t>(field)));
     };
     for (int r = fixedRows_; r < rowCount_; ++r) {
         for (int c = 0; c < fc; ++c)

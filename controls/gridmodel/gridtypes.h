@@ -92,14 +92,14 @@ enum class TGridKey {
     Down,
     Left,
     Right,
-    PageUp,    // up by the page size given to KeyDown
-    PageDown,  // down by the page size given to KeyDown
-    Home,      // first data column of the row
-    End,       // last column of the row
-    CtrlHome,  // first data cell of the grid
-    CtrlEnd,   // last cell of the grid
-    Tab,       // next cell (only with goTabs)
-    ShiftTab,  // previous cell (only with goTabs)
+    PageUp,   // up by the page size given to KeyDown
+    PageDown, // down by the page size given to KeyDown
+    Home,     // first data column of the row
+    End,      // last column of the row
+    CtrlHome, // first data cell of the grid
+    CtrlEnd,  // last cell of the grid
+    Tab,      // next cell (only with goTabs)
+    ShiftTab, // previous cell (only with goTabs)
 };
 
 } // namespace kelbrin

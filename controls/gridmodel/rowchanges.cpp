@@ -52,7 +52,7 @@ std::string_view canonicalRecord(std::string_view record, int columns, std::stri
 
 RowChanges::RowChanges() = default;
 
-RowChanges::RowChanges(RowKey key) : key_(std::move(key)) {}
+RowChanges::RowChanges(RowKey key) : key_(std::move(key)) { }
 
 std::string_view RowChanges::savedRecord(const SavedRow& s) const
 {

@@ -86,12 +86,12 @@ void TStrColGrid::EndUpdate()
 
 // Observers are called by index: one that removes itself while being called
 // does not invalidate the loop.
-#define KELBRIN_NOTIFY(call)                                                   \
-    do {                                                                       \
-        if (!notifying())                                                      \
-            return;                                                            \
-        for (std::size_t i = 0; i < observers_.size(); ++i)                    \
-            observers_[i]->call;                                               \
+#define KELBRIN_NOTIFY(call)                                                                                           \
+    do {                                                                                                               \
+        if (!notifying())                                                                                              \
+            return;                                                                                                    \
+        for (std::size_t i = 0; i < observers_.size(); ++i)                                                            \
+            observers_[i]->call;                                                                                       \
     } while (false)
 
 void TStrColGrid::notifyCell(int col, int row) { KELBRIN_NOTIFY(cellChanged(col, row)); }
@@ -145,7 +145,7 @@ void TStrColGrid::reshape(int colCount, int fixedCols)
     const int keep = std::min(colCount_, colCount);
     for (int r = 0; r < rowCount_; ++r) {
         for (int c = 0; c < keep; ++c) {
-            std::string* src = c < fixedCols_ ? &fixed_[static_cast<std::size_t>(r) * fixedCols_ + c]
+            std::string* src = c < fixedCols_   ? &fixed_[static_cast<std::size_t>(r) * fixedCols_ + c]
                                : data_[r].cells ? &data_[r].cells[c - fixedCols_]
                                                 : nullptr;
             if (!src || src->empty())
@@ -340,8 +340,8 @@ TGridRect TStrColGrid::Selection() const
 
 void TStrColGrid::SetSelection(const TGridRect& rect)
 {
-    if (rect.Left > rect.Right || rect.Top > rect.Bottom || !IsInGrid(rect.Left, rect.Top)
-        || !IsInGrid(rect.Right, rect.Bottom))
+    if (rect.Left > rect.Right || rect.Top > rect.Bottom || !IsInGrid(rect.Left, rect.Top) ||
+        !IsInGrid(rect.Right, rect.Bottom))
         throw ERangeError(kPositionOutOfRange);
     rangeSelection_ = rect;
     notifySelection();
@@ -403,8 +403,7 @@ bool TStrColGrid::MoveTo(int col, int row, const std::string* editorText)
     }
 
     // The automatic empty last row goes when the user moves up from it.
-    if (AutoNewRow && leftRow == rowCount_ - 1 && row < leftRow && rowCount_ - 1 > fixedRows_
-        && IsRowEmpty(leftRow)) {
+    if (AutoNewRow && leftRow == rowCount_ - 1 && row < leftRow && rowCount_ - 1 > fixedRows_ && IsRowEmpty(leftRow)) {
         removeRowAt(leftRow);
         notifyRowsRemoved(leftRow, 1);
     }
@@ -887,7 +886,8 @@ bool TStrColGrid::sortByKeys(std::vector<std::string>& keys)
         std::vector<std::pair<std::uint32_t, std::uint32_t>> spans(static_cast<std::size_t>(n));
         const bool plain = std::all_of(keys.begin(), keys.end(), [](const std::string& k) { return isPlainKey(k); });
         auto append = [&block](std::string_view key) {
-            const auto span = std::make_pair(static_cast<std::uint32_t>(block.size()), static_cast<std::uint32_t>(key.size()));
+            const auto span =
+                std::make_pair(static_cast<std::uint32_t>(block.size()), static_cast<std::uint32_t>(key.size()));
             block += key;
             return span;
         };

@@ -43,7 +43,7 @@ public:
     // in-place editor shows that cell, the view refreshes its colour.
     virtual void styleChanged(int col, int row) { (void)col, (void)row; }
     // Row or column counts, fixed counts, or many cells changed: redraw all.
-    virtual void structureChanged() {}
+    virtual void structureChanged() { }
     // Rows [first, first + count) were inserted / removed. The defaults call
     // structureChanged(), so a view may handle just that.
     virtual void rowsInserted(int first, int count) { (void)first, (void)count, structureChanged(); }
@@ -51,12 +51,12 @@ public:
     // The current cell moved from (oldCol, oldRow) to (Col(), Row()).
     virtual void currentCellChanged(int oldCol, int oldRow) { (void)oldCol, (void)oldRow; }
     // The selection rectangle changed without the current cell moving.
-    virtual void selectionChanged() {}
+    virtual void selectionChanged() { }
     // EditorMode was switched (ShowEditor / HideEditor / SetEditorMode).
-    virtual void editorModeChanged() {}
+    virtual void editorModeChanged() { }
     // A grid-wide display property changed (Options, Alignment, FixedAlignment,
     // Arrangement, Color, FixedColor, FontColor, DefaultColCount, DefaultRowCount).
-    virtual void displayChanged() {}
+    virtual void displayChanged() { }
 };
 
 // Rows a grid shows without holding their texts: the grid asks for a cell's
@@ -460,14 +460,14 @@ private:
     std::optional<TGridRect> rangeSelection_;
     TGridOptions options_ = kDefaultGridOptions;
     bool editorMode_ = false;
-    mutable std::vector<std::string> fixed_; // row * fixedCols_ + col: the fixed columns' texts
-    mutable std::vector<DataRow> data_;      // rowCount_ rows
-    mutable std::shared_ptr<std::string> packedBuffer_; // the bytes of the last file loaded
-    mutable std::size_t packedCount_ = 0;    // rows still packed
+    mutable std::vector<std::string> fixed_;                  // row * fixedCols_ + col: the fixed columns' texts
+    mutable std::vector<DataRow> data_;                       // rowCount_ rows
+    mutable std::shared_ptr<std::string> packedBuffer_;       // the bytes of the last file loaded
+    mutable std::size_t packedCount_ = 0;                     // rows still packed
     mutable std::shared_ptr<const TGridRowSource> rowSource_; // of the rows sourced
-    std::vector<std::unique_ptr<StyleRow>> styles_; // up to rowCount_ entries, null when unstyled
-    std::vector<RowBand> bands_;                    // the distinct styles of SetRowColor
-    std::vector<std::uint16_t> rowBands_;           // rowCount_ entries once a band is used: 0 none, else index + 1
+    std::vector<std::unique_ptr<StyleRow>> styles_;           // up to rowCount_ entries, null when unstyled
+    std::vector<RowBand> bands_;                              // the distinct styles of SetRowColor
+    std::vector<std::uint16_t> rowBands_; // rowCount_ entries once a band is used: 0 none, else index + 1
     std::vector<std::string> colTitles_;
     std::vector<std::string> rowTitles_;
     TAlignment alignment_ = taLeftJustify;

@@ -23,8 +23,8 @@ namespace {
 // fill() writes the bytes, then the mode and times of `like` are given to it.
 // On any failure the temporary file is removed and dest is untouched, and
 // *error holds the failure's error number.
-bool replaceThroughTemporary(const std::string& dest, const struct stat& like,
-                             const std::function<bool(int fd)>& fill, int* error)
+bool replaceThroughTemporary(const std::string& dest, const struct stat& like, const std::function<bool(int fd)>& fill,
+                             int* error)
 {
     if (dest.empty() || dest.back() == '/') {
         if (error)
@@ -56,21 +56,24 @@ bool CopyOneFile(const std::string& source, const std::string& dest, int* error)
     if (!ok && error)
         *error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
     if (ok) {
-        ok = replaceThroughTemporary(dest, st, [in](int out) {
-            std::vector<char> buffer(1 << 16);
-            for (;;) {
-                const ssize_t n = ::read(in, buffer.data(), buffer.size());
-                if (n < 0) {
-                    if (errno == EINTR)
-                        continue;
-                    return false;
+        ok = replaceThroughTemporary(
+            dest, st,
+            [in](int out) {
+                std::vector<char> buffer(1 << 16);
+                for (;;) {
+                    const ssize_t n = ::read(in, buffer.data(), buffer.size());
+                    if (n < 0) {
+                        if (errno == EINTR)
+                            continue;
+                        return false;
+                    }
+                    if (n == 0)
+                        return true;
+                    if (!WriteAll(out, std::string_view(buffer.data(), std::size_t(n))))
+                        return false;
                 }
-                if (n == 0)
-                    return true;
-                if (!WriteAll(out, std::string_view(buffer.data(), std::size_t(n))))
-                    return false;
-            }
-        }, error);
+            },
+            error);
     }
     ::close(in);
     return ok;

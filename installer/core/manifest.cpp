@@ -45,9 +45,8 @@ std::optional<ManifestEntry> parseLine(std::string_view line)
     e.name = std::string(line.substr(second + 1));
     // A control character (a second CR before the LF, a tab, a NUL) is no
     // part of a file's name: written back, the line would name another file.
-    const bool control = std::any_of(e.name.begin(), e.name.end(), [](char c) {
-        return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
-    });
+    const bool control = std::any_of(e.name.begin(), e.name.end(),
+                                     [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
     if (e.name.empty() || e.name.find('/') != std::string::npos || control)
         return std::nullopt;
     return e;
@@ -66,8 +65,8 @@ std::string readReason(const Error& e, const std::string& path)
 
 std::string Sha256Hex(std::string_view bytes)
 {
-    const QByteArray digest = QCryptographicHash::hash(
-        QByteArrayView(bytes.data(), qsizetype(bytes.size())), QCryptographicHash::Sha256);
+    const QByteArray digest =
+        QCryptographicHash::hash(QByteArrayView(bytes.data(), qsizetype(bytes.size())), QCryptographicHash::Sha256);
     return digest.toHex().toStdString();
 }
 
@@ -92,8 +91,8 @@ std::vector<ManifestEntry> ParseManifest(std::string_view text)
         const auto entry = parseLine(line);
         if (!entry)
             throw EManifestError(std::to_string(lineNumber) + "行目が読めません");
-        const bool twice = std::any_of(entries.begin(), entries.end(),
-                                       [&](const ManifestEntry& e) { return e.name == entry->name; });
+        const bool twice =
+            std::any_of(entries.begin(), entries.end(), [&](const ManifestEntry& e) { return e.name == entry->name; });
         if (twice)
             throw EManifestError(entry->name + "が二度書かれています");
         entries.push_back(*entry);
@@ -111,7 +110,8 @@ std::string ManifestText(const std::vector<ManifestEntry>& entries)
 
 std::vector<ManifestEntry> WithEntry(std::vector<ManifestEntry> entries, const ManifestEntry& entry)
 {
-    auto it = std::find_if(entries.begin(), entries.end(), [&](const ManifestEntry& e) { return e.name == entry.name; });
+    auto it =
+        std::find_if(entries.begin(), entries.end(), [&](const ManifestEntry& e) { return e.name == entry.name; });
     if (it != entries.end())
         *it = entry;
     else

@@ -30,7 +30,7 @@ public:
 struct ManifestEntry {
     std::string sha256; // 64 lower-case hex digits
     std::uint64_t size = 0;
-    std::string name;   // the compressed file's name, without a folder or control characters
+    std::string name; // the compressed file's name, without a folder or control characters
     bool operator==(const ManifestEntry&) const = default;
 };
 

@@ -37,11 +37,20 @@ std::string xmlEscape(const std::string& s)
     std::string out;
     for (char c : s) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -54,8 +63,12 @@ std::string menuText(const std::string& subMenu, const std::vector<LauncherEntry
                        "<Menu>\n"
                        "  <Name>Applications</Name>\n"
                        "  <Menu>\n"
-                       "    <Name>" + xmlEscape(subMenu) + "</Name>\n"
-                       "    <Directory>" + xmlEscape(DirectoryEntryName(subMenu)) + "</Directory>\n"
+                       "    <Name>" +
+                       xmlEscape(subMenu) +
+                       "</Name>\n"
+                       "    <Directory>" +
+                       xmlEscape(DirectoryEntryName(subMenu)) +
+                       "</Directory>\n"
                        "    <Include>\n";
     for (const LauncherEntry& e : entries)
         text += "      <Filename>" + xmlEscape(e.fileName) + ".desktop</Filename>\n";
@@ -85,11 +98,20 @@ std::string EscapeString(const std::string& value)
     std::string out;
     for (char c : value) {
         switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default: out += c;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -113,13 +135,17 @@ std::string DesktopEntryText(const LauncherEntry& e)
 {
     std::string text = "[Desktop Entry]\n"
                        "Type=Application\n"
-                       "Name=" + EscapeString(e.name) + "\n";
+                       "Name=" +
+                       EscapeString(e.name) + "\n";
     if (!e.comment.empty())
         text += "Comment=" + EscapeString(e.comment) + "\n";
     if (!e.icon.empty())
         text += "Icon=" + EscapeString(e.icon) + "\n";
-    text += "Exec=" + ExecValue(e.program) + "\n"
-            "Path=" + EscapeString(directoryPart(e.program)) + "\n"
+    text += "Exec=" + ExecValue(e.program) +
+            "\n"
+            "Path=" +
+            EscapeString(directoryPart(e.program)) +
+            "\n"
             "Terminal=false\n";
     if (!e.categories.empty())
         text += "Categories=" + EscapeString(e.categories) + "\n";
@@ -169,8 +195,8 @@ void PlaceMenu(const FolderService& folders, SpecialFolder id, const std::string
     for (const LauncherEntry& e : entries)
         writeChecked(folder + e.fileName + ".desktop", DesktopEntryText(e), 0755);
     writeChecked(entriesDir + DirectoryEntryName(subMenu),
-                 "[Desktop Entry]\nType=Directory\nName=" + EscapeString(subMenu) + "\nIcon=" +
-                     EscapeString(icon.name) + "\n",
+                 "[Desktop Entry]\nType=Directory\nName=" + EscapeString(subMenu) +
+                     "\nIcon=" + EscapeString(icon.name) + "\n",
                  0644);
     writeChecked(mergedDir + MenuFileName(subMenu), menuText(subMenu, entries), 0644);
     // An entry of the earlier layout, in a sub-folder named after the sub-menu.

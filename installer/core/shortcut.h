@@ -39,12 +39,12 @@ namespace kelbrin::install {
 // the user (the caller decides what the user sees).
 class EShellError : public Error {
 public:
-    EShellError() : Error(std::string()) {}
+    EShellError() : Error(std::string()) { }
     using Error::Error;
 };
 
 struct LauncherEntry {
-    std::string fileName;   // "<fileName>.desktop"
+    std::string fileName; // "<fileName>.desktop"
     std::string name;
     std::string comment;    // "" for none
     std::string program;    // the program's full path

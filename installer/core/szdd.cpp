@@ -24,8 +24,7 @@ constexpr int kHashBits = 15;
 
 std::uint32_t readLe32(const unsigned char* p)
 {
-    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
-           std::uint32_t(p[3]) << 24;
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
 }
 
 } // namespace
@@ -112,8 +111,7 @@ std::string Compress(std::string_view data, char lastChar)
     std::vector<std::int64_t> head(std::size_t(1) << kHashBits, -1);
     std::vector<std::int64_t> prev(kRingSize, -1);
     auto hashAt = [&](std::size_t i) {
-        const std::uint32_t v = std::uint32_t(p[i]) | std::uint32_t(p[i + 1]) << 8 |
-                                std::uint32_t(p[i + 2]) << 16;
+        const std::uint32_t v = std::uint32_t(p[i]) | std::uint32_t(p[i + 1]) << 8 | std::uint32_t(p[i + 2]) << 16;
         return (v * 2654435761u) >> (32 - kHashBits);
     };
     auto insert = [&](std::size_t i) {

@@ -15,9 +15,9 @@ struct FieldRule {
 };
 
 constexpr FieldRule kRules[] = {
-    {ccIraiCode, Rule::Digits},   {ccIraiName, Rule::NamePresent}, {ccBank, Rule::Name},
-    {ccBankCode, Rule::Digits},   {ccShiten, Rule::Name},          {ccShitenCode, Rule::Digits},
-    {ccShubetsu, Rule::Present},  {ccAccount, Rule::Digits},       {ccFileName, Rule::FloppyName},
+    {ccIraiCode, Rule::Digits},  {ccIraiName, Rule::NamePresent}, {ccBank, Rule::Name},
+    {ccBankCode, Rule::Digits},  {ccShiten, Rule::Name},          {ccShitenCode, Rule::Digits},
+    {ccShubetsu, Rule::Present}, {ccAccount, Rule::Digits},       {ccFileName, Rule::FloppyName},
 };
 
 // The failure of one field, if any; names are normalised first.
@@ -65,7 +65,8 @@ QString CompanyFieldMessage(int column, int kind)
     const bool missing = kind == ceMissing;
     switch (column) {
     case ccIraiCode:
-        return missing ? QStringLiteral("依頼人ｺｰﾄﾞを入力してください") : QStringLiteral("依頼人ｺｰﾄﾞは数字で入力してください");
+        return missing ? QStringLiteral("依頼人ｺｰﾄﾞを入力してください")
+                       : QStringLiteral("依頼人ｺｰﾄﾞは数字で入力してください");
     case ccBank:
         return QStringLiteral("銀行名は半角大文字（英数字・カタカナ）で入力してください");
     case ccShiten:
@@ -73,24 +74,27 @@ QString CompanyFieldMessage(int column, int kind)
     case ccShubetsu:
         return QStringLiteral("種目を入力してください");
     case ccAccount:
-        return missing ? QStringLiteral("口座番号を入力してください") : QStringLiteral("口座番号は数字で入力してください");
+        return missing ? QStringLiteral("口座番号を入力してください")
+                       : QStringLiteral("口座番号は数字で入力してください");
     case ccFileName:
         return QStringLiteral("ﾌﾛｯﾋﾟｰﾌｧｲﾙ名を入力してください。\rﾌﾛｯﾋﾟｰﾌｧｲﾙ名はFDxxxxxxの形式です");
     case ccIraiName:
         return missing ? QStringLiteral("依頼人お名前を入力してください")
                        : QStringLiteral("依頼人お名前は半角大文字（英数字・カタカナ）で入力してください");
     case ccBankCode:
-        return missing ? QStringLiteral("銀行ｺｰﾄﾞを入力してください") : QStringLiteral("銀行ｺｰﾄﾞは数字で入力してください");
+        return missing ? QStringLiteral("銀行ｺｰﾄﾞを入力してください")
+                       : QStringLiteral("銀行ｺｰﾄﾞは数字で入力してください");
     case ccShitenCode:
-        return missing ? QStringLiteral("支店ｺｰﾄﾞを入力してください") : QStringLiteral("支店ｺｰﾄﾞは数字で入力してください");
+        return missing ? QStringLiteral("支店ｺｰﾄﾞを入力してください")
+                       : QStringLiteral("支店ｺｰﾄﾞは数字で入力してください");
     }
     return {};
 }
 
 int FindCompanySlot(const CompanyMaster& master, const CompanyRecord& current)
 {
-    static constexpr int kCompared[] = {ccIraiCode, ccIraiName, ccBank, ccShiten, ccBankCode, ccShitenCode,
-                                        ccShubetsu, ccAccount};
+    static constexpr int kCompared[] = {ccIraiCode, ccIraiName,   ccBank,     ccShiten,
+                                        ccBankCode, ccShitenCode, ccShubetsu, ccAccount};
     for (int slot = 1; slot <= kCompanySlotCount; ++slot) {
         const CompanyRecord& r = master[slot - 1];
         bool same = true;

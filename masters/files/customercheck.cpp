@@ -15,10 +15,17 @@ struct FieldRule {
 };
 
 constexpr FieldRule kRules[] = {
-    {ufBank, Rule::BankText},      {ufBankCode, Rule::Digits},         {ufShiten, Rule::BankText},
-    {ufShitenCode, Rule::Digits},  {ufShubetsu, Rule::Present},        {ufAccount, Rule::Digits},
-    {ufAccountName, Rule::NamePresent}, {ufSeikyuu, Rule::OptionalDigits}, {ufCustomNo, Rule::OptionalUpperAlnum},
-    {ufMonths, Rule::Months},      {ufCarry, Rule::Carry},
+    {ufBank, Rule::BankText},
+    {ufBankCode, Rule::Digits},
+    {ufShiten, Rule::BankText},
+    {ufShitenCode, Rule::Digits},
+    {ufShubetsu, Rule::Present},
+    {ufAccount, Rule::Digits},
+    {ufAccountName, Rule::NamePresent},
+    {ufSeikyuu, Rule::OptionalDigits},
+    {ufCustomNo, Rule::OptionalUpperAlnum},
+    {ufMonths, Rule::Months},
+    {ufCarry, Rule::Carry},
 };
 
 std::optional<int> checkField(std::string_view value, Rule rule)
@@ -51,8 +58,8 @@ std::optional<int> checkField(std::string_view value, Rule rule)
 
 } // namespace
 
-std::optional<CustomerFieldError>
-CheckCustomers(int count, const std::function<void(int row, std::vector<std::string_view>& fields)>& rowFields)
+std::optional<CustomerFieldError> CheckCustomers(
+    int count, const std::function<void(int row, std::vector<std::string_view>& fields)>& rowFields)
 {
     std::vector<std::string_view> fields;
     for (int row = 1; row <= count; ++row) {
@@ -79,17 +86,20 @@ QString CustomerFieldMessage(int column, int kind)
     case ufShubetsu:
         return QStringLiteral("預金種目を入力してください");
     case ufAccount:
-        return missing ? QStringLiteral("口座番号を入力してください") : QStringLiteral("口座番号は数字で入力してください");
+        return missing ? QStringLiteral("口座番号を入力してください")
+                       : QStringLiteral("口座番号は数字で入力してください");
     case ufSeikyuu:
         return QStringLiteral("金額は数字で入力してください");
     case ufBank:
         return QStringLiteral("銀行名は半角大文字（英数字・カタカナ）で入力してください");
     case ufBankCode:
-        return missing ? QStringLiteral("銀行ｺｰﾄﾞを入力してください") : QStringLiteral("銀行ｺｰﾄﾞは数字で入力してください");
+        return missing ? QStringLiteral("銀行ｺｰﾄﾞを入力してください")
+                       : QStringLiteral("銀行ｺｰﾄﾞは数字で入力してください");
     case ufShiten:
         return QStringLiteral("支店名は半角大文字（英数字・カタカナ）で入力してください");
     case ufShitenCode:
-        return missing ? QStringLiteral("支店ｺｰﾄﾞを入力してください") : QStringLiteral("支店ｺｰﾄﾞは数字で入力してください");
+        return missing ? QStringLiteral("支店ｺｰﾄﾞを入力してください")
+                       : QStringLiteral("支店ｺｰﾄﾞは数字で入力してください");
     case ufMonths:
         return QStringLiteral("請求月は1から12の月を「,」で区切って入力してください（例: 1,4,7,10。空欄は毎月）");
     case ufCarry:

@@ -27,8 +27,8 @@ struct CustomerFieldError {
 // The list is read where it is held: `count` customers; rowFields(i, f)
 // puts the fields of customer i (1-based) into f, indexed by CustomerField
 // (at least the fields up to the branch code; missing ones count as empty).
-std::optional<CustomerFieldError>
-CheckCustomers(int count, const std::function<void(int row, std::vector<std::string_view>& fields)>& rowFields);
+std::optional<CustomerFieldError> CheckCustomers(
+    int count, const std::function<void(int row, std::vector<std::string_view>& fields)>& rowFields);
 
 // The message for a failed field.
 QString CustomerFieldMessage(int column, int kind);

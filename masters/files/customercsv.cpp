@@ -133,9 +133,10 @@ YuchoColumns FindYuchoColumns(const std::vector<std::string>& titles)
                                         .arg(sjis::toUnicode(titles[c])));
     }
     if ((at.kigou < 0) != (at.bangou < 0))
-        throw ECustomerCsvError(QStringLiteral("CSVファイルの1行目に「%1」があって「%2」がありません。2つとも置いてください。")
-                                    .arg(YuchoTitle(at.kigou < 0 ? kCsvYuchoBangou : kCsvYuchoKigou),
-                                         YuchoTitle(at.kigou < 0 ? kCsvYuchoKigou : kCsvYuchoBangou)));
+        throw ECustomerCsvError(
+            QStringLiteral("CSVファイルの1行目に「%1」があって「%2」がありません。2つとも置いてください。")
+                .arg(YuchoTitle(at.kigou < 0 ? kCsvYuchoBangou : kCsvYuchoKigou),
+                     YuchoTitle(at.kigou < 0 ? kCsvYuchoKigou : kCsvYuchoBangou)));
     return at;
 }
 
@@ -166,9 +167,11 @@ std::optional<CustomerCsvProblem> CheckFactColumns(const std::vector<std::string
         if (d.empty())
             continue;
         if (!ParseFactDate(d))
-            return CustomerCsvProblem{0, date, QStringLiteral("日付を「20270127」の形で入力するか、空欄にしてください")};
+            return CustomerCsvProblem{0, date,
+                                      QStringLiteral("日付を「20270127」の形で入力するか、空欄にしてください")};
         if (fields[std::size_t(owner)].empty())
-            return CustomerCsvProblem{0, date, QStringLiteral("「%1」が空欄の行では空欄にしてください").arg(FactTitle(owner))};
+            return CustomerCsvProblem{0, date,
+                                      QStringLiteral("「%1」が空欄の行では空欄にしてください").arg(FactTitle(owner))};
     }
     return std::nullopt;
 }
@@ -243,8 +246,8 @@ const std::vector<std::string>& CustomerCsvExportTitles()
     return titles;
 }
 
-std::string CustomerCsvText(std::size_t count,
-                            const std::function<void(std::size_t row, std::vector<std::string_view>& fields)>& rowFields)
+std::string CustomerCsvText(
+    std::size_t count, const std::function<void(std::size_t row, std::vector<std::string_view>& fields)>& rowFields)
 {
     std::string out;
     const auto& titles = CustomerCsvExportTitles();
@@ -271,7 +274,9 @@ QString CustomerCsvProblemText(const CustomerCsvProblem& problem)
         return QStringLiteral("%1行目 %2: %3").arg(problem.line).arg(FactTitle(problem.column), problem.message);
     if (problem.column < 0 || problem.column >= kColumns)
         return QStringLiteral("%1行目: %2").arg(problem.line).arg(problem.message);
-    return QStringLiteral("%1行目 %2: %3").arg(problem.line).arg(TitleTexts()[std::size_t(problem.column)], problem.message);
+    return QStringLiteral("%1行目 %2: %3")
+        .arg(problem.line)
+        .arg(TitleTexts()[std::size_t(problem.column)], problem.message);
 }
 
 CustomerCsvImport ReadCustomerCsv(std::string_view bytes, CsvEncoding encoding, std::size_t firstNumber,
@@ -296,8 +301,9 @@ CustomerCsvImport ReadCustomerCsv(std::string_view bytes, CsvEncoding encoding, 
                 const std::string got = c < record.fields.size() ? record.fields[c] : std::string();
                 if (got != titles[c])
                     throw ECustomerCsvError(
-                        QStringLiteral("CSVファイルの1行目に請求先マスタの項目名がありません（%1列目が「%2」で、「%3」ではありません）。\r"
-                                       "「CSV出力」で書き出したファイルと同じ項目名の行を1行目に置いてください。")
+                        QStringLiteral(
+                            "CSVファイルの1行目に請求先マスタの項目名がありません（%1列目が「%2」で、「%3」ではありません）。\r"
+                            "「CSV出力」で書き出したファイルと同じ項目名の行を1行目に置いてください。")
                             .arg(c + 1)
                             .arg(sjis::toUnicode(got), TitleTexts()[c]));
             }
@@ -329,9 +335,8 @@ CustomerCsvImport ReadCustomerCsv(std::string_view bytes, CsvEncoding encoding, 
         TakeFactColumns(record.fields, yucho, fields);
         for (int c : {ufCustomNo, ufAccountName, ufBank, ufShiten})
             ToEnteredForm(fields[std::size_t(c)]);
-        const auto failed = CheckCustomers(1, [&](int, std::vector<std::string_view>& out) {
-            out.assign(fields.begin(), fields.end());
-        });
+        const auto failed = CheckCustomers(
+            1, [&](int, std::vector<std::string_view>& out) { out.assign(fields.begin(), fields.end()); });
         if (failed) {
             problem({record.line, failed->column, WithoutSubject(CustomerFieldMessage(failed->column, failed->kind))});
             return;
@@ -362,7 +367,8 @@ CustomerCsvImport ReadCustomerCsv(std::string_view bytes, CsvEncoding encoding, 
         AppendRecord(result.records, fields, result.count);
     });
     if (!titlesSeen)
-        throw ECustomerCsvError(QStringLiteral("CSVファイルが空です。1行目に項目名、2行目から請求先を置いてください。"));
+        throw ECustomerCsvError(
+            QStringLiteral("CSVファイルが空です。1行目に項目名、2行目から請求先を置いてください。"));
     if (result.problemCount != 0) {
         result.records.clear();
         result.count = 0;
@@ -374,7 +380,8 @@ CustomerCsvImport ReadCustomerCsv(std::string_view bytes, CsvEncoding encoding, 
 
 QString CustomerCsvProblemsHeading(const CustomerCsvImport& import)
 {
-    return QStringLiteral("CSVファイルに誤りが%1件あるため、取り込みませんでした。").arg(Thousands(import.problemCount));
+    return QStringLiteral("CSVファイルに誤りが%1件あるため、取り込みませんでした。")
+        .arg(Thousands(import.problemCount));
 }
 
 QStringList CustomerCsvProblemLines(const CustomerCsvImport& import)

@@ -38,16 +38,16 @@ inline constexpr std::size_t kMaxCustomerCsvProblems = 20;
 // "銀行ｺｰﾄﾞ", "支店名", "支店ｺｰﾄﾞ", "ｸﾞﾙｰﾌﾟ#1" … "ｸﾞﾙｰﾌﾟ#10".
 const std::vector<std::string>& CustomerCsvTitles();
 // The facts' columns, in the order the export writes them after the twenty.
-inline constexpr std::array<int, 7> kCsvFactFields = {ufStop, ufStopNote, ufMonths, ufCheckCode,
-                                                      ufCheckDate, ufCarry, ufCarryDate};
+inline constexpr std::array<int, 7> kCsvFactFields = {ufStop,      ufStopNote, ufMonths,   ufCheckCode,
+                                                      ufCheckDate, ufCarry,    ufCarryDate};
 // The titles the export writes: the twenty and the facts'.
 const std::vector<std::string>& CustomerCsvExportTitles();
 
 // The CSV text (CP932) of `count` customers: the titles, then rowFields(i, f)
 // for i = 1 .. count, which puts the fields of customer i into f (as a
 // record of Custom.dat holds them; missing ones are empty).
-std::string CustomerCsvText(std::size_t count,
-                            const std::function<void(std::size_t row, std::vector<std::string_view>& fields)>& rowFields);
+std::string CustomerCsvText(
+    std::size_t count, const std::function<void(std::size_t row, std::vector<std::string_view>& fields)>& rowFields);
 
 // A file that is no customer list (no titles), or holds too many customers.
 class ECustomerCsvError : public Error {

@@ -39,7 +39,8 @@ std::optional<std::uint16_t> ParseBillingMonths(std::string_view text)
     std::size_t at = 0;
     while (true) {
         const std::size_t comma = text.find(',', at);
-        const std::string_view item = text.substr(at, comma == std::string_view::npos ? std::string_view::npos : comma - at);
+        const std::string_view item =
+            text.substr(at, comma == std::string_view::npos ? std::string_view::npos : comma - at);
         if (item.empty() || item.size() > 2 || !IsDigits(item))
             return std::nullopt;
         const int m = item.size() == 1 ? item[0] - '0' : (item[0] - '0') * 10 + (item[1] - '0');
@@ -89,14 +90,22 @@ QString FactDateText(int date)
 QString FactTitle(int field)
 {
     switch (field) {
-    case ufShinki: return QStringLiteral("新規区分");
-    case ufCheckCode: return QStringLiteral("要確認ｺｰﾄﾞ");
-    case ufCheckDate: return QStringLiteral("要確認日");
-    case ufStop: return QStringLiteral("停止");
-    case ufStopNote: return QStringLiteral("停止メモ");
-    case ufMonths: return QStringLiteral("請求月");
-    case ufCarry: return QStringLiteral("前月繰越");
-    case ufCarryDate: return QStringLiteral("繰越日");
+    case ufShinki:
+        return QStringLiteral("新規区分");
+    case ufCheckCode:
+        return QStringLiteral("要確認ｺｰﾄﾞ");
+    case ufCheckDate:
+        return QStringLiteral("要確認日");
+    case ufStop:
+        return QStringLiteral("停止");
+    case ufStopNote:
+        return QStringLiteral("停止メモ");
+    case ufMonths:
+        return QStringLiteral("請求月");
+    case ufCarry:
+        return QStringLiteral("前月繰越");
+    case ufCarryDate:
+        return QStringLiteral("繰越日");
     }
     return {};
 }
@@ -144,7 +153,8 @@ CustomerFacts ReadCustomerFacts(const std::string_view* facts, std::vector<FactP
         if (!d)
             tellValue(problems, ufCheckDate, checkDate);
         else if (code.empty())
-            tell(problems, ufCheckDate, QStringLiteral("要確認ｺｰﾄﾞがないのに要確認日「%1」があります").arg(shown(checkDate)));
+            tell(problems, ufCheckDate,
+                 QStringLiteral("要確認ｺｰﾄﾞがないのに要確認日「%1」があります").arg(shown(checkDate)));
         else if (f.checkCode)
             f.checkDate = *d;
     }
@@ -172,7 +182,8 @@ CustomerFacts ReadCustomerFacts(const std::string_view* facts, std::vector<FactP
         if (!d)
             tellValue(problems, ufCarryDate, carryDate);
         else if (carry.empty())
-            tell(problems, ufCarryDate, QStringLiteral("前月繰越がないのに繰越日「%1」があります").arg(shown(carryDate)));
+            tell(problems, ufCarryDate,
+                 QStringLiteral("前月繰越がないのに繰越日「%1」があります").arg(shown(carryDate)));
         else if (f.carry)
             f.carryDate = *d;
     }
@@ -195,7 +206,8 @@ CustomerFacts ReadCustomerFacts(const std::vector<std::string_view>& fields, std
 
 std::string NewMarkText(NewMark mark)
 {
-    static const std::string texts[] = {sjis::fromUnicode(QStringLiteral("その他")), sjis::fromUnicode(QStringLiteral("新規")),
+    static const std::string texts[] = {sjis::fromUnicode(QStringLiteral("その他")),
+                                        sjis::fromUnicode(QStringLiteral("新規")),
                                         sjis::fromUnicode(QStringLiteral("変更"))};
     return texts[int(mark)];
 }
@@ -212,9 +224,12 @@ NewMark NewMarkOfText(std::string_view text)
 char NewMarkCode(NewMark mark)
 {
     switch (mark) {
-    case NewMark::New: return '1';
-    case NewMark::Changed: return '2';
-    case NewMark::None: break;
+    case NewMark::New:
+        return '1';
+    case NewMark::Changed:
+        return '2';
+    case NewMark::None:
+        break;
     }
     return '0';
 }
@@ -222,9 +237,12 @@ char NewMarkCode(NewMark mark)
 QString CheckReasonText(char code)
 {
     switch (code) {
-    case '2': return QStringLiteral("預金取引無");
-    case '3': return QStringLiteral("預金者都合");
-    case '4': return QStringLiteral("振替依頼書無");
+    case '2':
+        return QStringLiteral("預金取引無");
+    case '3':
+        return QStringLiteral("預金者都合");
+    case '4':
+        return QStringLiteral("振替依頼書無");
     }
     return {};
 }

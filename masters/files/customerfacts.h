@@ -75,7 +75,8 @@ struct FactProblem {
 // are added to `problems` when given.
 CustomerFacts ReadCustomerFacts(const std::string_view* facts, std::vector<FactProblem>* problems = nullptr);
 // The same from a whole record's fields (as many as it has).
-CustomerFacts ReadCustomerFacts(const std::vector<std::string_view>& fields, std::vector<FactProblem>* problems = nullptr);
+CustomerFacts ReadCustomerFacts(const std::vector<std::string_view>& fields,
+                                std::vector<FactProblem>* problems = nullptr);
 // Whether all eight fields are empty (nothing to read).
 bool NoFacts(const std::string_view* facts);
 
@@ -118,7 +119,10 @@ using FactFields = std::array<std::string, kFactFieldCount>;
 FactFields FactFieldsOf(const std::vector<std::string>& recordFields);
 void PutFactFields(std::vector<std::string>& recordFields, const FactFields& facts);
 inline std::string& FactField(FactFields& f, int field) { return f[std::size_t(field - kPlainCustomerFields)]; }
-inline const std::string& FactField(const FactFields& f, int field) { return f[std::size_t(field - kPlainCustomerFields)]; }
+inline const std::string& FactField(const FactFields& f, int field)
+{
+    return f[std::size_t(field - kPlainCustomerFields)];
+}
 
 // The fields whose change is a change of the account the bank debits: bank
 // code, branch code, account type and account number (the names are not).

@@ -22,8 +22,8 @@ void SetUpGroupGrid(TStrColGrid& grid)
     grid.SetRowCount(kGroupCount + 1);
     grid.SetFixedCols(1);
     grid.SetFixedRows(1);
-    grid.SetColTitles({sjis::fromUnicode(QStringLiteral("ｸﾞﾙｰﾌﾟNO")),
-                       sjis::fromUnicode(QStringLiteral("グ　ル　ー　プ　名"))});
+    grid.SetColTitles(
+        {sjis::fromUnicode(QStringLiteral("ｸﾞﾙｰﾌﾟNO")), sjis::fromUnicode(QStringLiteral("グ　ル　ー　プ　名"))});
     grid.SetFixedAlignment(taCenter);
     numberRows(grid);
 }

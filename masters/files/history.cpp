@@ -180,15 +180,24 @@ const std::string& HistoryRecord::Field(int i) const { return const_cast<History
 std::string& HistoryRecord::Field(int i)
 {
     switch (i) {
-    case hfDate: return Date;
-    case hfIraiCode: return IraiCode;
-    case hfCustomNo: return CustomNo;
-    case hfAccountName: return AccountName;
-    case hfAmount: return Amount;
-    case hfResult: return Result;
-    case hfBankCode: return BankCode;
-    case hfShitenCode: return ShitenCode;
-    default: return Account;
+    case hfDate:
+        return Date;
+    case hfIraiCode:
+        return IraiCode;
+    case hfCustomNo:
+        return CustomNo;
+    case hfAccountName:
+        return AccountName;
+    case hfAmount:
+        return Amount;
+    case hfResult:
+        return Result;
+    case hfBankCode:
+        return BankCode;
+    case hfShitenCode:
+        return ShitenCode;
+    default:
+        return Account;
     }
 }
 
@@ -276,7 +285,8 @@ std::vector<HistoryRecord> CustomerHistory(std::string_view bytes, const History
     }
     // Newest day first; of one day, the one recorded last first.
     std::reverse(out.begin(), out.end());
-    std::stable_sort(out.begin(), out.end(), [](const HistoryRecord& a, const HistoryRecord& b) { return a.Date > b.Date; });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const HistoryRecord& a, const HistoryRecord& b) { return a.Date > b.Date; });
     return out;
 }
 

@@ -36,12 +36,12 @@ public:
 
 // The fields of a history record, in their order in the file.
 enum HistoryField : int {
-    hfDate = 0,       // the withdrawal day, YYYYMMDD
-    hfIraiCode = 1,   // requester code
-    hfCustomNo = 2,   // customer number
+    hfDate = 0,        // the withdrawal day, YYYYMMDD
+    hfIraiCode = 1,    // requester code
+    hfCustomNo = 2,    // customer number
     hfAccountName = 3, // depositor name
-    hfAmount = 4,     // yen
-    hfResult = 5,     // the bank's result code, one character ("0" transferred)
+    hfAmount = 4,      // yen
+    hfResult = 5,      // the bank's result code, one character ("0" transferred)
     hfBankCode = 6,
     hfShitenCode = 7,
     hfAccount = 8,

@@ -42,17 +42,28 @@ std::string GroupTablePath() { return DataFilePath(kGroupTableName); }
 std::string& CompanyRecord::Field(int i)
 {
     switch (i) {
-    case cfIraiCode: return IraiCode;
-    case cfBank: return Bank;
-    case cfShiten: return Shiten;
-    case cfShubetsu: return Shubetsu;
-    case cfAccount: return Account;
-    case cfDefaultMark: return DefaultMark;
-    case cfFileName: return FileName;
-    case cfIraiName: return IraiName;
-    case cfBankCode: return BankCode;
-    case cfShitenCode: return ShitenCode;
-    default: throw ERangeError("会社マスタのフィールド番号が範囲外です: " + std::to_string(i));
+    case cfIraiCode:
+        return IraiCode;
+    case cfBank:
+        return Bank;
+    case cfShiten:
+        return Shiten;
+    case cfShubetsu:
+        return Shubetsu;
+    case cfAccount:
+        return Account;
+    case cfDefaultMark:
+        return DefaultMark;
+    case cfFileName:
+        return FileName;
+    case cfIraiName:
+        return IraiName;
+    case cfBankCode:
+        return BankCode;
+    case cfShitenCode:
+        return ShitenCode;
+    default:
+        throw ERangeError("会社マスタのフィールド番号が範囲外です: " + std::to_string(i));
     }
 }
 
@@ -90,24 +101,42 @@ bool CompanyRecord::IsUsed() const
 std::string& CustomerRecord::Field(int i)
 {
     switch (i) {
-    case ufDataNo: return DataNo;
-    case ufCustomNo: return CustomNo;
-    case ufAccountName: return AccountName;
-    case ufShubetsu: return Shubetsu;
-    case ufAccount: return Account;
-    case ufSeikyuu: return Seikyuu;
-    case ufBank: return Bank;
-    case ufBankCode: return BankCode;
-    case ufShiten: return Shiten;
-    case ufShitenCode: return ShitenCode;
-    case ufShinki: return Shinki;
-    case ufCheckCode: return CheckCode;
-    case ufCheckDate: return CheckDate;
-    case ufStop: return Stop;
-    case ufStopNote: return StopNote;
-    case ufMonths: return Months;
-    case ufCarry: return Carry;
-    case ufCarryDate: return CarryDate;
+    case ufDataNo:
+        return DataNo;
+    case ufCustomNo:
+        return CustomNo;
+    case ufAccountName:
+        return AccountName;
+    case ufShubetsu:
+        return Shubetsu;
+    case ufAccount:
+        return Account;
+    case ufSeikyuu:
+        return Seikyuu;
+    case ufBank:
+        return Bank;
+    case ufBankCode:
+        return BankCode;
+    case ufShiten:
+        return Shiten;
+    case ufShitenCode:
+        return ShitenCode;
+    case ufShinki:
+        return Shinki;
+    case ufCheckCode:
+        return CheckCode;
+    case ufCheckDate:
+        return CheckDate;
+    case ufStop:
+        return Stop;
+    case ufStopNote:
+        return StopNote;
+    case ufMonths:
+        return Months;
+    case ufCarry:
+        return Carry;
+    case ufCarryDate:
+        return CarryDate;
     default:
         if (i >= ufGroup1 && i <= ufGroup10)
             return Group[i - ufGroup1];

@@ -109,16 +109,16 @@ struct CustomerRecord {
     // layout and the eight facts after them.
     static constexpr int kFieldCount = 28;
 
-    std::string DataNo;      // "#1", "#2", ... (the record's position)
-    std::string CustomNo;    // customer number
-    std::string AccountName; // depositor name
-    std::string Shubetsu;    // account type text
-    std::string Account;     // account number
-    std::string Seikyuu;     // amount in yen, digits
-    std::string Bank;        // bank name
-    std::string BankCode;    // 4 digits
-    std::string Shiten;      // branch name
-    std::string ShitenCode;  // 3 digits
+    std::string DataNo;                         // "#1", "#2", ... (the record's position)
+    std::string CustomNo;                       // customer number
+    std::string AccountName;                    // depositor name
+    std::string Shubetsu;                       // account type text
+    std::string Account;                        // account number
+    std::string Seikyuu;                        // amount in yen, digits
+    std::string Bank;                           // bank name
+    std::string BankCode;                       // 4 digits
+    std::string Shiten;                         // branch name
+    std::string ShitenCode;                     // 3 digits
     std::array<std::string, kGroupCount> Group; // Group[n - 1]: "1" = member of group #n
     // The facts, as stored (fields 20 to 27).
     std::string Shinki;

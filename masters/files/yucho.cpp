@@ -9,10 +9,7 @@ namespace {
 
 YuchoConversion Refused(YuchoField field, const QString& message) { return {std::nullopt, field, message}; }
 
-std::string SevenDigits(std::string_view digits)
-{
-    return std::string(7 - digits.size(), '0') + std::string(digits);
-}
+std::string SevenDigits(std::string_view digits) { return std::string(7 - digits.size(), '0') + std::string(digits); }
 
 } // namespace
 
@@ -24,8 +21,9 @@ YuchoConversion ConvertYucho(std::string_view kigou, std::string_view bangou, co
         return Refused(YuchoField::Kigou, QStringLiteral("記号は数字5桁で入力してください"));
     const bool tsujo = kigou[0] == '1';
     if (!tsujo && kigou[0] != '0')
-        return Refused(YuchoField::Kigou,
-                       QStringLiteral("記号は「1」（通常貯金）か「0」（振替口座）で始まります。記号を確かめてください"));
+        return Refused(
+            YuchoField::Kigou,
+            QStringLiteral("記号は「1」（通常貯金）か「0」（振替口座）で始まります。記号を確かめてください"));
     if (bangou.empty())
         return Refused(YuchoField::Bangou, QStringLiteral("番号を入力してください"));
     if (!IsDigits(bangou))
@@ -51,8 +49,9 @@ YuchoConversion ConvertYucho(std::string_view kigou, std::string_view bangou, co
     }
     std::optional<std::string> name = branchName ? branchName(a.ShitenCode) : std::nullopt;
     if (!name)
-        return Refused(YuchoField::Kigou, QStringLiteral("ゆうちょ銀行の支店ｺｰﾄﾞ%1が銀行ｺｰﾄﾞ表にありません")
-                                              .arg(QString::fromLatin1(a.ShitenCode.data(), qsizetype(a.ShitenCode.size()))));
+        return Refused(YuchoField::Kigou,
+                       QStringLiteral("ゆうちょ銀行の支店ｺｰﾄﾞ%1が銀行ｺｰﾄﾞ表にありません")
+                           .arg(QString::fromLatin1(a.ShitenCode.data(), qsizetype(a.ShitenCode.size()))));
     a.Shiten = std::move(*name);
     const bool agrees = kigou[3] - '0' == YuchoCheckDigit(kigou, bangou);
     return {std::move(a), YuchoField::Kigou, QString(), agrees};

@@ -15,12 +15,16 @@ void PlaceBand(ReportPage& page, const Band& band, double y, const std::vector<Q
         out.fontHeight = t.fontHeight;
         out.bold = t.bold;
         switch (t.kind) {
-        case BandText::Fixed: out.text = t.text; break;
+        case BandText::Fixed:
+            out.text = t.text;
+            break;
         case BandText::Field:
             if (values && t.field >= 0 && size_t(t.field) < values->size())
                 out.text = (*values)[size_t(t.field)];
             break;
-        case BandText::PageNumber: out.text = t.text + QString::number(pageNumber); break;
+        case BandText::PageNumber:
+            out.text = t.text + QString::number(pageNumber);
+            break;
         case BandText::LineCount:
             if (lineCount >= 0)
                 out.text = t.text + QString::number(lineCount);
@@ -59,8 +63,7 @@ BandText FieldText(int field, double left, double top, double width, int fontHei
     return t;
 }
 
-BandText PageNumberText(const QString& before, double left, double top, double width, int fontHeight,
-                        TextAlign align)
+BandText PageNumberText(const QString& before, double left, double top, double width, int fontHeight, TextAlign align)
 {
     BandText t = FixedText(before, left, top, width, fontHeight, align);
     t.kind = BandText::PageNumber;
@@ -69,8 +72,8 @@ BandText PageNumberText(const QString& before, double left, double top, double w
 
 bool ShowsLineCount(const BandedReport& report)
 {
-    for (const Band* band : {&report.pageHeader, &report.titleBand, &report.columnHeader, &report.detail,
-                             &report.pageFooter})
+    for (const Band* band :
+         {&report.pageHeader, &report.titleBand, &report.columnHeader, &report.detail, &report.pageFooter})
         for (const BandText& t : band->texts)
             if (t.kind == BandText::LineCount)
                 return true;
@@ -161,8 +164,8 @@ PageModel GenerateReport(const BandedReport& report, QSizeF printable)
 
 LinesPerPage DetailLinesPerPage(const BandedReport& report, QSizeF printable)
 {
-    const double room = printable.height() - report.pageFooter.height - report.pageHeader.height -
-                        report.columnHeader.height;
+    const double room =
+        printable.height() - report.pageFooter.height - report.pageHeader.height - report.columnHeader.height;
     const double h = report.detail.height;
     if (h <= 0)
         return {};

@@ -66,10 +66,8 @@ struct BandedReport {
 // height following from the font height.
 BandText FixedText(const QString& text, double left, double top, double width, int fontHeight,
                    TextAlign align = TextAlign::Left, bool bold = false);
-BandText FieldText(int field, double left, double top, double width, int fontHeight,
-                   TextAlign align = TextAlign::Left);
-BandText PageNumberText(const QString& before, double left, double top, double width, int fontHeight,
-                        TextAlign align);
+BandText FieldText(int field, double left, double top, double width, int fontHeight, TextAlign align = TextAlign::Left);
+BandText PageNumberText(const QString& before, double left, double top, double width, int fontHeight, TextAlign align);
 BandText LineCountText(double left, double top, double width, int fontHeight, TextAlign align = TextAlign::Left);
 // The line height of a font height: a fifth more than the font.
 double LineHeight(int fontHeight);

@@ -19,10 +19,14 @@ struct Column {
 };
 // Across the page's 745 units, as the other lists use it.
 constexpr Column kColumns[kCheckListFields] = {
-    {u"No.", 16, 40, TextAlign::Right},        {u"顧客番号", 60, 84, TextAlign::Left},
-    {u"預金者名", 148, 170, TextAlign::Left},  {u"銀行・支店", 322, 70, TextAlign::Center},
-    {u"種目・口座番号", 396, 110, TextAlign::Center}, {u"ご請求額", 510, 76, TextAlign::Right},
-    {u"結果", 596, 74, TextAlign::Left},       {u"振替日", 670, 72, TextAlign::Center},
+    {u"No.", 16, 40, TextAlign::Right},
+    {u"顧客番号", 60, 84, TextAlign::Left},
+    {u"預金者名", 148, 170, TextAlign::Left},
+    {u"銀行・支店", 322, 70, TextAlign::Center},
+    {u"種目・口座番号", 396, 110, TextAlign::Center},
+    {u"ご請求額", 510, 76, TextAlign::Right},
+    {u"結果", 596, 74, TextAlign::Left},
+    {u"振替日", 670, 72, TextAlign::Center},
 };
 
 Band titleBand(std::size_t count, int month, int day, const QDateTime& printedAt)
@@ -33,8 +37,8 @@ Band titleBand(std::size_t count, int month, int day, const QDateTime& printedAt
     b.texts = {
         FixedText(QStringLiteral("要確認の請求先"), 34, 4, 220, kTitleFontHeight, TextAlign::Left, true),
         FixedText(PrintedAtText(printedAt), 552, 12, 190, h, TextAlign::Right),
-        FixedText(QStringLiteral("お引落指定日 %1月%2日の抽出から外した請求先 %3件").arg(month).arg(day).arg(count), 34, 40,
-                  700, h),
+        FixedText(QStringLiteral("お引落指定日 %1月%2日の抽出から外した請求先 %3件").arg(month).arg(day).arg(count), 34,
+                  40, 700, h),
     };
     b.lines = {{QPointF(16, 68), QPointF(16 + 729, 68), 2}};
     return b;
@@ -45,7 +49,8 @@ Band columnHeader()
     Band b;
     b.height = kColumnHeaderHeight;
     for (const Column& c : kColumns)
-        b.texts.push_back(FixedText(QString::fromUtf16(c.title), c.left, 4, c.width, kListFontHeight, TextAlign::Center));
+        b.texts.push_back(
+            FixedText(QString::fromUtf16(c.title), c.left, 4, c.width, kListFontHeight, TextAlign::Center));
     return b;
 }
 

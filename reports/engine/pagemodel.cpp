@@ -38,10 +38,7 @@ QPageLayout DefaultPageLayout()
                        QPageLayout::Millimeter);
 }
 
-QSizeF DefaultPrintableSize()
-{
-    return DefaultPageLayout().paintRect(QPageLayout::Inch).size() * kUnitsPerInch;
-}
+QSizeF DefaultPrintableSize() { return DefaultPageLayout().paintRect(QPageLayout::Inch).size() * kUnitsPerInch; }
 
 QSizeF PrintableSizeOf(const QPagedPaintDevice& device)
 {
@@ -124,8 +121,8 @@ bool RenderPages(QPagedPaintDevice& device, const PageModel& model,
 bool RenderPageSequence(QPagedPaintDevice& device, const PageModel& model, const std::vector<int>& sequence,
                         const std::function<bool(int sheet, int count)>& progress)
 {
-    return RenderPageSequence(device, int(model.pages.size()), [&](int index) { return model.pages[size_t(index)]; },
-                              sequence, progress);
+    return RenderPageSequence(
+        device, int(model.pages.size()), [&](int index) { return model.pages[size_t(index)]; }, sequence, progress);
 }
 
 bool RenderPageSequence(QPagedPaintDevice& device, int pageCount, const std::function<ReportPage(int index)>& page,

@@ -25,10 +25,10 @@ QString ReportFontFamily(); // "IPAGothic"
 enum class TextAlign { Left, Center, Right };
 
 struct ReportText {
-    QRectF rect;          // the text's box: left, top, width, line height
+    QRectF rect; // the text's box: left, top, width, line height
     QString text;
     TextAlign align = TextAlign::Left;
-    int fontHeight = 13;  // units (pixels at 96 dpi)
+    int fontHeight = 13; // units (pixels at 96 dpi)
     bool bold = false;
     friend bool operator==(const ReportText&, const ReportText&) = default;
 };

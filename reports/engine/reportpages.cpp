@@ -124,8 +124,7 @@ void ReportPages::seekPage(int page)
         } else if (r.BeforePrint) {
             r.BeforePrint();
         }
-        for (const std::int64_t first = firstLineOf(page); line < first && SkipLine(r, scratch_); ++line) {
-        }
+        for (const std::int64_t first = firstLineOf(page); line < first && SkipLine(r, scratch_); ++line) { }
     }
     cursorPage_ = page;
 }
@@ -185,8 +184,8 @@ bool RenderPageSequence(QPagedPaintDevice& device, ReportPages& pages, const std
                         const std::function<bool(int sheet, int count)>& progress)
 {
     pages.CountAll();
-    return RenderPageSequence(device, pages.PageCount(), [&](int index) { return pages.Page(index); }, sequence,
-                              progress);
+    return RenderPageSequence(
+        device, pages.PageCount(), [&](int index) { return pages.Page(index); }, sequence, progress);
 }
 
 } // namespace kelbrin

@@ -80,8 +80,8 @@ std::vector<Line> linesOf(const ResultFile& file, ResultListRows which)
         }
         if (out.size() == before)
             out.push_back(lineOf(Line::Note, g, 0,
-                           which == ResultListRows::FailedOnly ? QStringLiteral("振替不可の明細はありません")
-                                                               : QStringLiteral("明細はありません")));
+                                 which == ResultListRows::FailedOnly ? QStringLiteral("振替不可の明細はありません")
+                                                                     : QStringLiteral("明細はありません")));
     }
     return out;
 }
@@ -95,8 +95,8 @@ void fillLine(const ResultFile& file, const Line& line, std::vector<QString>& v)
         const ResultHeader& h = g.header;
         QString s = several ? QStringLiteral("グループ%1　").arg(line.group + 1) : QString();
         s += QStringLiteral("依頼人ｺｰﾄﾞ %1　%2　お引落指定日 %3月%4日　ご入金口座 %5 %6 %7 %8")
-                 .arg(field(h.IraiCode), field(h.IraiName), headerNumber(h.Month), headerNumber(h.Day),
-                      field(h.Bank), field(h.Shiten), text(h.Shubetsu), field(h.Account));
+                 .arg(field(h.IraiCode), field(h.IraiName), headerNumber(h.Month), headerNumber(h.Day), field(h.Bank),
+                      field(h.Shiten), text(h.Shubetsu), field(h.Account));
         v[rfHeading] = s;
         return;
     }
@@ -112,10 +112,11 @@ void fillLine(const ResultFile& file, const Line& line, std::vector<QString>& v)
     case Line::Counted: {
         const ResultRowTotals t = CountGroupRows(file, line.group);
         const bool agrees = g.totals && TotalsDifferences(file, line.group).isEmpty();
-        v[rfNote] = QStringLiteral("明細の集計　%1　振替済 %2　振替不可 %3　%4")
-                        .arg(countedPair(t.count, t.amount), countedPair(t.doneCount, t.doneAmount),
-                             countedPair(t.failCount, t.failAmount),
-                             agrees ? QStringLiteral("（銀行の合計と一致）") : QStringLiteral("（銀行の合計と不一致）"));
+        v[rfNote] =
+            QStringLiteral("明細の集計　%1　振替済 %2　振替不可 %3　%4")
+                .arg(countedPair(t.count, t.amount), countedPair(t.doneCount, t.doneAmount),
+                     countedPair(t.failCount, t.failAmount),
+                     agrees ? QStringLiteral("（銀行の合計と一致）") : QStringLiteral("（銀行の合計と不一致）"));
         return;
     }
     case Line::Note:
@@ -181,7 +182,8 @@ Band columnHeader()
     Band b;
     b.height = kColumnHeaderHeight;
     for (const Column& c : kColumns)
-        b.texts.push_back(FixedText(QString::fromUtf16(c.title), c.left, 4, c.width, kListFontHeight, TextAlign::Center));
+        b.texts.push_back(
+            FixedText(QString::fromUtf16(c.title), c.left, 4, c.width, kListFontHeight, TextAlign::Center));
     b.lines = {{QPointF(8, kColumnHeaderHeight - 2), QPointF(746, kColumnHeaderHeight - 2), 1}};
     return b;
 }
@@ -214,8 +216,9 @@ BandedReport ResultReport(std::shared_ptr<const ResultFile> file, ResultListRows
     std::size_t failed = 0;
     for (std::size_t i = 0; i < file->RowCount(); ++i)
         failed += file->Failed(i) ? 1 : 0;
-    const QString summary = (file->GroupCount() > 1 ? QStringLiteral("%1グループ　").arg(file->GroupCount()) : QString()) +
-                            QStringLiteral("明細 %1件（振替不可 %2件）").arg(file->RowCount()).arg(failed);
+    const QString summary =
+        (file->GroupCount() > 1 ? QStringLiteral("%1グループ　").arg(file->GroupCount()) : QString()) +
+        QStringLiteral("明細 %1件（振替不可 %2件）").arg(file->RowCount()).arg(failed);
 
     BandedReport r;
     r.title = QStringLiteral("口座振替結果");

@@ -24,7 +24,7 @@ enum ResultListField : int {
     rfDataNo = 0,
     rfCustomNo,
     rfAccountName,
-    rfAccount,   // bank code, branch code, account type and number
+    rfAccount, // bank code, branch code, account type and number
     rfAmount,
     rfResult,
     rfNextStep,

@@ -27,7 +27,8 @@ void SetRowSource(BandedReport& report, int firstRow, std::function<int()> rowCo
             return -1;
         }
     };
-    auto s = std::make_shared<Source>(Source{firstRow, firstRow, std::move(rowCount), std::move(listed), std::move(fill)});
+    auto s =
+        std::make_shared<Source>(Source{firstRow, firstRow, std::move(rowCount), std::move(listed), std::move(fill)});
     report.BeforePrint = [s] { s->cursor = s->first; };
     report.NeedData = [s](std::vector<QString>& values) {
         const int row = s->next();

@@ -12,16 +12,16 @@ class TransferDataSet;
 
 // The title band's values, taken from the set when the report is made.
 struct TransferReportTitle {
-    QString name;       // requester name
-    QString bankName;   // company account: bank, branch, type, number
+    QString name;     // requester name
+    QString bankName; // company account: bank, branch, type, number
     QString shitenName;
     QString shubetsu;
     QString account;
-    QString number;     // total count, as the totals show it
-    QString total;      // total amount in the amount format
-    QString month;      // withdrawal month and day without leading zero
+    QString number; // total count, as the totals show it
+    QString total;  // total amount in the amount format
+    QString month;  // withdrawal month and day without leading zero
     QString day;
-    QString weekday;    // "(火)": of the next such day from the day of printing; empty when no date
+    QString weekday; // "(火)": of the next such day from the day of printing; empty when no date
     QString printedAt;
 };
 TransferReportTitle TransferReportTitleOf(const TransferDataSet& set, const QDateTime& printedAt);

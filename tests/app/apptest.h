@@ -93,9 +93,9 @@ inline CustomerRecord distinctCustomer(const char* no, const char* amount, std::
 // One run of the real program with the start-up probe (it shows its window
 // and ends at once).
 struct ProbeRun {
-    int exitCode = -1;  // -1: not started, -2: did not end, -3: crashed
-    QStringList lines;  // what it printed, empty lines left out
-    QString errors;     // its error output
+    int exitCode = -1; // -1: not started, -2: did not end, -3: crashed
+    QStringList lines; // what it printed, empty lines left out
+    QString errors;    // its error output
 };
 
 inline ProbeRun runProbe(const QString& exe, QProcessEnvironment env = QProcessEnvironment::systemEnvironment())

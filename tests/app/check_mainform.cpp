@@ -95,8 +95,7 @@ std::ostream& operator<<(std::ostream& os, const Plan& p)
     return os;
 }
 
-struct NoModel {};
-
+struct NoModel { };
 
 // The customers a sequence starts with: amounts that count and amounts that
 // do not, members of groups #1 and #3 or not, with the facts the extraction
@@ -262,21 +261,31 @@ public:
     FieldModel* fieldOf(Target t)
     {
         switch (t) {
-        case Target::Grid: return editorShown ? &gridField : nullptr;
-        case Target::Assistant: return &assistField;
-        case Target::Month: return &monthField;
-        case Target::Day: return &dayField;
-        default: return nullptr;
+        case Target::Grid:
+            return editorShown ? &gridField : nullptr;
+        case Target::Assistant:
+            return &assistField;
+        case Target::Month:
+            return &monthField;
+        case Target::Day:
+            return &dayField;
+        default:
+            return nullptr;
         }
     }
     QLineEdit* editOf(Target t) const
     {
         switch (t) {
-        case Target::Grid: return grid()->editor();
-        case Target::Assistant: return input()->SeikyuuEdit;
-        case Target::Month: return main()->MonthSpinEdit;
-        case Target::Day: return main()->DaySpinEdit;
-        default: return nullptr;
+        case Target::Grid:
+            return grid()->editor();
+        case Target::Assistant:
+            return input()->SeikyuuEdit;
+        case Target::Month:
+            return main()->MonthSpinEdit;
+        case Target::Day:
+            return main()->DaySpinEdit;
+        default:
+            return nullptr;
         }
     }
     QString amountText() const { return un(plain.rows[std::size_t(plain.cur)][dcSeikyuu]); }
@@ -330,15 +339,15 @@ public:
         FieldModel* f = fieldOf(t);
         if (!f)
             return;
-        const auto lacks = [](const QString& x) {
-            return std::find(x.begin(), x.end(), QChar(0x20AC)) != x.end();
-        };
+        const auto lacks = [](const QString& x) { return std::find(x.begin(), x.end(), QChar(0x20AC)) != x.end(); };
         const QStringList units = piece ? QStringList{text} : text.split(QString(), Qt::SkipEmptyParts);
         for (const QString& u : units) {
             switch (t) {
             case Target::Grid: {
                 if (lacks(u)) {
-                    expected.push_back({MessageKind::Error, QStringLiteral("「€」(U+20AC) はシフトJISで扱えない文字のため入力できません。")});
+                    expected.push_back(
+                        {MessageKind::Error,
+                         QStringLiteral("「€」(U+20AC) はシフトJISで扱えない文字のため入力できません。")});
                     f->refusedInside();
                     if (separate)
                         f->separate();
@@ -379,7 +388,9 @@ public:
                 if (separate && u.isEmpty() && !f->hasSelection())
                     continue;
                 if (lacks(u)) {
-                    expected.push_back({MessageKind::Warning, QStringLiteral("「€」(U+20AC) はシフトJISで扱えない文字のため入力できません。")});
+                    expected.push_back(
+                        {MessageKind::Warning,
+                         QStringLiteral("「€」(U+20AC) はシフトJISで扱えない文字のため入力できません。")});
                     if (separate)
                         f->separate();
                     else if (piece)
@@ -400,7 +411,10 @@ public:
             }
             case Target::Month:
             case Target::Day: {
-                const auto takes = [](QChar c) { return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('+') || c == QLatin1Char('-') || QString(c) == QLocale().decimalPoint(); };
+                const auto takes = [](QChar c) {
+                    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('+') ||
+                           c == QLatin1Char('-') || QString(c) == QLocale().decimalPoint();
+                };
                 if (!piece && !takes(u.at(0)))
                     continue;
                 // Two characters at most: what does not fit is left out.
@@ -415,7 +429,8 @@ public:
                 (t == Target::Month ? plain.month : plain.day) = f->text;
                 break;
             }
-            default: break;
+            default:
+                break;
             }
         }
     }
@@ -432,10 +447,17 @@ public:
     {
         switch (t) {
         case Target::Grid:
-        case Target::Assistant: amountEdited(t); break;
-        case Target::Month: plain.month = monthField.text; break;
-        case Target::Day: plain.day = dayField.text; break;
-        default: break;
+        case Target::Assistant:
+            amountEdited(t);
+            break;
+        case Target::Month:
+            plain.month = monthField.text;
+            break;
+        case Target::Day:
+            plain.day = dayField.text;
+            break;
+        default:
+            break;
         }
     }
 
@@ -559,10 +581,14 @@ public:
     TColorBitBtn* button(Cmd c) const
     {
         switch (c) {
-        case Cmd::Select: return main()->SelectBitBtn;
-        case Cmd::Open: return main()->OpenBitBtn;
-        case Cmd::Save: return main()->SaveBitBtn;
-        case Cmd::Exit: return main()->ExitBitBtn;
+        case Cmd::Select:
+            return main()->SelectBitBtn;
+        case Cmd::Open:
+            return main()->OpenBitBtn;
+        case Cmd::Save:
+            return main()->SaveBitBtn;
+        case Cmd::Exit:
+            return main()->ExitBitBtn;
         }
         return nullptr;
     }
@@ -587,10 +613,18 @@ public:
         commandRan = true;
         plain.commitAll();
         switch (c) {
-        case Cmd::Select: select(plan, press); return;
-        case Cmd::Open: open(plan, press); return;
-        case Cmd::Save: save(plan, press); return;
-        case Cmd::Exit: close(plan, press); return;
+        case Cmd::Select:
+            select(plan, press);
+            return;
+        case Cmd::Open:
+            open(plan, press);
+            return;
+        case Cmd::Save:
+            save(plan, press);
+            return;
+        case Cmd::Exit:
+            close(plan, press);
+            return;
         }
     }
 
@@ -634,8 +668,9 @@ public:
             const auto& b = messages.shown().back();
             const QString text = QStringLiteral("要確認の請求先%1件は抽出していません。\r要確認の一覧を印刷しますか？")
                                      .arg(plain.leftForCheck);
-            Require(b.kind == MessageKind::Question && b.text == text,
-                    "expected the question '" + Utf8(Messages::displayText(text)) + "'; shown:" + messages.ShownTexts());
+            Require(b.kind == MessageKind::Question && b.text == text, "expected the question '" +
+                                                                           Utf8(Messages::displayText(text)) +
+                                                                           "'; shown:" + messages.ShownTexts());
         }
         filled();
         // The extracted set is edited in the grid: the focus goes there.
@@ -675,8 +710,10 @@ public:
         Require(asked, "the save dialog was not answered");
         const bool used = plain.saved[std::size_t(plan.slot)].used();
         const QString title = QStringLiteral("#%1").arg(plan.slot);
-        expectFirstQuestion(used ? QStringLiteral("口座振替データを %1に保存します。\r保存先の既存データは上書きされます。いいですか？").arg(title)
-                                 : QStringLiteral("口座振替データを %1に保存します。いいですか？").arg(title));
+        expectFirstQuestion(
+            used ? QStringLiteral("口座振替データを %1に保存します。\r保存先の既存データは上書きされます。いいですか？")
+                       .arg(title)
+                 : QStringLiteral("口座振替データを %1に保存します。いいですか？").arg(title));
         if (!plan.answers.empty() && !plan.answers[0])
             return;
         plain.save(plan.slot, SaveTimeText(Now()), typedName);
@@ -868,9 +905,9 @@ public:
             fail("the assistant's button reads '" + Utf8(main()->InputBitBtn->text()) + "'");
         const Row& shown = m.rows[std::size_t(m.cur)];
         const std::pair<const TLabelEx*, int> labels[] = {
-            {a->DataNoLabel, dcDataNo},     {a->CustomNoLabel, dcCustomNo}, {a->AccountNameLabel, dcAccountName},
-            {a->ShubetsuLabel, dcShubetsu}, {a->AccountLabel, dcAccount},   {a->BankCodeLabel, dcBankCode},
-            {a->ShitenCodeLabel, dcShitenCode}, {a->BankLabel, dcBank},  {a->ShitenLabel, dcShiten}};
+            {a->DataNoLabel, dcDataNo},         {a->CustomNoLabel, dcCustomNo}, {a->AccountNameLabel, dcAccountName},
+            {a->ShubetsuLabel, dcShubetsu},     {a->AccountLabel, dcAccount},   {a->BankCodeLabel, dcBankCode},
+            {a->ShitenCodeLabel, dcShitenCode}, {a->BankLabel, dcBank},         {a->ShitenLabel, dcShiten}};
         for (const auto& [label, col] : labels)
             if (label->text() != un(shown[std::size_t(col)]))
                 fail("the assistant shows '" + Utf8(label->text()) + "' for column " + std::to_string(col) +
@@ -923,9 +960,8 @@ using Command = rc::state::Command<NoModel, MainSut>;
 // letters, full-width digits and kana, a space, a character CP932 lacks.
 rc::Gen<std::string> TypedText()
 {
-    return PiecesText({"1", "2", "5", "0", "9", "00", ",", "1,500", "-", "+", ".", "a", "Z", "１", "５", "ア", " ", "€",
-                       "30"},
-                      4);
+    return PiecesText(
+        {"1", "2", "5", "0", "9", "00", ",", "1,500", "-", "+", ".", "a", "Z", "１", "５", "ア", " ", "€", "30"}, 4);
 }
 QString Q(const std::string& utf8) { return QString::fromStdString(utf8); }
 
@@ -935,8 +971,8 @@ rc::Gen<Plan> APlan()
         rc::gen::set(&Plan::answers, rc::gen::container<std::vector<bool>>(3, rc::gen::element(true, true, false))),
         rc::gen::set(&Plan::slot, rc::gen::inRange(1, 4)), rc::gen::set(&Plan::group, rc::gen::element(0, 1, 3)),
         rc::gen::set(&Plan::start, rc::gen::element(true, true, false)),
-        rc::gen::set(&Plan::name, rc::gen::element(std::string(), std::string(), std::string("MAY"),
-                                                   sj(QStringLiteral("五月分")))));
+        rc::gen::set(&Plan::name,
+                     rc::gen::element(std::string(), std::string(), std::string("MAY"), sj(QStringLiteral("五月分")))));
 }
 
 // Text typed, composed or pasted (Ctrl+V, Shift+Insert, the context menu)
@@ -950,7 +986,7 @@ struct Type : Command {
         if (text.empty())
             text = "1";
     }
-    Type(How h, std::string t) : how(h), text(std::move(t)) {}
+    Type(How h, std::string t) : how(h), text(std::move(t)) { }
     void run(const NoModel&, MainSut& s) const override
     {
         s.sureBeforeEdit();
@@ -982,7 +1018,9 @@ struct Type : Command {
                     // Refused whole, with a box: the selection it replaced
                     // (gone from the cell, and so from the assistant, as the
                     // composition began) comes back, and the step of undo ends.
-                    s.expected.push_back({MessageKind::Error, QStringLiteral("「€」(U+20AC) はシフトJISで扱えない文字のため入力できません。")});
+                    s.expected.push_back(
+                        {MessageKind::Error,
+                         QStringLiteral("「€」(U+20AC) はシフトJISで扱えない文字のため入力できません。")});
                     const bool selection = f->hasSelection();
                     f->startComposing(Q(text));
                     f->composing.clear();
@@ -1070,7 +1108,8 @@ struct Type : Command {
     }
     std::string describe() const
     {
-        static const char* names[] = {"type", "compose", "paste", "paste with Shift+Insert", "paste from the context menu"};
+        static const char* names[] = {"type", "compose", "paste", "paste with Shift+Insert",
+                                      "paste from the context menu"};
         return std::string(names[how]) + " \"" + text + "\"";
     }
     void show(std::ostream& os) const override { os << describe(); }
@@ -1081,8 +1120,11 @@ struct Type : Command {
 struct Caret : Command {
     enum Move { Home, End, Left, Right, ShiftHome, ShiftEnd, ShiftLeft, ShiftRight, SelectAll };
     Move move;
-    Caret() : move(*rc::gen::element(Home, End, End, Left, Right, ShiftHome, ShiftEnd, ShiftLeft, ShiftRight, SelectAll)) {}
-    explicit Caret(Move m) : move(m) {}
+    Caret()
+        : move(*rc::gen::element(Home, End, End, Left, Right, ShiftHome, ShiftEnd, ShiftLeft, ShiftRight, SelectAll))
+    {
+    }
+    explicit Caret(Move m) : move(m) { }
     void run(const NoModel&, MainSut& s) const override
     {
         if (move != Home && move != End && move != SelectAll)
@@ -1113,9 +1155,13 @@ struct Caret : Command {
             press();
             switch (move) {
             case Home:
-            case ShiftHome: f->moveCaret(0, shift); break;
+            case ShiftHome:
+                f->moveCaret(0, shift);
+                break;
             case End:
-            case ShiftEnd: f->moveCaret(len, shift); break;
+            case ShiftEnd:
+                f->moveCaret(len, shift);
+                break;
             case Left:
             case ShiftLeft:
                 // At the start of the grid's amount the arrow goes to the grid,
@@ -1128,7 +1174,9 @@ struct Caret : Command {
                 if (t != MainSut::Target::Grid || f->cursor < len || f->hasSelection())
                     f->moveCaret(f->cursor + 1, shift);
                 break;
-            case SelectAll: f->selectAll(); break;
+            case SelectAll:
+                f->selectAll();
+                break;
             }
             s.known(t);
         } else {
@@ -1141,8 +1189,8 @@ struct Caret : Command {
     }
     std::string describe() const
     {
-        static const char* names[] = {"Home", "End", "Left", "Right", "Shift+Home", "Shift+End", "Shift+Left",
-                                      "Shift+Right", "Ctrl+A"};
+        static const char* names[] = {"Home",      "End",        "Left",        "Right", "Shift+Home",
+                                      "Shift+End", "Shift+Left", "Shift+Right", "Ctrl+A"};
         return names[move];
     }
     void show(std::ostream& os) const override { os << describe(); }
@@ -1153,8 +1201,8 @@ struct Caret : Command {
 struct EditCommand : Command {
     enum What { UndoKey, Escape, UndoMenu, CutKey, CutMenu, DeleteMenu };
     What what;
-    EditCommand() : what(*rc::gen::element(UndoKey, Escape, UndoMenu, CutKey, CutMenu, DeleteMenu)) {}
-    explicit EditCommand(What w) : what(w) {}
+    EditCommand() : what(*rc::gen::element(UndoKey, Escape, UndoMenu, CutKey, CutMenu, DeleteMenu)) { }
+    explicit EditCommand(What w) : what(w) { }
     void run(const NoModel&, MainSut& s) const override
     {
         s.sureBeforeEdit();
@@ -1195,11 +1243,13 @@ struct EditCommand : Command {
             QLineEdit* e = s.editOf(t);
             if (!f || !e || !e->isVisible())
                 break;
-            const MenuItem item = what == UndoMenu ? MenuItem::Undo : what == CutMenu ? MenuItem::Cut : MenuItem::Delete;
+            const MenuItem item = what == UndoMenu  ? MenuItem::Undo
+                                  : what == CutMenu ? MenuItem::Cut
+                                                    : MenuItem::Delete;
             const bool enabled = what == UndoMenu ? f->canUndo() : f->hasSelection();
             const bool wasEnabled = ChooseFromContextMenu(e, item);
-            Require(wasEnabled == enabled, std::string(MenuItemName(item)) + (wasEnabled ? " is" : " is not") +
-                                               " enabled where the user is");
+            Require(wasEnabled == enabled,
+                    std::string(MenuItemName(item)) + (wasEnabled ? " is" : " is not") + " enabled where the user is");
             if (!wasEnabled)
                 break;
             if (what == UndoMenu) {
@@ -1219,8 +1269,12 @@ struct EditCommand : Command {
     }
     std::string describe() const
     {
-        static const char* names[] = {"Ctrl+Z", "key Esc", "the context menu's 元に戻す", "Ctrl+X",
-                                      "the context menu's 切り取り", "the context menu's 削除"};
+        static const char* names[] = {"Ctrl+Z",
+                                      "key Esc",
+                                      "the context menu's 元に戻す",
+                                      "Ctrl+X",
+                                      "the context menu's 切り取り",
+                                      "the context menu's 削除"};
         return names[what];
     }
     void show(std::ostream& os) const override { os << describe(); }
@@ -1237,7 +1291,7 @@ struct Keystroke : Command {
           plan(*APlan())
     {
     }
-    Keystroke(Qt::Key k, Plan p = {}) : key(k), plan(std::move(p)) {}
+    Keystroke(Qt::Key k, Plan p = {}) : key(k), plan(std::move(p)) { }
     void run(const NoModel&, MainSut& s) const override
     {
         if (key == Qt::Key_Backspace || key == Qt::Key_Delete || key == Qt::Key_Space)
@@ -1264,10 +1318,18 @@ struct Keystroke : Command {
             const int page = std::max(1, s.grid()->VisibleRowCount());
             press();
             switch (key) {
-            case Qt::Key_Up: m.moveTo(m.cur - 1); break;
-            case Qt::Key_Down: m.moveTo(m.cur + 1); break;
-            case Qt::Key_PageUp: m.moveTo(m.cur - page); break;
-            case Qt::Key_PageDown: m.moveTo(m.cur + page); break;
+            case Qt::Key_Up:
+                m.moveTo(m.cur - 1);
+                break;
+            case Qt::Key_Down:
+                m.moveTo(m.cur + 1);
+                break;
+            case Qt::Key_PageUp:
+                m.moveTo(m.cur - page);
+                break;
+            case Qt::Key_PageDown:
+                m.moveTo(m.cur + page);
+                break;
             case Qt::Key_Return:
                 if (m.cur < m.last()) {
                     m.moveTo(m.cur + 1);
@@ -1276,14 +1338,19 @@ struct Keystroke : Command {
                     s.editorShown = false;
                 }
                 break;
-            case Qt::Key_Backspace: s.edit(t, FieldModel::Edit::Backspace); break;
-            case Qt::Key_Delete: s.edit(t, FieldModel::Edit::Delete); break;
+            case Qt::Key_Backspace:
+                s.edit(t, FieldModel::Edit::Backspace);
+                break;
+            case Qt::Key_Delete:
+                s.edit(t, FieldModel::Edit::Delete);
+                break;
             case Qt::Key_Space:
                 if (!s.editorShown)
                     s.editorLoads();
                 s.bringIn(t, QStringLiteral(" "), false);
                 break;
-            default: break;
+            default:
+                break;
             }
             break;
         }
@@ -1292,8 +1359,12 @@ struct Keystroke : Command {
                 s.assistantKey();
             press();
             switch (key) {
-            case Qt::Key_Up: m.moveTo(m.cur - 1); break;
-            case Qt::Key_Down: m.moveTo(m.cur + 1); break;
+            case Qt::Key_Up:
+                m.moveTo(m.cur - 1);
+                break;
+            case Qt::Key_Down:
+                m.moveTo(m.cur + 1);
+                break;
             case Qt::Key_Return:
                 if (m.cur < m.last()) {
                     m.moveTo(m.cur + 1);
@@ -1302,15 +1373,20 @@ struct Keystroke : Command {
                     s.editorShown = false;
                 }
                 break;
-            case Qt::Key_Backspace: s.edit(t, FieldModel::Edit::Backspace); break;
-            case Qt::Key_Delete: s.edit(t, FieldModel::Edit::Delete); break;
+            case Qt::Key_Backspace:
+                s.edit(t, FieldModel::Edit::Backspace);
+                break;
+            case Qt::Key_Delete:
+                s.edit(t, FieldModel::Edit::Delete);
+                break;
             case Qt::Key_Space:
                 // A character typed there shows the grid's editor first.
                 if (!s.editorShown)
                     s.editorLoads();
                 s.bringIn(t, QStringLiteral(" "), false);
                 break;
-            default: break;
+            default:
+                break;
             }
             break;
         case MainSut::Target::Month:
@@ -1331,7 +1407,9 @@ struct Keystroke : Command {
                 s.bringIn(t, QStringLiteral(" "), false);
             break;
         }
-        default: press(); break;
+        default:
+            press();
+            break;
         }
         s.settle();
         s.check(describe());
@@ -1360,7 +1438,7 @@ struct Press : Command {
           how(*rc::gen::element(Click, Mnemonic, Mnemonic, Menu)), plan(*APlan())
     {
     }
-    Press(MainSut::Cmd c, How h, Plan p = {}) : cmd(c), how(h), plan(std::move(p)) {}
+    Press(MainSut::Cmd c, How h, Plan p = {}) : cmd(c), how(h), plan(std::move(p)) { }
     void run(const NoModel&, MainSut& s) const override
     {
         s.messages.Begin({});
@@ -1378,7 +1456,9 @@ struct Press : Command {
                 PressKey(Qt::Key(Qt::Key_A + caption.at(amp + 1).toUpper().unicode() - 'A'), Qt::AltModifier);
                 break;
             }
-            case Menu: s.menuItem(cmd)->trigger(); break;
+            case Menu:
+                s.menuItem(cmd)->trigger();
+                break;
             }
         };
         if (reaches)
@@ -1408,8 +1488,8 @@ struct Press : Command {
 // The main window's close box.
 struct CloseBox : Command {
     Plan plan;
-    CloseBox() : plan(*APlan()) {}
-    explicit CloseBox(Plan p) : plan(std::move(p)) {}
+    CloseBox() : plan(*APlan()) { }
+    explicit CloseBox(Plan p) : plan(std::move(p)) { }
     void run(const NoModel&, MainSut& s) const override
     {
         s.messages.Begin({});
@@ -1432,8 +1512,8 @@ struct ClickCell : Command {
     int pick;
     int col;
     int at;
-    ClickCell() : pick(*rc::gen::inRange(0, 25)), col(*rc::gen::element(5, 5, 5, 2)), at(*rc::gen::inRange(0, 100)) {}
-    ClickCell(int p, int c, int a = 0) : pick(p), col(c), at(a) {}
+    ClickCell() : pick(*rc::gen::inRange(0, 25)), col(*rc::gen::element(5, 5, 5, 2)), at(*rc::gen::inRange(0, 100)) { }
+    ClickCell(int p, int c, int a = 0) : pick(p), col(c), at(a) { }
     void run(const NoModel&, MainSut& s) const override
     {
         TStrColGridView* view = s.grid();
@@ -1509,7 +1589,7 @@ struct ChooseShinki : Command {
           pick(*rc::gen::inRange(0, 25)), item(*rc::gen::inRange(-1, 3)), mouse(*rc::gen::arbitrary<bool>())
     {
     }
-    ChooseShinki(DropDownWay w, int p, int i, bool m = false) : way(w), pick(p), item(i), mouse(m) {}
+    ChooseShinki(DropDownWay w, int p, int i, bool m = false) : way(w), pick(p), item(i), mouse(m) { }
     void run(const NoModel&, MainSut& s) const override
     {
         s.messages.Begin({});
@@ -1544,8 +1624,8 @@ struct ChooseShinki : Command {
     {
         static const char* ways[] = {"click", "F4", "Alt+Down"};
         static const char* items[] = {"Esc", "新規", "変更", "その他"};
-        return std::string("新規 of row #") + std::to_string(pick) + " by " + ways[int(way)] + ": " +
-               items[item + 1] + (mouse && item >= 0 ? " clicked" : "");
+        return std::string("新規 of row #") + std::to_string(pick) + " by " + ways[int(way)] + ": " + items[item + 1] +
+               (mouse && item >= 0 ? " clicked" : "");
     }
     void show(std::ostream& os) const override { os << describe(); }
 };
@@ -1555,8 +1635,8 @@ struct ChooseShinki : Command {
 struct ClickField : Command {
     enum Which { Month, Day, Amount } which;
     int pick;
-    ClickField() : which(*rc::gen::element(Month, Day, Amount, Amount)), pick(*rc::gen::inRange(0, 100)) {}
-    explicit ClickField(Which w, int p = 0) : which(w), pick(p) {}
+    ClickField() : which(*rc::gen::element(Month, Day, Amount, Amount)), pick(*rc::gen::inRange(0, 100)) { }
+    explicit ClickField(Which w, int p = 0) : which(w), pick(p) { }
     void run(const NoModel&, MainSut& s) const override
     {
         QLineEdit* field = which == Month ? static_cast<QLineEdit*>(s.main()->MonthSpinEdit)
@@ -1573,7 +1653,9 @@ struct ClickField : Command {
             ClickIntoText(field, index);
             s.settle();
             f.moveCaret(index, false);
-            s.known(which == Month ? MainSut::Target::Month : which == Day ? MainSut::Target::Day : MainSut::Target::Assistant);
+            s.known(which == Month ? MainSut::Target::Month
+                    : which == Day ? MainSut::Target::Day
+                                   : MainSut::Target::Assistant);
         }
         s.settle();
         s.check(describe());
@@ -1596,7 +1678,7 @@ struct Resize : Command {
           width(*rc::gen::inRange(600, 2000)), height(*rc::gen::inRange(400, 1200))
     {
     }
-    Resize(Sizing h, int w, int ht) : how(h), width(w), height(ht) {}
+    Resize(Sizing h, int w, int ht) : how(h), width(w), height(ht) { }
     void run(const NoModel&, MainSut& s) const override
     {
         s.messages.Begin({});
@@ -1621,11 +1703,10 @@ struct Spinner : Command {
     bool up;
     int ticks;
     Spinner()
-        : month(*rc::gen::arbitrary<bool>()), up(*rc::gen::arbitrary<bool>()),
-          ticks(*rc::gen::element(0, 0, 1, 3, 14))
+        : month(*rc::gen::arbitrary<bool>()), up(*rc::gen::arbitrary<bool>()), ticks(*rc::gen::element(0, 0, 1, 3, 14))
     {
     }
-    Spinner(bool m, bool u, int t) : month(m), up(u), ticks(t) {}
+    Spinner(bool m, bool u, int t) : month(m), up(u), ticks(t) { }
     void run(const NoModel&, MainSut& s) const override
     {
         TSpinEdit* field = month ? s.main()->MonthSpinEdit : s.main()->DaySpinEdit;
@@ -1663,12 +1744,12 @@ struct Spinner : Command {
 struct Navigate : Command {
     enum Which { First, Prior, Next, Last } which;
     int ticks;
-    Navigate() : which(*rc::gen::element(First, Prior, Next, Next, Last)), ticks(*rc::gen::element(0, 0, 0, 2, 6)) {}
-    Navigate(Which w, int t) : which(w), ticks(t) {}
+    Navigate() : which(*rc::gen::element(First, Prior, Next, Next, Last)), ticks(*rc::gen::element(0, 0, 0, 2, 6)) { }
+    Navigate(Which w, int t) : which(w), ticks(t) { }
     void run(const NoModel&, MainSut& s) const override
     {
         TInputForm* a = s.input();
-        TSpeedButtonEx* b = which == First ? a->FirstBitBtn
+        TSpeedButtonEx* b = which == First   ? a->FirstBitBtn
                             : which == Prior ? a->PriorBitBtn
                             : which == Next  ? a->NextBitBtn
                                              : a->LastBitBtn;
@@ -1681,10 +1762,18 @@ struct Navigate : Command {
         MainSut::activate(a);
         const auto step = [&] {
             switch (which) {
-            case First: m.moveTo(0); break;
-            case Prior: m.moveTo(m.cur - 1); break;
-            case Next: m.moveTo(m.cur + 1); break;
-            case Last: m.moveTo(m.last()); break;
+            case First:
+                m.moveTo(0);
+                break;
+            case Prior:
+                m.moveTo(m.cur - 1);
+                break;
+            case Next:
+                m.moveTo(m.cur + 1);
+                break;
+            case Last:
+                m.moveTo(m.last());
+                break;
             }
         };
         const auto enabled = [&] { return which == First || which == Prior ? m.cur > 0 : m.cur < m.last(); };
@@ -1705,8 +1794,8 @@ struct Navigate : Command {
 // assistant), or the assistant's close box.
 struct Assistant : Command {
     enum How { Click, Mnemonic, CloseBox } how;
-    Assistant() : how(*rc::gen::element(Click, Click, Mnemonic, CloseBox)) {}
-    explicit Assistant(How h) : how(h) {}
+    Assistant() : how(*rc::gen::element(Click, Click, Mnemonic, CloseBox)) { }
+    explicit Assistant(How h) : how(h) { }
     void run(const NoModel&, MainSut& s) const override
     {
         Plain& m = s.plain;
@@ -1757,12 +1846,12 @@ void PlayOneSequence()
     sut.check("opening on " + SizeText(screen));
     const auto commands = *rc::gen::resize(
         2 * kActionsPerSequence,
-        rc::state::gen::commands(NoModel{},
-                                 rc::state::gen::execOneOfWithArgs<
-                                     Type, Type, Type, Type, Caret, Caret, EditCommand, Keystroke, Keystroke, Keystroke,
-                                     Keystroke, Press, Press, Press, CloseBox, ClickCell, ClickCell, ClickCell,
-                                     ClickField, ClickField, Spinner, Navigate, Navigate, Assistant, Resize,
-                                     ChooseShinki>()));
+        rc::state::gen::commands(
+            NoModel{},
+            rc::state::gen::execOneOfWithArgs<Type, Type, Type, Type, Caret, Caret, EditCommand, Keystroke, Keystroke,
+                                              Keystroke, Keystroke, Press, Press, Press, CloseBox, ClickCell, ClickCell,
+                                              ClickCell, ClickField, ClickField, Spinner, Navigate, Navigate, Assistant,
+                                              Resize, ChooseShinki>()));
     rc::state::runAll(commands, NoModel{}, sut);
 }
 
@@ -1771,7 +1860,6 @@ void PlayOneSequence()
 TEST(MainFormActions, RandomSequencesKeepWhatTheUserMeant)
 {
     CheckActionSequences("MainFormActions", PlayOneSequence, 200, 20261216);
-
 }
 
 // ---------------------------------------------------------------------------
@@ -1801,8 +1889,8 @@ TEST(MainFormActions, ChangedIsExactlyWhetherTheSetDiffersFromTheSavedOne)
         MainSut s(3, 0);
         Plan save = Answers({true});
         PlaySequence(NoModel{}, s, Press(MainSut::Cmd::Select, Press::Click, Answers({true})),
-                            Press(MainSut::Cmd::Save, Press::Click, save), ClickCell(1, 5), Type(Type::Keys, "777"),
-                            ClickCell(0, 5), ClickCell(1, 5), Type(Type::Keys, "1,000"), Keystroke(Qt::Key_Up));
+                     Press(MainSut::Cmd::Save, Press::Click, save), ClickCell(1, 5), Type(Type::Keys, "777"),
+                     ClickCell(0, 5), ClickCell(1, 5), Type(Type::Keys, "1,000"), Keystroke(Qt::Key_Up));
     }
 }
 
@@ -1817,12 +1905,12 @@ TEST(MainFormActions, ACommandTakesTheDateBeingTypedWithinItsLimits)
     {
         MainSut s(5, 0);
         PlaySequence(NoModel{}, s, Spinner(true, true, 1), Type(Type::Clipboard, "2"),
-                            Press(MainSut::Cmd::Select, Press::Mnemonic, no));
+                     Press(MainSut::Cmd::Select, Press::Mnemonic, no));
     }
     {
         MainSut s(3, 0);
         PlaySequence(NoModel{}, s, ClickField(ClickField::Day), Type(Type::Keys, "45"),
-                            Press(MainSut::Cmd::Save, Press::Menu, Answers({true})));
+                     Press(MainSut::Cmd::Save, Press::Menu, Answers({true})));
     }
 }
 
@@ -1831,7 +1919,8 @@ TEST(MainFormActions, ACommandTakesTheDateBeingTypedWithinItsLimits)
 TEST(MainFormActions, AnAltChordTypesNothingIntoTheDate)
 {
     MainSut s(5, 0);
-    PlaySequence(NoModel{}, s, Assistant(Assistant::Click), ClickField(ClickField::Month), Assistant(Assistant::Mnemonic));
+    PlaySequence(NoModel{}, s, Assistant(Assistant::Click), ClickField(ClickField::Month),
+                 Assistant(Assistant::Mnemonic));
 }
 
 // An extraction that finds no customer shows its one empty row as a row
@@ -1889,10 +1978,10 @@ TEST(MainFormActions, TheStateColumnsComeFromTheCustomersAndTheClerk)
     save.slot = 3;
     Plan open = Answers({true, true, false});
     open.slot = 3;
-    PlaySequence(NoModel{}, s, Press(MainSut::Cmd::Select, Press::Click, extract),
-                 ChooseShinki(DropDownWay::F4, 0, 1), ChooseShinki(DropDownWay::Click, 4, 0, true),
-                 ChooseShinki(DropDownWay::AltDown, 0, -1), Press(MainSut::Cmd::Save, Press::Menu, save),
-                 ChooseShinki(DropDownWay::Click, 2, 2), Press(MainSut::Cmd::Open, Press::Mnemonic, open));
+    PlaySequence(NoModel{}, s, Press(MainSut::Cmd::Select, Press::Click, extract), ChooseShinki(DropDownWay::F4, 0, 1),
+                 ChooseShinki(DropDownWay::Click, 4, 0, true), ChooseShinki(DropDownWay::AltDown, 0, -1),
+                 Press(MainSut::Cmd::Save, Press::Menu, save), ChooseShinki(DropDownWay::Click, 2, 2),
+                 Press(MainSut::Cmd::Open, Press::Mnemonic, open));
 }
 
 // Dragged smaller than its layout, the main window laid its command buttons
@@ -1945,5 +2034,6 @@ TEST(MainFormActions, AProgramStartedAgainHasNothingToUndo)
 {
     MainSut s(3, 0);
     PlaySequence(NoModel{}, s, Spinner(true, false, 3), Keystroke(Qt::Key_Backspace),
-                 CloseBox(Answers({true, true, true})), ClickField(ClickField::Month, 0), EditCommand(EditCommand::UndoKey));
+                 CloseBox(Answers({true, true, true})), ClickField(ClickField::Month, 0),
+                 EditCommand(EditCommand::UndoKey));
 }

@@ -105,8 +105,9 @@ struct Spin {
             const char16_t c = t[i].unicode();
             if (c < u'0' || c > u'9')
                 return std::nullopt;
-            v = v > (std::numeric_limits<std::int64_t>::max() - (c - u'0')) / 10 ? std::numeric_limits<std::int64_t>::max()
-                                                                              : v * 10 + (c - u'0');
+            v = v > (std::numeric_limits<std::int64_t>::max() - (c - u'0')) / 10
+                    ? std::numeric_limits<std::int64_t>::max()
+                    : v * 10 + (c - u'0');
         }
         return negative ? -v : v;
     }
@@ -118,7 +119,10 @@ struct Spin {
         return int(*n);
     }
     QString limited(std::int64_t v) const { return QString::number(std::clamp<std::int64_t>(v, lo, hi)); }
-    QString up(const QString& text) const { return text.isEmpty() ? limited(lo) : limited(std::int64_t(value(text)) + 1); }
+    QString up(const QString& text) const
+    {
+        return text.isEmpty() ? limited(lo) : limited(std::int64_t(value(text)) + 1);
+    }
     QString down(const QString& text) const
     {
         return text.isEmpty() ? limited(hi) : limited(std::int64_t(value(text)) - 1);
@@ -169,12 +173,12 @@ struct Plain {
     QString month, day;
     std::vector<Row> rows{NumberedRow(1)};
     int cur = 0;
-    std::string entered; // the current amount as the row was entered or last committed
-    QString name;        // NamePanel
+    std::string entered;                    // the current amount as the row was entered or last committed
+    QString name;                           // NamePanel
     std::optional<HeaderState> savedHeader; // none: extracted and not saved since
     std::optional<std::vector<Row>> savedRows;
     bool assistant = false;
-    bool totals = false; // the totals were computed since the start (empty before)
+    bool totals = false;               // the totals were computed since the start (empty before)
     std::array<SlotModel, 13> saved{}; // 1..12
     bool indexWritten = false;
 
@@ -322,8 +326,9 @@ struct Plain {
             // amount that is no number counting as 0) and shown apart.
             const long long carry = c.Carry.empty() ? 0 : std::stoll(c.Carry);
             if (carry > 0) {
-                const bool digits = !c.Seikyuu.empty() && c.Seikyuu.size() <= 18 &&
-                                    std::all_of(c.Seikyuu.begin(), c.Seikyuu.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+                const bool digits =
+                    !c.Seikyuu.empty() && c.Seikyuu.size() <= 18 &&
+                    std::all_of(c.Seikyuu.begin(), c.Seikyuu.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
                 r[dcSeikyuu] = std::to_string((digits ? std::stoll(c.Seikyuu) : 0) + carry);
                 r[dcCarry] = c.Carry;
             }

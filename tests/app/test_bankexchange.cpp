@@ -76,8 +76,9 @@ protected:
     void SetUp() override
     {
         SaveCompanyMaster(dir.data("Regist"), sampleCompany());
-        SaveCustomerMaster(dir.data("Custom"), {distinctCustomer("A1", "1000", {1}), distinctCustomer("A2", "2500", {1}),
-                                                distinctCustomer("A3", "700", {1})});
+        SaveCustomerMaster(dir.data("Custom"),
+                           {distinctCustomer("A1", "1000", {1}), distinctCustomer("A2", "2500", {1}),
+                            distinctCustomer("A3", "700", {1})});
         std::filesystem::create_directory(upload);
         SetFloppyFolder(upload);
         start();
@@ -180,7 +181,8 @@ protected:
                 if (!carry[std::size_t(i)]) {
                     // The user clicks the box of the line.
                     const QRect r = f->CarryListWidget->visualItemRect(item);
-                    QTest::mouseClick(f->CarryListWidget->viewport(), Qt::LeftButton, {}, QPoint(r.left() + 10, r.center().y()));
+                    QTest::mouseClick(f->CarryListWidget->viewport(), Qt::LeftButton, {},
+                                      QPoint(r.left() + 10, r.center().y()));
                     EXPECT_EQ(item->checkState(), Qt::Unchecked) << i;
                 }
             }
@@ -208,7 +210,8 @@ std::vector<std::string> rowsShown(TAnswerForm* form)
 std::vector<std::string> secondFailed()
 {
     const std::string pad(18, ' ');
-    return {"A1" + pad + "||normal", "A2" + pad + "|" + sj(QStringLiteral("資金不足")) + "|red", "A3" + pad + "||normal"};
+    return {"A1" + pad + "||normal", "A2" + pad + "|" + sj(QStringLiteral("資金不足")) + "|red",
+            "A3" + pad + "||normal"};
 }
 
 std::vector<std::string> totalsShown(TAnswerForm* form)
@@ -291,8 +294,7 @@ TEST_F(BankExchangeTest, AtTheTrailersLimitTheMessageNamesTheCount)
     extractAll(); // the requester and the company account
     auto fill = [&](int rows) {
         const std::string row = "\r\n1\r\n" + sj(QStringLiteral("ﾔﾏﾀﾞ")) + "\r\n" + sj(QStringLiteral("普通")) +
-                                "\r\n1234567\r\n1\r\n0001\r\n001\r\nB\r\nS\r\n" + sj(QStringLiteral("その他")) +
-                                "\r\n";
+                                "\r\n1234567\r\n1\r\n0001\r\n001\r\nB\r\nS\r\n" + sj(QStringLiteral("その他")) + "\r\n";
         std::string bytes;
         bytes.reserve(std::size_t(rows) * (row.size() + 10));
         for (int r = 1; r <= rows; ++r)
@@ -306,7 +308,8 @@ TEST_F(BankExchangeTest, AtTheTrailersLimitTheMessageNamesTheCount)
     QTest::mouseClick(main()->FloppyBitBtn, Qt::LeftButton);
     ASSERT_EQ(messages.count(), 1u) << messages.shownTexts().toStdString();
     EXPECT_EQ(messages.last().kind, MessageKind::Error);
-    EXPECT_EQ(messages.last().text, QStringLiteral("件数が999,999件を超えるためフロッピーを作成できません（1,000,000件）"));
+    EXPECT_EQ(messages.last().text,
+              QStringLiteral("件数が999,999件を超えるためフロッピーを作成できません（1,000,000件）"));
     EXPECT_FALSE(std::filesystem::exists(upload + "/FD0001"));
 
     fill(999999);
@@ -338,8 +341,8 @@ TEST_F(BankExchangeTest, TheResultInEveryFormShowsTheSameWindow)
         messages.clear();
         showResult([&](TAnswerForm* form) {
             EXPECT_EQ(rowsShown(form), secondFailed()) << c.name;
-            EXPECT_EQ(totalsShown(form), (std::vector<std::string>{"3", "000000004200", "2", "000000001700", "1",
-                                                                   "000000002500"}))
+            EXPECT_EQ(totalsShown(form),
+                      (std::vector<std::string>{"3", "000000004200", "2", "000000001700", "1", "000000002500"}))
                 << c.name;
             if (std::string(c.name) == "LF alone")
                 savePicture(form, "answerform-main-lf.png");
@@ -360,8 +363,8 @@ TEST_F(BankExchangeTest, AResultFileThatCannotBeReadIsToldInJapanese)
     const Case cases[] = {
         {"a folder where the file should be", [](const std::string& p) { std::filesystem::create_directory(p); },
          u"口座振替ファイルの代わりにフォルダがあります"},
-        {"a link to a file that is gone",
-         [](const std::string& p) { std::filesystem::create_symlink(p + ".gone", p); }, u"口座振替ファイルが見つかりません"},
+        {"a link to a file that is gone", [](const std::string& p) { std::filesystem::create_symlink(p + ".gone", p); },
+         u"口座振替ファイルが見つかりません"},
     };
     for (const Case& c : cases) {
         const std::string path = upload + "/FD0001";
@@ -417,7 +420,7 @@ TEST_F(BankExchangeTest, FromAResultWithTwoFailuresToTheRedebitAndBothResultsInT
     EXPECT_EQ(second.substr(244 + 80, 10), "0000000700");
     EXPECT_EQ(second.substr(366, 19), "8000002000000001700");
     EXPECT_EQ(second.substr(54, 4), "0324");
-    EXPECT_EQ(second.substr(4, 10), first.substr(4, 10)); // the same requester
+    EXPECT_EQ(second.substr(4, 10), first.substr(4, 10));   // the same requester
     EXPECT_EQ(second.substr(58, 45), first.substr(58, 45)); // and company account
     EXPECT_EQ(set.DataStrColGrid.RowCount(), 3);
 
@@ -768,7 +771,8 @@ TEST_F(CustomerStateTest, FromMonthToMonthThroughTheWindows)
         EXPECT_FALSE(form->Modified()) << messages.shownTexts().toStdString();
     });
     extractThen();
-    EXPECT_EQ(setRows(), (std::vector<std::string>{"A1|その他|1000|", "A2|変更|2500|", "A3|その他|700|", "A4|新規|3000|"}));
+    EXPECT_EQ(setRows(),
+              (std::vector<std::string>{"A1|その他|1000|", "A2|変更|2500|", "A3|その他|700|", "A4|新規|3000|"}));
     const std::string march = writeRequest();
     EXPECT_EQ(codesOf(march), (std::vector<std::string>{"A1|0|1000", "A2|2|2500", "A3|0|700", "A4|1|3000"}));
     for (const std::string& r : dataRecords(march)) {
@@ -783,8 +787,9 @@ TEST_F(CustomerStateTest, FromMonthToMonthThroughTheWindows)
     QStringList offered;
     showResult([&](TAnswerForm* form) {
         record(form, {true}, &offered);
-        EXPECT_EQ(messages.last().text,
-                  QStringLiteral("4件を履歴に記録しました\r請求先の状態: 新規・変更の終了 1件、要確認 1件、前月繰越 1件"));
+        EXPECT_EQ(
+            messages.last().text,
+            QStringLiteral("4件を履歴に記録しました\r請求先の状態: 新規・変更の終了 1件、要確認 1件、前月繰越 1件"));
     });
     EXPECT_EQ(offered, QStringList{QStringLiteral("A4　ｼﾝｷ ﾊﾅｺ　3,000円")});
 
@@ -806,7 +811,8 @@ TEST_F(CustomerStateTest, FromMonthToMonthThroughTheWindows)
         QTest::mouseClick(preview->CloseBitBtn, Qt::LeftButton);
     });
     ASSERT_EQ(messages.count(), 1u) << messages.shownTexts().toStdString();
-    EXPECT_EQ(messages.last().text, QStringLiteral("要確認の請求先1件は抽出していません。\r要確認の一覧を印刷しますか？"));
+    EXPECT_EQ(messages.last().text,
+              QStringLiteral("要確認の請求先1件は抽出していません。\r要確認の一覧を印刷しますか？"));
     {
         // The question as the program's own box shows it, to look at.
         ModalScript look([&](QWidget* box) {
@@ -816,8 +822,9 @@ TEST_F(CustomerStateTest, FromMonthToMonthThroughTheWindows)
         QtMessageService real;
         real.show(main(), MessageKind::Question, Messages::defaultCaption(), messages.last().text);
     }
-    for (const QString& t : {QStringLiteral("要確認の請求先"), QStringLiteral("A3"), QStringLiteral("預金取引無"),
-                             QStringLiteral("1997/03/25"), QStringLiteral("お引落指定日 4月25日の抽出から外した請求先 1件")})
+    for (const QString& t :
+         {QStringLiteral("要確認の請求先"), QStringLiteral("A3"), QStringLiteral("預金取引無"),
+          QStringLiteral("1997/03/25"), QStringLiteral("お引落指定日 4月25日の抽出から外した請求先 1件")})
         EXPECT_TRUE(listed.contains(t)) << t.toStdString() << " in " << listed.join(u'|').toStdString();
     EXPECT_FALSE(listed.contains(QStringLiteral("A1")));
     test::renderFirstPage(dialogs.pdfPath, QStringLiteral("checklist_report"));
@@ -872,8 +879,8 @@ TEST_F(CustomerStateTest, FromMonthToMonthThroughTheWindows)
     messages.clear();
     extractThen();
     EXPECT_EQ(messages.count(), 0u) << messages.shownTexts().toStdString();
-    EXPECT_EQ(setRows(), (std::vector<std::string>{"A1|その他|1000|", "A2|その他|2500|", "A3|その他|700|",
-                                                   "A4|その他|3000|"}));
+    EXPECT_EQ(setRows(),
+              (std::vector<std::string>{"A1|その他|1000|", "A2|その他|2500|", "A3|その他|700|", "A4|その他|3000|"}));
 }
 
 // The 新規 column is the clerk's to change in the set: the choice reaches the

@@ -64,7 +64,8 @@ protected:
         company[1] = companySlot(2);
         company[1].FileName.clear();
         SaveCompanyMaster(dir.data("Regist"), company);
-        SaveCustomerMaster(dir.data("Custom"), {distinctCustomer("A1", "1000", {1}), distinctCustomer("A2", "500", {1})});
+        SaveCustomerMaster(dir.data("Custom"),
+                           {distinctCustomer("A1", "1000", {1}), distinctCustomer("A2", "500", {1})});
     }
     void TearDown() override
     {
@@ -130,16 +131,16 @@ TEST_F(CompanyAccountTest, AnUnreadableCompanyMasterOpensNoEditor)
     std::filesystem::create_directory(dir.data("Regist"));
     for (TColorBitBtn* command : {main()->RegistBitBtn}) {
         messages.clear();
-        ModalScript none([](QWidget* w) { ADD_FAILURE() << "opened " << w->objectName().toStdString(); }, kelbrin::testing::WaitLimitMs(),
-                         false);
+        ModalScript none([](QWidget* w) { ADD_FAILURE() << "opened " << w->objectName().toStdString(); },
+                         kelbrin::testing::WaitLimitMs(), false);
         QTest::mouseClick(command, Qt::LeftButton);
         ASSERT_GE(messages.count(), 1u);
         EXPECT_EQ(messages.last().lines().value(0), QStringLiteral("貴社マスタデータを読み込めません"));
     }
     messages.clear();
     {
-        ModalScript none([](QWidget* w) { ADD_FAILURE() << "opened " << w->objectName().toStdString(); }, kelbrin::testing::WaitLimitMs(),
-                         false);
+        ModalScript none([](QWidget* w) { ADD_FAILURE() << "opened " << w->objectName().toStdString(); },
+                         kelbrin::testing::WaitLimitMs(), false);
         QTest::mouseClick(main()->ChangeBitBtn, Qt::LeftButton);
     }
     ASSERT_GE(messages.count(), 1u);
@@ -163,7 +164,8 @@ TEST_F(CompanyAccountTest, ChangingTheAccountTakesTheChosenSlotAndFindsItAgain)
             EXPECT_FALSE(form->DataPanel->isEnabled());
             EXPECT_FALSE(form->RegistBitBtn->isEnabled());
             EXPECT_FALSE(form->DeleteBitBtn->isEnabled());
-            EXPECT_EQ(form->StatusPanel->text(), QStringLiteral("変更したい貴社データを選択して、選択ボタンを押してください"));
+            EXPECT_EQ(form->StatusPanel->text(),
+                      QStringLiteral("変更したい貴社データを選択して、選択ボタンを押してください"));
             QTest::mouseClick(form->NextBitBtn, Qt::LeftButton);
             QTest::mouseClick(form->SelectBitBtn, Qt::LeftButton);
         });

@@ -63,8 +63,8 @@ TEST(CustomerCommand, OpensTheEditorWithTheGroupNamesAndNothingForAnUnreadableMa
     std::filesystem::remove(dir.data("Custom"));
     std::filesystem::create_directory(dir.data("Custom"));
     {
-        ModalScript none([](QWidget* w) { ADD_FAILURE() << "opened " << w->objectName().toStdString(); }, kelbrin::testing::WaitLimitMs(),
-                         false);
+        ModalScript none([](QWidget* w) { ADD_FAILURE() << "opened " << w->objectName().toStdString(); },
+                         kelbrin::testing::WaitLimitMs(), false);
         QTest::mouseClick(windows->main->CustomerBitBtn, Qt::LeftButton);
     }
     ASSERT_GE(messages.count(), 1u);

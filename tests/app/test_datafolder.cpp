@@ -58,10 +58,8 @@ struct PackageStart {
     PackageStart(DataFolderChoice::Kind kind, const std::string& folder, FolderLock lockResult = FolderLock::Taken)
         : lock(lockResult)
     {
-        folders.data = {kind, folder, tables.folder(), kind == DataFolderChoice::Kind::OfficeFolder
-                                                           ? "/etc/xdg/Kelbrin/Kelbrin.ini"
-                                                           : "",
-                        folder};
+        folders.data = {kind, folder, tables.folder(),
+                        kind == DataFolderChoice::Kind::OfficeFolder ? "/etc/xdg/Kelbrin/Kelbrin.ini" : "", folder};
     }
     ~PackageStart() { SetDataDirectory({}); }
 
@@ -166,8 +164,9 @@ TEST(DataFolder, AFolderThatCannotBeHadStopsTheStartWithItsReason)
         {"the office's folder is not there (a share not mounted)",
          {DataFolderChoice::Kind::OfficeFolder, base + "/share/", "/usr/share/kelbrin/", "/etc/xdg/Kelbrin/Kelbrin.ini",
           base + "/share"},
-         QString::fromStdString("データフォルダ「" + base +
-                                "/share/」が見つかりません。\r/etc/xdg/Kelbrin/Kelbrin.ini の指定を確かめてください。")},
+         QString::fromStdString(
+             "データフォルダ「" + base +
+             "/share/」が見つかりません。\r/etc/xdg/Kelbrin/Kelbrin.ini の指定を確かめてください。")},
         {"the office's folder is a file",
          {DataFolderChoice::Kind::OfficeFolder, base + "/file/", "/usr/share/kelbrin/", "/etc/xdg/Kelbrin/Kelbrin.ini",
           base + "/file"},
@@ -175,7 +174,8 @@ TEST(DataFolder, AFolderThatCannotBeHadStopsTheStartWithItsReason)
                                 "/file/」が見つかりません。\r/etc/xdg/Kelbrin/Kelbrin.ini の指定を確かめてください。")},
         {"the setting names no absolute path",
          {DataFolderChoice::Kind::OfficeFolder, "", "/usr/share/kelbrin/", "/etc/xdg/Kelbrin/Kelbrin.ini", "共有"},
-         QStringLiteral("/etc/xdg/Kelbrin/Kelbrin.ini のデータフォルダの指定「共有」はフォルダの絶対パスではありません。")},
+         QStringLiteral(
+             "/etc/xdg/Kelbrin/Kelbrin.ini のデータフォルダの指定「共有」はフォルダの絶対パスではありません。")},
         {"the user's folder cannot be made",
          {DataFolderChoice::Kind::UserFolder, base + "/file/Kelbrin/", "/usr/share/kelbrin/", "", ""},
          QString::fromStdString("データフォルダ「" + base + "/file/Kelbrin/」を作成できません。\rNot a directory")},

@@ -41,8 +41,8 @@ using kelbrin::testing::distinctCustomer;
 using kelbrin::testing::focused;
 using kelbrin::testing::focusInto;
 using kelbrin::testing::ModalScript;
-using kelbrin::testing::savePicture;
 using kelbrin::testing::sampleCompany;
+using kelbrin::testing::savePicture;
 using kelbrin::testing::sj;
 
 namespace {
@@ -215,8 +215,19 @@ TEST_F(MainWindowTest, ExtractingGroupThreeFillsTheSet)
     EXPECT_EQ(main()->MonthSpinEdit->text(), QStringLiteral("3")); // the month of the test's clock
 
     // The whole company account row, hidden columns included.
-    const std::vector<std::string> header = {sj(QStringLiteral("ﾐﾂﾋﾞｼ")), sj(QStringLiteral("ｼﾝｼﾞﾕｸ")), "0005", "123",
-                                             sj(QStringLiteral("当座")), "7654321", "", "", "", "", "", "", "FD0001"};
+    const std::vector<std::string> header = {sj(QStringLiteral("ﾐﾂﾋﾞｼ")),
+                                             sj(QStringLiteral("ｼﾝｼﾞﾕｸ")),
+                                             "0005",
+                                             "123",
+                                             sj(QStringLiteral("当座")),
+                                             "7654321",
+                                             "",
+                                             "",
+                                             "",
+                                             "",
+                                             "",
+                                             "",
+                                             "FD0001"};
     ASSERT_EQ(main()->DataSet.HeaderStrColGrid.ColCount(), int(header.size()));
     for (int c = 0; c < int(header.size()); ++c)
         EXPECT_EQ(main()->DataSet.HeaderStrColGrid.Cell(c, 1), header[size_t(c)]) << "header column " << c;
@@ -227,8 +238,16 @@ TEST_F(MainWindowTest, ExtractingGroupThreeFillsTheSet)
     const bool payable[] = {true, false, false, true};
     for (int r = 1; r <= 4; ++r) {
         const CustomerRecord& c = customers[size_t(members[r - 1])];
-        const std::vector<std::string> row = {"#" + std::to_string(r), c.CustomNo, c.AccountName, c.Shubetsu,
-                                              c.Account, c.Seikyuu, c.BankCode, c.ShitenCode, c.Bank, c.Shiten,
+        const std::vector<std::string> row = {"#" + std::to_string(r),
+                                              c.CustomNo,
+                                              c.AccountName,
+                                              c.Shubetsu,
+                                              c.Account,
+                                              c.Seikyuu,
+                                              c.BankCode,
+                                              c.ShitenCode,
+                                              c.Bank,
+                                              c.Shiten,
                                               sj(QStringLiteral("その他"))};
         for (int col = 0; col < 11; ++col)
             EXPECT_EQ(data().Cell(col, r), row[size_t(col)]) << "row " << r << " column " << col;
@@ -409,8 +428,9 @@ TEST_F(MainWindowTest, ClosingWithUnsavedChangesAsks)
     main()->close();
     ASSERT_EQ(messages.count(), 1u);
     EXPECT_EQ(messages.last().kind, MessageKind::Question);
-    EXPECT_EQ(messages.last().lines(), QStringList({QStringLiteral("保存もフロッピー作成もせずに終了しようとしています。"),
-                                                   QStringLiteral("このまま終了していいですか？")}));
+    EXPECT_EQ(messages.last().lines(),
+              QStringList({QStringLiteral("保存もフロッピー作成もせずに終了しようとしています。"),
+                           QStringLiteral("このまま終了していいですか？")}));
     EXPECT_TRUE(main()->isVisible());
     EXPECT_FALSE(closed);
     EXPECT_EQ(data().RowCount(), 5);
@@ -499,9 +519,9 @@ TEST_F(MainWindowTest, ChangingOnlyTheMonthOrTheDayCountsAsAChange)
     struct Case {
         const char* name;
         bool month;
-        const char* typed;      // typed into the focused field, or
-        Qt::Key key;            // a key pressed there
-        const char* expected;   // the field's text afterwards
+        const char* typed;    // typed into the focused field, or
+        Qt::Key key;          // a key pressed there
+        const char* expected; // the field's text afterwards
     } const cases[] = {
         {"month typed", true, "4", Qt::Key_unknown, "4"},
         {"day typed", false, "10", Qt::Key_unknown, "10"},
@@ -609,8 +629,12 @@ TEST_F(MainWindowTest, AFailedExtractionStillUpdatesTotalsAndTheAssistant)
     messages.onShow = [&](const ScriptedMessages::Shown& shown) {
         if (shown.kind != MessageKind::Error)
             return;
-        seen = {total(0), total(1), data().EnteredText, data().Cell(5, data().Row()),
-                windows->input->DataNoLabel->text(), windows->input->SeikyuuEdit->text()};
+        seen = {total(0),
+                total(1),
+                data().EnteredText,
+                data().Cell(5, data().Row()),
+                windows->input->DataNoLabel->text(),
+                windows->input->SeikyuuEdit->text()};
     };
     messages.clear();
     messages.queueAnswer(true); // go on although the set is unsaved
@@ -653,9 +677,8 @@ TEST_F(MainWindowTest, MonthAndDayReachTheMainWindowWithinTheirLimits)
         bool altY; // Alt+Y instead of Enter
         const char* expected;
     } const cases[] = {
-        {false, "45", false, "31"}, {false, "45", true, "31"}, {true, "13", false, "12"},
-        {true, "13", true, "12"},   {false, "0", false, "1"},  {false, "-5", true, "1"},
-        {true, "0", false, "1"},    {false, "7", false, "7"},
+        {false, "45", false, "31"}, {false, "45", true, "31"}, {true, "13", false, "12"}, {true, "13", true, "12"},
+        {false, "0", false, "1"},   {false, "-5", true, "1"},  {true, "0", false, "1"},   {false, "7", false, "7"},
     };
     for (const Case& c : cases) {
         const std::string name = std::string(c.month ? "month " : "day ") + c.typed + (c.altY ? " Alt+Y" : " Enter");
@@ -734,7 +757,7 @@ TEST_F(MainWindowTest, GroupEditorRegistersAndAsksBeforeDroppingChanges)
     }
     ASSERT_EQ(messages.count(), 1u);
     EXPECT_EQ(messages.last().lines(), QStringList({QStringLiteral("グループ名を登録せずに終了しようとしています。"),
-                                                   QStringLiteral("登録しますか？")}));
+                                                    QStringLiteral("登録しますか？")}));
     EXPECT_EQ(group->GroupName(10), "");
     EXPECT_EQ(LoadGroupTable(dir.data("Group"))[9], "");
 }

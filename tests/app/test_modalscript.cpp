@@ -16,8 +16,8 @@ namespace {
 // A dialog that refuses every way of closing but the script's.
 class StubbornDialog : public QDialog {
 public:
-    void done(int) override {}
-    void reject() override {}
+    void done(int) override { }
+    void reject() override { }
 };
 
 StubbornDialog* stubborn = nullptr;

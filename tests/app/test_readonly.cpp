@@ -71,7 +71,7 @@ std::map<std::string, FileState> snapshot(const std::string& folder)
 {
     std::map<std::string, FileState> out;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        struct stat st {};
+        struct stat st { };
         const std::string path = entry.path().string();
         if (::lstat(path.c_str(), &st) != 0)
             continue;
@@ -201,17 +201,16 @@ TEST(ReadOnlyStart, AnsweredYesEveryWritingCommandIsOffReadingStillWorksAndTheEn
     EXPECT_EQ(windows->bank, nullptr);
     EXPECT_NE(windows->input, nullptr);
 
-    expectCommands(main, {
-                             {"SelectBitBtn", true},  {"KN1", true},       {"OpenBitBtn", true},
-                             {"KO1", true},           {"SaveBitBtn", false}, {"KS1", false},
-                             {"PrintBitBtn", true},   {"KP2", true},       {"FloppyBitBtn", true},
-                             {"F1", true},            {"AnswerBitBtn", true}, {"KA1", true},
-                             {"RegistBitBtn", false}, {"KR1", false},      {"GroupBitBtn", false},
-                             {"G1", false},           {"CustomerBitBtn", false}, {"KM1", false},
-                             {"ExitBitBtn", true},    {"KX1", true},       {"ChangeBitBtn", true},
-                             {"InputBitBtn", true},   {"KanaMenu", true},  {"FolderMenu", false},
-                             {"VersionMenu", true},
-                         });
+    expectCommands(main,
+                   {
+                       {"SelectBitBtn", true},    {"KN1", true},         {"OpenBitBtn", true},   {"KO1", true},
+                       {"SaveBitBtn", false},     {"KS1", false},        {"PrintBitBtn", true},  {"KP2", true},
+                       {"FloppyBitBtn", true},    {"F1", true},          {"AnswerBitBtn", true}, {"KA1", true},
+                       {"RegistBitBtn", false},   {"KR1", false},        {"GroupBitBtn", false}, {"G1", false},
+                       {"CustomerBitBtn", false}, {"KM1", false},        {"ExitBitBtn", true},   {"KX1", true},
+                       {"ChangeBitBtn", true},    {"InputBitBtn", true}, {"KanaMenu", true},     {"FolderMenu", false},
+                       {"VersionMenu", true},
+                   });
 
     // Their handlers do nothing, however they are reached.
     {
@@ -283,8 +282,10 @@ TEST(ReadOnlyStart, AnsweredYesEveryWritingCommandIsOffReadingStillWorksAndTheEn
 
     ASSERT_EQ(messages.count(), 4u) << messages.last().text.toStdString();
     EXPECT_EQ(messages.shown()[1].text, QStringLiteral("#1の口座振替データを取出します。いいですか？"));
-    EXPECT_EQ(messages.shown()[2].lines().value(0), QStringLiteral("データが変更されていますが、保存もフロッピー作成もしていません。"));
-    EXPECT_EQ(messages.shown()[3].lines().value(0), QStringLiteral("保存もフロッピー作成もせずに終了しようとしています。"));
+    EXPECT_EQ(messages.shown()[2].lines().value(0),
+              QStringLiteral("データが変更されていますが、保存もフロッピー作成もしていません。"));
+    EXPECT_EQ(messages.shown()[3].lines().value(0),
+              QStringLiteral("保存もフロッピー作成もせずに終了しようとしています。"));
     const auto after = snapshot(dir.root());
     EXPECT_EQ(names(after), names(before));
     for (const auto& [name, state] : before)
@@ -370,10 +371,20 @@ TEST(ReadOnlyStart, AFolderThatIsFreeOrCannotBeLockedOpensAsAlwaysWithoutAQuesti
         EXPECT_FALSE(main->ReadOnly());
         EXPECT_EQ(main->windowTitle(), QStringLiteral("Kelbrin"));
         EXPECT_EQ(main->StatusBar->text(), QString());
-        expectCommands(main, {{"SelectBitBtn", true}, {"KN1", true}, {"SaveBitBtn", true}, {"KS1", true},
-                              {"RegistBitBtn", true}, {"KR1", true}, {"GroupBitBtn", true}, {"G1", true},
-                              {"CustomerBitBtn", true}, {"KM1", true}, {"InputBitBtn", true}, {"FolderMenu", true},
-                              {"OpenBitBtn", true}, {"ChangeBitBtn", true}});
+        expectCommands(main, {{"SelectBitBtn", true},
+                              {"KN1", true},
+                              {"SaveBitBtn", true},
+                              {"KS1", true},
+                              {"RegistBitBtn", true},
+                              {"KR1", true},
+                              {"GroupBitBtn", true},
+                              {"G1", true},
+                              {"CustomerBitBtn", true},
+                              {"KM1", true},
+                              {"InputBitBtn", true},
+                              {"FolderMenu", true},
+                              {"OpenBitBtn", true},
+                              {"ChangeBitBtn", true}});
         // The option is kept at the end, as always.
         const auto restoreKana = qScopeGuard([kana = KanaMode] { KanaMode = kana; });
         main->KanaMenu->trigger();
@@ -408,7 +419,9 @@ TEST(TovaneProgram, TwoProgramsOnOneFolderTheSecondAsksAndAKilledFirstBlocksNoth
     // The first program holds the lock and has made the files of its start.
     const std::string root = folder.path().toStdString();
     ASSERT_TRUE(waitFor(
-        [&] { return PlatformInstanceLock::IsHeld(root) && QFile::exists(folder.filePath(QStringLiteral("BankCode.dat"))); },
+        [&] {
+            return PlatformInstanceLock::IsHeld(root) && QFile::exists(folder.filePath(QStringLiteral("BankCode.dat")));
+        },
         first))
         << "the first program took no lock";
     const auto before = snapshot(root);

@@ -115,7 +115,8 @@ TEST(UnwritableFolder, AGroupFileThatCannotBeCreatedStopsNoWindow)
     ASSERT_EQ(messages.count(), 3u);
     EXPECT_EQ(messages.shown()[0].text, QStringLiteral("グループ名を登録します。いいですか？"));
     EXPECT_EQ(messages.shown()[1].kind, MessageKind::Error);
-    EXPECT_EQ(messages.shown()[1].lines(), QStringList({QStringLiteral("グループ名を登録できません。"), kGroupNotCreated}));
+    EXPECT_EQ(messages.shown()[1].lines(),
+              QStringList({QStringLiteral("グループ名を登録できません。"), kGroupNotCreated}));
     EXPECT_EQ(messages.shown()[2].text, QStringLiteral("入力したグループ名を全て取消します。いいですか？"));
 
     // The extraction dialog opens too (it only reads), after telling the user.

@@ -43,7 +43,10 @@ using kelbrin::testing::savePicture;
 
 namespace {
 
-QDateTime at(int y, int m, int d, int hour = 9, int minute = 5) { return QDateTime(QDate(y, m, d), QTime(hour, minute)); }
+QDateTime at(int y, int m, int d, int hour = 9, int minute = 5)
+{
+    return QDateTime(QDate(y, m, d), QTime(hour, minute));
+}
 
 const QString kBankHolidayQuestion =
     QStringLiteral("お引落指定日（1月3日(日)）は銀行休業日です。翌営業日の1月4日(月)に変更しますか？");
@@ -53,7 +56,8 @@ protected:
     void SetUp() override
     {
         SaveCompanyMaster(dir.data("Regist"), sampleCompany());
-        SaveCustomerMaster(dir.data("Custom"), {distinctCustomer("A1", "1000", {1}), distinctCustomer("A2", "2500", {1})});
+        SaveCustomerMaster(dir.data("Custom"),
+                           {distinctCustomer("A1", "1000", {1}), distinctCustomer("A2", "2500", {1})});
         WriteBytes(dir.data("Holiday"), ReadBytes(KELBRIN_SHIPPED_HOLIDAYS));
         std::filesystem::create_directory(upload);
         SetFloppyFolder(upload);
@@ -231,7 +235,8 @@ TEST_F(WithdrawalDateTest, WithoutASoundHolidayFileTheProgramSaysOnceItCannotChe
              std::filesystem::remove(dir.data("Holiday"));
              std::filesystem::create_directory(dir.data("Holiday"));
          },
-         QStringLiteral("休日データが壊れていて日付を確認できません"), QString::fromStdString(dir.data("Holiday") + ": ")},
+         QStringLiteral("休日データが壊れていて日付を確認できません"),
+         QString::fromStdString(dir.data("Holiday") + ": ")},
     };
     for (const Case& c : cases) {
         std::filesystem::remove_all(upload + "/FD0001");
@@ -245,8 +250,8 @@ TEST_F(WithdrawalDateTest, WithoutASoundHolidayFileTheProgramSaysOnceItCannotChe
         EXPECT_EQ(main()->DeadlinePanel->text(), c.status) << c.name;
         if (std::string(c.name) == "a file cut short")
             savePicture(main(), "withdrawal-damagedholidays.png");
-        EXPECT_TRUE(main()->DeadlinePanel->toolTip().startsWith(c.tip)) << c.name << ": "
-                                                                        << main()->DeadlinePanel->toolTip().toStdString();
+        EXPECT_TRUE(main()->DeadlinePanel->toolTip().startsWith(c.tip))
+            << c.name << ": " << main()->DeadlinePanel->toolTip().toStdString();
         // ﾌﾛｯﾋﾟｰ asks nothing about the date and writes it as it is.
         floppy(true);
         EXPECT_EQ(writtenDate(), "0103") << c.name;
@@ -263,8 +268,8 @@ TEST_F(WithdrawalDateTest, FloppyAsksAboutABankHolidayBeforeItsConfirmation)
         const char* name;
         Answer answer;
         bool written;
-        const char* date;         // the month and day afterwards
-        const char* file;         // the file's month and day ("" for none)
+        const char* date; // the month and day afterwards
+        const char* file; // the file's month and day ("" for none)
     } const cases[] = {
         {"はい: the next business day", Answer::Yes, true, "1/4", "0104"},
         {"いいえ: as it is", Answer::No, true, "1/3", "0103"},

@@ -34,8 +34,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const QString kPrompt = QStringLiteral("ドライブにフロッピーを入れてください\r準備が出来たら \"はい\" を押してください\r"
-                                       "ファイルを選んで開くときは \"いいえ\" を押してください");
+const QString kPrompt =
+    QStringLiteral("ドライブにフロッピーを入れてください\r準備が出来たら \"はい\" を押してください\r"
+                   "ファイルを選んで開くときは \"いいえ\" を押してください");
 
 // The bank's answer to a request of three rows: codes "0", "1", "0", and
 // the trailer's split of 2 transferred and 1 not.
@@ -185,7 +186,9 @@ TEST(AnswerForm, AProblemInTheFileIsToldOverWhatWasReadBeforeIt)
          },
          fixed(u"口座振替ファイルではありません"), 0, false},
         {"saved again in UTF-8: nothing of it shown",
-         [&](test::TempDir& d) { test::writeBytes(d.file("FD000001"), sjis::toUnicode(answer).toUtf8().toStdString()); },
+         [&](test::TempDir& d) {
+             test::writeBytes(d.file("FD000001"), sjis::toUnicode(answer).toUtf8().toStdString());
+         },
          [&](test::TempDir&) {
              return QStringLiteral("口座振替ファイルのレコードが120バイトではありません（1行目: %1バイト）\r"
                                    "別の文字コードで保存し直されたファイルかもしれません。"
@@ -195,7 +198,8 @@ TEST(AnswerForm, AProblemInTheFileIsToldOverWhatWasReadBeforeIt)
          0, false},
         {"a folder of that name", [](test::TempDir& d) { fs::create_directory(d.file("FD000001")); },
          [](test::TempDir& d) {
-             return QStringLiteral("口座振替ファイルの代わりにフォルダがあります\r") + QString::fromStdString(d.file("FD000001"));
+             return QStringLiteral("口座振替ファイルの代わりにフォルダがあります\r") +
+                    QString::fromStdString(d.file("FD000001"));
          },
          0, false},
     };
@@ -254,8 +258,7 @@ WindowContent windowContent(TAnswerForm* form)
             w.cells.push_back(d.Cell(c, r));
             w.colors.push_back(d.CellBackColor(c, r));
         }
-    w.header = {form->IraiCodeData->text(), form->IraiNameData->text(), form->MonthData->text(),
-                form->DayData->text()};
+    w.header = {form->IraiCodeData->text(), form->IraiNameData->text(), form->MonthData->text(), form->DayData->text()};
     for (int c = 0; c < 4; ++c)
         w.header.push_back(sjis::toUnicode(form->HeaderGrid().Cell(c, 1)));
     for (int c = 0; c < 6; ++c)
@@ -317,7 +320,8 @@ TEST(AnswerForm, LfAloneAndNoBreaksShowTheSameWindowAsCrLf)
         ASSERT_TRUE(got.has_value()) << c.name;
         EXPECT_EQ(got->cells.size(), 3u * kResultColumns) << c.name;
         EXPECT_EQ(std::count(got->colors.begin(), got->colors.end(), clRed), kResultColumns - 1) << c.name;
-        EXPECT_EQ(got->totals, (std::vector<std::string>{"3", "000000006000", "2", "000000004000", "1", "000000002000"}))
+        EXPECT_EQ(got->totals,
+                  (std::vector<std::string>{"3", "000000006000", "2", "000000004000", "1", "000000002000"}))
             << c.name;
         EXPECT_TRUE(got->notices.isEmpty()) << c.name;
         if (!reference)
@@ -340,10 +344,11 @@ TEST(AnswerForm, WithAFolderThePromptNamesTheFolder)
     RunAnswerCommand(nullptr);
     ASSERT_EQ(messages.count(), 1u);
     EXPECT_EQ(messages.last().kind, MessageKind::Question);
-    EXPECT_EQ(messages.last().lines(),
-              (QStringList{QStringLiteral("フロッピーの代わりに使うフォルダから口座振替ファイルを読み込みます。いいですか？"),
-                           QString::fromStdString(upload.path()),
-                           QStringLiteral("ファイルを選んで開くときは \"いいえ\" を押してください")}));
+    EXPECT_EQ(
+        messages.last().lines(),
+        (QStringList{QStringLiteral("フロッピーの代わりに使うフォルダから口座振替ファイルを読み込みます。いいですか？"),
+                     QString::fromStdString(upload.path()),
+                     QStringLiteral("ファイルを選んで開くときは \"いいえ\" を押してください")}));
     EXPECT_EQ(media.asked, 0);
 }
 
@@ -403,7 +408,8 @@ TEST(AnswerFormGroups, ARequestFileOpenedAsAResultSaysSoAndIsNotRecorded)
     test::FillRequestSet(request, {"1000", "2000"});
     ShownAnswer a(BuildRequestFile(request).bytes);
     TAnswerForm& form = *a.form;
-    EXPECT_EQ(form.Notices(), QStringList{QStringLiteral("振替結果が入っていません。銀行が処理する前の口座振替データです")});
+    EXPECT_EQ(form.Notices(),
+              QStringList{QStringLiteral("振替結果が入っていません。銀行が処理する前の口座振替データです")});
     for (int r = 1; r <= 2; ++r) {
         EXPECT_EQ(form.ShownGrid().Cell(rcResult, r), sj(u"結果なし")) << r;
         EXPECT_EQ(form.ShownGrid().CellBackColor(rcBank, r), clWindow) << r;
@@ -468,7 +474,8 @@ TEST(AnswerFormGroups, AFileDroppedOntoTheWindowIsShown)
 
     // Two files, or a folder, are no result file.
     QMimeData two;
-    two.setUrls({QUrl::fromLocalFile(QString::fromStdString(other)), QUrl::fromLocalFile(QString::fromStdString(other))});
+    two.setUrls(
+        {QUrl::fromLocalFile(QString::fromStdString(other)), QUrl::fromLocalFile(QString::fromStdString(other))});
     EXPECT_FALSE(DroppedResultFile(&two).has_value());
     QMimeData folder;
     folder.setUrls({QUrl::fromLocalFile(QString::fromStdString(a.floppy.path()))});

@@ -29,10 +29,10 @@
 #include <memory>
 
 using namespace kelbrin;
+using kelbrin::test::settle;
+using kelbrin::test::ShownAnswer;
 using kelbrin::test::sj;
 using kelbrin::testing::ModalScript;
-using kelbrin::test::ShownAnswer;
-using kelbrin::test::settle;
 namespace fs = std::filesystem;
 
 namespace {
@@ -303,11 +303,20 @@ TEST(AnswerFormCsv, WritesTheShownRowsWithTitlesAndResultTextsInTheChosenEncodin
         const char16_t* told;
     };
     const Case cases[] = {
-        {"every row, Shift-JIS", false, 0, [] { return sjis::fromUnicode(csvText({1, 2, 3, 4})); },
+        {"every row, Shift-JIS", false, 0,
+         [] {
+             return sjis::fromUnicode(csvText({1, 2, 3, 4}));
+         },
          u"4件をCSVファイルに書き出しました"},
-        {"the failed rows, UTF-8", true, 1, [] { return csvText({2, 4}).toStdString(); },
+        {"the failed rows, UTF-8", true, 1,
+         [] {
+             return csvText({2, 4}).toStdString();
+         },
          u"2件をCSVファイルに書き出しました"},
-        {"the failed rows, UTF-8 with BOM", true, 2, [] { return "\xEF\xBB\xBF" + csvText({2, 4}).toStdString(); },
+        {"the failed rows, UTF-8 with BOM", true, 2,
+         [] {
+             return "\xEF\xBB\xBF" + csvText({2, 4}).toStdString();
+         },
          u"2件をCSVファイルに書き出しました"},
     };
     for (const Case& c : cases) {
@@ -403,8 +412,7 @@ TEST(AnswerFormCsv, AFileOfTwoGroupsWritesEveryGroupsRows)
         std::vector<std::string> lead; // group, requester, day of each row written
     };
     const Case cases[] = {
-        {"every row", false,
-         {"1,1234567890,04/27", "1,1234567890,04/27", "2,9876543210,04/28", "2,9876543210,04/28"}},
+        {"every row", false, {"1,1234567890,04/27", "1,1234567890,04/27", "2,9876543210,04/28", "2,9876543210,04/28"}},
         {"the failed rows", true, {"1,1234567890,04/27", "2,9876543210,04/28"}},
     };
     for (const Case& c : cases) {
@@ -416,7 +424,8 @@ TEST(AnswerFormCsv, AFileOfTwoGroupsWritesEveryGroupsRows)
         ScriptedMessages messages;
         pressCsvButton(a, out.file("two"), 0);
         ASSERT_EQ(messages.count(), 1u) << c.name;
-        EXPECT_EQ(messages.last().text, QStringLiteral("%1件をCSVファイルに書き出しました").arg(c.lead.size())) << c.name;
+        EXPECT_EQ(messages.last().text, QStringLiteral("%1件をCSVファイルに書き出しました").arg(c.lead.size()))
+            << c.name;
         const QStringList lines =
             sjis::toUnicode(test::readBytes(out.file("two.csv"))).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
         ASSERT_EQ(lines.size(), static_cast<qsizetype>(c.lead.size()) + 1) << c.name;

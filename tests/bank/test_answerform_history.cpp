@@ -89,9 +89,9 @@ TEST(AnswerFormHistory, TheRedebitSetComesFromTheFailedRowsIntoTheGivenSet)
 {
     struct Case {
         const char* name;
-        bool unsaved;          // the set holds changes not saved
-        bool goOn;             // the answer to the question about them
-        std::optional<Answer> choice; // 資金不足 only?
+        bool unsaved;                       // the set holds changes not saved
+        bool goOn;                          // the answer to the question about them
+        std::optional<Answer> choice;       // 資金不足 only?
         std::vector<std::string> customers; // empty: the set stays as it was
     } cases[] = {
         {"all failed rows", false, true, Answer::No, {"2", "3"}},
@@ -127,10 +127,12 @@ TEST(AnswerFormHistory, TheRedebitSetComesFromTheFailedRowsIntoTheGivenSet)
                 expected.push_back(UnsavedSetQuestionText().toStdString());
             if (c.choice)
                 expected.push_back(QStringLiteral("振替不可の2件から再振替データを作成します。\r"
-                                                  "資金不足の1件だけにしますか？").toStdString());
+                                                  "資金不足の1件だけにしますか？")
+                                       .toStdString());
             if (!c.customers.empty())
                 expected.push_back(QStringLiteral("再振替データ%1件を作成しました。\rお引落指定日を入力してください")
-                                       .arg(c.customers.size()).toStdString());
+                                       .arg(c.customers.size())
+                                       .toStdString());
             EXPECT_EQ(texts, expected) << c.name;
             if (c.choice && texts == expected) {
                 EXPECT_TRUE(messages.shown()[c.unsaved ? 1 : 0].withCancel) << c.name;
@@ -173,7 +175,8 @@ TEST(AnswerFormHistory, ARecordedResultIsRecognisedAndTheNextResultMarksRepeated
         messages.queueAnswer(true);
         form.HistoryBitBtn->click();
         ASSERT_EQ(messages.count(), 2u) << messages.shownTexts().toStdString();
-        EXPECT_EQ(messages.shown()[0].text, QStringLiteral("2027年4月27日(火)の振替結果4件を履歴に記録します。\rいいですか？"));
+        EXPECT_EQ(messages.shown()[0].text,
+                  QStringLiteral("2027年4月27日(火)の振替結果4件を履歴に記録します。\rいいですか？"));
         EXPECT_EQ(messages.last().kind, MessageKind::Information);
         EXPECT_EQ(messages.last().text, QStringLiteral("4件を履歴に記録しました"));
         const std::string once = test::ReadBytes(path);
@@ -216,8 +219,9 @@ TEST(AnswerFormHistory, ADamagedHistoryIsToldAndNeverWrittenOver)
     withResultWindow(result(), messages, nullptr, [&](TAnswerForm& form) {
         ASSERT_EQ(messages.count(), 2u) << messages.shownTexts().toStdString();
         EXPECT_EQ(messages.last().kind, MessageKind::Warning);
-        const QString told = QStringLiteral("履歴ファイル %1 が壊れているため使えません（2番目のレコード: 途中で切れています）")
-                                 .arg(QString::fromStdString(path));
+        const QString told =
+            QStringLiteral("履歴ファイル %1 が壊れているため使えません（2番目のレコード: 途中で切れています）")
+                .arg(QString::fromStdString(path));
         EXPECT_EQ(messages.last().text.toStdString(), told.toStdString());
         messages.clear();
         messages.queueAnswer(true);
@@ -261,9 +265,10 @@ TEST(AnswerFormHistory, AFileOfTwoGroupsIsRecordedWithEachGroupsRequesterAndDay)
                          messages.queueAnswer(true);
                          form.HistoryBitBtn->click();
                          ASSERT_EQ(messages.count(), 2u) << messages.shownTexts().toStdString();
-                         EXPECT_EQ(messages.shown()[0].text,
-                                   QStringLiteral("2グループの振替結果5件（2027年4月27日(火) 3件、2027年4月28日(水) 2件）"
-                                                  "を履歴に記録します。\rいいですか？"));
+                         EXPECT_EQ(
+                             messages.shown()[0].text,
+                             QStringLiteral("2グループの振替結果5件（2027年4月27日(火) 3件、2027年4月28日(水) 2件）"
+                                            "を履歴に記録します。\rいいですか？"));
                          EXPECT_EQ(messages.last().text, QStringLiteral("5件を履歴に記録しました"));
                          // Again: the whole file is there already.
                          messages.clear();
@@ -288,9 +293,9 @@ TEST(AnswerFormHistory, AFileOfTwoGroupsIsRecordedWithEachGroupsRequesterAndDay)
     std::vector<std::string> kept;
     for (const HistoryRecord& r : ParseHistory(test::ReadBytes(path)))
         kept.push_back(r.Date + " " + r.IraiCode + " " + r.CustomNo + " " + r.Result);
-    EXPECT_EQ(kept, (std::vector<std::string>{"20270427 1234567890 1 0", "20270427 1234567890 2 1",
-                                              "20270427 1234567890 3 0", "20270428 9876543210 1 2",
-                                              "20270428 9876543210 2 0"}));
+    EXPECT_EQ(kept,
+              (std::vector<std::string>{"20270427 1234567890 1 0", "20270427 1234567890 2 1", "20270427 1234567890 3 0",
+                                        "20270428 9876543210 1 2", "20270428 9876543210 2 0"}));
     EXPECT_EQ(set.IraiCode, "9876543210");
     EXPECT_EQ(column(set.DataStrColGrid, dcSeikyuu), std::vector<std::string>{"500"});
 }
@@ -366,8 +371,9 @@ TEST(AnswerFormStates, RecordingChangesTheCustomersAndOffersToCarry)
                 return;
             }
             ASSERT_EQ(messages.count(), 2u) << messages.shownTexts().toStdString();
-            EXPECT_EQ(messages.last().text, QStringLiteral("4件を履歴に記録しました\r"
-                                                           "請求先の状態: 新規・変更の終了 2件、要確認 1件、前月繰越 1件"));
+            EXPECT_EQ(messages.last().text,
+                      QStringLiteral("4件を履歴に記録しました\r"
+                                     "請求先の状態: 新規・変更の終了 2件、要確認 1件、前月繰越 1件"));
         });
         ASSERT_FALSE(::testing::Test::HasFailure());
         EXPECT_EQ(offer.lines, QStringList{QStringLiteral("2　ﾔﾏﾀﾞ ﾀﾛｳ　25,000円")});
@@ -405,8 +411,8 @@ TEST(AnswerFormStates, AMasterThatCannotBeReadOrWrittenIsTold)
                 messages.queueAnswers({true, historyOnly});
                 form.HistoryBitBtn->click();
                 ASSERT_GE(messages.count(), 2u) << messages.shownTexts().toStdString();
-                EXPECT_TRUE(messages.shown()[1].text.startsWith(
-                    QStringLiteral("請求先マスタを読めないため、請求先の状態（新規・変更、要確認、前月繰越）は変わりません。\r")))
+                EXPECT_TRUE(messages.shown()[1].text.startsWith(QStringLiteral(
+                    "請求先マスタを読めないため、請求先の状態（新規・変更、要確認、前月繰越）は変わりません。\r")))
                     << messages.shownTexts().toStdString();
                 EXPECT_TRUE(messages.shown()[1].text.endsWith(QStringLiteral("\r振替結果を履歴にだけ記録しますか？")));
                 EXPECT_EQ(messages.count(), historyOnly ? 3u : 2u);
@@ -480,8 +486,9 @@ TEST(AnswerFormStates, TheRedebitAndTheCarryNeverTakeTheSameAmount)
             messages.clear();
             form.RedebitBitBtn->click(); // no choice: the 資金不足 row is carried
             ASSERT_EQ(messages.count(), 1u) << messages.shownTexts().toStdString();
-            EXPECT_EQ(messages.last().text, QStringLiteral("再振替データ1件を作成しました（次回の請求に繰り越した1件は含めていません）。\r"
-                                                           "お引落指定日を入力してください"));
+            EXPECT_EQ(messages.last().text,
+                      QStringLiteral("再振替データ1件を作成しました（次回の請求に繰り越した1件は含めていません）。\r"
+                                     "お引落指定日を入力してください"));
         });
         EXPECT_EQ(column(set.DataStrColGrid, dcCustomNo), std::vector<std::string>{"3"});
     }

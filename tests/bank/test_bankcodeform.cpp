@@ -70,10 +70,7 @@ protected:
     std::string Path() const { return dir.data("BankCode"); }
 
     // Created as the program creates it at start.
-    void Create()
-    {
-        form = std::make_unique<TBankCodeForm>();
-    }
+    void Create() { form = std::make_unique<TBankCodeForm>(); }
     // Shown as an editor shows it (the modal loop aside).
     void Open()
     {
@@ -136,7 +133,8 @@ TEST_F(BankCodeFormTest, IsLaidOutAsDesigned)
         QString caption;
         QString hint;
     } buttons[] = {
-        {form->SelectBitBtn, "SelectBitBtn", QStringLiteral("選択(&S)"), QStringLiteral("銀行ｺｰﾄﾞ・支店ｺｰﾄﾞを選択します")},
+        {form->SelectBitBtn, "SelectBitBtn", QStringLiteral("選択(&S)"),
+         QStringLiteral("銀行ｺｰﾄﾞ・支店ｺｰﾄﾞを選択します")},
         {form->CancelBitBtn, "CancelBitBtn", QStringLiteral("取消(&C)"), QStringLiteral("選択を取消します")},
         {form->DeleteBitBtn, "DeleteBitBtn", QStringLiteral("削除(&D)"),
          QStringLiteral("選択している銀行ｺｰﾄﾞ・支店ｺｰﾄﾞを削除します")},
@@ -491,7 +489,7 @@ TEST_F(BankCodeFormTest, NothingIsWrittenWhenNothingChanged)
     form->AddBankCodeEntry(kMizuho.Bank, kMizuho.BankCode, kMizuho.Shiten, kMizuho.ShitenCode);
     form->FormDestroy();
     EXPECT_EQ(ReadBytes(Path()), bytes);
-    struct stat st {};
+    struct stat st { };
     ASSERT_EQ(::stat(Path().c_str(), &st), 0);
     EXPECT_EQ(st.st_mtim.tv_sec, 1000000000);
 }
@@ -623,7 +621,7 @@ TEST_F(BankCodeFormTest, AnEditorShowsItModallyAndReadsTheChoice)
 TEST_F(BankCodeFormTest, ScreenshotWithRows)
 {
     const char* banks[][2] = {{"ﾐｽﾞﾎ", "0001"}, {"ﾐﾂﾋﾞｼUFJ", "0005"}, {"ﾐﾂｲｽﾐﾄﾓ", "0009"}, {"ﾘｿﾅ", "0010"},
-                              {"ﾖｺﾊﾏ", "0138"}, {"ｼｽﾞｵｶ", "0149"}, {"ﾕｳﾁﾖ", "9900"}};
+                              {"ﾖｺﾊﾏ", "0138"}, {"ｼｽﾞｵｶ", "0149"},    {"ﾕｳﾁﾖ", "9900"}};
     const char* branches[][2] = {{"ﾎﾝﾃﾝ", "100"}, {"ﾄｳｷﾖｳ", "001"}, {"ｼﾝｼﾞﾕｸ", "220"}};
     std::vector<BankCodeEntry> rows;
     for (auto& b : banks)
@@ -639,12 +637,10 @@ TEST_F(BankCodeFormTest, ScreenshotWithRows)
     ASSERT_TRUE(QDir().mkpath(dirPath));
     EXPECT_TRUE(form->grab().save(dirPath + QStringLiteral("/bankcodeform.png")));
     // Nothing is cut: every text fits its control.
-    for (QAbstractButton* b : {static_cast<QAbstractButton*>(form->SelectBitBtn),
-                               static_cast<QAbstractButton*>(form->CancelBitBtn),
-                               static_cast<QAbstractButton*>(form->DeleteBitBtn),
-                               static_cast<QAbstractButton*>(form->SortBitBtn),
-                               static_cast<QAbstractButton*>(form->CodeRadioButton),
-                               static_cast<QAbstractButton*>(form->NameRadioButton)})
+    for (QAbstractButton* b :
+         {static_cast<QAbstractButton*>(form->SelectBitBtn), static_cast<QAbstractButton*>(form->CancelBitBtn),
+          static_cast<QAbstractButton*>(form->DeleteBitBtn), static_cast<QAbstractButton*>(form->SortBitBtn),
+          static_cast<QAbstractButton*>(form->CodeRadioButton), static_cast<QAbstractButton*>(form->NameRadioButton)})
         EXPECT_LE(b->sizeHint().width(), b->width()) << b->objectName().toStdString();
     for (int c = 0; c < 4; ++c)
         EXPECT_EQ(form->BankCodeStrColGrid->DrawnText(c, 0), form->BankCodeStrColGrid->DisplayText(c, 0)) << c;
@@ -677,7 +673,8 @@ TEST_F(BankCodeFormTest, DownAndUpInAnEmptySearchFieldMoveInTheList)
     const struct {
         Qt::Key key;
         int row;
-    } steps[] = {{Qt::Key_Down, 2}, {Qt::Key_Down, 3}, {Qt::Key_Down, 3}, {Qt::Key_Up, 2}, {Qt::Key_Up, 1}, {Qt::Key_Up, 1}};
+    } steps[] = {{Qt::Key_Down, 2}, {Qt::Key_Down, 3}, {Qt::Key_Down, 3},
+                 {Qt::Key_Up, 2},   {Qt::Key_Up, 1},   {Qt::Key_Up, 1}};
     for (const auto& s : steps) {
         Key(s.key);
         EXPECT_EQ(CurrentRow(), s.row);

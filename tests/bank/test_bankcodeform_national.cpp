@@ -43,7 +43,7 @@ const std::string& Shipped()
 // The clipboard's text comes back at the end of the scope.
 class ClipboardGuard {
 public:
-    ClipboardGuard() : saved_(QGuiApplication::clipboard()->text()) {}
+    ClipboardGuard() : saved_(QGuiApplication::clipboard()->text()) { }
     ~ClipboardGuard() { QGuiApplication::clipboard()->setText(saved_); }
     ClipboardGuard(const ClipboardGuard&) = delete;
     ClipboardGuard& operator=(const ClipboardGuard&) = delete;
@@ -98,11 +98,15 @@ TEST_F(NationalBankCodeFormTest, AUserFindsABankByTheNameTheInputMethodGives)
     } cases[] = {
         {"hiragana", "みずほ", false, {sj("ﾐｽﾞﾎ"), "0001", sj("ﾄｳｷﾖｳ"), "001"}},
         {"half-width kana", "ｼｽﾞｵｶ", false, {sj("ｼｽﾞｵｶ"), "0149", sj("ﾎﾝﾃﾝ"), "111"}},
-        {"full-width katakana with a small kana, into the branch name", "ヨコハマシンキンニッパ", false,
+        {"full-width katakana with a small kana, into the branch name",
+         "ヨコハマシンキンニッパ",
+         false,
          {sj("ﾖｺﾊﾏｼﾝｷﾝ"), "1280", sj("ﾆﾂﾊﾟ"), "052"}},
         {"long-vowel mark", "ソニー", false, {sj("ｿﾆ-"), "0035", sj("ﾎﾝﾃﾝ"), "001"}},
         {"full-width lower-case letters", "どこもｓｍｔｂ", false, {sj("ﾄﾞｺﾓSMTBﾈﾂﾄ"), "0038", sj("ﾎﾝﾃﾝ"), "100"}},
-        {"small kana and a full-width full stop", "クレディ．アグ", false,
+        {"small kana and a full-width full stop",
+         "クレディ．アグ",
+         false,
          {sj("ｸﾚﾃﾞｲ.ｱｸﾞﾘｺﾙ"), "0421", sj("ﾄｳｷﾖｳ"), "001"}},
         {"ideographic space", "アイエヌジー　バンク", false, {sj("ｱｲｴﾇｼﾞ- ﾊﾞﾝｸ ｴﾇ"), "0482", sj("ﾄｳｷﾖｳ"), "001"}},
         {"full-width digits", "０００９０２６", false, {sj("ﾐﾂｲｽﾐﾄﾓ"), "0009", sj("ｷﾞﾝｻﾞ"), "026"}},

@@ -207,7 +207,8 @@ TEST(FloppyForm, AFolderInPlaceOfTheFloppyIsNamedInTheDialogAndTheMessages)
         ModalScript dialog([&](QWidget* w) {
             TFloppyForm* form = floppyForm(w);
             ASSERT_NE(form, nullptr);
-            EXPECT_EQ(form->InsertLabel->text(), QStringLiteral("作成先フォルダ：") + QString::fromStdString(upload.path()));
+            EXPECT_EQ(form->InsertLabel->text(),
+                      QStringLiteral("作成先フォルダ：") + QString::fromStdString(upload.path()));
             EXPECT_EQ(form->InsertLabel->toolTip(), QString::fromStdString(upload.path()));
             EXPECT_EQ(form->TwoDisksLabel->text(), QStringLiteral("ファイル名：FD000001"));
             EXPECT_EQ(form->OverwriteLabel->text(), QStringLiteral("フォルダにある同じ名前のファイルは上書きされます"));
@@ -294,8 +295,8 @@ TEST(FloppyForm, ASetWithAFileNameThatCannotNameTheFileWritesNothing)
         EXPECT_FALSE(RunFloppyCommand(nullptr, set));
     }
     ASSERT_EQ(messages.count(), 1u);
-    EXPECT_EQ(messages.last().lines(),
-              (QStringList{QStringLiteral("ﾌﾛｯﾋﾟｰﾌｧｲﾙ名を入力してください。"), QStringLiteral("ﾌﾛｯﾋﾟｰﾌｧｲﾙ名はFDxxxxxxの形式です")}));
+    EXPECT_EQ(messages.last().lines(), (QStringList{QStringLiteral("ﾌﾛｯﾋﾟｰﾌｧｲﾙ名を入力してください。"),
+                                                    QStringLiteral("ﾌﾛｯﾋﾟｰﾌｧｲﾙ名はFDxxxxxxの形式です")}));
     EXPECT_TRUE(fs::is_empty(floppy.path()));
     EXPECT_TRUE(set.DetailsChanged);
 }
@@ -382,7 +383,8 @@ TEST(FloppyForm, SaveAsWritesTheFileUnderTheChosenName)
                 << c.name;
         }
         EXPECT_EQ(messages.last().kind, MessageKind::Information) << c.name;
-        EXPECT_EQ(messages.last().text, QStringLiteral("口座振替ファイルを作成しました\r") + QString::fromStdString(target))
+        EXPECT_EQ(messages.last().text,
+                  QStringLiteral("口座振替ファイルを作成しました\r") + QString::fromStdString(target))
             << c.name;
         EXPECT_FALSE(set.HeaderChanged || set.DetailsChanged) << c.name;
     }
@@ -411,7 +413,8 @@ TEST(FloppyForm, ASaveAsThatFailsIsToldAndTheDialogStaysOpen)
             EXPECT_EQ(messages.last().kind, MessageKind::Error);
             const QStringList lines = messages.last().lines();
             ASSERT_EQ(lines.size(), 2);
-            EXPECT_TRUE(lines[0].startsWith(QStringLiteral("口座振替ファイルを保存できませんでした（"))) << lines[0].toStdString();
+            EXPECT_TRUE(lines[0].startsWith(QStringLiteral("口座振替ファイルを保存できませんでした（")))
+                << lines[0].toStdString();
             EXPECT_EQ(lines[1], QString::fromStdString(target));
             EXPECT_TRUE(form->isVisible());
             QTest::mouseClick(form->StopBitBtn, Qt::LeftButton);

@@ -38,14 +38,8 @@ protected:
     }
     void TearDown() override { window.reset(); }
 
-    TColorBitBtn* button(const char* name)
-    {
-        return window->findChild<TColorBitBtn*>(QString::fromLatin1(name));
-    }
-    int count(const std::string& what) const
-    {
-        return int(std::count(log.begin(), log.end(), what));
-    }
+    TColorBitBtn* button(const char* name) { return window->findChild<TColorBitBtn*>(QString::fromLatin1(name)); }
+    int count(const std::string& what) const { return int(std::count(log.begin(), log.end(), what)); }
 
     std::unique_ptr<QWidget> window;
     TColorBitBtn* next = nullptr;

@@ -15,7 +15,7 @@ namespace {
 class Probe : public QWidget {
     Q_OBJECT
 public:
-    explicit Probe(QWidget* parent) : QWidget(parent) {}
+    explicit Probe(QWidget* parent) : QWidget(parent) { }
     ~Probe() override { OnPing(this); }
 
     TNotifyEvent OnPing{this};
@@ -53,7 +53,7 @@ private:
 class DerivedReceiver : public Receiver {
     Q_OBJECT
 public:
-    explicit DerivedReceiver(std::vector<std::string>& log) : Receiver(log, "derived"), log_(&log) {}
+    explicit DerivedReceiver(std::vector<std::string>& log) : Receiver(log, "derived"), log_(&log) { }
     ~DerivedReceiver() override { log_->push_back("derived body"); }
 
 private:

@@ -24,10 +24,7 @@ using kelbrin::testing::ModalScript;
 namespace {
 
 // Picks the encoding at `index` with the keyboard, types the name and presses Enter.
-void Choose(QWidget* w, const QString& name, int downPresses)
-{
-    kelbrin::testing::ChooseCsvFile(w, name, downPresses);
-}
+void Choose(QWidget* w, const QString& name, int downPresses) { kelbrin::testing::ChooseCsvFile(w, name, downPresses); }
 
 } // namespace
 
@@ -109,9 +106,7 @@ TEST(CsvFileDialog, SavingOverAFileAsksAndNoBringsTheDialogBack)
     messages.queueAnswer(false); // the first question is answered No
     QWidget parent;
     std::optional<ModalScript> second;
-    messages.onShow = [&](const ScriptedMessages::Shown&) {
-        second.emplace([&](QWidget* w) { Choose(w, other, 0); });
-    };
+    messages.onShow = [&](const ScriptedMessages::Shown&) { second.emplace([&](QWidget* w) { Choose(w, other, 0); }); };
     std::optional<CsvFileChoice> choice;
     {
         ModalScript first([&](QWidget* w) { Choose(w, existing, 0); });

@@ -52,10 +52,7 @@ protected:
         e->setGeometry(10, y, 200, 24);
         return e;
     }
-    TEditEx* field(const char* objectName)
-    {
-        return window->findChild<TEditEx*>(QString::fromLatin1(objectName));
-    }
+    TEditEx* field(const char* objectName) { return window->findChild<TEditEx*>(QString::fromLatin1(objectName)); }
     // Moves the focus into a field the way Tab does.
     static void enter(QWidget* w) { w->setFocus(Qt::TabFocusReason); }
 
@@ -496,14 +493,14 @@ TEST_F(EditWindow, WithoutKanaModeKanaFieldsGetTheInputMethodStateBack)
     kb.kanaLock = true;
     enter(field("BankEdit"));
     EXPECT_EQ(kb.stateOf(field("BankEdit")), ImeState::Closed); // nothing saved yet: untouched
-    kb.userSetsInputMethod(field("BankEdit"), ImeState::Open);   // the user opens it
+    kb.userSetsInputMethod(field("BankEdit"), ImeState::Open);  // the user opens it
     enter(field("CodeEdit"));
     EXPECT_EQ(SavedImeState, ImeState::Open);
     EXPECT_EQ(kb.stateOf(field("CodeEdit")), ImeState::Closed); // closed in a code field
-    EXPECT_FALSE(kb.kanaLock);                                   // and the kana lock off there
+    EXPECT_FALSE(kb.kanaLock);                                  // and the kana lock off there
     enter(field("ShitenEdit"));
     EXPECT_EQ(kb.stateOf(field("ShitenEdit")), ImeState::Open); // open again
-    EXPECT_EQ(kb.presses.size(), 1u); // the kana field left the lock alone
+    EXPECT_EQ(kb.presses.size(), 1u);                           // the kana field left the lock alone
 
     // Closed by the user in a kana field: closed in the next one too.
     kb.userSetsInputMethod(field("ShitenEdit"), ImeState::Closed);
@@ -651,12 +648,18 @@ enum class Way { Keys, TypedText, InputMethod, Paste, MenuPaste, Drop };
 const char* wayName(Way w)
 {
     switch (w) {
-    case Way::Keys: return "keys";
-    case Way::TypedText: return "typed";
-    case Way::InputMethod: return "input method";
-    case Way::Paste: return "paste";
-    case Way::MenuPaste: return "menu paste";
-    case Way::Drop: return "drop";
+    case Way::Keys:
+        return "keys";
+    case Way::TypedText:
+        return "typed";
+    case Way::InputMethod:
+        return "input method";
+    case Way::Paste:
+        return "paste";
+    case Way::MenuPaste:
+        return "menu paste";
+    case Way::Drop:
+        return "drop";
     }
     return "?";
 }

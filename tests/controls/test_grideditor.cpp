@@ -242,7 +242,10 @@ TEST_F(GridEditorTest, TypingBeyondTheEditorLimitKeepsTheFirstCharacters)
 TEST_F(GridEditorTest, StoredBytesThatDoNotDecodeAreKeptAndNeverRefused)
 {
     ScriptedMessages messages;
-    const std::string stored[] = {"\x80", "A\x80" "B", "\xED\x40", cp932(QStringLiteral("東京"))};
+    const std::string stored[] = {"\x80",
+                                  "A\x80"
+                                  "B",
+                                  "\xED\x40", cp932(QStringLiteral("東京"))};
     for (int r = 1; r <= 4; ++r)
         m().SetCell(1, r, stored[r - 1]);
     Show();
@@ -265,14 +268,17 @@ TEST_F(GridEditorTest, StoredBytesThatDoNotDecodeAreKeptAndNeverRefused)
     EXPECT_EQ(m().Row(), 2);
     QTest::keyClick(focused(), Qt::Key_End);
     QTest::keyClicks(focused(), QStringLiteral("X"));
-    EXPECT_EQ(m().Cell(1, 2), "A\x80" "BX");
+    EXPECT_EQ(m().Cell(1, 2), "A\x80"
+                              "BX");
     QTest::keyClick(focused(), Qt::Key_Home);
     QTest::keyClicks(focused(), QStringLiteral("Z"));
-    EXPECT_EQ(m().Cell(1, 2), "ZA\x80" "BX");
+    EXPECT_EQ(m().Cell(1, 2), "ZA\x80"
+                              "BX");
     QTest::keyClick(focused(), Qt::Key_Backspace);
     QTest::keyClick(focused(), Qt::Key_End);
     QTest::keyClick(focused(), Qt::Key_Backspace);
-    EXPECT_EQ(m().Cell(1, 2), "A\x80" "B");
+    EXPECT_EQ(m().Cell(1, 2), "A\x80"
+                              "B");
     // Deleting it is the user's doing.
     QTest::keyClick(focused(), Qt::Key_Left);
     QTest::keyClick(focused(), Qt::Key_Backspace);

@@ -37,9 +37,8 @@ TEST(GridFitTest, RoundDivRoundsHalvesToEven)
         long long num, den, expected;
     };
     const Case cases[] = {
-        {5, 2, 2},   {7, 2, 4},   {3, 2, 2},   {1, 2, 0},   {9, 2, 4},  {10, 4, 2}, {14, 4, 4},
-        {9, 4, 2},   {11, 4, 3},  {-5, 2, -2}, {-3, 2, -2}, {-7, 4, -2}, {5, -2, -2}, {0, 3, 0},
-        {878, 3, 293}, {7, 7, 1},
+        {5, 2, 2},  {7, 2, 4},   {3, 2, 2},   {1, 2, 0},   {9, 2, 4},   {10, 4, 2}, {14, 4, 4},    {9, 4, 2},
+        {11, 4, 3}, {-5, 2, -2}, {-3, 2, -2}, {-7, 4, -2}, {5, -2, -2}, {0, 3, 0},  {878, 3, 293}, {7, 7, 1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(RoundDiv(c.num, c.den), c.expected) << c.num << "/" << c.den;
@@ -213,7 +212,7 @@ TEST(GridFitTest, ScalingRoundsHalvesToEven)
     // 98 -> 122.5 -> 122, 262 -> 327.5 -> 328, 99 -> 123.75 -> 124, 106 -> 132.5 -> 132.
     EXPECT_EQ(w, (std::vector<int>{122, 230, 328, 124, 100, 132, 94, 94, 182, 182, 88}));
     // 800 x 600: 25/32.
-    EXPECT_EQ(ScaleSize(24, 25, 32), 19);  // 18.75
+    EXPECT_EQ(ScaleSize(24, 25, 32), 19); // 18.75
     EXPECT_EQ(ScaleSize(64, 25, 32), 50);
     EXPECT_EQ(ScaleSize(0, 5, 4), 0);
 }

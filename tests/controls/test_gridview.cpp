@@ -634,8 +634,8 @@ TEST_F(GridViewTest, EditorTextStandsWhereTheCellDrawsIt)
         TAlignment alignment;
         TArrangement arrangement;
     };
-    const Case cases[] = {{taRightJustify, arCenter}, {taLeftJustify, arTop}, {taCenter, arBottom},
-                          {taLeftJustify, arCenter}};
+    const Case cases[] = {
+        {taRightJustify, arCenter}, {taLeftJustify, arTop}, {taCenter, arBottom}, {taLeftJustify, arCenter}};
     for (const Case& c : cases) {
         MakeDetailGrid(grid, 2);
         m().SetCellAlignment(5, 0, c.alignment);

@@ -27,10 +27,7 @@ int leftmostColumnOf(const QImage& img, QRgb rgb, QRect area)
     return -1;
 }
 
-bool contains(const QImage& img, QRgb rgb)
-{
-    return leftmostColumnOf(img, rgb, img.rect()) >= 0;
-}
+bool contains(const QImage& img, QRgb rgb) { return leftmostColumnOf(img, rgb, img.rect()) >= 0; }
 
 TLabelEx* framedLabel(QWidget* parent)
 {

@@ -20,12 +20,11 @@ TEST(SizableForm, ScaleFactorFollowsTheNarrowerSideOfTheScreen)
         double factor;
     };
     const Case cases[] = {
-        {{800, 600}, 0.78125},   // 4:3, by width
-        {{1280, 1024}, 1.25},    // 5:4, by width
-        {{1920, 1080}, 1.40625}, // wider than 4:3, by height
-        {{1024, 768}, 1.0},
-        {{1366, 768}, 1.0},      // wide, height as designed
-        {{1024, 1280}, 1.0},     // portrait, width as designed
+        {{800, 600}, 0.78125},                       // 4:3, by width
+        {{1280, 1024}, 1.25},                        // 5:4, by width
+        {{1920, 1080}, 1.40625},                     // wider than 4:3, by height
+        {{1024, 768}, 1.0},      {{1366, 768}, 1.0}, // wide, height as designed
+        {{1024, 1280}, 1.0},                         // portrait, width as designed
     };
     for (const Case& c : cases) {
         const ScaleRatio r = ScaleRatioFor(c.screen);
@@ -36,9 +35,9 @@ TEST(SizableForm, ScaleFactorFollowsTheNarrowerSideOfTheScreen)
 
 TEST(SizableForm, MulDivRoundsHalvesAwayFromZero)
 {
-    EXPECT_EQ(MulDiv(10, 5, 4), 13);  // 12.5
+    EXPECT_EQ(MulDiv(10, 5, 4), 13); // 12.5
     EXPECT_EQ(MulDiv(-10, 5, 4), -13);
-    EXPECT_EQ(MulDiv(9, 25, 32), 7);  // 7.03
+    EXPECT_EQ(MulDiv(9, 25, 32), 7);        // 7.03
     EXPECT_EQ(MulDiv(100, 1080, 768), 141); // 140.6
     EXPECT_EQ(MulDiv(7, 1, 0), 7);
 }
@@ -62,13 +61,13 @@ TEST(SizableForm, MaximisingGivesTheMaximumSizeWhereTheWindowStands)
         QRect expected;
     };
     const Case cases[] = {
-        {{100, 50, 300, 200}, 500, 400, {100, 50, 500, 400}},    // fits where it stands
-        {{-40, 50, 300, 200}, 500, 400, {0, 50, 500, 400}},      // left off screen
-        {{900, 50, 300, 200}, 500, 400, {780, 50, 500, 400}},    // would reach beyond the right
-        {{100, -5, 300, 200}, 500, 400, {100, 0, 500, 400}},     // top off screen
-        {{100, 800, 300, 200}, 500, 400, {100, 624, 500, 400}},  // beyond the bottom
-        {{780, 624, 300, 200}, 500, 400, {780, 624, 500, 400}},  // exactly at the edges
-        {{200, 100, 1000, 700}, 1265, 0, {15, 0, 1265, 994}},    // main window: width only
+        {{100, 50, 300, 200}, 500, 400, {100, 50, 500, 400}},   // fits where it stands
+        {{-40, 50, 300, 200}, 500, 400, {0, 50, 500, 400}},     // left off screen
+        {{900, 50, 300, 200}, 500, 400, {780, 50, 500, 400}},   // would reach beyond the right
+        {{100, -5, 300, 200}, 500, 400, {100, 0, 500, 400}},    // top off screen
+        {{100, 800, 300, 200}, 500, 400, {100, 624, 500, 400}}, // beyond the bottom
+        {{780, 624, 300, 200}, 500, 400, {780, 624, 500, 400}}, // exactly at the edges
+        {{200, 100, 1000, 700}, 1265, 0, {15, 0, 1265, 994}},   // main window: width only
     };
     for (const Case& c : cases)
         EXPECT_EQ(MaximisedGeometry(c.window, c.maxW, c.maxH, screen, work), c.expected)
@@ -83,12 +82,12 @@ TEST(SizableForm, DraggingBeyondTheMaximumKeepsTheOppositeEdge)
         QRect expected;
     };
     const Case cases[] = {
-        {{200, 100, 600, 300}, {200, 100, 500, 300}},  // right edge dragged: left stays
-        {{50, 100, 550, 300}, {100, 100, 500, 300}},   // left edge dragged: right edge stays at 600
-        {{200, 100, 450, 300}, {200, 100, 450, 300}},  // within the maximum
-        {{300, 150, 400, 300}, {300, 150, 400, 300}},  // moved only
-        {{200, 100, 400, 500}, {200, 100, 400, 350}},  // bottom edge dragged
-        {{200, 0, 400, 400}, {200, 50, 400, 350}},     // top edge dragged: bottom stays at 400
+        {{200, 100, 600, 300}, {200, 100, 500, 300}}, // right edge dragged: left stays
+        {{50, 100, 550, 300}, {100, 100, 500, 300}},  // left edge dragged: right edge stays at 600
+        {{200, 100, 450, 300}, {200, 100, 450, 300}}, // within the maximum
+        {{300, 150, 400, 300}, {300, 150, 400, 300}}, // moved only
+        {{200, 100, 400, 500}, {200, 100, 400, 350}}, // bottom edge dragged
+        {{200, 0, 400, 400}, {200, 50, 400, 350}},    // top edge dragged: bottom stays at 400
     };
     for (const Case& c : cases)
         EXPECT_EQ(LimitedGeometry(current, c.proposed, 500, 350), c.expected);
@@ -211,12 +210,10 @@ TEST(SizableForm, MaximisingTheWindowAppliesTheRule)
     // The window frame ends at the right and bottom screen edges.
     auto maximised = [&] {
         const QRect f = form.frameGeometry();
-        return form.size() == QSize(500, 375) && f.x() + f.width() == 1280 &&
-               f.y() + f.height() == 1024;
+        return form.size() == QSize(500, 375) && f.x() + f.width() == 1280 && f.y() + f.height() == 1024;
     };
     EXPECT_TRUE(QTest::qWaitFor(maximised))
-        << form.frameGeometry().x() << "," << form.frameGeometry().y() << " " << form.width()
-        << "x" << form.height();
+        << form.frameGeometry().x() << "," << form.frameGeometry().y() << " " << form.width() << "x" << form.height();
     EXPECT_FALSE(form.windowState() & Qt::WindowMaximized);
 
     // Maximising again brings back the size it had before.
@@ -399,7 +396,8 @@ TEST(SizableForm, EnterClicksTheFocusedButtonAndOtherwiseTheDefaultButton)
     prior->setObjectName(QStringLiteral("PriorBitBtn"));
     std::vector<std::string> clicks;
     for (TColorBitBtn* b : {start, stop, prior})
-        QObject::connect(b, &QAbstractButton::clicked, [&clicks, b] { clicks.push_back(b->objectName().toStdString()); });
+        QObject::connect(b, &QAbstractButton::clicked,
+                         [&clicks, b] { clicks.push_back(b->objectName().toStdString()); });
     form.show();
     QApplication::setActiveWindow(&form);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));

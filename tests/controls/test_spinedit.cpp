@@ -43,10 +43,7 @@ protected:
         s->setGeometry(10, y, 50, 24);
         return s;
     }
-    TSpinEdit* spin(const char* name)
-    {
-        return window->findChild<TSpinEdit*>(QString::fromLatin1(name));
-    }
+    TSpinEdit* spin(const char* name) { return window->findChild<TSpinEdit*>(QString::fromLatin1(name)); }
     static void clickArrow(TSpinEdit* s, const char* arrow)
     {
         auto* b = s->findChild<TTimerSpeedButton*>(QString::fromLatin1(arrow));
@@ -90,8 +87,8 @@ TEST_F(SpinWindow, ValueIsLimitedWhenSet)
         int set;
         QString shown;
     };
-    const Case cases[] = {{0, QStringLiteral("1")}, {40, QStringLiteral("31")},
-                          {15, QStringLiteral("15")}, {-7, QStringLiteral("1")}};
+    const Case cases[] = {
+        {0, QStringLiteral("1")}, {40, QStringLiteral("31")}, {15, QStringLiteral("15")}, {-7, QStringLiteral("1")}};
     for (const Case& c : cases) {
         d->setValue(c.set);
         EXPECT_EQ(d->text(), c.shown);
@@ -115,9 +112,12 @@ TEST_F(SpinWindow, LeavingClampsOnlyANumberOutOfRange)
         QString after;
     };
     const Case cases[] = {
-        {QStringLiteral("45"), QStringLiteral("31")}, {QStringLiteral("0"), QStringLiteral("1")},
-        {QStringLiteral("-5"), QStringLiteral("1")},  {QStringLiteral("17"), QStringLiteral("17")},
-        {QString(), QString()},                       {QStringLiteral("+"), QStringLiteral("+")},
+        {QStringLiteral("45"), QStringLiteral("31")},
+        {QStringLiteral("0"), QStringLiteral("1")},
+        {QStringLiteral("-5"), QStringLiteral("1")},
+        {QStringLiteral("17"), QStringLiteral("17")},
+        {QString(), QString()},
+        {QStringLiteral("+"), QStringLiteral("+")},
         {QStringLiteral("1."), QStringLiteral("1.")},
     };
     for (const Case& c : cases) {
@@ -227,7 +227,8 @@ TEST_F(SpinWindow, PastedTextKeepsOnlyItsFirstLine)
     TSpinEdit* d = spin("DaySpinEdit");
     d->setFocus(Qt::TabFocusReason);
     // The field takes 2 characters: the first line is shorter.
-    for (const QString& pasted : {QStringLiteral("1\r\n2"), QStringLiteral("1\n2"), QStringLiteral("1") + QChar(0) + QStringLiteral("2")}) {
+    for (const QString& pasted :
+         {QStringLiteral("1\r\n2"), QStringLiteral("1\n2"), QStringLiteral("1") + QChar(0) + QStringLiteral("2")}) {
         d->clear();
         QApplication::clipboard()->setText(pasted);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
@@ -307,6 +308,5 @@ TEST(ParseWholeNumber, Cases)
     EXPECT_FALSE(ParseWholeNumber(QStringLiteral("-")));
     EXPECT_FALSE(ParseWholeNumber(QStringLiteral("1.5")));
     EXPECT_FALSE(ParseWholeNumber(QStringLiteral("１２"))); // full-width digits
-    EXPECT_EQ(ParseWholeNumber(QStringLiteral("99999999999999999999999")),
-              std::numeric_limits<qint64>::max());
+    EXPECT_EQ(ParseWholeNumber(QStringLiteral("99999999999999999999999")), std::numeric_limits<qint64>::max());
 }

@@ -20,8 +20,8 @@ TEST(AccountTypes, TheTableAndItsLookups)
         bool company;
     };
     const Case cases[] = {
-        {'1', u"普通", true}, {'2', u"当座", true}, {'3', u"納税準備", false}, {'4', u"従業員預り", false},
-        {'9', u"その他", true},
+        {'1', u"普通", true},        {'2', u"当座", true},   {'3', u"納税準備", false},
+        {'4', u"従業員預り", false}, {'9', u"その他", true},
     };
     ASSERT_EQ(AccountTypes().size(), std::size(cases));
     QStringList customer, company;

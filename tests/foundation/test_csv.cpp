@@ -104,16 +104,25 @@ TEST(Csv, ReaderCases)
         {"no final line end", "a,b\r\nc,d", CsvEncoding::ShiftJis, {{"a", "b"}, {"c", "d"}}, {1, 2}},
         {"empty fields", ",,\r\n", CsvEncoding::ShiftJis, {{"", "", ""}}, {1}},
         {"empty line", "a\r\n\r\nb\r\n", CsvEncoding::ShiftJis, {{"a"}, {""}, {"b"}}, {1, 2, 3}},
-        {"quoted comma and quote", "\"a,b\",\"say \"\"hi\"\"\"\r\n", CsvEncoding::ShiftJis,
-         {{"a,b", "say \"hi\""}}, {1}},
-        {"line breaks in quotes count as lines", "\"x\r\ny\nz\",1\r\nnext\r\n", CsvEncoding::ShiftJis,
-         {{"x\r\ny\nz", "1"}, {"next"}}, {1, 4}},
+        {"quoted comma and quote",
+         "\"a,b\",\"say \"\"hi\"\"\"\r\n",
+         CsvEncoding::ShiftJis,
+         {{"a,b", "say \"hi\""}},
+         {1}},
+        {"line breaks in quotes count as lines",
+         "\"x\r\ny\nz\",1\r\nnext\r\n",
+         CsvEncoding::ShiftJis,
+         {{"x\r\ny\nz", "1"}, {"next"}},
+         {1, 4}},
         {"quoted empty and last", "\"\",\"\"", CsvEncoding::ShiftJis, {{"", ""}}, {1}},
         {"spaces kept", " a , b \r\n", CsvEncoding::ShiftJis, {{" a ", " b "}}, {1}},
         {"Shift-JIS", sj(u"普通,ﾔﾏﾀﾞ,表\r\n"), CsvEncoding::ShiftJis, {{sj(u"普通"), sj(u"ﾔﾏﾀﾞ"), sj(u"表")}}, {1}},
         {"UTF-8", u8(u"普通,ﾔﾏﾀﾞ\r\n"), CsvEncoding::Utf8, {{sj(u"普通"), sj(u"ﾔﾏﾀﾞ")}}, {1}},
-        {"UTF-8 with BOM chosen as UTF-8", "\xEF\xBB\xBF" + u8(u"普通,1\r\n"), CsvEncoding::Utf8,
-         {{sj(u"普通"), "1"}}, {1}},
+        {"UTF-8 with BOM chosen as UTF-8",
+         "\xEF\xBB\xBF" + u8(u"普通,1\r\n"),
+         CsvEncoding::Utf8,
+         {{sj(u"普通"), "1"}},
+         {1}},
         {"UTF-8 without BOM chosen with BOM", u8(u"普通,1"), CsvEncoding::Utf8WithBom, {{sj(u"普通"), "1"}}, {1}},
         {"ASCII in either", "A,1\r\n", CsvEncoding::Utf8, {{"A", "1"}}, {1}},
     };
@@ -144,15 +153,18 @@ TEST(Csv, TextNotInTheChosenEncodingIsRefusedNamingItsLine)
     };
     const QString notUtf8 = QStringLiteral("にUTF-8の文字として読めないバイトがあります。"
                                            "Shift-JISのファイルなら、文字コードに「Shift-JIS」を選んでください。");
-    const QString isUtf8 =
-        QStringLiteral("にUTF-8の文字があります。このファイルはUTF-8で書かれています。文字コードに「UTF-8」を選んでください。");
+    const QString isUtf8 = QStringLiteral(
+        "にUTF-8の文字があります。このファイルはUTF-8で書かれています。文字コードに「UTF-8」を選んでください。");
     const QString notSjis = QStringLiteral("にShift-JISの文字として読めないバイトがあります。"
                                            "ファイルの文字コードを確かめて、選び直してください。");
     const Case cases[] = {
         {"Shift-JIS read as UTF-8", "A,1\r\nB,2\r\n" + sj(u"ﾔﾏﾀﾞ ﾀﾛｳ,普通") + "\r\n", CsvEncoding::Utf8, 3, notUtf8},
         {"Shift-JIS kanji read as UTF-8 with BOM", "\"x\ny\"\r\n" + sj(u"普通"), CsvEncoding::Utf8WithBom, 3, notUtf8},
         {"UTF-8 read as Shift-JIS", "A,1\r\n" + u8(u"ﾔﾏﾀﾞ,普通") + "\r\n", CsvEncoding::ShiftJis, 2, isUtf8},
-        {"UTF-8 with BOM read as Shift-JIS", "\xEF\xBB\xBF" "A,1\r\n", CsvEncoding::ShiftJis, 1,
+        {"UTF-8 with BOM read as Shift-JIS",
+         "\xEF\xBB\xBF"
+         "A,1\r\n",
+         CsvEncoding::ShiftJis, 1,
          QStringLiteral("はUTF-8の印（BOM）で始まっています。このファイルはUTF-8で書かれています。"
                         "文字コードに「UTF-8」を選んでください。")},
         {"lead byte at the end", "A\r\nB\x82", CsvEncoding::ShiftJis, 2, notSjis},
@@ -160,7 +172,10 @@ TEST(Csv, TextNotInTheChosenEncodingIsRefusedNamingItsLine)
         {"byte CP932 does not define", "A\nB\n\xFF", CsvEncoding::ShiftJis, 3, notSjis},
         {"overlong UTF-8", "A\r\n\xC0\xAF", CsvEncoding::Utf8, 2, notUtf8},
         {"UTF-8 surrogate", "\xED\xA0\x80", CsvEncoding::Utf8, 1, notUtf8},
-        {"cut UTF-8", "A\r" "\xE6\x99", CsvEncoding::Utf8, 2, notUtf8},
+        {"cut UTF-8",
+         "A\r"
+         "\xE6\x99",
+         CsvEncoding::Utf8, 2, notUtf8},
         {"character Shift-JIS cannot hold", "A\n" + u8(u"ok,🙂"), CsvEncoding::Utf8, 2,
          QStringLiteral("の「🙂」(U+1F642) はShift-JISで扱えない文字のため読み込めません。")},
         {"NUL byte", "A\r\nB\0C"s, CsvEncoding::ShiftJis, 2,
@@ -185,9 +200,11 @@ TEST(Csv, QuotesOutOfPlaceAreRefusedNamingTheirLine)
         {"quote never closed", "a\r\nb,\"open\r\nmore\r\n", 2,
          QStringLiteral("で始まる「\"」が閉じられていません。項目を囲む「\"」を確かめてください。")},
         {"text after the closing quote", "a\r\n\"x\ny\"z,1\r\n", 3,
-         QStringLiteral("で、「\"」で閉じた項目の後に「,」でない文字があります。項目の中の「\"」は2つ重ねてください。")},
+         QStringLiteral(
+             "で、「\"」で閉じた項目の後に「,」でない文字があります。項目の中の「\"」は2つ重ねてください。")},
         {"quote inside an unquoted field", "a\r\nb\r\n12\"3\r\n", 3,
-         QStringLiteral("で、「\"」で囲まない項目の中に「\"」があります。項目を「\"」で囲み、中の「\"」は2つ重ねてください。")},
+         QStringLiteral(
+             "で、「\"」で囲まない項目の中に「\"」があります。項目を「\"」で囲み、中の「\"」は2つ重ねてください。")},
     };
     for (const Case& c : cases) {
         const auto [line, message] = ErrorOf(c.bytes, CsvEncoding::ShiftJis);
@@ -203,7 +220,7 @@ TEST(Csv, RecordsBeforeAQuoteErrorAreHandedOutAndTheCallerCanStop)
                  ECsvError);
     EXPECT_EQ(seen, (std::vector<std::size_t>{1, 2}));
     seen.clear();
-    struct Stop {};
+    struct Stop { };
     EXPECT_THROW(ReadCsv("a\nb\nc\n", CsvEncoding::ShiftJis,
                          [&](const CsvRecord& r) {
                              seen.push_back(r.line);
@@ -224,8 +241,10 @@ TEST(Csv, BytesThatAreNoCp932CharacterHaveNoUtf8FormAndAreNotReplaced)
             ADD_FAILURE() << "encoded " << int(encoding);
         } catch (const ECsvError& e) {
             EXPECT_EQ(e.line(), 3u);
-            EXPECT_EQ(e.message(), QStringLiteral("CSVファイルの3行目にShift-JISの文字でないバイトがあるため、UTF-8では書き出せません。"
-                                                  "文字コードに「Shift-JIS」を選ぶと、そのまま書き出せます。"));
+            EXPECT_EQ(
+                e.message(),
+                QStringLiteral("CSVファイルの3行目にShift-JISの文字でないバイトがあるため、UTF-8では書き出せません。"
+                               "文字コードに「Shift-JIS」を選ぶと、そのまま書き出せます。"));
         }
     }
 }

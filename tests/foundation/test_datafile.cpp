@@ -128,13 +128,8 @@ TEST(DataFile, SplitFieldsAtEveryKindOfLineEnd)
         Fields fields;
     };
     const Case cases[] = {
-        {"#1\r\nA\r\n\r\n", {"#1", "A", ""}},
-        {"\r\n\r\n\r\n", {"", "", ""}},
-        {"", {}},
-        {"A", {"A"}},
-        {"A\rB\nC\r\n", {"A", "B", "C"}},
-        {"A\n\nB", {"A", "", "B"}},
-        {"\n", {""}},
+        {"#1\r\nA\r\n\r\n", {"#1", "A", ""}}, {"\r\n\r\n\r\n", {"", "", ""}}, {"", {}},     {"A", {"A"}},
+        {"A\rB\nC\r\n", {"A", "B", "C"}},     {"A\n\nB", {"A", "", "B"}},     {"\n", {""}},
     };
     Fields out{"stale", "values", "here", "and", "more"};
     for (const Case& c : cases) {
@@ -265,8 +260,8 @@ TEST(DataFile, AnUnterminatedTailIsNoRecordWhereverTheReadsEnd)
         size_t tailLength;
     };
     const Case cases[] = {
-        {65536 - 1500, 3000},  {65536 - 1025, 1100}, {65536 - 1024, 2000}, {65536 - 10, 5000},
-        {65536 - 2000, 200000}, {100, 1025},         {100, 70000},         {0, 65536 * 2},
+        {65536 - 1500, 3000},   {65536 - 1025, 1100}, {65536 - 1024, 2000}, {65536 - 10, 5000},
+        {65536 - 2000, 200000}, {100, 1025},          {100, 70000},         {0, 65536 * 2},
     };
     ProgramDir dir;
     for (const Case& c : cases) {
@@ -328,8 +323,8 @@ TEST(DataFile, RecordTextsAreTheRecordsTheReaderReads)
     };
     const size_t block = size_t(1) << 20;
     const Case cases[] = {
-        {block - 1500, 3000, false}, {block - 1025, 1100, true}, {block - 10, 5000, false},
-        {block - 10, 20, true},      {block + 700, 0, false},    {100, 2 * block, false},
+        {block - 1500, 3000, false}, {block - 1025, 1100, true},  {block - 10, 5000, false},
+        {block - 10, 20, true},      {block + 700, 0, false},     {100, 2 * block, false},
         {block * 2 - 3, 1024, true}, {block * 2 - 3, 1025, true},
     };
     ProgramDir dir;
@@ -502,8 +497,8 @@ TEST(DataFile, AStreamedReplaceTakesEffectOnlyWhenTheWriterFinishes)
 {
     struct Case {
         const char* name;
-        bool stop;     // the writer answers false after a first part
-        bool raise;    // the writer throws after a first part
+        bool stop;  // the writer answers false after a first part
+        bool raise; // the writer throws after a first part
         bool replaced;
     };
     const Case cases[] = {
@@ -530,7 +525,6 @@ TEST(DataFile, AStreamedReplaceTakesEffectOnlyWhenTheWriterFinishes)
             EXPECT_EQ(ReplaceFileStreamed(path, write), c.replaced) << c.name;
         }
         EXPECT_EQ(ReadBytes(path), c.replaced ? "first second" : "older list") << c.name;
-        EXPECT_EQ(QDir(QString::fromStdString(dir.root())).entryList(QDir::Files | QDir::Hidden).size(), 1)
-            << c.name;
+        EXPECT_EQ(QDir(QString::fromStdString(dir.root())).entryList(QDir::Files | QDir::Hidden).size(), 1) << c.name;
     }
 }

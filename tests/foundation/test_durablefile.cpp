@@ -66,7 +66,7 @@ TEST(DurableFile, ReplacesTheFileWithTheModeAndTimesAskedFor)
     ASSERT_TRUE(r.done());
     EXPECT_EQ(r.folderError, 0);
     EXPECT_EQ(readBytes(path), "new bytes");
-    struct stat st {};
+    struct stat st { };
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
     EXPECT_EQ(st.st_mtim.tv_sec, 1000000000);

@@ -39,7 +39,7 @@ TEST(Settings, ValueEncoding)
         const char* value;
         int expected;
     };
-    const Case cases[] = {{"0x1A", 26}, {"0X1a", 26}, {"abc", 25}, {"", 25},   {"27", 27},
+    const Case cases[] = {{"0x1A", 26}, {"0X1a", 26}, {"abc", 25},   {"", 25},   {"27", 27},
                           {"-3", -3},   {" 12 ", 12}, {"12abc", 25}, {"0x", 25}, {"99999999999", 25}};
     for (const Case& c : cases) {
         WriteBytes(dir.path("Tovane.ini"), std::string("[SELECT]\r\nDate=") + c.value + "\r\n");
@@ -54,7 +54,8 @@ TEST(Settings, ValueEncoding)
 TEST(Settings, WritingOneKeyKeepsEverythingElseInItsPlace)
 {
     ProgramDir dir;
-    const std::string before = "; kept\r\n[OPTION]\r\nKana=2\r\nOther=x\r\n\r\n[select]\r\ndate=3\r\n[Extra]\r\nA=1\r\n";
+    const std::string before =
+        "; kept\r\n[OPTION]\r\nKana=2\r\nOther=x\r\n\r\n[select]\r\ndate=3\r\n[Extra]\r\nA=1\r\n";
     WriteBytes(dir.path("Tovane.ini"), before);
     WriteBool("OPTION", "Kana", true);
     WriteInt("SELECT", "Date", 10);
@@ -108,9 +109,9 @@ TEST(Settings, AProgramFileReplacedWhileRunningKeepsItsSettingsName)
     // with " (deleted)" after it; a real link with that text stands in for it.
     ProgramDir dir;
     struct Case {
-        std::string linkText;  // what the link holds
-        bool targetExists;     // a file of exactly that name is present
-        std::string settings;  // the settings file then used
+        std::string linkText; // what the link holds
+        bool targetExists;    // a file of exactly that name is present
+        std::string settings; // the settings file then used
     };
     const Case cases[] = {
         {dir.path("Tovane (deleted)"), false, dir.path("Tovane.ini")},

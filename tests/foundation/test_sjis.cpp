@@ -96,8 +96,8 @@ TEST(Sjis, EveryPairDecodesAsTheSystemsConverterDecodesItAlone)
             size_t inLeft = 2;
             char* outp = reinterpret_cast<char*>(out);
             size_t outLeft = sizeof out;
-            const bool ok = iconv(cd, &inp, &inLeft, &outp, &outLeft) != size_t(-1) && inLeft == 0 &&
-                            sizeof out - outLeft == 2;
+            const bool ok =
+                iconv(cd, &inp, &inLeft, &outp, &outLeft) != size_t(-1) && inLeft == 0 && sizeof out - outLeft == 2;
             const QString expected = ok ? QString(QChar(out[0])) : QStringLiteral("\uFFFD");
             defined += ok;
             ASSERT_EQ(sjis::toUnicode(std::string(in, 2)), expected) << std::hex << lead << " " << trail;

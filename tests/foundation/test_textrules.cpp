@@ -15,11 +15,11 @@ TEST(TextRules, BankCharactersAreExactlyTheNinetyFiveBytes)
     for (int b = 0; b < 256; ++b)
         count += IsBankByte(static_cast<unsigned char>(b));
     EXPECT_EQ(count, 95);
-    for (unsigned char b : {0x20, 0x24, 0x26, 0x28, 0x2A, 0x2C, 0x2F, 0x30, 0x39, 0x41, 0x5A, 0xA2, 0xA3, 0xB1, 0xDD,
-                            0xDE, 0xDF})
+    for (unsigned char b :
+         {0x20, 0x24, 0x26, 0x28, 0x2A, 0x2C, 0x2F, 0x30, 0x39, 0x41, 0x5A, 0xA2, 0xA3, 0xB1, 0xDD, 0xDE, 0xDF})
         EXPECT_TRUE(IsBankByte(b)) << int(b);
-    for (unsigned char b : {0x00, 0x1F, 0x21, 0x22, 0x23, 0x25, 0x27, 0x2B, 0x3A, 0x40, 0x5B, 0x5C, 0x61, 0x7F, 0x80,
-                            0xA1, 0xA4, 0xA5, 0xA6, 0xA7, 0xAF, 0xB0, 0xE0, 0xFF})
+    for (unsigned char b : {0x00, 0x1F, 0x21, 0x22, 0x23, 0x25, 0x27, 0x2B, 0x3A, 0x40, 0x5B, 0x5C,
+                            0x61, 0x7F, 0x80, 0xA1, 0xA4, 0xA5, 0xA6, 0xA7, 0xAF, 0xB0, 0xE0, 0xFF})
         EXPECT_FALSE(IsBankByte(b)) << int(b);
 }
 
@@ -30,9 +30,9 @@ TEST(TextRules, BankTextCases)
         bool ok;
     };
     const Case cases[] = {
-        {u"ﾔﾏﾀﾞ ﾀﾛｳ", true}, {u"ABC(ｶ", true},  {u"1-2/3.4,5", true}, {u"", true},
-        {u"ﾔﾏﾀﾞｰ", false},   {u"ｷｬﾂﾄ", false},  {u"ｦ", false},        {u"abc", false},
-        {u"A+B", false},     {u"\\", false},    {u"ﾔﾏﾀﾞ太郎", false},  {u"｢ﾃｽﾄ｣$&*", true},
+        {u"ﾔﾏﾀﾞ ﾀﾛｳ", true}, {u"ABC(ｶ", true}, {u"1-2/3.4,5", true}, {u"", true},
+        {u"ﾔﾏﾀﾞｰ", false},   {u"ｷｬﾂﾄ", false}, {u"ｦ", false},        {u"abc", false},
+        {u"A+B", false},     {u"\\", false},   {u"ﾔﾏﾀﾞ太郎", false}, {u"｢ﾃｽﾄ｣$&*", true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(IsBankText(sj(c.text)), c.ok) << QString::fromUtf16(c.text).toStdString();
@@ -70,12 +70,32 @@ TEST(TextRules, FloppyFileNames)
         bool ok;
     };
     const Case cases[] = {
-        {"FD0001", true},     {"FD000001", true},  {"ABCDEF", true},     {"fd 0001", true},
-        {"FD001", false},     {"FD0000001", false}, {"", false},         {"FD/001", false},
-        {"FD\\001", false},   {"FD.001", false},    {"FD:001", false},   {"FD*001", false},
-        {"FD?001", false},    {"FD\"001", false},   {"FD<001", false},   {"FD>001", false},
-        {"FD|001", false},    {"FD\t0001", false},  {"FD\x7F" "001", false}, {"\xCC\xDB\xAF\xCB\xDF-", false},
-        {std::string("FD\0" "001", 6), false},
+        {"FD0001", true},
+        {"FD000001", true},
+        {"ABCDEF", true},
+        {"fd 0001", true},
+        {"FD001", false},
+        {"FD0000001", false},
+        {"", false},
+        {"FD/001", false},
+        {"FD\\001", false},
+        {"FD.001", false},
+        {"FD:001", false},
+        {"FD*001", false},
+        {"FD?001", false},
+        {"FD\"001", false},
+        {"FD<001", false},
+        {"FD>001", false},
+        {"FD|001", false},
+        {"FD\t0001", false},
+        {"FD\x7F"
+         "001",
+         false},
+        {"\xCC\xDB\xAF\xCB\xDF-", false},
+        {std::string("FD\0"
+                     "001",
+                     6),
+         false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(IsFloppyFileName(c.name), c.ok) << '"' << c.name << '"';

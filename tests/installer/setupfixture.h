@@ -32,7 +32,10 @@
 
 namespace kelbrin::test {
 
-inline const std::string kNewProgram = std::string("\x7F" "ELF new program ", 17) + std::string(5000, 'p');
+inline const std::string kNewProgram = std::string("\x7F"
+                                                   "ELF new program ",
+                                                   17) +
+                                       std::string(5000, 'p');
 inline const std::string kNewCodeTable = "新しい銀行コード表 " + std::string(3000, 'b');
 inline const std::string kNewHolidays = "新しい休日データ " + std::string(2000, 'h');
 
@@ -45,8 +48,7 @@ public:
                            return home;
                        return std::nullopt;
                    }),
-          installed_(folders_), exe_(root_.path() + "/dist/Setup"),
-          removable_([this](const std::string& path) {
+          installed_(folders_), exe_(root_.path() + "/dist/Setup"), removable_([this](const std::string& path) {
               return setup::OnMount(path, LinuxRemovableMedia(root_.path()).removableMounts());
           })
     {
@@ -63,9 +65,8 @@ public:
         fs::create_directories(path("/home/u/Desktop"));
         // Mounts: / on a fixed disk, /media/usb on a removable one.
         fs::create_directories(path("/proc/self"));
-        writeBytes(path("/proc/self/mountinfo"),
-                   "22 1 8:1 / / rw - ext4 /dev/sda1 rw\n"
-                   "40 22 8:16 / /media/usb rw,relatime shared:1 - vfat /dev/sdb rw\n");
+        writeBytes(path("/proc/self/mountinfo"), "22 1 8:1 / / rw - ext4 /dev/sda1 rw\n"
+                                                 "40 22 8:16 / /media/usb rw,relatime shared:1 - vfat /dev/sdb rw\n");
         fs::create_directories(path("/sys/devices/virtual/block/sda/sda1"));
         writeBytes(path("/sys/devices/virtual/block/sda/removable"), "0\n");
         writeBytes(path("/sys/devices/virtual/block/sda/sda1/partition"), "1\n");
@@ -151,7 +152,7 @@ public:
             ::close(ready[0]);
             ::close(release_[1]);
             const int fd = ::open(path.c_str(), O_RDWR | O_CREAT, 0666);
-            struct flock fl {};
+            struct flock fl { };
             fl.l_type = F_WRLCK;
             fl.l_whence = SEEK_SET;
             const char ok = fd >= 0 && ::fcntl(fd, F_OFD_SETLK, &fl) == 0 ? '1' : '0';
@@ -162,7 +163,9 @@ public:
         }
         ::close(ready[1]);
         ::close(release_[0]);
-        struct pollfd p {ready[0], POLLIN, 0};
+        struct pollfd p {
+            ready[0], POLLIN, 0
+        };
         char ok = '0';
         if (::poll(&p, 1, 5000) == 1)
             (void)::read(ready[0], &ok, 1);

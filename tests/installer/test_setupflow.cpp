@@ -100,7 +100,7 @@ TEST_F(SetupFlow, FirstInstallationIntoTheHomeFolder)
     EXPECT_EQ(machine.messages.last().caption, kTitle);
 
     EXPECT_EQ(readBytes(target + "Tovane"), kNewProgram);
-    struct stat st {};
+    struct stat st { };
     ASSERT_EQ(::stat((target + "Tovane").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0111, 0111u) << "the program must be executable";
     EXPECT_EQ(readBytes(target + "BankCode.dat"), kNewCodeTable);
@@ -110,8 +110,7 @@ TEST_F(SetupFlow, FirstInstallationIntoTheHomeFolder)
     EXPECT_EQ(st.st_mode & 0111, 0111u) << "the uninstaller must be executable";
     EXPECT_EQ(namesIn(target), kFreshInstallation);
 
-    EXPECT_EQ(readBytes(machine.path("/home/u/.config/Kelbrin/win.ini")),
-              "[Tovane]\r\nInstallDir=" + target + "\r\n");
+    EXPECT_EQ(readBytes(machine.path("/home/u/.config/Kelbrin/win.ini")), "[Tovane]\r\nInstallDir=" + target + "\r\n");
     EXPECT_EQ(readBytes(machine.path("/home/u/.config/Kelbrin/uninstall.ini")),
               "[Tovane]\r\nDisplayName=Kelbrin\r\nUninstallString=" + target + "Uninst\r\n");
 
@@ -137,13 +136,13 @@ TEST_F(SetupFlow, EarlierInstallations)
 {
     struct Case {
         const char* name;
-        const char* earlier;      // recorded folder ("" for none)
+        const char* earlier; // recorded folder ("" for none)
         bool earlierHasProgram;
         bool earlierHasOtherFile;
-        const char* target;       // typed
-        bool carried;             // the earlier files appear in the target
-        bool earlierEmptied;      // its carried files deleted
-        bool earlierRemoved;      // the folder itself gone
+        const char* target;              // typed
+        bool carried;                    // the earlier files appear in the target
+        bool earlierEmptied;             // its carried files deleted
+        bool earlierRemoved;             // the folder itself gone
         bool earlierHasHolidays = false; // installed after the public holidays came
     } cases[] = {
         {"re-installation into the recorded folder", "/home/u/Tovane/", true, false, "/home/u/Tovane", true, false,
@@ -215,12 +214,13 @@ TEST_F(SetupFlow, ADamagedDistributionSetIsRefusedBeforeAnythingChanges)
     struct Case {
         const char* name;
         std::function<void(SetupMachine&)> damage;
-        const char* file;   // named in the message
-        QString reason;     // the second line of the message
+        const char* file; // named in the message
+        QString reason;   // the second line of the message
     } cases[] = {
-        {"a bit flipped in the magic", [&](SetupMachine& m) { flip(m, "/dist/Tovane.ex_", 0, 0x01); }, "/dist/Tovane.ex_",
-         QString::fromUtf8(("展開した大きさが" + std::to_string(szdd::Compress(kNewProgram, 'e').size()) + "バイトで、" +
-                            std::to_string(kNewProgram.size()) + "バイトではありません")
+        {"a bit flipped in the magic", [&](SetupMachine& m) { flip(m, "/dist/Tovane.ex_", 0, 0x01); },
+         "/dist/Tovane.ex_",
+         QString::fromUtf8(("展開した大きさが" + std::to_string(szdd::Compress(kNewProgram, 'e').size()) +
+                            "バイトで、" + std::to_string(kNewProgram.size()) + "バイトではありません")
                                .c_str())},
         {"a literal byte flipped", [&](SetupMachine& m) { flip(m, "/dist/Tovane.ex_", 15, 0x20); }, "/dist/Tovane.ex_",
          QStringLiteral("内容がSHA-256と合いません")},
@@ -239,8 +239,8 @@ TEST_F(SetupFlow, ADamagedDistributionSetIsRefusedBeforeAnythingChanges)
                         install::ManifestText({install::DescribeExpanded("Tovane.ex_", kNewProgram)}));
          },
          "/dist/BankCode.da_", QStringLiteral("Kelbrin.sha256に載っていません")},
-        {"the holidays missing", [](SetupMachine& m) { fs::remove(m.path("/dist/Holiday.da_")); },
-         "/dist/Holiday.da_", QStringLiteral("読めません (No such file or directory)")},
+        {"the holidays missing", [](SetupMachine& m) { fs::remove(m.path("/dist/Holiday.da_")); }, "/dist/Holiday.da_",
+         QStringLiteral("読めません (No such file or directory)")},
         {"no line for the holidays",
          [](SetupMachine& m) {
              writeBytes(m.path("/dist/Kelbrin.sha256"),
@@ -250,7 +250,8 @@ TEST_F(SetupFlow, ADamagedDistributionSetIsRefusedBeforeAnythingChanges)
          "/dist/Holiday.da_", QStringLiteral("Kelbrin.sha256に載っていません")},
         {"no manifest", [](SetupMachine& m) { fs::remove(m.path("/dist/Kelbrin.sha256")); }, "/dist/Kelbrin.sha256",
          QStringLiteral("読めません (No such file or directory)")},
-        {"a malformed manifest", [](SetupMachine& m) { writeBytes(m.path("/dist/Kelbrin.sha256"), "abc 12 Tovane.ex_\n"); },
+        {"a malformed manifest",
+         [](SetupMachine& m) { writeBytes(m.path("/dist/Kelbrin.sha256"), "abc 12 Tovane.ex_\n"); },
          "/dist/Kelbrin.sha256", QStringLiteral("1行目が読めません")},
     };
     for (const Case& c : cases) {
@@ -307,8 +308,9 @@ TEST_F(SetupFlow, AChosenFolderWithDataOfItsOwnIsReplacedOnlyWhenTheUserAgrees)
     writeBytes(target + "Custom.dat.bak", "an older backup");
     writeBytes(target + "Regist.dat", "company of its own");
     writeBytes(target + "BankCode.dat", "code table of its own");
-    const QString ask = QString::fromStdString(target + "には既にKelbrinのデータがあります。\rBankCode.dat、Custom.dat\r" +
-                                               earlier + "のデータで置き換えますか？（元のﾌｧｲﾙは名前に.bakを付けて残します）");
+    const QString ask =
+        QString::fromStdString(target + "には既にKelbrinのデータがあります。\rBankCode.dat、Custom.dat\r" + earlier +
+                               "のデータで置き換えますか？（元のﾌｧｲﾙは名前に.bakを付けて残します）");
 
     // No: nothing changes, the dialog stays.
     const auto before = machine.snapshot();
@@ -484,9 +486,12 @@ TEST_F(SetupFlow, NoMenuFolderAtAllEndsWithNoAfterTheRecords)
     writeBytes(machine.path("/home/u/.local/share"), "blocked");
     dlg = Install(machine, "", {true});
     EXPECT_EQ(dlg->result(), mrNo);
-    EXPECT_EQ(texts(machine.messages),
-              (QStringList{question(dlg->InstallEdit->text()),
-                           QStringLiteral("Kelbrinのプログラムグループを作成できませんでした\rグループを作成してアイコンを登録して下さい")}));
+    EXPECT_EQ(
+        texts(machine.messages),
+        (QStringList{
+            question(dlg->InstallEdit->text()),
+            QStringLiteral(
+                "Kelbrinのプログラムグループを作成できませんでした\rグループを作成してアイコンを登録して下さい")}));
     EXPECT_TRUE(fs::exists(machine.path("/home/u/.config/Kelbrin/win.ini")));
     EXPECT_TRUE(fs::exists(machine.path("/home/u/Tovane/Tovane")));
     EXPECT_FALSE(fs::exists(machine.path("/home/u/Desktop/Kelbrin.desktop")));
@@ -532,23 +537,48 @@ TEST(SetupDesktop, TheIconGoesWhereTheUsersSettingsSayOrTheCompletionSaysWhyNot)
 {
     struct Case {
         const char* name;
-        const char* userDirs;        // nullptr: no user-dirs.dirs
+        const char* userDirs;          // nullptr: no user-dirs.dirs
         std::vector<std::string> made; // folders made under the home, replacing Desktop
-        const char* blocked;         // a folder where the icon's file would go, nullptr: none
+        const char* blocked;           // a folder where the icon's file would go, nullptr: none
         bool ticked;
-        const char* icon;            // where the icon must be, under the home; nullptr: nowhere
-        const char* note;            // the completion's second line ("%1" the home), nullptr: none
+        const char* icon; // where the icon must be, under the home; nullptr: nowhere
+        const char* note; // the completion's second line ("%1" the home), nullptr: none
     } cases[] = {
         {"the usual desktop", nullptr, {"Desktop"}, nullptr, true, "/Desktop/Kelbrin.desktop", nullptr},
-        {"the desktop the settings name", "XDG_DESKTOP_DIR=\"$HOME/デスクトップ\"\n", {"デスクトップ", "Desktop"}, nullptr,
-         true, "/デスクトップ/Kelbrin.desktop", nullptr},
-        {"no desktop folder", nullptr, {}, nullptr, true, nullptr,
+        {"the desktop the settings name",
+         "XDG_DESKTOP_DIR=\"$HOME/デスクトップ\"\n",
+         {"デスクトップ", "Desktop"},
+         nullptr,
+         true,
+         "/デスクトップ/Kelbrin.desktop",
+         nullptr},
+        {"no desktop folder",
+         nullptr,
+         {},
+         nullptr,
+         true,
+         nullptr,
          "ﾃﾞｽｸﾄｯﾌﾟのﾌｫﾙﾀﾞ %1/Desktop がないため、ｱｲｺﾝはつくりませんでした"},
-        {"the named desktop is not there", "XDG_DESKTOP_DIR=\"$HOME/デスクトップ\"\n", {"Desktop"}, nullptr, true,
-         nullptr, "ﾃﾞｽｸﾄｯﾌﾟのﾌｫﾙﾀﾞ %1/デスクトップ がないため、ｱｲｺﾝはつくりませんでした"},
-        {"the settings switch the desktop off", "XDG_DESKTOP_DIR=\"$HOME/\"\n", {"Desktop"}, nullptr, true, nullptr,
+        {"the named desktop is not there",
+         "XDG_DESKTOP_DIR=\"$HOME/デスクトップ\"\n",
+         {"Desktop"},
+         nullptr,
+         true,
+         nullptr,
+         "ﾃﾞｽｸﾄｯﾌﾟのﾌｫﾙﾀﾞ %1/デスクトップ がないため、ｱｲｺﾝはつくりませんでした"},
+        {"the settings switch the desktop off",
+         "XDG_DESKTOP_DIR=\"$HOME/\"\n",
+         {"Desktop"},
+         nullptr,
+         true,
+         nullptr,
          "ﾃﾞｽｸﾄｯﾌﾟのﾌｫﾙﾀﾞがないため、ｱｲｺﾝはつくりませんでした"},
-        {"the icon cannot be written", nullptr, {"Desktop"}, "Desktop/Kelbrin.desktop/x", true, nullptr,
+        {"the icon cannot be written",
+         nullptr,
+         {"Desktop"},
+         "Desktop/Kelbrin.desktop/x",
+         true,
+         nullptr,
          "ﾃﾞｽｸﾄｯﾌﾟのﾌｫﾙﾀﾞ %1/Desktop にｱｲｺﾝをつくれませんでした"},
         {"no desktop folder and no icon asked for", nullptr, {}, nullptr, false, nullptr, nullptr},
     };
@@ -571,12 +601,13 @@ TEST(SetupDesktop, TheIconGoesWhereTheUsersSettingsSayOrTheCompletionSaysWhyNot)
         m.messages.queueAnswer(true);
         QTest::keyClick(focused(), Qt::Key_Return);
         ASSERT_EQ(d->result(), mrOk) << joined(m.messages);
-        const QString done = c.note ? kDone + QLatin1Char('\r') + QString::fromUtf8(c.note).arg(QString::fromStdString(home))
-                                    : kDone;
+        const QString done =
+            c.note ? kDone + QLatin1Char('\r') + QString::fromUtf8(c.note).arg(QString::fromStdString(home)) : kDone;
         EXPECT_EQ(m.messages.last().text, done);
         EXPECT_EQ(m.messages.last().kind, MessageKind::Information);
         if (c.icon) {
-            EXPECT_EQ(readBytes(home + c.icon), install::DesktopEntryText(setup::ProgramEntry(m.path("/home/u/Tovane/"))));
+            EXPECT_EQ(readBytes(home + c.icon),
+                      install::DesktopEntryText(setup::ProgramEntry(m.path("/home/u/Tovane/"))));
         }
         for (const char* place : {"/Desktop/Kelbrin.desktop", "/デスクトップ/Kelbrin.desktop"}) {
             if (!c.icon || std::string(c.icon) != place) {
@@ -598,14 +629,17 @@ TEST_F(SetupFlow, LauncherEntriesAreCompleteAndValid)
                                 "Name=Kelbrin\n"
                                 "Comment=口座振替の請求データを作り、銀行の結果を読みます\n"
                                 "Icon=kelbrin\n"
-                                "Exec=\"" + machine.path("/opt/My 100%% Apps/Kelbrin/Tovane") + "\"\n"
-                                "Path=" + typed + "/\n"
-                                "Terminal=false\n"
-                                "StartupWMClass=Kelbrin\n");
-    for (const std::string& file :
-         {entry, machine.path("/usr/local/share/applications/Kelbrin-Uninst.desktop"),
-          machine.path("/home/u/Desktop/Kelbrin.desktop"),
-          machine.path("/usr/local/share/desktop-directories/kelbrin-口座振替.directory")})
+                                "Exec=\"" +
+                                    machine.path("/opt/My 100%% Apps/Kelbrin/Tovane") +
+                                    "\"\n"
+                                    "Path=" +
+                                    typed +
+                                    "/\n"
+                                    "Terminal=false\n"
+                                    "StartupWMClass=Kelbrin\n");
+    for (const std::string& file : {entry, machine.path("/usr/local/share/applications/Kelbrin-Uninst.desktop"),
+                                    machine.path("/home/u/Desktop/Kelbrin.desktop"),
+                                    machine.path("/usr/local/share/desktop-directories/kelbrin-口座振替.directory")})
         EXPECT_EQ(runShell("desktop-file-validate " + shellQuote(file)), 0) << file;
 }
 

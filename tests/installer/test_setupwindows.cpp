@@ -109,8 +109,7 @@ TEST(SelectDirDlg, ReferenceSetsTheEditOnOkOnly)
                 auto* model = qobject_cast<QFileSystemModel*>(chooser.DirectoryTreeView->model());
                 ASSERT_TRUE(model);
                 const std::string nearest = install::NearestExistingFolder(c.expectShown.toStdString());
-                EXPECT_EQ(model->filePath(chooser.DirectoryTreeView->currentIndex()).toStdString(), nearest)
-                    << c.name;
+                EXPECT_EQ(model->filePath(chooser.DirectoryTreeView->currentIndex()).toStdString(), nearest) << c.name;
                 EXPECT_FALSE(chooser.FileListView->isEnabled()) << c.name;
                 EXPECT_EQ(focused(), chooser.DirectoryEdit) << c.name;
                 if (!c.typed.isEmpty()) {
@@ -179,8 +178,8 @@ private:
         last_ = dialog;
         seen.push_back(dialog->objectName());
         auto* backdrop = qobject_cast<TSetupForm*>(dialog->parentWidget());
-        backdropBehind = backdropBehind && backdrop && backdrop->isVisible() &&
-                         (backdrop->windowState() & Qt::WindowMaximized);
+        backdropBehind =
+            backdropBehind && backdrop && backdrop->isVisible() && (backdrop->windowState() & Qt::WindowMaximized);
         QApplication::setActiveWindow(dialog);
         if (!QTest::qWaitForWindowActive(dialog))
             return;
@@ -205,10 +204,14 @@ TEST(SetupWindows, WelcomeThenDirectoryDialogOverTheBackdrop)
         bool installed;
     } cases[] = {
         {"中止 on the welcome dialog", {Qt::Key_Escape}, {QStringLiteral("WelcomeDlg")}, false},
-        {"次へ, then 中止", {Qt::Key_Return, Qt::Key_Escape},
-         {QStringLiteral("WelcomeDlg"), QStringLiteral("StartDlg")}, false},
-        {"次へ, then ｲﾝｽﾄｰﾙ", {Qt::Key_Return, Qt::Key_Return},
-         {QStringLiteral("WelcomeDlg"), QStringLiteral("StartDlg")}, true},
+        {"次へ, then 中止",
+         {Qt::Key_Return, Qt::Key_Escape},
+         {QStringLiteral("WelcomeDlg"), QStringLiteral("StartDlg")},
+         false},
+        {"次へ, then ｲﾝｽﾄｰﾙ",
+         {Qt::Key_Return, Qt::Key_Return},
+         {QStringLiteral("WelcomeDlg"), QStringLiteral("StartDlg")},
+         true},
     };
     for (const Case& c : cases) {
         SetupMachine m;

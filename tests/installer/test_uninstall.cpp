@@ -47,12 +47,12 @@ std::string InstallWithData(SetupMachine& m)
 std::vector<std::string> launcherFiles(SetupMachine& m)
 {
     std::vector<std::string> found;
-    for (const char* p : {"/usr/local/share/applications/Kelbrin.desktop",
-                          "/usr/local/share/applications/Kelbrin-Uninst.desktop",
-                          "/usr/local/share/icons/hicolor/scalable/apps/kelbrin.svg",
-                          "/usr/local/share/desktop-directories/kelbrin-口座振替.directory",
-                          "/etc/xdg/menus/applications-merged/kelbrin-口座振替.menu", "/home/u/Desktop/Kelbrin.desktop",
-                          "/home/u/.config/Kelbrin"})
+    for (const char* p :
+         {"/usr/local/share/applications/Kelbrin.desktop", "/usr/local/share/applications/Kelbrin-Uninst.desktop",
+          "/usr/local/share/icons/hicolor/scalable/apps/kelbrin.svg",
+          "/usr/local/share/desktop-directories/kelbrin-口座振替.directory",
+          "/etc/xdg/menus/applications-merged/kelbrin-口座振替.menu", "/home/u/Desktop/Kelbrin.desktop",
+          "/home/u/.config/Kelbrin"})
         if (fs::exists(m.path(p)))
             found.push_back(p);
     return found;
@@ -89,7 +89,9 @@ TEST(Uninstaller, RemovesKelbrinAndKeepsOrRemovesTheData)
         std::vector<std::string> left;       // in the folder afterwards
         QString done;
     } cases[] = {
-        {"data kept (the default)", {true, true}, {"BankCode.dat", "Custom.dat", "Holiday.dat", "Tovane.ini", "Tovane.lck"},
+        {"data kept (the default)",
+         {true, true},
+         {"BankCode.dat", "Custom.dat", "Holiday.dat", "Tovane.ini", "Tovane.lck"},
          QString()},
         {"data removed too", {true, false}, {}, QStringLiteral("Kelbrinをｱﾝｲﾝｽﾄｰﾙしました")},
     };
@@ -108,9 +110,10 @@ TEST(Uninstaller, RemovesKelbrinAndKeepsOrRemovesTheData)
                                QStringLiteral("このまま続けてもいいですか？")}));
         EXPECT_EQ(m.messages.shown()[1].kind, MessageKind::Question);
         EXPECT_EQ(m.messages.shown()[1].lines()[1], QString::fromStdString("はい: " + dir + "にそのまま残します"));
-        const QString done = c.done.isEmpty() ? QString::fromStdString("Kelbrinをｱﾝｲﾝｽﾄｰﾙしました\rﾃﾞｰﾀﾌｧｲﾙは" + dir +
-                                                                       "に残してあります")
-                                              : c.done;
+        const QString done =
+            c.done.isEmpty()
+                ? QString::fromStdString("Kelbrinをｱﾝｲﾝｽﾄｰﾙしました\rﾃﾞｰﾀﾌｧｲﾙは" + dir + "に残してあります")
+                : c.done;
         EXPECT_EQ(m.messages.last().text, done);
         EXPECT_EQ(m.messages.last().kind, MessageKind::Information);
 
@@ -131,8 +134,7 @@ TEST(Uninstaller, RefusesOrStopsWithoutChangingAnything)
         std::initializer_list<bool> answers;
         QString text; // the last message
     } cases[] = {
-        {"Kelbrin runs", true, {},
-         QStringLiteral("Kelbrinが実行中です。終了してからアンインストールしてください")},
+        {"Kelbrin runs", true, {}, QStringLiteral("Kelbrinが実行中です。終了してからアンインストールしてください")},
         {"the user declines", false, {false}, QString()},
     };
     for (const Case& c : cases) {
@@ -206,8 +208,7 @@ TEST(UninstallerScreenshots, TheQuestionsAndTheMenuWithItsIcon)
     const std::string dir = InstallWithData(m);
 
     // The icon as the menu shows it, from the file installed into the theme.
-    const QString svg =
-        QString::fromStdString(m.path("/usr/local/share/icons/hicolor/scalable/apps/kelbrin.svg"));
+    const QString svg = QString::fromStdString(m.path("/usr/local/share/icons/hicolor/scalable/apps/kelbrin.svg"));
     QImageReader reader(svg);
     ASSERT_TRUE(reader.canRead()) << "the SVG image plugin is needed (Debian libqt6svg6): "
                                   << reader.errorString().toStdString();

@@ -40,8 +40,8 @@ QString Q(const std::string& utf8) { return QString::fromStdString(utf8); }
 // character CP932 lacks.
 rc::Gen<std::string> TypedText()
 {
-    return PiecesText({"A", "z", "k", "7", "0", "ｱ", "ﾀﾞ", "ｰ", "-", "(", ".", "や", "ガ", "ー", "１", "Ｂ", "€", "ﾖ",
-                       " ", "ッ", "ぱ", "漢", "ａ", "123", "ﾊﾟｰｸ", "当", "そ", "普"},
+    return PiecesText({"A",  "z",  "k", "7", "0", "ｱ",  "ﾀﾞ", "ｰ",  "-",  "(",   ".",    "や", "ガ", "ー",
+                       "１", "Ｂ", "€", "ﾖ", " ", "ッ", "ぱ", "漢", "ａ", "123", "ﾊﾟｰｸ", "当", "そ", "普"},
                       4);
 }
 
@@ -50,12 +50,13 @@ rc::Gen<Plan> APlan()
     // Enough answers for any question the action may bring.
     const auto answers = rc::gen::container<std::vector<bool>>(3, rc::gen::arbitrary<bool>());
     // Up to two groups ticked for the group order.
-    const auto groups = rc::gen::map(rc::gen::resize(2, rc::gen::container<std::vector<int>>(rc::gen::inRange(1, kGroupCount + 1))),
-                                     [](std::vector<int> g) {
-                                         g.resize(std::min<std::size_t>(g.size(), 2));
-                                         g.erase(std::unique(g.begin(), g.end()), g.end());
-                                         return g;
-                                     });
+    const auto groups =
+        rc::gen::map(rc::gen::resize(2, rc::gen::container<std::vector<int>>(rc::gen::inRange(1, kGroupCount + 1))),
+                     [](std::vector<int> g) {
+                         g.resize(std::min<std::size_t>(g.size(), 2));
+                         g.erase(std::unique(g.begin(), g.end()), g.end());
+                         return g;
+                     });
     return rc::gen::build<Plan>(
         rc::gen::set(&Plan::answers, answers), rc::gen::set(&Plan::sortOrder, rc::gen::inRange(0, 7)),
         rc::gen::set(&Plan::sortGroups, groups), rc::gen::set(&Plan::bankRow, rc::gen::inRange(-1, 4)),
@@ -80,8 +81,9 @@ Plan Answers(std::vector<bool> a)
 struct Type : Command {
     enum How { Keys, InputMethod, CtrlV, ShiftInsert, MenuPaste } how;
     std::string text;
-    Type() : how(*rc::gen::element(Keys, Keys, Keys, InputMethod, CtrlV, ShiftInsert, MenuPaste)), text(*TypedText()) {}
-    Type(How h, std::string t) : how(h), text(std::move(t)) {}
+    Type()
+        : how(*rc::gen::element(Keys, Keys, Keys, InputMethod, CtrlV, ShiftInsert, MenuPaste)), text(*TypedText()) { }
+    Type(How h, std::string t) : how(h), text(std::move(t)) { }
     void run(const NoModel&, CustomerSut& s) const override
     {
         s.begin();
@@ -129,7 +131,8 @@ struct Type : Command {
                     break;
                 ChooseFromContextMenu(s.fieldOf(col), MenuItem::Paste);
             } else {
-                PressKey(how == CtrlV ? Qt::Key_V : Qt::Key_Insert, how == CtrlV ? Qt::ControlModifier : Qt::ShiftModifier);
+                PressKey(how == CtrlV ? Qt::Key_V : Qt::Key_Insert,
+                         how == CtrlV ? Qt::ControlModifier : Qt::ShiftModifier);
             }
             if (IsEdit(col)) {
                 QStringList warnings;
@@ -154,22 +157,42 @@ struct Keystroke : Command {
     Qt::Key key;
     Qt::KeyboardModifiers mods;
     Plan plan;
-    Keystroke() : Keystroke(AKey()) {}
+    Keystroke() : Keystroke(AKey()) { }
     static Keystroke AKey()
     {
-        static const std::vector<std::pair<Qt::Key, int>> keys{
-            {Qt::Key_Return, 0}, {Qt::Key_Return, 0}, {Qt::Key_Tab, 0}, {Qt::Key_Tab, 0}, {Qt::Key_Backtab, 0},
-            {Qt::Key_Escape, 0}, {Qt::Key_Up, 0}, {Qt::Key_Down, 0}, {Qt::Key_Down, 0}, {Qt::Key_PageUp, 0},
-            {Qt::Key_PageDown, 0}, {Qt::Key_Backspace, 0}, {Qt::Key_Backspace, 0}, {Qt::Key_Delete, 0},
-            {Qt::Key_Space, 0}, {Qt::Key_Home, 0}, {Qt::Key_End, 0}, {Qt::Key_Left, 0}, {Qt::Key_Left, 0},
-            {Qt::Key_Right, 0}, {Qt::Key_Home, Qt::ShiftModifier}, {Qt::Key_End, Qt::ShiftModifier},
-            {Qt::Key_Left, Qt::ShiftModifier}, {Qt::Key_Right, Qt::ShiftModifier}, {Qt::Key_A, Qt::ControlModifier},
-            {Qt::Key_Z, Qt::ControlModifier}, {Qt::Key_X, Qt::ControlModifier}, {Qt::Key_Home, Qt::ControlModifier},
-            {Qt::Key_End, Qt::ControlModifier}};
+        static const std::vector<std::pair<Qt::Key, int>> keys{{Qt::Key_Return, 0},
+                                                               {Qt::Key_Return, 0},
+                                                               {Qt::Key_Tab, 0},
+                                                               {Qt::Key_Tab, 0},
+                                                               {Qt::Key_Backtab, 0},
+                                                               {Qt::Key_Escape, 0},
+                                                               {Qt::Key_Up, 0},
+                                                               {Qt::Key_Down, 0},
+                                                               {Qt::Key_Down, 0},
+                                                               {Qt::Key_PageUp, 0},
+                                                               {Qt::Key_PageDown, 0},
+                                                               {Qt::Key_Backspace, 0},
+                                                               {Qt::Key_Backspace, 0},
+                                                               {Qt::Key_Delete, 0},
+                                                               {Qt::Key_Space, 0},
+                                                               {Qt::Key_Home, 0},
+                                                               {Qt::Key_End, 0},
+                                                               {Qt::Key_Left, 0},
+                                                               {Qt::Key_Left, 0},
+                                                               {Qt::Key_Right, 0},
+                                                               {Qt::Key_Home, Qt::ShiftModifier},
+                                                               {Qt::Key_End, Qt::ShiftModifier},
+                                                               {Qt::Key_Left, Qt::ShiftModifier},
+                                                               {Qt::Key_Right, Qt::ShiftModifier},
+                                                               {Qt::Key_A, Qt::ControlModifier},
+                                                               {Qt::Key_Z, Qt::ControlModifier},
+                                                               {Qt::Key_X, Qt::ControlModifier},
+                                                               {Qt::Key_Home, Qt::ControlModifier},
+                                                               {Qt::Key_End, Qt::ControlModifier}};
         const auto k = *rc::gen::elementOf(keys);
         return Keystroke(k.first, Qt::KeyboardModifiers(k.second), *APlan());
     }
-    Keystroke(Qt::Key k, Qt::KeyboardModifiers m = {}, Plan p = {}) : key(k), mods(m), plan(std::move(p)) {}
+    Keystroke(Qt::Key k, Qt::KeyboardModifiers m = {}, Plan p = {}) : key(k), mods(m), plan(std::move(p)) { }
     void run(const NoModel&, CustomerSut& s) const override
     {
         s.begin(plan.answers);
@@ -194,7 +217,9 @@ struct Keystroke : Command {
             const int page = std::max(1, s.form->CustomStrColGrid->VisibleRowCount());
             press();
             switch (key) {
-            case Qt::Key_Up: m.moveTo(m.cur - 1); break;
+            case Qt::Key_Up:
+                m.moveTo(m.cur - 1);
+                break;
             case Qt::Key_Down:
                 if (m.cur == m.last() && !Empty(m.rows.back()))
                     m.addRow();
@@ -202,8 +227,12 @@ struct Keystroke : Command {
                     m.moveTo(m.cur + 1);
                 break;
             // A page is the rows the user sees in view.
-            case Qt::Key_PageUp: m.moveTo(m.cur - page); break;
-            case Qt::Key_PageDown: m.moveTo(m.cur + page); break;
+            case Qt::Key_PageUp:
+                m.moveTo(m.cur - page);
+                break;
+            case Qt::Key_PageDown:
+                m.moveTo(m.cur + page);
+                break;
             case Qt::Key_Home:
                 if (ctrl)
                     m.moveTo(0);
@@ -212,9 +241,14 @@ struct Keystroke : Command {
                 if (ctrl)
                     m.moveTo(m.last());
                 break;
-            case Qt::Key_Tab: m.tab(true); break;
-            case Qt::Key_Backtab: m.tab(false); break;
-            default: break;
+            case Qt::Key_Tab:
+                m.tab(true);
+                break;
+            case Qt::Key_Backtab:
+                m.tab(false);
+                break;
+            default:
+                break;
             }
         } else if (IsBox(at)) {
             press();
@@ -234,17 +268,34 @@ struct Keystroke : Command {
             }
             DropDownModel& t = m.dropDown(at);
             switch (key) {
-            case Qt::Key_Return: m.tab(true); break;
-            case Qt::Key_Tab: m.tab(true); break;
-            case Qt::Key_Backtab: m.tab(false); break;
-            case Qt::Key_Escape: t.escape(); break;
+            case Qt::Key_Return:
+                m.tab(true);
+                break;
+            case Qt::Key_Tab:
+                m.tab(true);
+                break;
+            case Qt::Key_Backtab:
+                m.tab(false);
+                break;
+            case Qt::Key_Escape:
+                t.escape();
+                break;
             case Qt::Key_Up:
-            case Qt::Key_PageUp: t.up(); break;
+            case Qt::Key_PageUp:
+                t.up();
+                break;
             case Qt::Key_Down:
-            case Qt::Key_PageDown: t.down(); break;
-            case Qt::Key_Home: t.home(); break;
-            case Qt::Key_End: t.end(); break;
-            default: break;
+            case Qt::Key_PageDown:
+                t.down();
+                break;
+            case Qt::Key_Home:
+                t.home();
+                break;
+            case Qt::Key_End:
+                t.end();
+                break;
+            default:
+                break;
             }
             m.storeList(at);
         } else if (IsEdit(at)) {
@@ -257,11 +308,21 @@ struct Keystroke : Command {
                 else
                     m.tab(true);
                 break;
-            case Qt::Key_Tab: m.tab(true); break;
-            case Qt::Key_Backtab: m.tab(false); break;
-            case Qt::Key_Escape: m.edit(at, [](FieldModel& x) { x.escape(); }); break;
-            case Qt::Key_Backspace: m.edit(at, [](FieldModel& x) { x.backspace(); }); break;
-            case Qt::Key_Delete: m.edit(at, [](FieldModel& x) { x.del(); }); break;
+            case Qt::Key_Tab:
+                m.tab(true);
+                break;
+            case Qt::Key_Backtab:
+                m.tab(false);
+                break;
+            case Qt::Key_Escape:
+                m.edit(at, [](FieldModel& x) { x.escape(); });
+                break;
+            case Qt::Key_Backspace:
+                m.edit(at, [](FieldModel& x) { x.backspace(); });
+                break;
+            case Qt::Key_Delete:
+                m.edit(at, [](FieldModel& x) { x.del(); });
+                break;
             case Qt::Key_Space: {
                 QStringList warnings;
                 m.edit(at, [&](FieldModel& x) { warnings = x.type(QStringLiteral(" ")); });
@@ -275,10 +336,18 @@ struct Keystroke : Command {
                 if (!ctrl)
                     f.end(shift);
                 break;
-            case Qt::Key_Left: f.left(shift); break;
-            case Qt::Key_Right: f.right(shift); break;
-            case Qt::Key_A: f.selectAll(); break;
-            case Qt::Key_Z: m.edit(at, [](FieldModel& x) { x.undo(); }); break;
+            case Qt::Key_Left:
+                f.left(shift);
+                break;
+            case Qt::Key_Right:
+                f.right(shift);
+                break;
+            case Qt::Key_A:
+                f.selectAll();
+                break;
+            case Qt::Key_Z:
+                m.edit(at, [](FieldModel& x) { x.undo(); });
+                break;
             case Qt::Key_X: {
                 QString taken;
                 m.edit(at, [&](FieldModel& x) { taken = x.cut(); });
@@ -286,7 +355,8 @@ struct Keystroke : Command {
                     m.clipboard = taken;
                 break;
             }
-            default: break;
+            default:
+                break;
             }
         } else {
             press();
@@ -314,8 +384,8 @@ struct Keystroke : Command {
 // (貼り付け is among the ways of Type).
 struct Menu : Command {
     MenuItem item;
-    Menu() : item(*rc::gen::element(MenuItem::Undo, MenuItem::Cut, MenuItem::Delete)) {}
-    explicit Menu(MenuItem i) : item(i) {}
+    Menu() : item(*rc::gen::element(MenuItem::Undo, MenuItem::Cut, MenuItem::Delete)) { }
+    explicit Menu(MenuItem i) : item(i) { }
     void run(const NoModel&, CustomerSut& s) const override
     {
         s.begin();
@@ -325,13 +395,18 @@ struct Menu : Command {
             ChooseFromContextMenu(s.fieldOf(m.focus), item);
             m.edit(m.focus, [&](FieldModel& f) {
                 switch (item) {
-                case MenuItem::Undo: f.undo(); break;
+                case MenuItem::Undo:
+                    f.undo();
+                    break;
                 case MenuItem::Cut:
                     if (f.hasSelection())
                         m.clipboard = f.cut();
                     break;
-                case MenuItem::Delete: f.deleteSelection(); break;
-                case MenuItem::Paste: break;
+                case MenuItem::Delete:
+                    f.deleteSelection();
+                    break;
+                case MenuItem::Paste:
+                    break;
                 }
             });
         }
@@ -346,8 +421,8 @@ struct Menu : Command {
 // the close box) or the user confirms it before typing on.
 struct OpenCompose : Command {
     std::string text;
-    OpenCompose() : text(*rc::gen::elementOf(std::vector<std::string>{"やま", "ｶﾞ", "ー", "€", "ｱｲｳｴｵｱｲｳｴｵｱｲｳｴｵ"})) {}
-    explicit OpenCompose(std::string t) : text(std::move(t)) {}
+    OpenCompose() : text(*rc::gen::elementOf(std::vector<std::string>{"やま", "ｶﾞ", "ー", "€", "ｱｲｳｴｵｱｲｳｴｵｱｲｳｴｵ"})) { }
+    explicit OpenCompose(std::string t) : text(std::move(t)) { }
     void run(const NoModel&, CustomerSut& s) const override
     {
         s.begin();
@@ -375,7 +450,7 @@ struct Press : Command {
           mnemonic(*rc::gen::arbitrary<bool>()), plan(*APlan())
     {
     }
-    Press(Cmd c, bool m, Plan p = {}) : cmd(c), mnemonic(m), plan(std::move(p)) {}
+    Press(Cmd c, bool m, Plan p = {}) : cmd(c), mnemonic(m), plan(std::move(p)) { }
     void run(const NoModel&, CustomerSut& s) const override
     {
         s.begin(plan.answers);
@@ -389,7 +464,10 @@ struct Press : Command {
         s.command(cmd, plan, mnemonic ? Way::Mnemonic : Way::Click, press);
         s.check(describe());
     }
-    std::string describe() const { return std::string(mnemonic ? "mnemonic " : "click ") + CmdName(cmd) + PlanText(cmd, plan); }
+    std::string describe() const
+    {
+        return std::string(mnemonic ? "mnemonic " : "click ") + CmdName(cmd) + PlanText(cmd, plan);
+    }
     void show(std::ostream& os) const override { os << describe(); }
 };
 
@@ -408,8 +486,8 @@ struct CloseBox : Command {
 struct Hold : Command {
     bool next;
     int ticks;
-    Hold() : next(*rc::gen::arbitrary<bool>()), ticks(*rc::gen::inRange(1, 6)) {}
-    Hold(bool n, int t) : next(n), ticks(t) {}
+    Hold() : next(*rc::gen::arbitrary<bool>()), ticks(*rc::gen::inRange(1, 6)) { }
+    Hold(bool n, int t) : next(n), ticks(t) { }
     void run(const NoModel&, CustomerSut& s) const override
     {
         s.begin();
@@ -424,22 +502,26 @@ struct Hold : Command {
                 else
                     m.moveTo(m.cur - 1);
             };
-            HoldRepeating(b, ticks, [&] { return next ? m.nextEnabled() : m.firstEnabled(); }, step);
+            HoldRepeating(
+                b, ticks, [&] { return next ? m.nextEnabled() : m.firstEnabled(); }, step);
             m.focusSelected(ufCustomNo);
         } else {
             QTest::mouseClick(b, Qt::LeftButton);
         }
         s.check(describe());
     }
-    std::string describe() const { return std::string("hold ") + (next ? "次" : "前") + " for " + std::to_string(ticks) + " ticks"; }
+    std::string describe() const
+    {
+        return std::string("hold ") + (next ? "次" : "前") + " for " + std::to_string(ticks) + " ticks";
+    }
     void show(std::ostream& os) const override { os << describe(); }
 };
 
 // A click on a row of the list that is in view.
 struct ClickRow : Command {
     int pick;
-    ClickRow() : pick(*rc::gen::inRange(0, 12)) {}
-    explicit ClickRow(int p) : pick(p) {}
+    ClickRow() : pick(*rc::gen::inRange(0, 12)) { }
+    explicit ClickRow(int p) : pick(p) { }
     void run(const NoModel&, CustomerSut& s) const override
     {
         s.begin();
@@ -473,7 +555,7 @@ struct ClickField : Command {
           pick(*rc::gen::inRange(0, 40)), middle(*rc::gen::element(false, false, false, true))
     {
     }
-    ClickField(int c, int p = 0, bool m = false) : col(c), pick(p), middle(m) {}
+    ClickField(int c, int p = 0, bool m = false) : col(c), pick(p), middle(m) { }
     void run(const NoModel&, CustomerSut& s) const override
     {
         s.begin();
@@ -510,8 +592,8 @@ struct ClickField : Command {
 // A group box clicked, or (n = kGroupCount) the box 停止.
 struct ClickBox : Command {
     int n;
-    ClickBox() : n(*rc::gen::inRange(0, kGroupCount + 1)) {}
-    explicit ClickBox(int k) : n(k) {}
+    ClickBox() : n(*rc::gen::inRange(0, kGroupCount + 1)) { }
+    explicit ClickBox(int k) : n(k) { }
     void run(const NoModel&, CustomerSut& s) const override
     {
         s.begin();
@@ -523,7 +605,10 @@ struct ClickBox : Command {
         m.store(place, m.row()[std::size_t(place)] == "1" ? "" : "1");
         s.check(describe());
     }
-    std::string describe() const { return n == kGroupCount ? std::string("click 停止") : "click group box #" + std::to_string(n + 1); }
+    std::string describe() const
+    {
+        return n == kGroupCount ? std::string("click 停止") : "click group box #" + std::to_string(n + 1);
+    }
     void show(std::ostream& os) const override { os << describe(); }
 };
 
@@ -539,8 +624,8 @@ struct Choose : Command {
           way(*rc::gen::inRange(0, 3))
     {
     }
-    Choose(int p, int i, int w) : place(p), item(i), way(w) {}
-    Choose(int i, int w) : Choose(ufShubetsu, i, w) {}
+    Choose(int p, int i, int w) : place(p), item(i), way(w) { }
+    Choose(int i, int w) : Choose(ufShubetsu, i, w) { }
     void run(const NoModel&, CustomerSut& s) const override
     {
         s.begin();
@@ -548,8 +633,9 @@ struct Choose : Command {
         TComboBoxEx* box = s.listOf(place);
         const int pick = item < int(m.dropDown(place).items.size()) ? item : int(m.dropDown(place).items.size()) - 1;
         const bool mouse = way == 0 || m.focus != place;
-        QAbstractItemView* list =
-            OpenDropDown(box, mouse ? DropDownWay::Click : way == 1 ? DropDownWay::F4 : DropDownWay::AltDown);
+        QAbstractItemView* list = OpenDropDown(box, mouse      ? DropDownWay::Click
+                                                    : way == 1 ? DropDownWay::F4
+                                                               : DropDownWay::AltDown);
         if (mouse)
             m.focusTo(place, true);
         PickInOpenList(list, pick, mouse);
@@ -572,8 +658,8 @@ struct Choose : Command {
 struct Wheel : Command {
     bool up;
     int place; // ufShubetsu or ufShinki
-    Wheel() : up(*rc::gen::arbitrary<bool>()), place(*rc::gen::element(int(ufShubetsu), int(ufShinki))) {}
-    explicit Wheel(bool u, int p = ufShubetsu) : up(u), place(p) {}
+    Wheel() : up(*rc::gen::arbitrary<bool>()), place(*rc::gen::element(int(ufShubetsu), int(ufShinki))) { }
+    explicit Wheel(bool u, int p = ufShubetsu) : up(u), place(p) { }
     void run(const NoModel&, CustomerSut& s) const override
     {
         s.begin();
@@ -601,8 +687,8 @@ struct Wheel : Command {
 struct Resize : Command {
     int how; // 0 taller, 1 the maximise box, 2 back
     int part;
-    Resize() : how(*rc::gen::inRange(0, 3)), part(*rc::gen::inRange(1, 5)) {}
-    Resize(int h, int p = 4) : how(h), part(p) {}
+    Resize() : how(*rc::gen::inRange(0, 3)), part(*rc::gen::inRange(1, 5)) { }
+    Resize(int h, int p = 4) : how(h), part(p) { }
     void run(const NoModel&, CustomerSut& s) const override
     {
         s.begin();
@@ -613,7 +699,9 @@ struct Resize : Command {
             SizeWindow(w, Sizing::DragCorner, QSize(w->width(), s.designHeight_ + room * part / 4));
             break;
         }
-        case 1: SizeWindow(w, Sizing::Maximise); break;
+        case 1:
+            SizeWindow(w, Sizing::Maximise);
+            break;
         case 2:
             if (w->windowState() & Qt::WindowMaximized)
                 SizeWindow(w, Sizing::Restore);
@@ -624,7 +712,9 @@ struct Resize : Command {
     }
     std::string describe() const
     {
-        return how == 0 ? "the window made taller by " + std::to_string(part) + "/4 of the room" : how == 1 ? "the maximise box" : "the window back to its height";
+        return how == 0   ? "the window made taller by " + std::to_string(part) + "/4 of the room"
+               : how == 1 ? "the maximise box"
+                          : "the window back to its height";
     }
     void show(std::ostream& os) const override { os << describe(); }
 };
@@ -632,8 +722,8 @@ struct Resize : Command {
 // Custom.dat replaced by a directory (a disk problem), or given back.
 struct BlockFile : Command {
     bool block;
-    BlockFile() : block(*rc::gen::arbitrary<bool>()) {}
-    explicit BlockFile(bool b) : block(b) {}
+    BlockFile() : block(*rc::gen::arbitrary<bool>()) { }
+    explicit BlockFile(bool b) : block(b) { }
     void run(const NoModel&, CustomerSut& s) const override
     {
         s.begin();

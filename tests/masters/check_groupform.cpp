@@ -68,16 +68,19 @@ enum class Focus { Names, Regist, Cancel };
 const char* FocusName(Focus f)
 {
     switch (f) {
-    case Focus::Names: return "the name's editor";
-    case Focus::Regist: return "登録";
-    case Focus::Cancel: return "取消";
+    case Focus::Names:
+        return "the name's editor";
+    case Focus::Regist:
+        return "登録";
+    case Focus::Cancel:
+        return "取消";
     }
     return "";
 }
 
 struct Plain {
     std::array<QString, kGroupCount> names;
-    int cur = 0; // group #cur + 1
+    int cur = 0;      // group #cur + 1
     FieldModel field; // the name of the current group as it is edited
     Focus focus = Focus::Names;
     GroupTable registered;
@@ -149,7 +152,7 @@ struct Plain {
 // ---------------------------------------------------------------------------
 // The window and the model together
 
-struct NoModel {};
+struct NoModel { };
 
 class GroupSut {
 public:
@@ -197,9 +200,12 @@ public:
     QWidget* focusWidgetOf(Focus f) const
     {
         switch (f) {
-        case Focus::Names: return editor();
-        case Focus::Regist: return form->RegistBitBtn;
-        case Focus::Cancel: return form->CancelBitBtn;
+        case Focus::Names:
+            return editor();
+        case Focus::Regist:
+            return form->RegistBitBtn;
+        case Focus::Cancel:
+            return form->CancelBitBtn;
         }
         return nullptr;
     }
@@ -286,8 +292,7 @@ public:
         }
         case Cmd::Cancel: {
             if (plain.modified()) {
-                boxes.expect(MessageKind::Question,
-                    QStringLiteral("入力したグループ名を全て取消します。いいですか？"));
+                boxes.expect(MessageKind::Question, QStringLiteral("入力したグループ名を全て取消します。いいですか？"));
                 press();
                 if (!yes)
                     return;
@@ -301,7 +306,7 @@ public:
         case Cmd::CloseBox: {
             if (plain.modified()) {
                 boxes.expect(MessageKind::Question,
-                                    QStringLiteral("グループ名を登録せずに終了しようとしています。\r登録しますか？"));
+                             QStringLiteral("グループ名を登録せずに終了しようとしています。\r登録しますか？"));
                 press();
                 if (yes && plain.fileBlocked) {
                     // Nothing is lost: the window stays open with the names.
@@ -392,7 +397,7 @@ public:
     CheckerMessages messages;
     std::unique_ptr<TGroupForm> form;
     Plain plain;
-    std::string fileBytes; // what Group.dat holds: as written at start, then as registered
+    std::string fileBytes;         // what Group.dat holds: as written at start, then as registered
     ExpectedBoxes boxes{messages}; // the boxes the action must show
 };
 
@@ -434,7 +439,7 @@ struct Type : Command {
           text(*TypedText())
     {
     }
-    Type(Way w, std::string t) : way(w), text(std::move(t)) {}
+    Type(Way w, std::string t) : way(w), text(std::move(t)) { }
     bool pasted() const { return way == Way::CtrlV || way == Way::ShiftInsert || way == Way::MenuPaste; }
     QString clip() const { return Q(text) + (text.size() > 2 ? QStringLiteral("\nSECOND") : QString()); }
     void run(const NoModel&, GroupSut& s) const override
@@ -512,7 +517,7 @@ struct Caret : Command {
           pick(*rc::gen::inRange(0, 100))
     {
     }
-    Caret(Move m, int p = 0) : move(m), pick(p) {}
+    Caret(Move m, int p = 0) : move(m), pick(p) { }
     void run(const NoModel&, GroupSut& s) const override
     {
         s.begin();
@@ -530,11 +535,11 @@ struct Caret : Command {
         }
         if (m.focus != Focus::Names) {
             // The keys on a button move nothing in the name (the arrows move the focus).
-            const Qt::Key key = move == Home || move == ShiftHome ? Qt::Key_Home
-                                : move == End || move == ShiftEnd ? Qt::Key_End
-                                : move == Left || move == ShiftLeft ? Qt::Key_Left
+            const Qt::Key key = move == Home || move == ShiftHome     ? Qt::Key_Home
+                                : move == End || move == ShiftEnd     ? Qt::Key_End
+                                : move == Left || move == ShiftLeft   ? Qt::Key_Left
                                 : move == Right || move == ShiftRight ? Qt::Key_Right
-                                                                       : Qt::Key_A;
+                                                                      : Qt::Key_A;
             const bool shift = move == ShiftHome || move == ShiftEnd || move == ShiftLeft || move == ShiftRight;
             PressKey(key, move == SelectAll ? Qt::ControlModifier : shift ? Qt::ShiftModifier : Qt::NoModifier);
             if (key == Qt::Key_Left)
@@ -546,10 +551,22 @@ struct Caret : Command {
         }
         const int caret = f.cursor;
         switch (move) {
-        case Home: PressKey(Qt::Key_Home); f.moveCaret(0, false); break;
-        case End: PressKey(Qt::Key_End); f.moveCaret(len, false); break;
-        case ShiftHome: PressKey(Qt::Key_Home, Qt::ShiftModifier); f.moveCaret(0, true); break;
-        case ShiftEnd: PressKey(Qt::Key_End, Qt::ShiftModifier); f.moveCaret(len, true); break;
+        case Home:
+            PressKey(Qt::Key_Home);
+            f.moveCaret(0, false);
+            break;
+        case End:
+            PressKey(Qt::Key_End);
+            f.moveCaret(len, false);
+            break;
+        case ShiftHome:
+            PressKey(Qt::Key_Home, Qt::ShiftModifier);
+            f.moveCaret(0, true);
+            break;
+        case ShiftEnd:
+            PressKey(Qt::Key_End, Qt::ShiftModifier);
+            f.moveCaret(len, true);
+            break;
         case Left:
         case ShiftLeft:
             // At the start of a name without a selection the arrow goes to
@@ -564,16 +581,29 @@ struct Caret : Command {
             if (caret < len || f.hasSelection())
                 f.moveCaret(caret + 1, move == ShiftRight);
             break;
-        case SelectAll: PressKey(Qt::Key_A, Qt::ControlModifier); f.selectAll(); break;
+        case SelectAll:
+            PressKey(Qt::Key_A, Qt::ControlModifier);
+            f.selectAll();
+            break;
         case Click:
-        case MiddleClick: break;
+        case MiddleClick:
+            break;
         }
         s.check(describe());
     }
     std::string describe() const
     {
-        static const char* names[] = {"Home", "End", "Left", "Right", "Shift+Home", "Shift+End", "Shift+Left",
-                                      "Shift+Right", "Ctrl+A", "click into the name", "middle-click into the name"};
+        static const char* names[] = {"Home",
+                                      "End",
+                                      "Left",
+                                      "Right",
+                                      "Shift+Home",
+                                      "Shift+End",
+                                      "Shift+Left",
+                                      "Shift+Right",
+                                      "Ctrl+A",
+                                      "click into the name",
+                                      "middle-click into the name"};
         std::string d = names[move];
         if (move == Click || move == MiddleClick)
             d += " at #" + std::to_string(pick);
@@ -586,8 +616,8 @@ struct Caret : Command {
 struct EditCommand : Command {
     enum What { UndoKey, UndoMenu, CutKey, CutMenu, DeleteMenu };
     What what;
-    EditCommand() : what(*rc::gen::element(UndoKey, UndoKey, UndoMenu, CutKey, CutMenu, DeleteMenu)) {}
-    explicit EditCommand(What w) : what(w) {}
+    EditCommand() : what(*rc::gen::element(UndoKey, UndoKey, UndoMenu, CutKey, CutMenu, DeleteMenu)) { }
+    explicit EditCommand(What w) : what(w) { }
     void run(const NoModel&, GroupSut& s) const override
     {
         s.begin();
@@ -620,11 +650,13 @@ struct EditCommand : Command {
         case DeleteMenu: {
             if (!names)
                 break;
-            const MenuItem item = what == UndoMenu ? MenuItem::Undo : what == CutMenu ? MenuItem::Cut : MenuItem::Delete;
+            const MenuItem item = what == UndoMenu  ? MenuItem::Undo
+                                  : what == CutMenu ? MenuItem::Cut
+                                                    : MenuItem::Delete;
             const bool enabled = what == UndoMenu ? f.canUndo() : f.hasSelection();
             const bool wasEnabled = ChooseFromContextMenu(s.editor(), item);
-            Require(wasEnabled == enabled, std::string(MenuItemName(item)) + (wasEnabled ? " is" : " is not") +
-                                               " enabled where the user is");
+            Require(wasEnabled == enabled,
+                    std::string(MenuItemName(item)) + (wasEnabled ? " is" : " is not") + " enabled where the user is");
             if (!wasEnabled)
                 break;
             if (what == UndoMenu) {
@@ -657,13 +689,12 @@ struct Keystroke : Command {
     Plan plan;
     Keystroke()
         : key(*rc::gen::element(Qt::Key_Return, Qt::Key_Return, Qt::Key_Return, Qt::Key_Tab, Qt::Key_Backtab,
-                                Qt::Key_Escape, Qt::Key_Escape, Qt::Key_Up, Qt::Key_Down, Qt::Key_Down,
-                                Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Backspace, Qt::Key_Backspace,
-                                Qt::Key_Delete, Qt::Key_Space)),
+                                Qt::Key_Escape, Qt::Key_Escape, Qt::Key_Up, Qt::Key_Down, Qt::Key_Down, Qt::Key_PageUp,
+                                Qt::Key_PageDown, Qt::Key_Backspace, Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Space)),
           plan(*APlan())
     {
     }
-    Keystroke(Qt::Key k, Plan p = {}) : key(k), plan(std::move(p)) {}
+    Keystroke(Qt::Key k, Plan p = {}) : key(k), plan(std::move(p)) { }
     void run(const NoModel&, GroupSut& s) const override
     {
         s.begin();
@@ -689,15 +720,32 @@ struct Keystroke : Command {
             const int page = std::max(1, s.form->GroupStrColGrid->VisibleRowCount());
             press();
             switch (key) {
-            case Qt::Key_Return: m.moveTo((m.cur + 1) % kGroupCount); break;
-            case Qt::Key_Up: m.moveTo(m.cur - 1); break;
-            case Qt::Key_Down: m.moveTo(m.cur + 1); break;
-            case Qt::Key_PageUp: m.moveTo(m.cur - page); break;
-            case Qt::Key_PageDown: m.moveTo(m.cur + page); break;
-            case Qt::Key_Backspace: s.edit(FieldModel::Edit::Backspace); break;
-            case Qt::Key_Delete: s.edit(FieldModel::Edit::Delete); break;
-            case Qt::Key_Space: s.bringIn(QStringLiteral(" ")); break;
-            default: break;
+            case Qt::Key_Return:
+                m.moveTo((m.cur + 1) % kGroupCount);
+                break;
+            case Qt::Key_Up:
+                m.moveTo(m.cur - 1);
+                break;
+            case Qt::Key_Down:
+                m.moveTo(m.cur + 1);
+                break;
+            case Qt::Key_PageUp:
+                m.moveTo(m.cur - page);
+                break;
+            case Qt::Key_PageDown:
+                m.moveTo(m.cur + page);
+                break;
+            case Qt::Key_Backspace:
+                s.edit(FieldModel::Edit::Backspace);
+                break;
+            case Qt::Key_Delete:
+                s.edit(FieldModel::Edit::Delete);
+                break;
+            case Qt::Key_Space:
+                s.bringIn(QStringLiteral(" "));
+                break;
+            default:
+                break;
             }
         }
         s.check(describe());
@@ -724,7 +772,7 @@ struct Press : Command {
           plan(*APlan())
     {
     }
-    Press(GroupSut::Cmd c, bool m, Plan p = {}) : cmd(c), mnemonic(m), plan(std::move(p)) {}
+    Press(GroupSut::Cmd c, bool m, Plan p = {}) : cmd(c), mnemonic(m), plan(std::move(p)) { }
     void run(const NoModel&, GroupSut& s) const override
     {
         TColorBitBtn* b = s.button(cmd);
@@ -752,8 +800,8 @@ struct Press : Command {
 // The window's close box.
 struct CloseBox : Command {
     Plan plan;
-    CloseBox() : plan(*APlan()) {}
-    explicit CloseBox(Plan p) : plan(std::move(p)) {}
+    CloseBox() : plan(*APlan()) { }
+    explicit CloseBox(Plan p) : plan(std::move(p)) { }
     void run(const NoModel&, GroupSut& s) const override
     {
         s.command(GroupSut::Cmd::CloseBox, plan, [&] { s.form->close(); });
@@ -773,8 +821,8 @@ struct CloseBox : Command {
 struct ClickRow : Command {
     int row;
     int pick;
-    ClickRow() : row(*rc::gen::inRange(0, kGroupCount)), pick(*rc::gen::inRange(0, 100)) {}
-    explicit ClickRow(int r, int p = 0) : row(r), pick(p) {}
+    ClickRow() : row(*rc::gen::inRange(0, kGroupCount)), pick(*rc::gen::inRange(0, 100)) { }
+    explicit ClickRow(int r, int p = 0) : row(r), pick(p) { }
     void run(const NoModel&, GroupSut& s) const override
     {
         s.begin();
@@ -817,7 +865,10 @@ struct ComposeThen : Command {
           row(*rc::gen::inRange(0, kGroupCount)), plan(*APlan())
     {
     }
-    ComposeThen(std::string t, Then th, int r = 0, Plan p = {}) : text(std::move(t)), then(th), row(r), plan(std::move(p)) {}
+    ComposeThen(std::string t, Then th, int r = 0, Plan p = {})
+        : text(std::move(t)), then(th), row(r), plan(std::move(p))
+    {
+    }
     void run(const NoModel&, GroupSut& s) const override
     {
         s.begin();
@@ -889,7 +940,7 @@ struct Resize : Command {
           width(*rc::gen::inRange(100, 2000)), height(*rc::gen::inRange(100, 1200))
     {
     }
-    Resize(Sizing h, int w, int ht) : how(h), width(w), height(ht) {}
+    Resize(Sizing h, int w, int ht) : how(h), width(w), height(ht) { }
     void run(const NoModel&, GroupSut& s) const override
     {
         s.begin();
@@ -930,8 +981,8 @@ struct BlockFile : Command {
 // start), or some records with names or without.
 std::vector<std::string> StartNames()
 {
-    static const std::vector<std::string> names = {"", "", sj(QStringLiteral("東京")), sj(QStringLiteral("月払い")),
-                                                    "ABC", sj(QStringLiteral("ｵｵｻｶ"))};
+    static const std::vector<std::string> names = {
+        "", "", sj(QStringLiteral("東京")), sj(QStringLiteral("月払い")), "ABC", sj(QStringLiteral("ｵｵｻｶ"))};
     const int count = *rc::gen::element(0, 3, 10, 10, 10);
     std::vector<std::string> start;
     for (int i = 0; i < count; ++i)
@@ -947,10 +998,9 @@ void PlayOneSequence()
     const auto commands = *rc::gen::resize(
         2 * kActionsPerSequence,
         rc::state::gen::commands(
-            NoModel{},
-            rc::state::gen::execOneOfWithArgs<Type, Type, Type, Caret, Caret, EditCommand, Keystroke, Keystroke,
-                                              Keystroke, Keystroke, Press, CloseBox, ClickRow, ClickRow, ComposeThen,
-                                              Resize, BlockFile>()));
+            NoModel{}, rc::state::gen::execOneOfWithArgs<Type, Type, Type, Caret, Caret, EditCommand, Keystroke,
+                                                         Keystroke, Keystroke, Keystroke, Press, CloseBox, ClickRow,
+                                                         ClickRow, ComposeThen, Resize, BlockFile>()));
     rc::state::runAll(commands, NoModel{}, sut);
 }
 
@@ -1040,8 +1090,7 @@ TEST(GroupFormActions, AShowingStartsAfresh)
     }
     {
         GroupSut s({sj(QStringLiteral("毎月"))});
-        PlaySequence(NoModel{}, s, Type(Way::Keys, "1"), CloseBox(Answers({true})),
-                     EditCommand(EditCommand::UndoMenu));
+        PlaySequence(NoModel{}, s, Type(Way::Keys, "1"), CloseBox(Answers({true})), EditCommand(EditCommand::UndoMenu));
     }
     {
         GroupSut s({});

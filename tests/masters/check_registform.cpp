@@ -109,9 +109,9 @@ struct FieldRules {
     bool inputMethod;
 };
 constexpr FieldRules kFields[] = {
-    {ccIraiCode, 10, true, false},  {ccIraiName, 40, true, true},    {ccBank, 15, true, true},
-    {ccBankCode, 4, false, false},  {ccShiten, 15, true, true},      {ccShitenCode, 3, false, false},
-    {ccAccount, 7, false, false},   {ccFileName, 8, true, false},
+    {ccIraiCode, 10, true, false}, {ccIraiName, 40, true, true}, {ccBank, 15, true, true},
+    {ccBankCode, 4, false, false}, {ccShiten, 15, true, true},   {ccShitenCode, 3, false, false},
+    {ccAccount, 7, false, false},  {ccFileName, 8, true, false},
 };
 const FieldRules* RulesOf(int col)
 {
@@ -181,17 +181,29 @@ bool IsFloppyName(const std::string& t)
 QString FieldMessage(int col, bool missing)
 {
     switch (col) {
-    case ccIraiCode: return missing ? QStringLiteral("依頼人ｺｰﾄﾞを入力してください") : QStringLiteral("依頼人ｺｰﾄﾞは数字で入力してください");
+    case ccIraiCode:
+        return missing ? QStringLiteral("依頼人ｺｰﾄﾞを入力してください")
+                       : QStringLiteral("依頼人ｺｰﾄﾞは数字で入力してください");
     case ccIraiName:
         return missing ? QStringLiteral("依頼人お名前を入力してください")
                        : QStringLiteral("依頼人お名前は半角大文字（英数字・カタカナ）で入力してください");
-    case ccBank: return QStringLiteral("銀行名は半角大文字（英数字・カタカナ）で入力してください");
-    case ccBankCode: return missing ? QStringLiteral("銀行ｺｰﾄﾞを入力してください") : QStringLiteral("銀行ｺｰﾄﾞは数字で入力してください");
-    case ccShiten: return QStringLiteral("支店名は半角大文字（英数字・カタカナ）で入力してください");
-    case ccShitenCode: return missing ? QStringLiteral("支店ｺｰﾄﾞを入力してください") : QStringLiteral("支店ｺｰﾄﾞは数字で入力してください");
-    case ccShubetsu: return QStringLiteral("種目を入力してください");
-    case ccAccount: return missing ? QStringLiteral("口座番号を入力してください") : QStringLiteral("口座番号は数字で入力してください");
-    case ccFileName: return QStringLiteral("ﾌﾛｯﾋﾟｰﾌｧｲﾙ名を入力してください。\rﾌﾛｯﾋﾟｰﾌｧｲﾙ名はFDxxxxxxの形式です");
+    case ccBank:
+        return QStringLiteral("銀行名は半角大文字（英数字・カタカナ）で入力してください");
+    case ccBankCode:
+        return missing ? QStringLiteral("銀行ｺｰﾄﾞを入力してください")
+                       : QStringLiteral("銀行ｺｰﾄﾞは数字で入力してください");
+    case ccShiten:
+        return QStringLiteral("支店名は半角大文字（英数字・カタカナ）で入力してください");
+    case ccShitenCode:
+        return missing ? QStringLiteral("支店ｺｰﾄﾞを入力してください")
+                       : QStringLiteral("支店ｺｰﾄﾞは数字で入力してください");
+    case ccShubetsu:
+        return QStringLiteral("種目を入力してください");
+    case ccAccount:
+        return missing ? QStringLiteral("口座番号を入力してください")
+                       : QStringLiteral("口座番号は数字で入力してください");
+    case ccFileName:
+        return QStringLiteral("ﾌﾛｯﾋﾟｰﾌｧｲﾙ名を入力してください。\rﾌﾛｯﾋﾟｰﾌｧｲﾙ名はFDxxxxxxの形式です");
     }
     return {};
 }
@@ -223,15 +235,24 @@ std::optional<FieldFailure> CheckSlots(Slots& list)
                 return FieldFailure{i, c, false};
             return std::nullopt;
         };
-        if (auto f = digits(ccIraiCode)) return f;
-        if (auto f = name(ccIraiName, true)) return f;
-        if (auto f = name(ccBank, false)) return f;
-        if (auto f = digits(ccBankCode)) return f;
-        if (auto f = name(ccShiten, false)) return f;
-        if (auto f = digits(ccShitenCode)) return f;
-        if (s[ccShubetsu].empty()) return FieldFailure{i, ccShubetsu, true};
-        if (auto f = digits(ccAccount)) return f;
-        if (!IsFloppyName(s[ccFileName])) return FieldFailure{i, ccFileName, true};
+        if (auto f = digits(ccIraiCode))
+            return f;
+        if (auto f = name(ccIraiName, true))
+            return f;
+        if (auto f = name(ccBank, false))
+            return f;
+        if (auto f = digits(ccBankCode))
+            return f;
+        if (auto f = name(ccShiten, false))
+            return f;
+        if (auto f = digits(ccShitenCode))
+            return f;
+        if (s[ccShubetsu].empty())
+            return FieldFailure{i, ccShubetsu, true};
+        if (auto f = digits(ccAccount))
+            return f;
+        if (!IsFloppyName(s[ccFileName]))
+            return FieldFailure{i, ccFileName, true};
     }
     return std::nullopt;
 }
@@ -252,11 +273,11 @@ QString RefusalText(QChar c)
 // What the user meant
 
 struct Plan {
-    std::vector<bool> answers;  // for the questions of the action, in order
-    int bankRow = 0;            // rows to move down in the bank list; -1: キャンセル
-    bool viaSelect = true;      // the bank list: 選択 clicked (else Enter in the list)
-    bool reopenSelect = false;  // when the editor closes, the user opens it again in select mode
-    int reopenTarget = 0;       // ... for the request set holding slot n's data (5: no slot's)
+    std::vector<bool> answers; // for the questions of the action, in order
+    int bankRow = 0;           // rows to move down in the bank list; -1: キャンセル
+    bool viaSelect = true;     // the bank list: 選択 clicked (else Enter in the list)
+    bool reopenSelect = false; // when the editor closes, the user opens it again in select mode
+    int reopenTarget = 0;      // ... for the request set holding slot n's data (5: no slot's)
 };
 
 std::ostream& operator<<(std::ostream& os, const Plan& p) { return os << AnswersText(p.answers); }
@@ -390,15 +411,21 @@ struct Plain {
     {
         switch (c) {
         case Cmd::First:
-        case Cmd::Prior: return cur != 0;
+        case Cmd::Prior:
+            return cur != 0;
         case Cmd::Next:
-        case Cmd::Last: return cur != kSlots - 1;
+        case Cmd::Last:
+            return cur != kSlots - 1;
         case Cmd::Regist:
-        case Cmd::Cancel: return modified();
+        case Cmd::Cancel:
+            return modified();
         case Cmd::Delete:
-        case Cmd::BankList: return !selectMode;
-        case Cmd::Select: return selectMode;
-        case Cmd::Close: return true;
+        case Cmd::BankList:
+            return !selectMode;
+        case Cmd::Select:
+            return selectMode;
+        case Cmd::Close:
+            return true;
         }
         return false;
     }
@@ -436,10 +463,22 @@ struct Plain {
     // goes to the first control of the order, Shift+Tab to its last.
     static const std::vector<int>& order()
     {
-        static const std::vector<int> all = {ccIraiCode, ccIraiName, ccBank, ccBankCode, ccShiten, ccShitenCode,
-                                             ccShubetsu, ccAccount, ccFileName, OnButton(Cmd::First),
-                                             OnButton(Cmd::Prior), OnButton(Cmd::Next), OnButton(Cmd::Last),
-                                             OnButton(Cmd::Regist), OnButton(Cmd::Cancel), OnButton(Cmd::Close),
+        static const std::vector<int> all = {ccIraiCode,
+                                             ccIraiName,
+                                             ccBank,
+                                             ccBankCode,
+                                             ccShiten,
+                                             ccShitenCode,
+                                             ccShubetsu,
+                                             ccAccount,
+                                             ccFileName,
+                                             OnButton(Cmd::First),
+                                             OnButton(Cmd::Prior),
+                                             OnButton(Cmd::Next),
+                                             OnButton(Cmd::Last),
+                                             OnButton(Cmd::Regist),
+                                             OnButton(Cmd::Cancel),
+                                             OnButton(Cmd::Close),
                                              OnButton(Cmd::Select)};
         return all;
     }
@@ -477,7 +516,7 @@ CompanyMaster ToMaster(const Slots& list)
 // ---------------------------------------------------------------------------
 // The window and the model together
 
-struct NoModel {};
+struct NoModel { };
 
 class CompanySut {
 public:
@@ -601,30 +640,48 @@ public:
     TEditEx* fieldOf(int col) const
     {
         switch (col) {
-        case ccIraiCode: return form->IraiCodeEdit;
-        case ccIraiName: return form->IraiNameEdit;
-        case ccBank: return form->BankEdit;
-        case ccBankCode: return form->BankCodeEdit;
-        case ccShiten: return form->ShitenEdit;
-        case ccShitenCode: return form->ShitenCodeEdit;
-        case ccAccount: return form->AccountEdit;
-        case ccFileName: return form->FileEdit;
+        case ccIraiCode:
+            return form->IraiCodeEdit;
+        case ccIraiName:
+            return form->IraiNameEdit;
+        case ccBank:
+            return form->BankEdit;
+        case ccBankCode:
+            return form->BankCodeEdit;
+        case ccShiten:
+            return form->ShitenEdit;
+        case ccShitenCode:
+            return form->ShitenCodeEdit;
+        case ccAccount:
+            return form->AccountEdit;
+        case ccFileName:
+            return form->FileEdit;
         }
         return nullptr;
     }
     TColorBitBtn* button(Cmd c) const
     {
         switch (c) {
-        case Cmd::First: return form->FirstBitBtn;
-        case Cmd::Prior: return form->PriorBitBtn;
-        case Cmd::Next: return form->NextBitBtn;
-        case Cmd::Last: return form->LastBitBtn;
-        case Cmd::Regist: return form->RegistBitBtn;
-        case Cmd::Cancel: return form->CancelBitBtn;
-        case Cmd::Delete: return form->DeleteBitBtn;
-        case Cmd::Close: return form->CloseBitBtn;
-        case Cmd::BankList: return form->BankCodeBitBtn;
-        case Cmd::Select: return form->SelectBitBtn;
+        case Cmd::First:
+            return form->FirstBitBtn;
+        case Cmd::Prior:
+            return form->PriorBitBtn;
+        case Cmd::Next:
+            return form->NextBitBtn;
+        case Cmd::Last:
+            return form->LastBitBtn;
+        case Cmd::Regist:
+            return form->RegistBitBtn;
+        case Cmd::Cancel:
+            return form->CancelBitBtn;
+        case Cmd::Delete:
+            return form->DeleteBitBtn;
+        case Cmd::Close:
+            return form->CloseBitBtn;
+        case Cmd::BankList:
+            return form->BankCodeBitBtn;
+        case Cmd::Select:
+            return form->SelectBitBtn;
         }
         return nullptr;
     }
@@ -711,8 +768,8 @@ public:
         const bool selection = f.hasSelection();
         const QString in = BankForm(text);
         const int bytes = Cp932Bytes(f.after(FieldModel::Edit::Insert, in).text);
-        const bool refused = std::any_of(in.begin(), in.end(), Cp932Lacks) ||
-                             (bytes > r->maxBytes && bytes > Cp932Bytes(f.text));
+        const bool refused =
+            std::any_of(in.begin(), in.end(), Cp932Lacks) || (bytes > r->maxBytes && bytes > Cp932Bytes(f.text));
         if (!refused) {
             if (f.typeIn(in))
                 plain.written(r->column);
@@ -787,7 +844,8 @@ public:
             return;
         case Cmd::Cancel:
             answer(plan.answers);
-            boxes.expect(MessageKind::Question, QStringLiteral("入力した貴社マスタデータを全て取消します。いいですか？"));
+            boxes.expect(MessageKind::Question,
+                         QStringLiteral("入力した貴社マスタデータを全て取消します。いいですか？"));
             press();
             if (!plan.answers.empty() && plan.answers[0]) {
                 if (m.fileBlocked) {
@@ -817,7 +875,7 @@ public:
             if (m.modified()) {
                 Require(form->isVisible(), "the editor closed with changes");
                 boxes.expect(MessageKind::Warning,
-                    QStringLiteral("貴社マスタデータが変更されています。登録か取消の操作をしてください"));
+                             QStringLiteral("貴社マスタデータが変更されています。登録か取消の操作をしてください"));
                 return;
             }
             Require(!form->isVisible(), "the editor did not close without changes");
@@ -950,8 +1008,9 @@ public:
         if (form->SelectBitBtn->isEnabled() != m.selectMode || form->DataPanel->isEnabled() == m.selectMode ||
             form->DeleteBitBtn->isEnabled() == m.selectMode)
             fail("the buttons and fields do not fit the mode");
-        const QString status = m.selectMode ? QStringLiteral("変更したい貴社データを選択して、選択ボタンを押してください")
-                                            : QStringLiteral("変更したら、登録ボタンを押してください");
+        const QString status = m.selectMode
+                                   ? QStringLiteral("変更したい貴社データを選択して、選択ボタンを押してください")
+                                   : QStringLiteral("変更したら、登録ボタンを押してください");
         if (form->StatusPanel->text() != status)
             fail("the status line reads '" + Utf8(form->StatusPanel->text()) + "'");
         // The bank code table holds what it had and what it learnt.
@@ -963,7 +1022,8 @@ public:
         }
         if (rows != m.bankTable)
             fail("the bank code table holds " + std::to_string(rows.size()) + " combinations, the user meant " +
-                 std::to_string(m.bankTable.size()) + (rows.size() > m.bankTable.size() ? " (it learnt one the user did not give)" : ""));
+                 std::to_string(m.bankTable.size()) +
+                 (rows.size() > m.bankTable.size() ? " (it learnt one the user did not give)" : ""));
         // The file holds what was registered.
         if (!m.fileBlocked && ReadBytes(dir.data("Regist")) != fileBytes)
             fail("Regist.dat does not hold what was registered");
@@ -983,7 +1043,10 @@ public:
         if (file != BankTableBytes(plain.bankTable)) {
             std::string shown;
             for (char c : file)
-                shown += c == '\r' ? std::string("\\r") : c == '\n' ? std::string("\\n") : c == '\0' ? std::string("|") : std::string(1, c);
+                shown += c == '\r'   ? std::string("\\r")
+                         : c == '\n' ? std::string("\\n")
+                         : c == '\0' ? std::string("|")
+                                     : std::string(1, c);
             Require(false, "BankCode.dat does not hold the combinations the table learnt: " + shown);
         }
     }
@@ -994,7 +1057,7 @@ public:
     std::unique_ptr<TBankCodeForm> bank;
     std::unique_ptr<TRegistForm> form;
     Plain plain;
-    std::string fileBytes; // what Regist.dat holds: as written at start, then as registered
+    std::string fileBytes;         // what Regist.dat holds: as written at start, then as registered
     ExpectedBoxes boxes{messages}; // the boxes the action must show
 
 private:
@@ -1029,8 +1092,8 @@ void ClosePopup()
 // lacks.
 rc::Gen<std::string> TypedText()
 {
-    return PiecesText({"1", "2", "0", "9", "34", "A", "z", "ｱ", "ﾀﾞ", "ｰ", "-", "(", ".", "/", "や", "ガ", "ー", "１",
-                       "FD", "€", "ﾖ"},
+    return PiecesText({"1", "2", "0", "9",  "34", "A",  "z",  "ｱ",  "ﾀﾞ", "ｰ", "-",
+                       "(", ".", "/", "や", "ガ", "ー", "１", "FD", "€",  "ﾖ"},
                       4);
 }
 
@@ -1060,9 +1123,12 @@ std::string FittingText(int col, int pick)
     switch (col) {
     case ccIraiName:
     case ccBank:
-    case ccShiten: return names[std::size_t(pick) % names.size()];
-    case ccFileName: return file[std::size_t(pick) % file.size()];
-    default: return digits[std::size_t(pick) % digits.size()];
+    case ccShiten:
+        return names[std::size_t(pick) % names.size()];
+    case ccFileName:
+        return file[std::size_t(pick) % file.size()];
+    default:
+        return digits[std::size_t(pick) % digits.size()];
     }
 }
 
@@ -1080,7 +1146,7 @@ struct Type : Command {
           text(*TypedText()), pick(*rc::gen::inRange(0, 12))
     {
     }
-    Type(Way w, std::string t, int p = 0) : way(w), text(std::move(t)), pick(p) {}
+    Type(Way w, std::string t, int p = 0) : way(w), text(std::move(t)), pick(p) { }
     void run(const NoModel&, CompanySut& s) const override
     {
         Plain& m = s.plain;
@@ -1093,7 +1159,8 @@ struct Type : Command {
             if (m.focus == ccShubetsu) {
                 // Typed into the account type list: it goes to the item each key begins.
                 for (const QChar c : t) {
-                    const auto it = std::find_if(kTypes.begin(), kTypes.end(), [&](const QString& i) { return i.startsWith(c); });
+                    const auto it =
+                        std::find_if(kTypes.begin(), kTypes.end(), [&](const QString& i) { return i.startsWith(c); });
                     if (it != kTypes.end())
                         m.setType(int(it - kTypes.begin()));
                 }
@@ -1127,7 +1194,11 @@ struct Type : Command {
     }
     std::string describe() const
     {
-        static const char* names[] = {"type", "type fitting", "compose", "paste with Ctrl+V", "paste with Shift+Insert",
+        static const char* names[] = {"type",
+                                      "type fitting",
+                                      "compose",
+                                      "paste with Ctrl+V",
+                                      "paste with Shift+Insert",
                                       "paste from the context menu"};
         if (way == Way::Fitting)
             return "type text #" + std::to_string(pick) + " fitting the field";
@@ -1153,7 +1224,7 @@ struct Caret : Command {
           pick(*rc::gen::inRange(0, 100))
     {
     }
-    Caret(Move m, int c = ccIraiCode, int p = 0) : move(m), col(c), pick(p) {}
+    Caret(Move m, int c = ccIraiCode, int p = 0) : move(m), col(c), pick(p) { }
     void run(const NoModel&, CompanySut& s) const override
     {
         Plain& m = s.plain;
@@ -1173,9 +1244,9 @@ struct Caret : Command {
             return;
         }
         const bool shift = move == ShiftHome || move == ShiftEnd || move == ShiftLeft || move == ShiftRight;
-        const Qt::Key key = move == Home || move == ShiftHome   ? Qt::Key_Home
-                            : move == End || move == ShiftEnd   ? Qt::Key_End
-                            : move == Left || move == ShiftLeft ? Qt::Key_Left
+        const Qt::Key key = move == Home || move == ShiftHome     ? Qt::Key_Home
+                            : move == End || move == ShiftEnd     ? Qt::Key_End
+                            : move == Left || move == ShiftLeft   ? Qt::Key_Left
                             : move == Right || move == ShiftRight ? Qt::Key_Right
                                                                   : Qt::Key_A;
         PressKey(key, move == SelectAll ? Qt::ControlModifier : shift ? Qt::ShiftModifier : Qt::NoModifier);
@@ -1184,15 +1255,26 @@ struct Caret : Command {
             const int len = int(f.text.size());
             switch (move) {
             case Home:
-            case ShiftHome: f.moveCaret(0, shift); break;
+            case ShiftHome:
+                f.moveCaret(0, shift);
+                break;
             case End:
-            case ShiftEnd: f.moveCaret(len, shift); break;
+            case ShiftEnd:
+                f.moveCaret(len, shift);
+                break;
             case Left:
-            case ShiftLeft: f.moveCaret(f.prev(f.cursor), shift); break;
+            case ShiftLeft:
+                f.moveCaret(f.prev(f.cursor), shift);
+                break;
             case Right:
-            case ShiftRight: f.moveCaret(f.next(f.cursor), shift); break;
-            case SelectAll: f.selectAll(); break;
-            default: break;
+            case ShiftRight:
+                f.moveCaret(f.next(f.cursor), shift);
+                break;
+            case SelectAll:
+                f.selectAll();
+                break;
+            default:
+                break;
             }
         } else if (m.focus == ccShubetsu) {
             if (key == Qt::Key_Home)
@@ -1209,8 +1291,17 @@ struct Caret : Command {
     }
     std::string describe() const
     {
-        static const char* names[] = {"Home", "End", "Left", "Right", "Shift+Home", "Shift+End", "Shift+Left",
-                                      "Shift+Right", "Ctrl+A", "click into field", "middle-click into field"};
+        static const char* names[] = {"Home",
+                                      "End",
+                                      "Left",
+                                      "Right",
+                                      "Shift+Home",
+                                      "Shift+End",
+                                      "Shift+Left",
+                                      "Shift+Right",
+                                      "Ctrl+A",
+                                      "click into field",
+                                      "middle-click into field"};
         std::string d = names[move];
         if (move == Click || move == MiddleClick)
             d += " of column " + std::to_string(col) + " at #" + std::to_string(pick);
@@ -1223,8 +1314,8 @@ struct Caret : Command {
 struct EditCommand : Command {
     enum What { UndoKey, Escape, UndoMenu, CutKey, CutMenu, DeleteMenu };
     What what;
-    EditCommand() : what(*rc::gen::element(UndoKey, Escape, UndoMenu, CutKey, CutMenu, DeleteMenu)) {}
-    explicit EditCommand(What w) : what(w) {}
+    EditCommand() : what(*rc::gen::element(UndoKey, Escape, UndoMenu, CutKey, CutMenu, DeleteMenu)) { }
+    explicit EditCommand(What w) : what(w) { }
     void run(const NoModel&, CompanySut& s) const override
     {
         Plain& m = s.plain;
@@ -1267,11 +1358,13 @@ struct EditCommand : Command {
         case DeleteMenu: {
             if (!f)
                 break;
-            const MenuItem item = what == UndoMenu ? MenuItem::Undo : what == CutMenu ? MenuItem::Cut : MenuItem::Delete;
+            const MenuItem item = what == UndoMenu  ? MenuItem::Undo
+                                  : what == CutMenu ? MenuItem::Cut
+                                                    : MenuItem::Delete;
             const bool enabled = what == UndoMenu ? f->canUndo() : f->hasSelection();
             const bool wasEnabled = ChooseFromContextMenu(s.fieldOf(m.focus), item);
-            Require(wasEnabled == enabled, std::string(MenuItemName(item)) + (wasEnabled ? " is" : " is not") +
-                                               " enabled where the user is");
+            Require(wasEnabled == enabled,
+                    std::string(MenuItemName(item)) + (wasEnabled ? " is" : " is not") + " enabled where the user is");
             if (!wasEnabled)
                 break;
             if (what == UndoMenu) {
@@ -1290,8 +1383,12 @@ struct EditCommand : Command {
     }
     std::string describe() const
     {
-        static const char* names[] = {"Ctrl+Z", "key Esc", "the context menu's 元に戻す", "Ctrl+X",
-                                      "the context menu's 切り取り", "the context menu's 削除"};
+        static const char* names[] = {"Ctrl+Z",
+                                      "key Esc",
+                                      "the context menu's 元に戻す",
+                                      "Ctrl+X",
+                                      "the context menu's 切り取り",
+                                      "the context menu's 削除"};
         return names[what];
     }
     void show(std::ostream& os) const override { os << describe(); }
@@ -1302,13 +1399,13 @@ struct Keystroke : Command {
     Qt::Key key;
     Plan plan;
     Keystroke()
-        : key(*rc::gen::element(Qt::Key_Return, Qt::Key_Return, Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Backtab,
-                                Qt::Key_Up, Qt::Key_Down, Qt::Key_Down, Qt::Key_PageUp, Qt::Key_PageDown,
-                                Qt::Key_Backspace, Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Space)),
+        : key(*rc::gen::element(Qt::Key_Return, Qt::Key_Return, Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_Up,
+                                Qt::Key_Down, Qt::Key_Down, Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Backspace,
+                                Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Space)),
           plan(*APlan())
     {
     }
-    Keystroke(Qt::Key k, Plan p = {}) : key(k), plan(std::move(p)) {}
+    Keystroke(Qt::Key k, Plan p = {}) : key(k), plan(std::move(p)) { }
     void run(const NoModel&, CompanySut& s) const override
     {
         Plain& m = s.plain;
@@ -1328,11 +1425,20 @@ struct Keystroke : Command {
             const int page = std::max(1, s.form->RegistStrColGrid->VisibleRowCount());
             press();
             switch (key) {
-            case Qt::Key_Up: m.moveTo(m.cur - 1); break;
-            case Qt::Key_Down: m.moveTo(m.cur + 1); break;
-            case Qt::Key_PageUp: m.moveTo(m.cur - page); break;
-            case Qt::Key_PageDown: m.moveTo(m.cur + page); break;
-            default: break;
+            case Qt::Key_Up:
+                m.moveTo(m.cur - 1);
+                break;
+            case Qt::Key_Down:
+                m.moveTo(m.cur + 1);
+                break;
+            case Qt::Key_PageUp:
+                m.moveTo(m.cur - page);
+                break;
+            case Qt::Key_PageDown:
+                m.moveTo(m.cur + page);
+                break;
+            default:
+                break;
             }
         } else if (m.focus == ccShubetsu) {
             press();
@@ -1347,12 +1453,15 @@ struct Keystroke : Command {
                 if (m.typeIndex < 2)
                     m.setType(m.typeIndex + 1);
                 break;
-            case Qt::Key_Return: m.focusTo(ccAccount); break;
+            case Qt::Key_Return:
+                m.focusTo(ccAccount);
+                break;
             case Qt::Key_Space:
                 // Space opens the list: the user closes it again with Esc.
                 ClosePopup();
                 break;
-            default: break;
+            default:
+                break;
             }
         } else if (m.focus == ccDefaultMark) {
             press();
@@ -1371,10 +1480,17 @@ struct Keystroke : Command {
                 else
                     m.tab(true);
                 break;
-            case Qt::Key_Backspace: s.edit(FieldModel::Edit::Backspace); break;
-            case Qt::Key_Delete: s.edit(FieldModel::Edit::Delete); break;
-            case Qt::Key_Space: s.typed(QStringLiteral(" ")); break;
-            default: break;
+            case Qt::Key_Backspace:
+                s.edit(FieldModel::Edit::Backspace);
+                break;
+            case Qt::Key_Delete:
+                s.edit(FieldModel::Edit::Delete);
+                break;
+            case Qt::Key_Space:
+                s.typed(QStringLiteral(" "));
+                break;
+            default:
+                break;
             }
         } else {
             press();
@@ -1404,7 +1520,7 @@ struct Press : Command {
           mnemonic(*rc::gen::arbitrary<bool>()), plan(*APlan())
     {
     }
-    Press(Cmd c, bool m, Plan p = {}) : cmd(c), mnemonic(m), plan(std::move(p)) {}
+    Press(Cmd c, bool m, Plan p = {}) : cmd(c), mnemonic(m), plan(std::move(p)) { }
     void run(const NoModel&, CompanySut& s) const override
     {
         TColorBitBtn* b = s.button(cmd);
@@ -1434,8 +1550,8 @@ struct Press : Command {
 // The window's close box.
 struct CloseBox : Command {
     Plan plan;
-    CloseBox() : plan(*APlan()) {}
-    explicit CloseBox(Plan p) : plan(std::move(p)) {}
+    CloseBox() : plan(*APlan()) { }
+    explicit CloseBox(Plan p) : plan(std::move(p)) { }
     void run(const NoModel&, CompanySut& s) const override
     {
         s.command(Cmd::Close, plan, false, [&] { s.form->close(); });
@@ -1449,8 +1565,8 @@ struct CloseBox : Command {
 struct Hold : Command {
     bool next;
     int ticks;
-    Hold() : next(*rc::gen::arbitrary<bool>()), ticks(*rc::gen::inRange(1, 6)) {}
-    Hold(bool n, int t) : next(n), ticks(t) {}
+    Hold() : next(*rc::gen::arbitrary<bool>()), ticks(*rc::gen::inRange(1, 6)) { }
+    Hold(bool n, int t) : next(n), ticks(t) { }
     void run(const NoModel&, CompanySut& s) const override
     {
         const Cmd cmd = next ? Cmd::Next : Cmd::Prior;
@@ -1490,8 +1606,8 @@ struct Hold : Command {
 // A click on a slot of the list.
 struct ClickRow : Command {
     int slot;
-    ClickRow() : slot(*rc::gen::inRange(0, kSlots)) {}
-    explicit ClickRow(int n) : slot(n) {}
+    ClickRow() : slot(*rc::gen::inRange(0, kSlots)) { }
+    explicit ClickRow(int n) : slot(n) { }
     void run(const NoModel&, CompanySut& s) const override
     {
         ClickGridCell(s.form->RegistStrColGrid, 1, slot + 1);
@@ -1525,8 +1641,8 @@ struct ClickBox : Command {
 struct Choose : Command {
     int item;
     enum How { Mouse, F4, AltDown } how;
-    Choose() : item(*rc::gen::inRange(0, 3)), how(*rc::gen::element(Mouse, F4, AltDown)) {}
-    Choose(int i, How h) : item(i), how(h) {}
+    Choose() : item(*rc::gen::inRange(0, 3)), how(*rc::gen::element(Mouse, F4, AltDown)) { }
+    Choose(int i, How h) : item(i), how(h) { }
     void run(const NoModel&, CompanySut& s) const override
     {
         ChooseType(s, item, how);
@@ -1587,8 +1703,8 @@ struct Choose : Command {
 // name perhaps with the long-vowel mark.
 struct FillSlot : Command {
     int variant;
-    FillSlot() : variant(*rc::gen::inRange(0, 4)) {}
-    explicit FillSlot(int v) : variant(v) {}
+    FillSlot() : variant(*rc::gen::inRange(0, 4)) { }
+    explicit FillSlot(int v) : variant(v) { }
     void run(const NoModel&, CompanySut& s) const override
     {
         Plain& m = s.plain;
@@ -1632,7 +1748,7 @@ struct Resize : Command {
           width(*rc::gen::inRange(100, 2000)), height(*rc::gen::inRange(100, 1200))
     {
     }
-    Resize(Sizing h, int w, int ht) : how(h), width(w), height(ht) {}
+    Resize(Sizing h, int w, int ht) : how(h), width(w), height(ht) { }
     void run(const NoModel&, CompanySut& s) const override
     {
         SizeWindow(s.form.get(), how, QSize(width, height));
@@ -1678,9 +1794,12 @@ std::vector<Slot> StartSlots()
     for (int i = 0; i < count; ++i) {
         Slot s = EmptySlot(i + 1);
         switch (*rc::gen::inRange(0, 5)) {
-        case 0: break;
+        case 0:
+            break;
         case 1:
-        case 2: s = Company(i + 1); break;
+        case 2:
+            s = Company(i + 1);
+            break;
         case 3:
             s = Company(i + 1);
             s[ccFileName].clear();
@@ -1704,16 +1823,16 @@ void PlayOneSequence()
     const int target = *rc::gen::inRange(0, kSlots + 1);
     const QSize screen = CheckedScreens()[std::size_t(*rc::gen::inRange(0, int(CheckedScreens().size())))];
     CompanySut sut(start, select, target, screen);
-    sut.check((select ? "opening to select for slot " + std::to_string(target + 1) + "'s data" : std::string("opening")) +
-              " on " + SizeText(screen));
+    sut.check(
+        (select ? "opening to select for slot " + std::to_string(target + 1) + "'s data" : std::string("opening")) +
+        " on " + SizeText(screen));
     const auto commands = *rc::gen::resize(
         2 * kActionsPerSequence,
-        rc::state::gen::commands(NoModel{},
-                                 rc::state::gen::execOneOfWithArgs<Type, Type, Type, Caret, Caret, EditCommand,
-                                                                   Keystroke, Keystroke, Keystroke, Press, Press,
-                                                                   Press, Press, CloseBox, Hold, ClickRow, ClickRow,
-                                                                   Caret, ClickBox, Choose, FillSlot, Resize,
-                                                                   BlockFile>()));
+        rc::state::gen::commands(
+            NoModel{},
+            rc::state::gen::execOneOfWithArgs<Type, Type, Type, Caret, Caret, EditCommand, Keystroke, Keystroke,
+                                              Keystroke, Press, Press, Press, Press, CloseBox, Hold, ClickRow, ClickRow,
+                                              Caret, ClickBox, Choose, FillSlot, Resize, BlockFile>()));
     rc::state::runAll(commands, NoModel{}, sut);
     sut.finish();
 }
@@ -1775,8 +1894,8 @@ TEST(RegistFormActions, AMoveSelectsTheFirstFieldByEveryPath)
 {
     {
         CompanySut s({Company(1), Company(2)});
-        PlaySequence(NoModel{}, s, Caret(Caret::Click, ccIraiCode, 3), Press(Cmd::Next, true),
-                     Press(Cmd::Prior, false), Hold(true, 4), Hold(false, 1));
+        PlaySequence(NoModel{}, s, Caret(Caret::Click, ccIraiCode, 3), Press(Cmd::Next, true), Press(Cmd::Prior, false),
+                     Hold(true, 4), Hold(false, 1));
     }
     {
         CompanySut s({Company(1), Company(2)}, true, 0);
@@ -1799,8 +1918,8 @@ TEST(RegistFormActions, EscInTheTypeListBringsBackTheItemItHadWhenEntered)
 TEST(RegistFormActions, ARefusedCompositionKeepsTheSelectionItReplaced)
 {
     CompanySut s({Company(1)});
-    PlaySequence(NoModel{}, s, Caret(Caret::Click, ccIraiName, 0), Caret(Caret::SelectAll),
-                 Type(Way::Composed, "ﾖ€"), Type(Way::Composed, "ｱｱｱｱｱｱｱｱｱｱｱｱｱｱｱｱｱｱｱｱｱｱｱｱｱｱｱｱｱｱｱｱｱｱｱｱｱｱｱｱｱ"));
+    PlaySequence(NoModel{}, s, Caret(Caret::Click, ccIraiName, 0), Caret(Caret::SelectAll), Type(Way::Composed, "ﾖ€"),
+                 Type(Way::Composed, "ｱｱｱｱｱｱｱｱｱｱｱｱｱｱｱｱｱｱｱｱｱｱｱｱｱｱｱｱｱｱｱｱｱｱｱｱｱｱｱｱｱ"));
 }
 
 // Registering when Regist.dat cannot be written (a directory in its
@@ -1831,7 +1950,8 @@ TEST(RegistFormActions, TheWindowCannotBeMadeSmallerThanItsControls)
 TEST(RegistFormActions, ATypedBankCombinationIsLearnt)
 {
     CompanySut s({});
-    PlaySequence(NoModel{}, s, FillSlot(1), Press(Cmd::Next, true), FillSlot(2), Press(Cmd::Regist, true, Answers({true})));
+    PlaySequence(NoModel{}, s, FillSlot(1), Press(Cmd::Next, true), FillSlot(2),
+                 Press(Cmd::Regist, true, Answers({true})));
     s.finish();
 }
 

@@ -54,7 +54,24 @@ inline Rec NumberedRec(int n)
 
 // ---- The editor's controls, as places of the focus ---------------------------
 
-enum class Cmd { First, Prior, Next, Last, Regist, Cancel, Delete, Close, Sort, BankList, CsvImport, Print, CsvExport, History, Yucho, CheckClear };
+enum class Cmd {
+    First,
+    Prior,
+    Next,
+    Last,
+    Regist,
+    Cancel,
+    Delete,
+    Close,
+    Sort,
+    BankList,
+    CsvImport,
+    Print,
+    CsvExport,
+    History,
+    Yucho,
+    CheckClear
+};
 constexpr int kCmdCount = 16;
 
 // The focus: nowhere, the list, a field or a group box by its column, a button.
@@ -65,13 +82,14 @@ inline bool IsButton(int p) { return p >= 100; }
 inline Cmd ButtonOf(int p) { return Cmd(p - 100); }
 inline bool IsEdit(int p)
 {
-    return (p >= ufCustomNo && p <= ufShitenCode && p != ufShubetsu) || p == ufStopNote || p == ufMonths || p == ufCarry;
+    return (p >= ufCustomNo && p <= ufShitenCode && p != ufShubetsu) || p == ufStopNote || p == ufMonths ||
+           p == ufCarry;
 }
 // The fields of the input area, then those of the state's group.
 inline const std::vector<int>& EditColumns()
 {
-    static const std::vector<int> cols{ufCustomNo, ufAccountName, ufAccount,  ufSeikyuu, ufBank,
-                                       ufBankCode, ufShiten,      ufShitenCode, ufStopNote, ufMonths, ufCarry};
+    static const std::vector<int> cols{ufCustomNo, ufAccountName, ufAccount,  ufSeikyuu, ufBank, ufBankCode,
+                                       ufShiten,   ufShitenCode,  ufStopNote, ufMonths,  ufCarry};
     return cols;
 }
 // The group boxes, and the stop box of the state's group.
@@ -91,11 +109,22 @@ inline bool IsAccountColumn(int c) { return c == ufBankCode || c == ufShitenCode
 inline const std::vector<int>& TabChain()
 {
     static const std::vector<int> chain = [] {
-        std::vector<int> c{kList, ufCustomNo, ufAccountName, ufBank, ufBankCode, ButtonPlace(Cmd::BankList),
-                           ButtonPlace(Cmd::Yucho), ufShiten, ufShitenCode, ufShubetsu, ufAccount, ufSeikyuu};
+        std::vector<int> c{kList,
+                           ufCustomNo,
+                           ufAccountName,
+                           ufBank,
+                           ufBankCode,
+                           ButtonPlace(Cmd::BankList),
+                           ButtonPlace(Cmd::Yucho),
+                           ufShiten,
+                           ufShitenCode,
+                           ufShubetsu,
+                           ufAccount,
+                           ufSeikyuu};
         for (int n = ufGroup1; n <= ufGroup10; ++n)
             c.push_back(n);
-        for (int f : {int(ufShinki), int(ufStop), int(ufStopNote), int(ufMonths), int(ufCarry), ButtonPlace(Cmd::CheckClear)})
+        for (int f :
+             {int(ufShinki), int(ufStop), int(ufStopNote), int(ufMonths), int(ufCarry), ButtonPlace(Cmd::CheckClear)})
             c.push_back(f);
         for (Cmd b : {Cmd::Regist, Cmd::Cancel, Cmd::Delete, Cmd::Close, Cmd::First, Cmd::Prior, Cmd::Next, Cmd::Last,
                       Cmd::Sort, Cmd::Print, Cmd::CsvImport, Cmd::CsvExport, Cmd::History})
@@ -115,19 +144,30 @@ inline bool TabStop(int p)
 inline FieldRules RulesOf(int col)
 {
     switch (col) {
-    case ufCustomNo: return {20, true, false};
-    case ufAccountName: return {30, true, true};
-    case ufBank: return {15, true, true};
-    case ufBankCode: return {4, false, false};
-    case ufShiten: return {15, true, true};
-    case ufShitenCode: return {3, false, false};
-    case ufAccount: return {7, false, false};
-    case ufSeikyuu: return {10, false, false};
+    case ufCustomNo:
+        return {20, true, false};
+    case ufAccountName:
+        return {30, true, true};
+    case ufBank:
+        return {15, true, true};
+    case ufBankCode:
+        return {4, false, false};
+    case ufShiten:
+        return {15, true, true};
+    case ufShitenCode:
+        return {3, false, false};
+    case ufAccount:
+        return {7, false, false};
+    case ufSeikyuu:
+        return {10, false, false};
     // The state's group: a note of any text, the months as typed (full-width
     // digits and commas come in half-width), the carried amount.
-    case ufStopNote: return {40, false, true};
-    case ufMonths: return {26, true, false};
-    case ufCarry: return {10, false, false};
+    case ufStopNote:
+        return {40, false, true};
+    case ufMonths:
+        return {26, true, false};
+    case ufCarry:
+        return {10, false, false};
     }
     return {};
 }
@@ -169,8 +209,9 @@ inline QString CheckText(const Rec& r)
         return {};
     const std::string& d = r[ufCheckDate];
     if (IsDay(d))
-        reason += QStringLiteral("（%1/%2/%3）").arg(QString::fromStdString(d.substr(0, 4)), QString::fromStdString(d.substr(4, 2)),
-                                                   QString::fromStdString(d.substr(6, 2)));
+        reason += QStringLiteral("（%1/%2/%3）")
+                      .arg(QString::fromStdString(d.substr(0, 4)), QString::fromStdString(d.substr(4, 2)),
+                           QString::fromStdString(d.substr(6, 2)));
     return QStringLiteral("要確認: ") + reason;
 }
 // Billing months: numbers 1 to 12 of one or two digits, parted by ",".
@@ -190,7 +231,10 @@ inline bool AreMonths(const std::string& t)
     }
 }
 // A carried amount: up to ten digits, at most 2,147,483,647.
-inline bool IsCarry(const std::string& t) { return t.empty() || (t.size() <= 10 && AllDigits(t) && std::stoll(t) <= 2147483647LL); }
+inline bool IsCarry(const std::string& t)
+{
+    return t.empty() || (t.size() <= 10 && AllDigits(t) && std::stoll(t) <= 2147483647LL);
+}
 
 inline const QStringList& AccountTypes()
 {
@@ -207,21 +251,32 @@ using Box = ExpectedBox;
 inline QString FieldMessage(int column, int kind)
 {
     switch (column) {
-    case ufCustomNo: return QStringLiteral("顧客番号は半角大文字（英数字）で入力してください");
+    case ufCustomNo:
+        return QStringLiteral("顧客番号は半角大文字（英数字）で入力してください");
     case ufAccountName:
         return kind == 0 ? QStringLiteral("預金者名を入力してください")
                          : QStringLiteral("預金者名は半角大文字（英数字・カタカナ）で入力してください");
-    case ufShubetsu: return QStringLiteral("預金種目を入力してください");
-    case ufAccount: return kind == 0 ? QStringLiteral("口座番号を入力してください") : QStringLiteral("口座番号は数字で入力してください");
-    case ufSeikyuu: return QStringLiteral("金額は数字で入力してください");
-    case ufBank: return QStringLiteral("銀行名は半角大文字（英数字・カタカナ）で入力してください");
+    case ufShubetsu:
+        return QStringLiteral("預金種目を入力してください");
+    case ufAccount:
+        return kind == 0 ? QStringLiteral("口座番号を入力してください")
+                         : QStringLiteral("口座番号は数字で入力してください");
+    case ufSeikyuu:
+        return QStringLiteral("金額は数字で入力してください");
+    case ufBank:
+        return QStringLiteral("銀行名は半角大文字（英数字・カタカナ）で入力してください");
     case ufBankCode:
-        return kind == 0 ? QStringLiteral("銀行ｺｰﾄﾞを入力してください") : QStringLiteral("銀行ｺｰﾄﾞは数字で入力してください");
-    case ufShiten: return QStringLiteral("支店名は半角大文字（英数字・カタカナ）で入力してください");
+        return kind == 0 ? QStringLiteral("銀行ｺｰﾄﾞを入力してください")
+                         : QStringLiteral("銀行ｺｰﾄﾞは数字で入力してください");
+    case ufShiten:
+        return QStringLiteral("支店名は半角大文字（英数字・カタカナ）で入力してください");
     case ufShitenCode:
-        return kind == 0 ? QStringLiteral("支店ｺｰﾄﾞを入力してください") : QStringLiteral("支店ｺｰﾄﾞは数字で入力してください");
-    case ufMonths: return QStringLiteral("請求月は1から12の月を「,」で区切って入力してください（例: 1,4,7,10。空欄は毎月）");
-    case ufCarry: return QStringLiteral("前月繰越は2,147,483,647円までの数字で入力してください");
+        return kind == 0 ? QStringLiteral("支店ｺｰﾄﾞを入力してください")
+                         : QStringLiteral("支店ｺｰﾄﾞは数字で入力してください");
+    case ufMonths:
+        return QStringLiteral("請求月は1から12の月を「,」で区切って入力してください（例: 1,4,7,10。空欄は毎月）");
+    case ufCarry:
+        return QStringLiteral("前月繰越は2,147,483,647円までの数字で入力してください");
     }
     return {};
 }
@@ -299,11 +354,19 @@ inline std::string SortKey(const Rec& r, Order order, const std::vector<int>& gr
 {
     std::vector<int> columns;
     switch (order) {
-    case Order::CustomNo: return r[ufCustomNo];
-    case Order::AccountName: return r[ufAccountName];
-    case Order::BankName: columns = {ufBank, ufShiten}; break;
-    case Order::BankCode: columns = {ufBankCode, ufShitenCode}; break;
-    case Order::Account: columns = {ufShubetsu, ufAccount}; break;
+    case Order::CustomNo:
+        return r[ufCustomNo];
+    case Order::AccountName:
+        return r[ufAccountName];
+    case Order::BankName:
+        columns = {ufBank, ufShiten};
+        break;
+    case Order::BankCode:
+        columns = {ufBankCode, ufShitenCode};
+        break;
+    case Order::Account:
+        columns = {ufShubetsu, ufAccount};
+        break;
     case Order::Group:
         for (int n : groups)
             columns.push_back(ufGroup1 + n - 1);
@@ -350,7 +413,9 @@ inline int YuchoCheckDigitOf(const std::string& kigou, const std::string& bangou
 
 inline YuchoResult YuchoOf(const std::string& kigou, const std::string& bangou)
 {
-    const auto refuse = [](const QString& m, bool atKigou = true) { return YuchoResult{false, m, atKigou, {}, {}, {}}; };
+    const auto refuse = [](const QString& m, bool atKigou = true) {
+        return YuchoResult{false, m, atKigou, {}, {}, {}};
+    };
     if (kigou.empty())
         return refuse(QStringLiteral("記号を入力してください"));
     if (kigou.size() != 5 || !AllDigits(kigou))
@@ -438,14 +503,21 @@ public:
     {
         switch (c) {
         case Cmd::First:
-        case Cmd::Prior: return firstEnabled();
-        case Cmd::Next: return nextEnabled();
-        case Cmd::Last: return lastEnabled();
+        case Cmd::Prior:
+            return firstEnabled();
+        case Cmd::Next:
+            return nextEnabled();
+        case Cmd::Last:
+            return lastEnabled();
         case Cmd::Regist:
-        case Cmd::Cancel: return modified();
-        case Cmd::Print: return printEnabled();
-        case Cmd::CheckClear: return !row()[ufCheckCode].empty();
-        default: return true;
+        case Cmd::Cancel:
+            return modified();
+        case Cmd::Print:
+            return printEnabled();
+        case Cmd::CheckClear:
+            return !row()[ufCheckCode].empty();
+        default:
+            return true;
         }
     }
     bool takesFocus(int p) const { return p != kNowhere && (!IsButton(p) || enabled(ButtonOf(p))); }
@@ -456,7 +528,10 @@ public:
             n += f.beeps;
         return n;
     }
-    void expect(MessageKind kind, const QString& text, bool prefix = false) { expected.push_back({kind, text, prefix}); }
+    void expect(MessageKind kind, const QString& text, bool prefix = false)
+    {
+        expected.push_back({kind, text, prefix});
+    }
     void expectWarnings(const QStringList& warnings)
     {
         for (const QString& w : warnings)

@@ -122,18 +122,18 @@ inline const std::vector<YuchoCase>& YuchoCases()
 {
     // Check digits that agree (10130, 00160) and that do not (10180, 00190).
     static const std::vector<YuchoCase> cases{
-        {"10130", "12345671", YuchoCase::Enter}, {"10180", "12345671", YuchoCase::Ok},
+        {"10130", "12345671", YuchoCase::Enter},  {"10180", "12345671", YuchoCase::Ok},
         {"10180", "12345671", YuchoCase::Escape}, {"00160", "100001", YuchoCase::Ok},
-        {"00190", "42", YuchoCase::Enter},       {"00180", "1234567", YuchoCase::Ok},
-        {"18780", "12345671", YuchoCase::Ok},    {"1018", "12345671", YuchoCase::Ok},
-        {"10180", "1234567", YuchoCase::Ok},     {"00180", "12345678", YuchoCase::Ok},
+        {"00190", "42", YuchoCase::Enter},        {"00180", "1234567", YuchoCase::Ok},
+        {"18780", "12345671", YuchoCase::Ok},     {"1018", "12345671", YuchoCase::Ok},
+        {"10180", "1234567", YuchoCase::Ok},      {"00180", "12345678", YuchoCase::Ok},
         {"20180", "1", YuchoCase::Enter}};
     return cases;
 }
 
 inline const char* CmdName(Cmd c)
 {
-    static const char* names[] = {"先頭", "前", "次", "最終", "登録", "取消", "削除", "入力終了",
+    static const char* names[] = {"先頭", "前",   "次",      "最終", "登録",    "取消", "削除",     "入力終了",
                                   "並替", "一覧", "CSV取込", "印刷", "CSV出力", "履歴", "ゆうちょ", "確認済"};
     return names[int(c)];
 }
@@ -150,7 +150,9 @@ inline std::string PlanText(Cmd c, const Plan& p)
     switch (c) {
     case Cmd::Regist:
     case Cmd::Cancel:
-    case Cmd::Delete: answers(); break;
+    case Cmd::Delete:
+        answers();
+        break;
     case Cmd::CsvImport:
     case Cmd::CsvExport: {
         static const char* cases[] = {"a good file", "a file with an error", "an empty file", "cancelled"};
@@ -160,21 +162,31 @@ inline std::string PlanText(Cmd c, const Plan& p)
         break;
     }
     case Cmd::Sort: {
-        static const char* orders[] = {"閉じる", "顧客番号", "預金者名", "銀行名・支店名", "銀行ｺｰﾄﾞ・支店ｺｰﾄﾞ", "預金種目・口座番号", "ｸﾞﾙｰﾌﾟ番号"};
+        static const char* orders[] = {"閉じる",         "顧客番号",           "預金者名",
+                                       "銀行名・支店名", "銀行ｺｰﾄﾞ・支店ｺｰﾄﾞ", "預金種目・口座番号",
+                                       "ｸﾞﾙｰﾌﾟ番号"};
         o << " (" << orders[p.sortOrder];
         for (int g : p.sortGroups)
             o << " #" << g;
         o << ")";
         break;
     }
-    case Cmd::BankList: o << " (" << (p.bankRow < 0 ? std::string("ｷｬﾝｾﾙ") : "row +" + std::to_string(p.bankRow)) << ", " << (p.viaSelect ? "選択" : "Enter") << ")"; break;
+    case Cmd::BankList:
+        o << " (" << (p.bankRow < 0 ? std::string("ｷｬﾝｾﾙ") : "row +" + std::to_string(p.bankRow)) << ", "
+          << (p.viaSelect ? "選択" : "Enter") << ")";
+        break;
     case Cmd::Yucho: {
         const YuchoCase& y = YuchoCases()[std::size_t(p.yucho) % YuchoCases().size()];
-        o << " (" << y.kigou << " " << y.bangou << (y.how == YuchoCase::Enter ? ", Enter" : y.how == YuchoCase::Ok ? ", OK" : ", Esc") << ")";
+        o << " (" << y.kigou << " " << y.bangou
+          << (y.how == YuchoCase::Enter ? ", Enter"
+              : y.how == YuchoCase::Ok  ? ", OK"
+                                        : ", Esc")
+          << ")";
         answers();
         break;
     }
-    default: break;
+    default:
+        break;
     }
     return o.str();
 }
@@ -184,7 +196,7 @@ enum class Way { Click, Mnemonic, Keyboard };
 
 // ---- The window and the model together -------------------------------------
 
-struct NoModel {};
+struct NoModel { };
 
 class CustomerSut {
 public:
@@ -259,44 +271,72 @@ public:
     TEditEx* fieldOf(int col) const
     {
         switch (col) {
-        case ufCustomNo: return form->CustomNoEdit;
-        case ufAccountName: return form->AccountNameEdit;
-        case ufBank: return form->BankEdit;
-        case ufBankCode: return form->BankCodeEdit;
-        case ufShiten: return form->ShitenEdit;
-        case ufShitenCode: return form->ShitenCodeEdit;
-        case ufAccount: return form->AccountEdit;
-        case ufSeikyuu: return form->SeikyuuEdit;
-        case ufStopNote: return form->StopNoteEdit;
-        case ufMonths: return form->MonthsEdit;
-        case ufCarry: return form->CarryEdit;
+        case ufCustomNo:
+            return form->CustomNoEdit;
+        case ufAccountName:
+            return form->AccountNameEdit;
+        case ufBank:
+            return form->BankEdit;
+        case ufBankCode:
+            return form->BankCodeEdit;
+        case ufShiten:
+            return form->ShitenEdit;
+        case ufShitenCode:
+            return form->ShitenCodeEdit;
+        case ufAccount:
+            return form->AccountEdit;
+        case ufSeikyuu:
+            return form->SeikyuuEdit;
+        case ufStopNote:
+            return form->StopNoteEdit;
+        case ufMonths:
+            return form->MonthsEdit;
+        case ufCarry:
+            return form->CarryEdit;
         }
         return nullptr;
     }
     TComboBoxEx* listOf(int place) const { return place == ufShinki ? form->ShinkiComboBox : form->ShubetsuComboBox; }
     QWidget* boxOf(int place) const
     {
-        return place == ufStop ? static_cast<QWidget*>(form->StopCheckBox) : form->CheckBoxEx[std::size_t(place - ufGroup1)];
+        return place == ufStop ? static_cast<QWidget*>(form->StopCheckBox)
+                               : form->CheckBoxEx[std::size_t(place - ufGroup1)];
     }
     TColorBitBtn* button(Cmd c) const
     {
         switch (c) {
-        case Cmd::First: return form->FirstBitBtn;
-        case Cmd::Prior: return form->PriorBitBtn;
-        case Cmd::Next: return form->NextBitBtn;
-        case Cmd::Last: return form->LastBitBtn;
-        case Cmd::Regist: return form->RegistBitBtn;
-        case Cmd::Cancel: return form->CancelBitBtn;
-        case Cmd::Delete: return form->DeleteBitBtn;
-        case Cmd::Close: return form->CloseBitBtn;
-        case Cmd::Sort: return form->SortBitBtn;
-        case Cmd::BankList: return form->BankCodeBitBtn;
-        case Cmd::CsvImport: return form->CsvImportBitBtn;
-        case Cmd::Print: return form->PrintBitBtn;
-        case Cmd::CsvExport: return form->CsvExportBitBtn;
-        case Cmd::History: return form->HistoryBitBtn;
-        case Cmd::Yucho: return form->YuchoBitBtn;
-        case Cmd::CheckClear: return form->CheckClearBitBtn;
+        case Cmd::First:
+            return form->FirstBitBtn;
+        case Cmd::Prior:
+            return form->PriorBitBtn;
+        case Cmd::Next:
+            return form->NextBitBtn;
+        case Cmd::Last:
+            return form->LastBitBtn;
+        case Cmd::Regist:
+            return form->RegistBitBtn;
+        case Cmd::Cancel:
+            return form->CancelBitBtn;
+        case Cmd::Delete:
+            return form->DeleteBitBtn;
+        case Cmd::Close:
+            return form->CloseBitBtn;
+        case Cmd::Sort:
+            return form->SortBitBtn;
+        case Cmd::BankList:
+            return form->BankCodeBitBtn;
+        case Cmd::CsvImport:
+            return form->CsvImportBitBtn;
+        case Cmd::Print:
+            return form->PrintBitBtn;
+        case Cmd::CsvExport:
+            return form->CsvExportBitBtn;
+        case Cmd::History:
+            return form->HistoryBitBtn;
+        case Cmd::Yucho:
+            return form->YuchoBitBtn;
+        case Cmd::CheckClear:
+            return form->CheckClearBitBtn;
         }
         return nullptr;
     }
@@ -379,14 +419,30 @@ public:
             press();
             remove(plan);
             break;
-        case Cmd::Close: close(press); return;
-        case Cmd::Sort: sort(plan, press); break;
-        case Cmd::BankList: bankList(plan, press); break;
-        case Cmd::Yucho: yucho(plan, press); break;
-        case Cmd::CsvImport: csvImport(plan, press); break;
-        case Cmd::CsvExport: csvExport(plan, press); break;
-        case Cmd::Print: printList(press); break;
-        case Cmd::History: history(press); break;
+        case Cmd::Close:
+            close(press);
+            return;
+        case Cmd::Sort:
+            sort(plan, press);
+            break;
+        case Cmd::BankList:
+            bankList(plan, press);
+            break;
+        case Cmd::Yucho:
+            yucho(plan, press);
+            break;
+        case Cmd::CsvImport:
+            csvImport(plan, press);
+            break;
+        case Cmd::CsvExport:
+            csvExport(plan, press);
+            break;
+        case Cmd::Print:
+            printList(press);
+            break;
+        case Cmd::History:
+            history(press);
+            break;
         case Cmd::CheckClear:
             // The mark and its day go; the customer is taken again.
             press();
@@ -465,7 +521,8 @@ public:
         press();
         if (m.modified()) {
             Require(form->isVisible(), "the editor closed with changes");
-            m.expect(MessageKind::Warning, QStringLiteral("請求先データが変更されています。登録か取消の操作をしてください"));
+            m.expect(MessageKind::Warning,
+                     QStringLiteral("請求先データが変更されています。登録か取消の操作をしてください"));
             return;
         }
         Require(!form->isVisible(), "the editor did not close without changes");
@@ -485,7 +542,7 @@ public:
             if (!dialog)
                 return;
             if (plan.sortOrder != 0) {
-                QRadioButton* const radios[] = {dialog->CustomRadioButton, dialog->AccountNameRadioButton,
+                QRadioButton* const radios[] = {dialog->CustomRadioButton,   dialog->AccountNameRadioButton,
                                                 dialog->BankNameRadioButton, dialog->BankCodeRadioButton,
                                                 dialog->ShubetsuRadioButton, dialog->GroupRadioButton};
                 QRadioButton* r = radios[plan.sortOrder - 1];
@@ -552,11 +609,17 @@ public:
         std::string branch;
         if (r.ok) {
             const auto found = std::find_if(m.bank.begin(), m.bank.end(), [&](const BankRow& e) {
-                return e[1] == "9900" && e[3] == r.shitenCode && !e[0].empty() && !e[2].empty() &&
-                       AllBankText(e[0]) && AllBankText(e[2]);
+                return e[1] == "9900" && e[3] == r.shitenCode && !e[0].empty() && !e[2].empty() && AllBankText(e[0]) &&
+                       AllBankText(e[2]);
             });
             if (found == m.bank.end())
-                r = {false, QStringLiteral("ゆうちょ銀行の支店ｺｰﾄﾞ%1が銀行ｺｰﾄﾞ表にありません").arg(QString::fromStdString(r.shitenCode)), true, {}, {}, {}};
+                r = {
+                    false,
+                    QStringLiteral("ゆうちょ銀行の支店ｺｰﾄﾞ%1が銀行ｺｰﾄﾞ表にありません").arg(QString::fromStdString(r.shitenCode)),
+                    true,
+                    {},
+                    {},
+                    {}};
             else
                 branch = (*found)[2];
         }
@@ -582,9 +645,15 @@ public:
                 return giveUp("Tab in 記号 did not reach 番号");
             TypeKeys(QString::fromLatin1(y.bangou));
             switch (y.how) {
-            case YuchoCase::Enter: PressKey(Qt::Key_Return); break;
-            case YuchoCase::Ok: QTest::mouseClick(dialog->OkBitBtn, Qt::LeftButton); break;
-            case YuchoCase::Escape: PressKey(Qt::Key_Escape); break;
+            case YuchoCase::Enter:
+                PressKey(Qt::Key_Return);
+                break;
+            case YuchoCase::Ok:
+                QTest::mouseClick(dialog->OkBitBtn, Qt::LeftButton);
+                break;
+            case YuchoCase::Escape:
+                PressKey(Qt::Key_Escape);
+                break;
             }
             if (!staysOpen)
                 return;
@@ -592,7 +661,8 @@ public:
                 return void(wrong = refused ? "the dialog closed on a refusal" : "the dialog closed on いいえ");
             TEditEx* back = refused && !r.atKigou ? dialog->BangouEdit : dialog->KigouEdit;
             if (QApplication::focusWidget() != back)
-                return giveUp(refused ? "a refusal did not focus the field at fault" : "いいえ did not go back to 記号");
+                return giveUp(refused ? "a refusal did not focus the field at fault"
+                                      : "いいえ did not go back to 記号");
             if (asked && back->selectedText() != QString::fromLatin1(y.kigou))
                 return giveUp("いいえ did not select 記号");
             QTest::mouseClick(dialog->CancelBitBtn, Qt::LeftButton);
@@ -602,12 +672,15 @@ public:
         if (refused)
             m.expect(MessageKind::Error, r.refusal);
         if (asked)
-            m.expect(MessageKind::Question, QStringLiteral("記号・番号の検査数字が合いません。\r記号か番号の打ち間違いかもしれません。\r"
-                                                           "このまま使いますか？"));
+            m.expect(MessageKind::Question,
+                     QStringLiteral("記号・番号の検査数字が合いません。\r記号か番号の打ち間違いかもしれません。\r"
+                                    "このまま使いますか？"));
         if (!typedOut || staysOpen)
             return;
-        const std::pair<int, std::string> filled[] = {{ufBank, sj(QStringLiteral("ﾕｳﾁﾖ"))}, {ufBankCode, "9900"},
-                                                      {ufShiten, branch},                     {ufShitenCode, r.shitenCode},
+        const std::pair<int, std::string> filled[] = {{ufBank, sj(QStringLiteral("ﾕｳﾁﾖ"))},
+                                                      {ufBankCode, "9900"},
+                                                      {ufShiten, branch},
+                                                      {ufShitenCode, r.shitenCode},
                                                       {ufAccount, r.account}};
         for (const auto& [col, text] : filled) {
             m.field(col).set(un(text));
@@ -658,9 +731,10 @@ public:
         if (kind == CsvProblem)
             incoming[1][ufAccount] = "12A4567";
         const std::string path = dir.path("import" + std::to_string(csvFiles_) + ".csv");
-        const std::string text = CustomerCsvText(incoming.size(), [&](std::size_t row, std::vector<std::string_view>& f) {
-            f.assign(incoming[row - 1].begin(), incoming[row - 1].end());
-        });
+        const std::string text =
+            CustomerCsvText(incoming.size(), [&](std::size_t row, std::vector<std::string_view>& f) {
+                f.assign(incoming[row - 1].begin(), incoming[row - 1].end());
+            });
         WriteBytes(path, kind == CsvEmpty ? std::string() : EncodeCsv(text, CsvEncoding::ShiftJis));
         std::vector<std::function<void(QWidget*)>> windows{ChooseCsv(path, kind == CsvCancel)};
         QString heading;
@@ -682,8 +756,9 @@ public:
         }
         if (kind == CsvEmpty) {
             // An empty file is no customer list.
-            m.expect(MessageKind::Error, QStringLiteral("CSVファイルを取り込めませんでした\r"
-                                                        "CSVファイルが空です。1行目に項目名、2行目から請求先を置いてください。"));
+            m.expect(MessageKind::Error,
+                     QStringLiteral("CSVファイルを取り込めませんでした\r"
+                                    "CSVファイルが空です。1行目に項目名、2行目から請求先を置いてください。"));
             return;
         }
         const std::vector<Rec> before = m.list();
@@ -696,10 +771,11 @@ public:
                          .arg(incoming.size())
                          .arg(customers));
             if (plan.answers.empty() || !plan.answers[0]) {
-                m.expect(MessageKind::Question,
-                         QStringLiteral("一覧の請求先%1件を全て消して、CSVファイルの請求先%2件に置き換えます。いいですか？")
-                             .arg(customers)
-                             .arg(incoming.size()));
+                m.expect(
+                    MessageKind::Question,
+                    QStringLiteral("一覧の請求先%1件を全て消して、CSVファイルの請求先%2件に置き換えます。いいですか？")
+                        .arg(customers)
+                        .arg(incoming.size()));
                 if (plan.answers.size() < 2 || !plan.answers[1])
                     return;
                 replace = true;
@@ -872,7 +948,9 @@ public:
         QWidget* focus = QApplication::focusWidget();
         QWidget* meant = widgetOf(m.focus);
         if (meant ? !(focus == meant || (focus && meant->isAncestorOf(focus))) : focus && focus->window() == form.get())
-            fail("the focus is on " + (focus ? std::string(focus->metaObject()->className()) + " " + Utf8(focus->objectName()) : std::string("nothing")) +
+            fail("the focus is on " +
+                 (focus ? std::string(focus->metaObject()->className()) + " " + Utf8(focus->objectName())
+                        : std::string("nothing")) +
                  ", the user expects it on " + (meant ? Utf8(meant->objectName()) : std::string("nothing")));
         // Changed exactly when the list differs from what is registered.
         if (form->Modified() != m.modified())
@@ -906,7 +984,8 @@ public:
                  std::to_string(m.bankRow + 1));
         // Every control in view, none over another.
         if (const std::string layout = LayoutProblems(form.get()); !layout.empty())
-            fail("the layout at " + std::to_string(form->width()) + "x" + std::to_string(form->height()) + ":" + layout);
+            fail("the layout at " + std::to_string(form->width()) + "x" + std::to_string(form->height()) + ":" +
+                 layout);
     }
 
     // The end of the program: the bank code table is written.

@@ -43,12 +43,14 @@ namespace {
 std::string sj(const QString& s) { return sjis::fromUnicode(s); }
 std::string sj(const char16_t* s) { return sjis::fromUnicode(QString::fromUtf16(s)); }
 
-const char16_t* const kTitles = u"ﾃﾞｰﾀ番号,顧客番号,預金者名,預金種目,口座番号,ご請求額,銀行名,銀行ｺｰﾄﾞ,支店名,支店ｺｰﾄﾞ,"
-                                u"ｸﾞﾙｰﾌﾟ#1,ｸﾞﾙｰﾌﾟ#2,ｸﾞﾙｰﾌﾟ#3,ｸﾞﾙｰﾌﾟ#4,ｸﾞﾙｰﾌﾟ#5,ｸﾞﾙｰﾌﾟ#6,ｸﾞﾙｰﾌﾟ#7,"
-                                u"ｸﾞﾙｰﾌﾟ#8,ｸﾞﾙｰﾌﾟ#9,ｸﾞﾙｰﾌﾟ#10\r\n";
-const char16_t* const kExportTitles = u"ﾃﾞｰﾀ番号,顧客番号,預金者名,預金種目,口座番号,ご請求額,銀行名,銀行ｺｰﾄﾞ,支店名,支店ｺｰﾄﾞ,"
-                                      u"ｸﾞﾙｰﾌﾟ#1,ｸﾞﾙｰﾌﾟ#2,ｸﾞﾙｰﾌﾟ#3,ｸﾞﾙｰﾌﾟ#4,ｸﾞﾙｰﾌﾟ#5,ｸﾞﾙｰﾌﾟ#6,ｸﾞﾙｰﾌﾟ#7,"
-                                      u"ｸﾞﾙｰﾌﾟ#8,ｸﾞﾙｰﾌﾟ#9,ｸﾞﾙｰﾌﾟ#10,停止,停止メモ,請求月,要確認ｺｰﾄﾞ,要確認日,前月繰越,繰越日\r\n";
+const char16_t* const kTitles =
+    u"ﾃﾞｰﾀ番号,顧客番号,預金者名,預金種目,口座番号,ご請求額,銀行名,銀行ｺｰﾄﾞ,支店名,支店ｺｰﾄﾞ,"
+    u"ｸﾞﾙｰﾌﾟ#1,ｸﾞﾙｰﾌﾟ#2,ｸﾞﾙｰﾌﾟ#3,ｸﾞﾙｰﾌﾟ#4,ｸﾞﾙｰﾌﾟ#5,ｸﾞﾙｰﾌﾟ#6,ｸﾞﾙｰﾌﾟ#7,"
+    u"ｸﾞﾙｰﾌﾟ#8,ｸﾞﾙｰﾌﾟ#9,ｸﾞﾙｰﾌﾟ#10\r\n";
+const char16_t* const kExportTitles =
+    u"ﾃﾞｰﾀ番号,顧客番号,預金者名,預金種目,口座番号,ご請求額,銀行名,銀行ｺｰﾄﾞ,支店名,支店ｺｰﾄﾞ,"
+    u"ｸﾞﾙｰﾌﾟ#1,ｸﾞﾙｰﾌﾟ#2,ｸﾞﾙｰﾌﾟ#3,ｸﾞﾙｰﾌﾟ#4,ｸﾞﾙｰﾌﾟ#5,ｸﾞﾙｰﾌﾟ#6,ｸﾞﾙｰﾌﾟ#7,"
+    u"ｸﾞﾙｰﾌﾟ#8,ｸﾞﾙｰﾌﾟ#9,ｸﾞﾙｰﾌﾟ#10,停止,停止メモ,請求月,要確認ｺｰﾄﾞ,要確認日,前月繰越,繰越日\r\n";
 std::string Row(const char16_t* text) { return sj(QString::fromUtf16(text) + QStringLiteral("\r\n")); }
 
 CustomerRecord customer(int n)
@@ -82,7 +84,8 @@ void SaveScreenshot(QWidget* w, const QString& name)
 
 const QString kAddQuestion = QStringLiteral("CSVファイルの請求先%1件を、一覧の%2件の後に追加します。いいですか？\r"
                                             "「いいえ」を選ぶと、一覧を置き換えるかをお尋ねします。");
-const QString kReplaceQuestion = QStringLiteral("一覧の請求先%1件を全て消して、CSVファイルの請求先%2件に置き換えます。いいですか？");
+const QString kReplaceQuestion =
+    QStringLiteral("一覧の請求先%1件を全て消して、CSVファイルの請求先%2件に置き換えます。いいですか？");
 const QString kImported = QStringLiteral("CSVファイルから請求先%1件を取り込みました。\r"
                                          "登録ボタンを押すと、請求先マスタに書き込まれます。");
 
@@ -158,7 +161,8 @@ protected:
                     shown.size = m->size();
                     if (!screenshot.isEmpty())
                         SaveScreenshot(m, screenshot);
-                    ASSERT_EQ(QApplication::focusWidget(), m->findChild<QWidget*>(QStringLiteral("MessageListOkButton")));
+                    ASSERT_EQ(QApplication::focusWidget(),
+                              m->findChild<QWidget*>(QStringLiteral("MessageListOkButton")));
                     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
                 });
             });
@@ -210,8 +214,7 @@ TEST_F(CustomCsvTest, ExportThenImportGivesTheSameListOfNewCustomers)
         EXPECT_EQ(messages.last().kind, MessageKind::Information);
         EXPECT_EQ(messages.last().text, QStringLiteral("請求先3件をCSVファイルに書き出しました"));
         const std::string expected =
-            sj(kExportTitles) +
-            Row(u"#1,C1,ﾔﾏﾀﾞ ﾀﾛｳ1,普通,1000001,1000,ﾐｽﾞﾎ,0001,ﾄｳｷﾖｳ,001,1,,,,,,,,,1,,,,,,,") +
+            sj(kExportTitles) + Row(u"#1,C1,ﾔﾏﾀﾞ ﾀﾛｳ1,普通,1000001,1000,ﾐｽﾞﾎ,0001,ﾄｳｷﾖｳ,001,1,,,,,,,,,1,,,,,,,") +
             Row(u"#2,C2,\"ｶ)ﾔﾏﾀﾞ,ｼﾖｳｼﾞ\",普通,1000002,,ﾐｽﾞﾎ,0001,ﾄｳｷﾖｳ,002,,,,,,,,,,,1,入院中,\"4,10\",,,,") +
             Row(u"#3,C3,ﾔﾏﾀﾞ ﾀﾛｳ3,従業員預り,1000003,1000,ﾐｽﾞﾎ,0001,ﾄｳｷﾖｳ,003,,,,,,,,,,,,,,,,1000,20270127");
         EXPECT_EQ(ReadBytes(csv), EncodeCsv(expected, CsvEncoding(encoding)));
@@ -244,10 +247,10 @@ TEST_F(CustomCsvTest, ImportedRowsFollowTheListAndCancelTakesThemBack)
     open();
     // A spreadsheet's UTF-8 file with BOM: full-width kana, a quoted name.
     const std::string csv = dir.path("new.csv");
-    WriteBytes(csv, EncodeCsv(sj(kTitles) +
-                                  Row(u",x9,ヤマダ　ハナコ,当座,7654321,2500,みずほ,0001,ﾄｳｷﾖｳ,001,,1,,,,,,,,") +
-                                  Row(u",,\"ｽｽﾞｷ,ｲﾁﾛｳ\",普通,1111111,,,0005,,123,,,,,,,,,,"),
-                              CsvEncoding::Utf8WithBom));
+    WriteBytes(csv,
+               EncodeCsv(sj(kTitles) + Row(u",x9,ヤマダ　ハナコ,当座,7654321,2500,みずほ,0001,ﾄｳｷﾖｳ,001,,1,,,,,,,,") +
+                             Row(u",,\"ｽｽﾞｷ,ｲﾁﾛｳ\",普通,1111111,,,0005,,123,,,,,,,,,,"),
+                         CsvEncoding::Utf8WithBom));
     messages.queueAnswer(true);
     importFrom(csv, 2);
     ASSERT_EQ(messages.count(), 2u);
@@ -287,8 +290,9 @@ TEST_F(CustomCsvTest, AFileWithErrorsIsRefusedWholeWithItsErrorsListed)
     const ErrorList shown = importRefused(csv, 0);
     ASSERT_TRUE(shown.opened);
     EXPECT_EQ(shown.heading, QStringLiteral("CSVファイルに誤りが2件あるため、取り込みませんでした。"));
-    EXPECT_EQ(shown.lines, (QStringList{QStringLiteral("3行目 預金者名: 半角大文字（英数字・カタカナ）で入力してください"),
-                                        QStringLiteral("4行目 ご請求額: 数字で入力してください")}));
+    EXPECT_EQ(shown.lines,
+              (QStringList{QStringLiteral("3行目 預金者名: 半角大文字（英数字・カタカナ）で入力してください"),
+                           QStringLiteral("4行目 ご請求額: 数字で入力してください")}));
     EXPECT_EQ(messages.count(), 0u); // no question: nothing is taken
     EXPECT_EQ(listBytes(), before);
     EXPECT_FALSE(form->Modified());
@@ -308,8 +312,8 @@ TEST_F(CustomCsvTest, JapanPostBankColumnsTakeTheirBranchFromTheBankCodeTable)
                         Row(u",A2,ｽｽﾞｷ ﾊﾅｺ,,,,,,,,,,,,,,,,,,10180,12345670"));
     const ErrorList shown = importRefused(bad, 0);
     ASSERT_TRUE(shown.opened);
-    EXPECT_EQ(shown.lines,
-              QStringList{QStringLiteral("3行目 ゆうちょ番号: 通常貯金の番号は最後の数字が「1」です。番号を確かめてください")});
+    EXPECT_EQ(shown.lines, QStringList{QStringLiteral(
+                               "3行目 ゆうちょ番号: 通常貯金の番号は最後の数字が「1」です。番号を確かめてください")});
     EXPECT_EQ(rows(), 1);
     EXPECT_FALSE(form->Modified());
 

@@ -104,7 +104,9 @@ protected:
         else
             QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(4, w->height() / 2));
         ASSERT_EQ(focused(), w) << w->objectName().toStdString() << " active "
-                                << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString() : "none");
+                                << (QApplication::activeWindow()
+                                        ? QApplication::activeWindow()->objectName().toStdString()
+                                        : "none");
     }
     // Types over the whole text of a field and leaves it with Enter.
     void retype(QWidget* w, const QString& text)
@@ -154,11 +156,11 @@ TEST_F(CustomFormTest, ANewMasterShowsOneRowAndTheGroupNamesAsHints)
         if (w->objectName() == QStringLiteral("qtooltip_label") && w->isVisible())
             tip = qobject_cast<QLabel*>(w);
     ASSERT_NE(tip, nullptr) << "no tooltip shown";
-    EXPECT_EQ(tip->text().split(QLatin1Char('\n')),
-              QStringList({QStringLiteral("#1  毎月払い"), QStringLiteral("#2  "), QStringLiteral("#3  "),
-                           QStringLiteral("#4  "), QStringLiteral("#5  "), QStringLiteral("#6  "),
-                           QStringLiteral("#7  "), QStringLiteral("#8  "), QStringLiteral("#9  "),
-                           QStringLiteral("#10 年払い")}));
+    EXPECT_EQ(
+        tip->text().split(QLatin1Char('\n')),
+        QStringList({QStringLiteral("#1  毎月払い"), QStringLiteral("#2  "), QStringLiteral("#3  "),
+                     QStringLiteral("#4  "), QStringLiteral("#5  "), QStringLiteral("#6  "), QStringLiteral("#7  "),
+                     QStringLiteral("#8  "), QStringLiteral("#9  "), QStringLiteral("#10 年払い")}));
     EXPECT_GE(tip->height(), 10 * tip->fontMetrics().height());
     QToolTip::hideText();
     EXPECT_EQ(form->StatusPanel->text(), QStringLiteral("変更したら、登録ボタンを押してください"));
@@ -267,8 +269,8 @@ TEST_F(CustomFormTest, RegisteringStopsAtTheFirstFieldThatFailsOnTheRowThatHolds
          "支店名は半角大文字（英数字・カタカナ）で入力してください", "ShitenEdit"},
         {"no branch code", [](CustomerRecord& r) { r.ShitenCode.clear(); }, "支店ｺｰﾄﾞを入力してください",
          "ShitenCodeEdit"},
-        {"branch code with a space", [](CustomerRecord& r) { r.ShitenCode = "1 2"; }, "支店ｺｰﾄﾞは数字で入力してください",
-         "ShitenCodeEdit"},
+        {"branch code with a space", [](CustomerRecord& r) { r.ShitenCode = "1 2"; },
+         "支店ｺｰﾄﾞは数字で入力してください", "ShitenCodeEdit"},
         {"no account type", [](CustomerRecord& r) { r.Shubetsu.clear(); }, "預金種目を入力してください",
          "ShubetsuComboBox"},
         {"no account number", [](CustomerRecord& r) { r.Account.clear(); }, "口座番号を入力してください",
@@ -739,11 +741,11 @@ TEST_F(CustomFormTest, ANewCustomerIsNewAndAChangedAccountIsChanged)
     key(Qt::Key_Backspace);
     EXPECT_TRUE(grid().IsRowEmpty(6));
     EXPECT_FALSE(form->NextBitBtn->isEnabled());
-    for (const auto& [field, text] : std::initializer_list<std::pair<QWidget*, QString>>{
-             {form->AccountNameEdit, QStringLiteral("ｼﾝｷ")},
-             {form->BankCodeEdit, QStringLiteral("0001")},
-             {form->ShitenCodeEdit, QStringLiteral("001")},
-             {form->AccountEdit, QStringLiteral("7777777")}})
+    for (const auto& [field, text] :
+         std::initializer_list<std::pair<QWidget*, QString>>{{form->AccountNameEdit, QStringLiteral("ｼﾝｷ")},
+                                                             {form->BankCodeEdit, QStringLiteral("0001")},
+                                                             {form->ShitenCodeEdit, QStringLiteral("001")},
+                                                             {form->AccountEdit, QStringLiteral("7777777")}})
         retype(field, text);
     focusField(form->ShubetsuComboBox);
     key(Qt::Key_Down);

@@ -67,11 +67,10 @@ HistoryRecord rec(const char* date, const char* number, const char* account, con
 }
 
 const std::vector<HistoryRecord> kHistory = {
-    rec("20270105", "12", "1000001", "5000", "1"),    // the master's "0012"
-    rec("20270105", "", "1000002", "3000", "0"),      // the customer without a number
-    rec("20270120", "12", "1000001", "5000", "0"),    // re-debit of January
-    rec("20261205", "12", "1000001", "4800", "2"),
-    rec("20270205", "99", "1000009", "7000", "1"),    // someone else
+    rec("20270105", "12", "1000001", "5000", "1"), // the master's "0012"
+    rec("20270105", "", "1000002", "3000", "0"),   // the customer without a number
+    rec("20270120", "12", "1000001", "5000", "0"), // re-debit of January
+    rec("20261205", "12", "1000001", "4800", "2"), rec("20270205", "99", "1000009", "7000", "1"), // someone else
 };
 
 class HistoryFormTest : public ::testing::Test {
@@ -137,7 +136,8 @@ TEST_F(HistoryFormTest, TheEditorShowsTheCurrentCustomersResultsNewestFirstFailu
             EXPECT_EQ(column(g, hcolAmount), c.amounts) << c.row;
             EXPECT_EQ(column(g, hcolResult), c.results) << c.row;
             for (int r = 1; r < g.RowCount(); ++r)
-                EXPECT_EQ(g.CellBackColor(hcolResult, r), c.results[std::size_t(r - 1)] == sj(QStringLiteral("振替済")) ? clWindow : clRed)
+                EXPECT_EQ(g.CellBackColor(hcolResult, r),
+                          c.results[std::size_t(r - 1)] == sj(QStringLiteral("振替済")) ? clWindow : clRed)
                     << c.row << "," << r;
             EXPECT_EQ(form->StatusLabel->text(), c.status);
             if (c.row == 1) {
@@ -187,7 +187,8 @@ TEST_F(HistoryFormTest, TheCsvHoldsTheCustomersResultsOrTheWholeHistory)
         form.AllCheckBox->setChecked(c.all);
         const std::string path = dir.path(c.all ? "all.csv" : "one.csv");
         {
-            ModalScript chooser([&](QWidget* w) { kelbrin::testing::ChooseCsvFile(w, QString::fromStdString(path), c.encoding); });
+            ModalScript chooser(
+                [&](QWidget* w) { kelbrin::testing::ChooseCsvFile(w, QString::fromStdString(path), c.encoding); });
             QTest::mouseClick(form.CsvBitBtn, Qt::LeftButton);
         }
         EXPECT_EQ(messages.last().text, QStringLiteral("履歴%1件をCSVファイルに書き出しました").arg(c.rows));

@@ -30,10 +30,10 @@
 #include <memory>
 
 using namespace kelbrin;
+using kelbrin::test::FileSizeLimitGuard;
 using kelbrin::test::ProgramDir;
 using kelbrin::test::ReadBytes;
 using kelbrin::test::WriteBytes;
-using kelbrin::test::FileSizeLimitGuard;
 
 namespace {
 
@@ -264,16 +264,15 @@ TEST_F(RegistFormTest, RegisteringStopsAtTheFirstFieldThatFailsOnTheSlotThatHold
         {"no bank code", [](CompanyRecord& r) { r.BankCode.clear(); }, "銀行ｺｰﾄﾞを入力してください", "BankCodeEdit"},
         {"bank code with a space", [](CompanyRecord& r) { r.BankCode = "00 5"; }, "銀行ｺｰﾄﾞは数字で入力してください",
          "BankCodeEdit"},
-        {"branch name with a small kana", [](CompanyRecord& r) { r.Shiten = sjis::fromUnicode(QStringLiteral("ｼﾝｼﾞｭｸ")); },
+        {"branch name with a small kana",
+         [](CompanyRecord& r) { r.Shiten = sjis::fromUnicode(QStringLiteral("ｼﾝｼﾞｭｸ")); },
          "支店名は半角大文字（英数字・カタカナ）で入力してください", "ShitenEdit"},
         {"no branch code", [](CompanyRecord& r) { r.ShitenCode.clear(); }, "支店ｺｰﾄﾞを入力してください",
          "ShitenCodeEdit"},
         {"branch code with a letter", [](CompanyRecord& r) { r.ShitenCode = "1B"; }, "支店ｺｰﾄﾞは数字で入力してください",
          "ShitenCodeEdit"},
-        {"no account type", [](CompanyRecord& r) { r.Shubetsu.clear(); }, "種目を入力してください",
-         "ShubetsuComboBox"},
-        {"no account number", [](CompanyRecord& r) { r.Account.clear(); }, "口座番号を入力してください",
-         "AccountEdit"},
+        {"no account type", [](CompanyRecord& r) { r.Shubetsu.clear(); }, "種目を入力してください", "ShubetsuComboBox"},
+        {"no account number", [](CompanyRecord& r) { r.Account.clear(); }, "口座番号を入力してください", "AccountEdit"},
         {"account number with a hyphen", [](CompanyRecord& r) { r.Account = "123-456"; },
          "口座番号は数字で入力してください", "AccountEdit"},
         {"floppy name of five characters", [](CompanyRecord& r) { r.FileName = "FD001"; },
@@ -451,7 +450,8 @@ TEST_F(RegistFormTest, CancelReadsTheFileAgainAndDeleteEmptiesOnlyTheSlot)
     click(form->CloseBitBtn);
     ASSERT_EQ(messages.count(), 1u);
     EXPECT_EQ(messages.last().kind, MessageKind::Warning);
-    EXPECT_EQ(messages.last().text, QStringLiteral("貴社マスタデータが変更されています。登録か取消の操作をしてください"));
+    EXPECT_EQ(messages.last().text,
+              QStringLiteral("貴社マスタデータが変更されています。登録か取消の操作をしてください"));
     EXPECT_TRUE(form->isVisible());
 
     messages.clear();
@@ -600,8 +600,7 @@ TEST_F(RegistFormTest, SelectModePreselectsTheSlotOfTheSetAndLocksEditing)
         EXPECT_FALSE(f.RegistBitBtn->isEnabled()) << c.what;
         EXPECT_NE(focused(), f.IraiCodeEdit) << c.what;
         if (c.slot == 3) {
-            std::filesystem::create_directories(QCoreApplication::applicationDirPath().toStdString() +
-                                                "/screenshots");
+            std::filesystem::create_directories(QCoreApplication::applicationDirPath().toStdString() + "/screenshots");
             f.grab().save(QCoreApplication::applicationDirPath() + "/screenshots/registform_select.png");
         }
     }
@@ -704,8 +703,7 @@ TEST_F(RegistFormTest, ABankTypedIntoASlotIsLearnedByTheTable)
     click(form->NextBitBtn);
     const TStrColGrid& table = bank->BankCodeStrColGrid->model();
     ASSERT_EQ(table.RowCount(), 2);
-    EXPECT_EQ(BankCodeEntryAt(table, 1),
-              bankEntry(QStringLiteral("ｱｵｿﾞﾗ"), "0398", QStringLiteral("ｼﾝｼﾞﾕｸ"), "121"));
+    EXPECT_EQ(BankCodeEntryAt(table, 1), bankEntry(QStringLiteral("ｱｵｿﾞﾗ"), "0398", QStringLiteral("ｼﾝｼﾞﾕｸ"), "121"));
 
     // A combination without a branch name is not learned; registering runs
     // the learning step too.
@@ -734,7 +732,6 @@ TEST_F(RegistFormTest, ABankTypedIntoASlotIsLearnedByTheTable)
 
     form.reset();
     bank->FormDestroy();
-    EXPECT_EQ(ReadBytes(dir.data("BankCode")),
-              sj(QStringLiteral("ｱｵｿﾞﾗ\r\n0398\r\nｼﾝｼﾞﾕｸ\r\n121\r\n")) + '\0' +
-                  sj(QStringLiteral("ﾐﾂﾋﾞｼ\r\n0005\r\nﾎﾝﾃﾝ\r\n555\r\n")) + '\0');
+    EXPECT_EQ(ReadBytes(dir.data("BankCode")), sj(QStringLiteral("ｱｵｿﾞﾗ\r\n0398\r\nｼﾝｼﾞﾕｸ\r\n121\r\n")) + '\0' +
+                                                   sj(QStringLiteral("ﾐﾂﾋﾞｼ\r\n0005\r\nﾎﾝﾃﾝ\r\n555\r\n")) + '\0');
 }

@@ -122,7 +122,7 @@ protected:
     std::unique_ptr<TCustomForm> form;
 };
 
-const std::vector<std::string> kMizuho = {sj(QStringLiteral("ﾐｽﾞﾎ")), "0001", sj(QStringLiteral("ﾄｳｷﾖｳ")), "001",
+const std::vector<std::string> kMizuho = {sj(QStringLiteral("ﾐｽﾞﾎ")), "0001",   sj(QStringLiteral("ﾄｳｷﾖｳ")), "001",
                                           sj(QStringLiteral("当座")), "7777777"};
 
 } // namespace
@@ -145,8 +145,7 @@ TEST_F(YuchoFormTest, TheButtonSitsBesideTheBankListInsideTheInputArea)
         if (at < 0 || at + 1 >= b->text().size())
             continue;
         const QChar key = b->text().at(at + 1).toUpper();
-        EXPECT_FALSE(mnemonics.contains(key))
-            << b->text().toStdString() << " and " << mnemonics[key].toStdString();
+        EXPECT_FALSE(mnemonics.contains(key)) << b->text().toStdString() << " and " << mnemonics[key].toStdString();
         mnemonics[key] = b->text();
     }
     EXPECT_EQ(mnemonics[QLatin1Char('J')], QStringLiteral("ゆうちょ(&J)…"));
@@ -262,7 +261,7 @@ TEST_F(YuchoFormTest, ARefusalIsToldKeepsWhatWasTypedAndFillsNothing)
         EXPECT_EQ(messages.last().text, QStringLiteral("振替口座の番号は数字6桁以内で入力してください"));
         ASSERT_EQ(focused(), d->BangouEdit);
         kelbrin::testing::typeText(focused(), QStringLiteral("42")); // the whole text was selected
-        messages.queueAnswer(true); // 00190 / 42: the check digit is 2
+        messages.queueAnswer(true);                                  // 00190 / 42: the check digit is 2
         QTest::mouseClick(d->OkBitBtn, Qt::LeftButton);
     });
     EXPECT_EQ(bankPart(), (std::vector<std::string>{sj(QStringLiteral("ﾕｳﾁﾖ")), "9900", sj(QStringLiteral("ｾﾞﾛｲﾁｷﾕｳ")),
@@ -278,8 +277,9 @@ TEST_F(YuchoFormTest, ACheckDigitThatDisagreesIsAskedAbout)
 {
     WriteBytes(dir.data("BankCode"), ReadBytes(KELBRIN_NATIONAL_BANK_TABLE));
     open();
-    const QString question = QStringLiteral("記号・番号の検査数字が合いません。\r記号か番号の打ち間違いかもしれません。\r"
-                                            "このまま使いますか？");
+    const QString question =
+        QStringLiteral("記号・番号の検査数字が合いません。\r記号か番号の打ち間違いかもしれません。\r"
+                       "このまま使いますか？");
     inDialog([&](TYuchoForm* d) {
         // 14030 / 12345671 with one digit of 番号 mistyped.
         typeAccount(d, QStringLiteral("14030"), QStringLiteral("12345571"));

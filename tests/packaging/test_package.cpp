@@ -33,7 +33,7 @@ struct ToolRun {
 };
 
 ToolRun run(const QString& program, const QStringList& args,
-        const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment())
+            const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment())
 {
     ToolRun r;
     QProcess p;
@@ -64,7 +64,7 @@ public:
     Unpacked()
     {
         const ToolRun r = run(QStringLiteral("dpkg-deb"), {QStringLiteral("-x"), QString::fromStdString(kPackage),
-                                                       QString::fromStdString(root.path())});
+                                                           QString::fromStdString(root.path())});
         EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     }
     std::string path(const std::string& inside) const { return root.path() + inside; }
@@ -119,8 +119,8 @@ TEST(Package, ItsNameAndControlFieldsNameWhatItNeeds)
     EXPECT_EQ(fs::path(kPackage).filename().string(),
               "kelbrin_" + std::string(KELBRIN_VERSION) + "_" + dpkgArchitecture() + ".deb");
     auto field = [](const char* name) {
-        return run(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), QString::fromStdString(kPackage),
-                                                QString::fromLatin1(name)})
+        return run(QStringLiteral("dpkg-deb"),
+                   {QStringLiteral("-f"), QString::fromStdString(kPackage), QString::fromLatin1(name)})
             .out.trimmed();
     };
     EXPECT_EQ(field("Package"), QStringLiteral("kelbrin"));
@@ -160,24 +160,27 @@ TEST(Package, ItsFilesLieUnderUsrWhereDebianWantsThem)
         EXPECT_TRUE(p == "./usr" || p.starts_with("./usr/")) << p;
         EXPECT_FALSE(p.starts_with("./usr/local")) << p;
     }
-    for (const std::string& needed : std::vector<std::string>{"./usr/bin/kelbrin", "./usr/lib/kelbrin/Tovane", "./usr/share/kelbrin/BankCode.dat",
-          "./usr/share/kelbrin/Holiday.dat", "./usr/share/applications/" + kAppId + ".desktop",
-          "./usr/share/metainfo/" + kAppId + ".metainfo.xml",
-          "./usr/share/icons/hicolor/scalable/apps/" + kAppId + ".svg", "./usr/share/man/man1/kelbrin.1.gz",
-          "./usr/share/doc/kelbrin/copyright", "./usr/share/doc/kelbrin/changelog.gz"})
+    for (const std::string& needed : std::vector<std::string>{
+             "./usr/bin/kelbrin", "./usr/lib/kelbrin/Tovane", "./usr/share/kelbrin/BankCode.dat",
+             "./usr/share/kelbrin/Holiday.dat", "./usr/share/applications/" + kAppId + ".desktop",
+             "./usr/share/metainfo/" + kAppId + ".metainfo.xml",
+             "./usr/share/icons/hicolor/scalable/apps/" + kAppId + ".svg", "./usr/share/man/man1/kelbrin.1.gz",
+             "./usr/share/doc/kelbrin/copyright", "./usr/share/doc/kelbrin/changelog.gz"})
         EXPECT_TRUE(paths.count(needed)) << needed;
     EXPECT_EQ(link, "../lib/kelbrin/Tovane");
 
     Unpacked unpacked;
-    EXPECT_EQ(bytesOf(unpacked.path("/usr/share/kelbrin/BankCode.dat")), bytesOf(KELBRIN_SOURCE_DIR "/data/BankCode.dat"));
-    EXPECT_EQ(bytesOf(unpacked.path("/usr/share/kelbrin/Holiday.dat")), bytesOf(KELBRIN_SOURCE_DIR "/data/Holiday.dat"));
+    EXPECT_EQ(bytesOf(unpacked.path("/usr/share/kelbrin/BankCode.dat")),
+              bytesOf(KELBRIN_SOURCE_DIR "/data/BankCode.dat"));
+    EXPECT_EQ(bytesOf(unpacked.path("/usr/share/kelbrin/Holiday.dat")),
+              bytesOf(KELBRIN_SOURCE_DIR "/data/Holiday.dat"));
 }
 
 TEST(Package, LintianFindsNoError)
 {
-    const ToolRun r = run(QStringLiteral("lintian"), {QStringLiteral("--fail-on"), QStringLiteral("error"),
-                                                  QStringLiteral("--no-tag-display-limit"),
-                                                  QString::fromStdString(kPackage)});
+    const ToolRun r =
+        run(QStringLiteral("lintian"), {QStringLiteral("--fail-on"), QStringLiteral("error"),
+                                        QStringLiteral("--no-tag-display-limit"), QString::fromStdString(kPackage)});
     EXPECT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
     for (const QString& line : r.out.split(QLatin1Char('\n')))
         EXPECT_FALSE(line.startsWith(QStringLiteral("E:"))) << line.toStdString();
@@ -191,12 +194,14 @@ TEST(Package, TheMenuEntryAndTheMetadataPassTheirValidators)
     const ToolRun desktop = run(QStringLiteral("desktop-file-validate"), {QString::fromStdString(entry)});
     EXPECT_EQ(desktop.exitCode, 0) << desktop.out.toStdString() << desktop.err.toStdString();
     EXPECT_EQ(desktop.out + desktop.err, QString());
-    const ToolRun appstream = run(QStringLiteral("appstreamcli"),
-                              {QStringLiteral("validate"), QStringLiteral("--no-net"), QString::fromStdString(metainfo)});
+    const ToolRun appstream =
+        run(QStringLiteral("appstreamcli"),
+            {QStringLiteral("validate"), QStringLiteral("--no-net"), QString::fromStdString(metainfo)});
     EXPECT_EQ(appstream.exitCode, 0) << appstream.out.toStdString() << appstream.err.toStdString();
     // The metadata, the entry and the icon as a software centre puts them together.
-    const ToolRun tree = run(QStringLiteral("appstreamcli"), {QStringLiteral("validate-tree"), QStringLiteral("--no-net"),
-                                                          QString::fromStdString(unpacked.root.path())});
+    const ToolRun tree =
+        run(QStringLiteral("appstreamcli"), {QStringLiteral("validate-tree"), QStringLiteral("--no-net"),
+                                             QString::fromStdString(unpacked.root.path())});
     EXPECT_EQ(tree.exitCode, 0) << tree.out.toStdString() << tree.err.toStdString();
 
     // What the validators take on trust: one id everywhere, both languages.
@@ -307,15 +312,16 @@ TEST(Package, AnOfficesFolderNamedForEveryUserHoldsTheDataAndItsLock)
 
     const ToolRun missing = run(program, {}, env);
     EXPECT_EQ(missing.exitCode, 1);
-    EXPECT_EQ(said(missing), QStringList({QString::fromStdString(
-                                 "message: データフォルダ「" + shared + "/」が見つかりません。 " + xdg.path() +
-                                 "/Kelbrin/Kelbrin.ini の指定を確かめてください。")}))
+    EXPECT_EQ(said(missing),
+              QStringList({QString::fromStdString("message: データフォルダ「" + shared + "/」が見つかりません。 " +
+                                                  xdg.path() + "/Kelbrin/Kelbrin.ini の指定を確かめてください。")}))
         << missing.out.toStdString();
     EXPECT_FALSE(fs::exists(shared));
 
     fs::create_directory(shared);
     const ToolRun first = run(program, {}, env);
-    EXPECT_EQ(said(first), QStringList({QStringLiteral("shown")})) << first.out.toStdString() << first.err.toStdString();
+    EXPECT_EQ(said(first), QStringList({QStringLiteral("shown")}))
+        << first.out.toStdString() << first.err.toStdString();
     EXPECT_EQ(bytesOf(shared + "/BankCode.dat"), bytesOf(unpacked.path("/usr/share/kelbrin/BankCode.dat")));
     EXPECT_EQ(bytesOf(shared + "/Holiday.dat"), bytesOf(unpacked.path("/usr/share/kelbrin/Holiday.dat")));
     EXPECT_FALSE(fs::exists(user.home.path() + "/.local/share/Kelbrin"));

@@ -56,8 +56,7 @@ public:
             if (::write(report[1], &answer, 1) != 1)
                 ::_exit(2);
             char c;
-            while (::read(hold[0], &c, 1) > 0) {
-            }
+            while (::read(hold[0], &c, 1) > 0) { }
             ::_exit(0);
         }
         ::close(report[1]);
@@ -177,7 +176,7 @@ TEST(InstanceLock, TheLockFileIsCreatedForEveryUserAndAnExistingOneIsKeptAsItIs)
         ::umask(savedMask);
         ASSERT_EQ(got, FolderLock::Taken);
     }
-    struct stat st {};
+    struct stat st { };
     ASSERT_EQ(::stat(dir.file(kLockFileName).c_str(), &st), 0);
     EXPECT_TRUE(S_ISREG(st.st_mode));
     EXPECT_EQ(st.st_mode & 0777, 0666u);
@@ -247,7 +246,7 @@ TEST(InstanceLock, AUserWhoCannotWriteTheLockFileSeesTheLockOfAnotherProgram)
         nobody.release();
     }
     // The unprivileged user changed nothing.
-    struct stat st {};
+    struct stat st { };
     ASSERT_EQ(::stat(dir.file(kLockFileName).c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0644u);
     EXPECT_EQ(st.st_uid, 0u);

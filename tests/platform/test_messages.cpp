@@ -149,8 +149,7 @@ TEST(Messages, RealQuestionBoxHasJapaneseYesNoAndTwoLines)
         title = box->windowTitle();
         icon = box->icon();
     });
-    EXPECT_TRUE(real.show(nullptr, MessageKind::Question, QStringLiteral("Kelbrin"),
-                          QStringLiteral("一行目\r二行目")));
+    EXPECT_TRUE(real.show(nullptr, MessageKind::Question, QStringLiteral("Kelbrin"), QStringLiteral("一行目\r二行目")));
     buttons.sort();
     EXPECT_EQ(buttons, (QStringList{QStringLiteral("いいえ"), QStringLiteral("はい")}));
     EXPECT_EQ(text, QStringLiteral("一行目\n二行目"));
@@ -158,8 +157,7 @@ TEST(Messages, RealQuestionBoxHasJapaneseYesNoAndTwoLines)
     EXPECT_EQ(icon, QMessageBox::Question);
 
     answerBox(QStringLiteral("いいえ"), [](QMessageBox*) {});
-    EXPECT_FALSE(real.show(nullptr, MessageKind::Question, QStringLiteral("Kelbrin"),
-                           QStringLiteral("q")));
+    EXPECT_FALSE(real.show(nullptr, MessageKind::Question, QStringLiteral("Kelbrin"), QStringLiteral("q")));
 }
 
 TEST(Messages, RealOkBoxesCarryTheirIcon)
@@ -203,10 +201,11 @@ TEST(Messages, ScriptAnswersThreeButtonQuestionsFromTheSameQueue)
 
     ASSERT_EQ(script.count(), 5u);
     const auto& s = script.shown();
-    const std::tuple<MessageKind, bool, QWidget*> expected[] = {
-        {MessageKind::Question, true, &parent}, {MessageKind::Warning, true, nullptr},
-        {MessageKind::Question, false, nullptr}, {MessageKind::Question, true, nullptr},
-        {MessageKind::Question, false, nullptr}};
+    const std::tuple<MessageKind, bool, QWidget*> expected[] = {{MessageKind::Question, true, &parent},
+                                                                {MessageKind::Warning, true, nullptr},
+                                                                {MessageKind::Question, false, nullptr},
+                                                                {MessageKind::Question, true, nullptr},
+                                                                {MessageKind::Question, false, nullptr}};
     for (std::size_t i = 0; i < s.size(); ++i) {
         EXPECT_EQ(s[i].kind, std::get<0>(expected[i])) << i;
         EXPECT_EQ(s[i].withCancel, std::get<1>(expected[i])) << i;
@@ -310,7 +309,8 @@ TEST(Messages, RealThreeButtonBoxAnswersEachButtonAndEscapeCancels)
                   c.expected)
             << c.name;
         buttons.sort();
-        EXPECT_EQ(buttons, (QStringList{QStringLiteral("いいえ"), QStringLiteral("はい"), QStringLiteral("キャンセル")}))
+        EXPECT_EQ(buttons,
+                  (QStringList{QStringLiteral("いいえ"), QStringLiteral("はい"), QStringLiteral("キャンセル")}))
             << c.name;
         EXPECT_EQ(text, QStringLiteral("一行目\n二行目")) << c.name;
         EXPECT_EQ(icon, c.icon) << c.name;

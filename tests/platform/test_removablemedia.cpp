@@ -59,8 +59,8 @@ private:
     void link(int major, int minor, const std::string& target)
     {
         fs::create_directories(dir_.path() + "/sys/dev/block");
-        fs::create_symlink(target, dir_.path() + "/sys/dev/block/" + std::to_string(major) + ":" +
-                                       std::to_string(minor));
+        fs::create_symlink(target,
+                           dir_.path() + "/sys/dev/block/" + std::to_string(major) + ":" + std::to_string(minor));
     }
 
     test::TempDir dir_;
@@ -78,7 +78,7 @@ TEST(RemovableMedia, TheFloppyIsTheFirstRemovableMountOfAtMostOnePointFiveMillio
         const char* name;
         std::function<void(SysTree&)> build;
         std::map<std::string, std::uint64_t> sizes; // by mount point; missing: no medium
-        std::optional<std::string> floppy;           // mount point
+        std::optional<std::string> floppy;          // mount point
     };
     const Case cases[] = {
         {"two removable drives, the first without a medium",
@@ -88,33 +88,38 @@ TEST(RemovableMedia, TheFloppyIsTheFirstRemovableMountOfAtMostOnePointFiveMillio
              t.mount(8, 16, "/media/a");
              t.mount(8, 32, "/media/b");
          },
-         {{"/media/b", kFloppy}}, "/media/b"},
+         {{"/media/b", kFloppy}},
+         "/media/b"},
         {"a 100 MB stick only",
          [](SysTree& t) {
              t.disk("sdb", 8, 16, true);
              t.mount(8, 16, "/media/stick");
          },
-         {{"/media/stick", 100'000'000}}, std::nullopt},
+         {{"/media/stick", 100'000'000}},
+         std::nullopt},
         {"a partition of a removable disk",
          [](SysTree& t) {
              t.disk("sdb", 8, 16, true);
              t.partition("sdb", "sdb1", 8, 17);
              t.mount(8, 17, "/media/floppy");
          },
-         {{"/media/floppy", kFloppy}}, "/media/floppy"},
+         {{"/media/floppy", kFloppy}},
+         "/media/floppy"},
         {"a partition of a fixed disk",
          [](SysTree& t) {
              t.disk("sda", 8, 0, false);
              t.partition("sda", "sda2", 8, 2);
              t.mount(8, 2, "/boot/efi");
          },
-         {{"/boot/efi", kFloppy}}, std::nullopt},
+         {{"/boot/efi", kFloppy}},
+         std::nullopt},
         {"a small fixed file system is no floppy",
          [](SysTree& t) {
              t.disk("loop0", 7, 0, false);
              t.mount(7, 0, "/snap/x");
          },
-         {{"/snap/x", kFloppy}}, std::nullopt},
+         {{"/snap/x", kFloppy}},
+         std::nullopt},
         {"first in byte order of the mount points, not in mount order",
          [](SysTree& t) {
              t.disk("sdb", 8, 16, true);
@@ -122,7 +127,8 @@ TEST(RemovableMedia, TheFloppyIsTheFirstRemovableMountOfAtMostOnePointFiveMillio
              t.mount(8, 16, "/media/b");
              t.mount(8, 32, "/media/B");
          },
-         {{"/media/b", kFloppy}, {"/media/B", kFloppy}}, "/media/B"},
+         {{"/media/b", kFloppy}, {"/media/B", kFloppy}},
+         "/media/B"},
         {"a larger medium is passed over for a floppy after it",
          [](SysTree& t) {
              t.disk("sdb", 8, 16, true);
@@ -130,25 +136,29 @@ TEST(RemovableMedia, TheFloppyIsTheFirstRemovableMountOfAtMostOnePointFiveMillio
              t.mount(8, 16, "/media/a");
              t.mount(8, 32, "/media/z");
          },
-         {{"/media/a", 100'000'000}, {"/media/z", kFloppy}}, "/media/z"},
+         {{"/media/a", 100'000'000}, {"/media/z", kFloppy}},
+         "/media/z"},
         {"exactly 1,500,000 bytes",
          [](SysTree& t) {
              t.disk("sdb", 8, 16, true);
              t.mount(8, 16, "/media/a");
          },
-         {{"/media/a", 1'500'000}}, "/media/a"},
+         {{"/media/a", 1'500'000}},
+         "/media/a"},
         {"1,500,001 bytes",
          [](SysTree& t) {
              t.disk("sdb", 8, 16, true);
              t.mount(8, 16, "/media/a");
          },
-         {{"/media/a", 1'500'001}}, std::nullopt},
+         {{"/media/a", 1'500'001}},
+         std::nullopt},
         {"a mount point with a space, escaped in the mount table",
          [](SysTree& t) {
              t.disk("sdb", 8, 16, true);
              t.mount(8, 16, "/media/USB\\040FLOPPY");
          },
-         {{"/media/USB FLOPPY", kFloppy}}, "/media/USB FLOPPY"},
+         {{"/media/USB FLOPPY", kFloppy}},
+         "/media/USB FLOPPY"},
         {"a point mounted over by a fixed disk",
          [](SysTree& t) {
              t.disk("sdb", 8, 16, true);
@@ -156,7 +166,8 @@ TEST(RemovableMedia, TheFloppyIsTheFirstRemovableMountOfAtMostOnePointFiveMillio
              t.mount(8, 16, "/mnt");
              t.mount(8, 0, "/mnt", "ext4");
          },
-         {{"/mnt", kFloppy}}, std::nullopt},
+         {{"/mnt", kFloppy}},
+         std::nullopt},
         {"no removable mount at all", [](SysTree&) {}, {{"/", kFloppy}}, std::nullopt},
     };
     for (const Case& c : cases) {

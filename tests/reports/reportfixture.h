@@ -95,7 +95,8 @@ struct Customer {
 // empty entry row after the last customer.
 inline std::unique_ptr<TStrColGrid> makeCustomerList(const std::vector<Customer>& customers, bool entryRow = true)
 {
-    auto g = std::make_unique<TStrColGrid>(CustomerRecord::kFieldCount, int(customers.size()) + (entryRow ? 2 : 1), 1, 1);
+    auto g =
+        std::make_unique<TStrColGrid>(CustomerRecord::kFieldCount, int(customers.size()) + (entryRow ? 2 : 1), 1, 1);
     for (size_t i = 0; i < customers.size(); ++i) {
         const Customer& c = customers[i];
         CustomerRecord r;

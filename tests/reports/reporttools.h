@@ -36,7 +36,7 @@ namespace kelbrin::test {
 // system it brings has one printer, "Office", and no default printer.
 class FakeReportDialogs : public ReportDialogService {
 public:
-    FakeReportDialogs() : previous_(InstallReportDialogs(this)) {}
+    FakeReportDialogs() : previous_(InstallReportDialogs(this)) { }
     ~FakeReportDialogs() override { InstallReportDialogs(previous_); }
     FakeReportDialogs(const FakeReportDialogs&) = delete;
     FakeReportDialogs& operator=(const FakeReportDialogs&) = delete;
@@ -120,7 +120,7 @@ inline int pdfPageCount(const QString& pdf)
 inline QStringList pdfLayoutLines(const QString& pdf)
 {
     const ToolRun r = runTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"),
-                                                           QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
+                                                            QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
     QStringList lines;
     for (const QString& l : r.out.split(QLatin1Char('\n')))
         lines << l.trimmed();
@@ -137,7 +137,7 @@ struct PdfWord {
 inline std::vector<PdfWord> pdfWords(const QString& pdf)
 {
     const ToolRun r = runTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-enc"),
-                                                           QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
+                                                            QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
     std::vector<PdfWord> words;
     int page = 0;
     const QRegularExpression word(QStringLiteral(
@@ -169,11 +169,10 @@ inline QString renderFirstPage(const QString& pdf, const QString& name)
     const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots");
     QDir().mkpath(dir);
     const QString prefix = dir + QLatin1Char('/') + name;
-    const ToolRun r = runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"),
-                                                          QStringLiteral("110"), QStringLiteral("-f"),
-                                                          QStringLiteral("1"), QStringLiteral("-l"),
-                                                          QStringLiteral("1"), QStringLiteral("-singlefile"), pdf,
-                                                          prefix});
+    const ToolRun r =
+        runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("110"),
+                                             QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                             QStringLiteral("1"), QStringLiteral("-singlefile"), pdf, prefix});
     EXPECT_EQ(r.exitCode, 0);
     return prefix + QStringLiteral(".png");
 }
@@ -275,7 +274,7 @@ inline std::vector<int> pdfFootNumbers(const QString& pdf)
 {
     std::vector<int> numbers;
     const QString text = runTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"),
-                                                              QStringLiteral("UTF-8"), pdf, QStringLiteral("-")})
+                                                               QStringLiteral("UTF-8"), pdf, QStringLiteral("-")})
                              .out;
     const QRegularExpression foot(QStringLiteral("ﾍﾟｰｼﾞ (\\d+)"));
     for (const QString& sheet : text.split(QLatin1Char('\f'))) {

@@ -23,8 +23,8 @@
 namespace kelbrin {
 namespace {
 
-using testing::ModalScript;
 using test::Customer;
+using testing::ModalScript;
 
 const QDateTime kNow(QDate(2026, 12, 15), QTime(13, 45, 0));
 
@@ -168,7 +168,8 @@ TEST(CustPrintForm, PrintedListReadsBackFromThePdf)
     std::vector<Customer> customers;
     for (int i = 1; i <= 60; ++i)
         customers.push_back({QStringLiteral("K%1").arg(i, 3, 10, QLatin1Char('0')),
-                             i == 2 ? QString() : QString::number(i * 1000), {i <= 55 ? 2 : 4}});
+                             i == 2 ? QString() : QString::number(i * 1000),
+                             {i <= 55 ? 2 : 4}});
     const auto list = test::makeCustomerList(customers);
     TCustomPri form(*list, groupNames());
     form.show();
@@ -178,9 +179,9 @@ TEST(CustPrintForm, PrintedListReadsBackFromThePdf)
     ASSERT_TRUE(QFileInfo::exists(pdf));
     EXPECT_EQ(test::pdfPageCount(pdf), 2);
     const QString text = test::pdfLayoutLines(pdf).join(QLatin1Char('\n'));
-    const QStringList inOrder = {"請求先マスタ", "グループ：", "#2", "登録数：", "55", "2026/12/15 13:45:00",
-                                 "顧客番号", "K001", "1,000", "K002", "K003", "3,000", "ﾍﾟｰｼﾞ 1",
-                                 "顧客番号", "K048", "K055", "55,000", "ﾍﾟｰｼﾞ 2"};
+    const QStringList inOrder = {"請求先マスタ", "グループ：", "#2",    "登録数：", "55",     "2026/12/15 13:45:00",
+                                 "顧客番号",     "K001",       "1,000", "K002",     "K003",   "3,000",
+                                 "ﾍﾟｰｼﾞ 1",      "顧客番号",   "K048",  "K055",     "55,000", "ﾍﾟｰｼﾞ 2"};
     qsizetype at = 0;
     for (const QString& t : inOrder) {
         const qsizetype found = text.indexOf(t, at);

@@ -198,8 +198,8 @@ TEST(LongLists, TheCustomerCountComesOntoTheFirstPageOnceTheListIsCounted)
     ASSERT_FALSE(preview->Pages().Counted());
     ASSERT_TRUE(shown(*preview));
     ASSERT_TRUE(counted(*preview));
-    ASSERT_TRUE(WaitFor([&] { return *preview->PreviewWidget->PageShown() == whole.pages[0]; },
-                        "page 1 with the count shown"));
+    ASSERT_TRUE(
+        WaitFor([&] { return *preview->PreviewWidget->PageShown() == whole.pages[0]; }, "page 1 with the count shown"));
     EXPECT_EQ(test::textsAt(*preview->PreviewWidget->PageShown(), 481), QStringList({"6000"}));
 }
 
@@ -292,7 +292,9 @@ TEST(LongLists, ALongSaveOrPrintStoppedWithCancelLeavesNoFile)
         EXPECT_EQ(caption, QStringLiteral("口座振替データの印刷中")) << c.name;
         EXPECT_EQ(cancelText, QStringLiteral("キャンセル")) << c.name;
         const int count = preview->PageCount();
-        EXPECT_EQ(label, QStringLiteral("3 / %1 ページを%2").arg(count).arg(c.print ? QStringLiteral("印刷しています") : QStringLiteral("保存しています")))
+        EXPECT_EQ(label, QStringLiteral("3 / %1 ページを%2")
+                             .arg(count)
+                             .arg(c.print ? QStringLiteral("印刷しています") : QStringLiteral("保存しています")))
             << c.name;
         EXPECT_EQ(preview->StatusBar->text(), c.status) << c.name;
         EXPECT_EQ(messages.count(), 0u) << c.name;

@@ -72,8 +72,8 @@ TEST(PrintForm, PreviewShowsTheListAndStaysOnTheDialogAfterwards)
             TColorBitBtn* button;
             int page;
         };
-        const Step steps[] = {{preview.NextBitBtn, 2}, {preview.PriorBitBtn, 1}, {preview.LastBitBtn, 2},
-                              {preview.FirstBitBtn, 1}};
+        const Step steps[] = {
+            {preview.NextBitBtn, 2}, {preview.PriorBitBtn, 1}, {preview.LastBitBtn, 2}, {preview.FirstBitBtn, 1}};
         for (const Step& s : steps) {
             QTest::mouseClick(s.button, Qt::LeftButton);
             EXPECT_EQ(preview.CurrentPage(), s.page) << s.button->objectName().toStdString();
@@ -157,15 +157,34 @@ TEST(PrintForm, PrintingShowsThePrintDialogFirstThenPrintsWithProgress)
     // The texts in reading order.
     const QStringList lines = test::pdfLayoutLines(pdf);
     const QString text = lines.join(QLatin1Char('\n'));
-    const QStringList inOrder = {"口座振替データ", "依頼人お名前：", "ｶ)ｹﾙﾌﾞﾘﾝｼｮｳｼﾞ", "2026/04/05 9:05:07",
-                                 "銀行名", "合計金額", "お指定日", "ﾐﾂﾋﾞｼ", "1,294,394", "4", "月", "7", "日", "(火)",
-                                 "顧客番号", "ご請求額", "C0001", "1,234,567", "C0003", "1,003", "ﾍﾟｰｼﾞ 1",
-                                 "顧客番号", "C0047", "ﾍﾟｰｼﾞ 2"};
+    const QStringList inOrder = {"口座振替データ",
+                                 "依頼人お名前：",
+                                 "ｶ)ｹﾙﾌﾞﾘﾝｼｮｳｼﾞ",
+                                 "2026/04/05 9:05:07",
+                                 "銀行名",
+                                 "合計金額",
+                                 "お指定日",
+                                 "ﾐﾂﾋﾞｼ",
+                                 "1,294,394",
+                                 "4",
+                                 "月",
+                                 "7",
+                                 "日",
+                                 "(火)",
+                                 "顧客番号",
+                                 "ご請求額",
+                                 "C0001",
+                                 "1,234,567",
+                                 "C0003",
+                                 "1,003",
+                                 "ﾍﾟｰｼﾞ 1",
+                                 "顧客番号",
+                                 "C0047",
+                                 "ﾍﾟｰｼﾞ 2"};
     qsizetype at = 0;
     for (const QString& t : inOrder) {
         const qsizetype found = text.indexOf(t, at);
-        ASSERT_GE(found, 0) << "\"" << t.toStdString() << "\" after position " << at << " in\n"
-                            << text.toStdString();
+        ASSERT_GE(found, 0) << "\"" << t.toStdString() << "\" after position " << at << " in\n" << text.toStdString();
         at = found + t.size();
     }
     EXPECT_FALSE(text.contains(QStringLiteral("C0002"))); // "abc" is not payable

@@ -189,8 +189,8 @@ public:
 TEST(QtDialogsInJapanese, ThePrintDialogAndThePrinterSetUpSpeakJapanese)
 {
     JapaneseQtTexts japanese;
-    ASSERT_TRUE(japanese.file.endsWith(QStringLiteral("qtbase_ja.qm"))) << japanese.file.toStdString()
-                                                                        << " (qt6-translations-l10n installed?)";
+    ASSERT_TRUE(japanese.file.endsWith(QStringLiteral("qtbase_ja.qm")))
+        << japanese.file.toStdString() << " (qt6-translations-l10n installed?)";
     FakePrintSystem system;
     ScriptedMessages messages;
     const auto set = test::makeSet(test::payableRows(3));

@@ -63,10 +63,12 @@ TEST(ResultPrintForm, TheFailedRowsFirstOrAloneAsChosenAndThePdfReadsBack)
     ASSERT_TRUE(QFileInfo::exists(pdf));
     EXPECT_EQ(dialogs.suggestedPdfName, QStringLiteral("口座振替結果.pdf"));
     const QString text = test::pdfLayoutLines(pdf).join(QLatin1Char('\n'));
-    const QStringList inOrder = {"口座振替結果", "kekka_20270125.txt", "2027/01/26 9:30:00", "振替不可のみ",
-                                 "グループ1", "1234567890", "銀行の合計", "明細の集計", "#2", "2,000", "資金不足",
-                                 "再振替か翌月に請求", "グループ2", "9876543210", "#1", "500", "預金取引無",
-                                 "ﾍﾟｰｼﾞ 1"};
+    const QStringList inOrder = {"口座振替結果", "kekka_20270125.txt", "2027/01/26 9:30:00",
+                                 "振替不可のみ", "グループ1",          "1234567890",
+                                 "銀行の合計",   "明細の集計",         "#2",
+                                 "2,000",        "資金不足",           "再振替か翌月に請求",
+                                 "グループ2",    "9876543210",         "#1",
+                                 "500",          "預金取引無",         "ﾍﾟｰｼﾞ 1"};
     qsizetype at = 0;
     for (const QString& t : inOrder) {
         const qsizetype found = text.indexOf(t, at);

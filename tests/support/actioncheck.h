@@ -84,8 +84,7 @@ inline std::uint64_t EnvNumber(const char* name, std::uint64_t otherwise)
 
 // Plays `sequences` sequences from `seed`; false (with the failure
 // reported) when one fails.
-inline bool PlaySeed(const std::string& name, const std::function<void()>& property, std::uint64_t seed,
-                     int sequences)
+inline bool PlaySeed(const std::string& name, const std::function<void()>& property, std::uint64_t seed, int sequences)
 {
     CheckerWaits::shortened() = false;
     // The first failure starts the clock of the shortening.
@@ -120,8 +119,8 @@ inline bool PlaySeed(const std::string& name, const std::function<void()>& prope
     rc::detail::TestMetadata metadata;
     metadata.id = name;
     metadata.description = name;
-    const auto result = rc::detail::checkProperty(rc::detail::toProperty(std::function<void()>(bounded)), metadata,
-                                                  params);
+    const auto result =
+        rc::detail::checkProperty(rc::detail::toProperty(std::function<void()>(bounded)), metadata, params);
     CheckerWaits::shortened() = false;
     if (result.template is<rc::detail::SuccessResult>())
         return true;

@@ -58,9 +58,12 @@ enum class TextWay { Typed, Composed, Pasted };
 inline const char* TextWayName(TextWay way)
 {
     switch (way) {
-    case TextWay::Typed: return "type";
-    case TextWay::Composed: return "compose";
-    case TextWay::Pasted: return "paste";
+    case TextWay::Typed:
+        return "type";
+    case TextWay::Composed:
+        return "compose";
+    case TextWay::Pasted:
+        return "paste";
     }
     return "";
 }
@@ -72,9 +75,15 @@ inline void BringIn(TextWay way, const std::string& utf8, const std::function<vo
 {
     const QString text = QString::fromStdString(utf8);
     switch (way) {
-    case TextWay::Typed: TypeKeys(text, afterEach); break;
-    case TextWay::Composed: Compose(text); break;
-    case TextWay::Pasted: Paste(text + (utf8.size() > 2 ? QStringLiteral("\nSECOND") : QString())); break;
+    case TextWay::Typed:
+        TypeKeys(text, afterEach);
+        break;
+    case TextWay::Composed:
+        Compose(text);
+        break;
+    case TextWay::Pasted:
+        Paste(text + (utf8.size() > 2 ? QStringLiteral("\nSECOND") : QString()));
+        break;
     }
 }
 
@@ -139,9 +148,15 @@ enum class DropDownWay { Click, F4, AltDown };
 inline QAbstractItemView* OpenDropDown(QComboBox* box, DropDownWay way)
 {
     switch (way) {
-    case DropDownWay::Click: QTest::mouseClick(box, Qt::LeftButton); break;
-    case DropDownWay::F4: PressKey(Qt::Key_F4); break;
-    case DropDownWay::AltDown: PressKey(Qt::Key_Down, Qt::AltModifier); break;
+    case DropDownWay::Click:
+        QTest::mouseClick(box, Qt::LeftButton);
+        break;
+    case DropDownWay::F4:
+        PressKey(Qt::Key_F4);
+        break;
+    case DropDownWay::AltDown:
+        PressKey(Qt::Key_Down, Qt::AltModifier);
+        break;
     }
     QAbstractItemView* list = box->view();
     Require(list && list->isVisible(), "the drop-down list did not open");
@@ -203,8 +218,7 @@ inline void ChooseFromList(QComboBox* box, int item, bool mouse)
 // `step` makes it.
 // (Any button with a repeat timer: TColorBitBtn, TSpeedButtonEx.)
 template <typename Button>
-void HoldRepeating(Button* b, int ticks, const std::function<bool()>& possible,
-                  const std::function<void()>& step)
+void HoldRepeating(Button* b, int ticks, const std::function<bool()>& possible, const std::function<void()>& step)
 {
     QTest::mousePress(b, Qt::LeftButton);
     for (int i = 0; i < ticks && b->repeatTimer().isActive(); ++i) {
@@ -253,8 +267,8 @@ inline std::optional<QPoint> CaretPoint(QLineEdit* e, int pos)
 inline void ClickIntoText(QLineEdit* e, int pos, Qt::MouseButton button = Qt::LeftButton)
 {
     const std::optional<QPoint> at = CaretPoint(e, pos);
-    Require(at.has_value(), "no point of the field " + Utf8(e->objectName()) + " puts the caret at " +
-                                std::to_string(pos));
+    Require(at.has_value(),
+            "no point of the field " + Utf8(e->objectName()) + " puts the caret at " + std::to_string(pos));
     QTest::mouseClick(e, button, {}, *at);
 }
 
@@ -264,10 +278,14 @@ enum class MenuItem { Undo, Cut, Paste, Delete };
 inline const char* MenuItemName(MenuItem item)
 {
     switch (item) {
-    case MenuItem::Undo: return "元に戻す";
-    case MenuItem::Cut: return "切り取り";
-    case MenuItem::Paste: return "貼り付け";
-    case MenuItem::Delete: return "削除";
+    case MenuItem::Undo:
+        return "元に戻す";
+    case MenuItem::Cut:
+        return "切り取り";
+    case MenuItem::Paste:
+        return "貼り付け";
+    case MenuItem::Delete:
+        return "削除";
     }
     return "";
 }
@@ -397,10 +415,14 @@ enum class Sizing { DragCorner, DragTopLeft, Maximise, Restore };
 inline const char* SizingName(Sizing s)
 {
     switch (s) {
-    case Sizing::DragCorner: return "drag the corner to";
-    case Sizing::DragTopLeft: return "drag the top-left corner to";
-    case Sizing::Maximise: return "maximise";
-    case Sizing::Restore: return "restore";
+    case Sizing::DragCorner:
+        return "drag the corner to";
+    case Sizing::DragTopLeft:
+        return "drag the top-left corner to";
+    case Sizing::Maximise:
+        return "maximise";
+    case Sizing::Restore:
+        return "restore";
     }
     return "";
 }
@@ -412,14 +434,20 @@ template <class Window>
 void SizeWindow(Window* window, Sizing how, QSize size = {})
 {
     switch (how) {
-    case Sizing::DragCorner: window->setGeometryLimited(QRect(window->geometry().topLeft(), size)); break;
+    case Sizing::DragCorner:
+        window->setGeometryLimited(QRect(window->geometry().topLeft(), size));
+        break;
     case Sizing::DragTopLeft: {
         const QRect g = window->geometry();
         window->setGeometryLimited(QRect(QPoint(g.right() + 1 - size.width(), g.bottom() + 1 - size.height()), size));
         break;
     }
-    case Sizing::Maximise: window->showMaximized(); break;
-    case Sizing::Restore: window->showNormal(); break;
+    case Sizing::Maximise:
+        window->showMaximized();
+        break;
+    case Sizing::Restore:
+        window->showNormal();
+        break;
     }
     Settle();
 }
@@ -438,8 +466,8 @@ inline std::string FieldProblem(const std::string& name, const QLineEdit* e, con
     const int end = start + int(e->selectedText().size());
     if (e->cursorPosition() == f.cursor && start == f.selStart() && end == f.selEnd())
         return {};
-    return name + " has the caret at " + std::to_string(e->cursorPosition()) + " with " + std::to_string(start) +
-           ".." + std::to_string(end) + " selected; the user has it at " + std::to_string(f.cursor) + " with " +
+    return name + " has the caret at " + std::to_string(e->cursorPosition()) + " with " + std::to_string(start) + ".." +
+           std::to_string(end) + " selected; the user has it at " + std::to_string(f.cursor) + " with " +
            std::to_string(f.selStart()) + ".." + std::to_string(f.selEnd());
 }
 
@@ -450,7 +478,7 @@ inline std::string FieldProblem(const std::string& name, const QLineEdit* e, con
 // questions get were given.
 class ExpectedBoxes {
 public:
-    explicit ExpectedBoxes(CheckerMessages& messages) : messages_(messages) {}
+    explicit ExpectedBoxes(CheckerMessages& messages) : messages_(messages) { }
 
     void expect(MessageKind kind, const QString& text, bool prefix = false) { list_.push_back({kind, text, prefix}); }
     // The answers the questions from here on get; the boxes shown so far are kept.
@@ -542,8 +570,8 @@ inline std::string LayoutProblems(QWidget* window)
                             rect(box->rect()) + ";";
             for (std::size_t b = a + 1; b < shown.size(); ++b)
                 if (ra.intersects(shown[b]->geometry()))
-                    problems += " " + ControlName(shown[a]) + " " + rect(ra) + " overlaps " + ControlName(shown[b]) + " " +
-                                rect(shown[b]->geometry()) + ";";
+                    problems += " " + ControlName(shown[a]) + " " + rect(ra) + " overlaps " + ControlName(shown[b]) +
+                                " " + rect(shown[b]->geometry()) + ";";
             if (holdsOthers(shown[a]))
                 containers.push_back(shown[a]);
         }

@@ -155,8 +155,8 @@ inline std::string AnswerModals(const std::function<void()>& trigger,
                     problem += "; over it " + std::string(top->metaObject()->className()) + " '" +
                                Utf8(top->windowTitle()) + "'";
                 if (QWidget* focus = QApplication::focusWidget())
-                    problem += "; focus on " + std::string(focus->metaObject()->className()) + " " +
-                               Utf8(focus->objectName());
+                    problem +=
+                        "; focus on " + std::string(focus->metaObject()->className()) + " " + Utf8(focus->objectName());
                 CheckerWaits::shortened() = true;
                 poll.stop();
                 ForceClose(window);

@@ -89,10 +89,10 @@ inline QString BankFormOf(QChar c)
         const char16_t* to;
     };
     static const Pair pairs[] = {
-        {u'ー', u"-"}, {u'ｰ', u"-"}, {u'　', u" "}, {u'＄', u"$"}, {u'（', u"("}, {u'）', u")"},
-        {u'－', u"-"}, {u'．', u"."}, {u'／', u"/"}, {u'「', u"｢"}, {u'」', u"｣"}, {u'や', u"ﾔ"},
-        {u'ガ', u"ｶﾞ"}, {u'ッ', u"ﾂ"}, {u'ぱ', u"ﾊﾟ"}, {u'ヲ', u"ｵ"}, {u'ｦ', u"ｵ"}, {u'ｧ', u"ｱ"},
-        {u'ア', u"ｱ"}, {u'き', u"ｷ"}, {u'ヴ', u"ｳﾞ"}, {u'ゃ', u"ﾔ"}, {u'ま', u"ﾏ"}, {u'そ', u"ｿ"},
+        {u'ー', u"-"},  {u'ｰ', u"-"},  {u'　', u" "},  {u'＄', u"$"}, {u'（', u"("}, {u'）', u")"},
+        {u'－', u"-"},  {u'．', u"."}, {u'／', u"/"},  {u'「', u"｢"}, {u'」', u"｣"}, {u'や', u"ﾔ"},
+        {u'ガ', u"ｶﾞ"}, {u'ッ', u"ﾂ"}, {u'ぱ', u"ﾊﾟ"}, {u'ヲ', u"ｵ"}, {u'ｦ', u"ｵ"},  {u'ｧ', u"ｱ"},
+        {u'ア', u"ｱ"},  {u'き', u"ｷ"}, {u'ヴ', u"ｳﾞ"}, {u'ゃ', u"ﾔ"}, {u'ま', u"ﾏ"}, {u'そ', u"ｿ"},
     };
     for (const Pair& p : pairs)
         if (p.from == u)
@@ -159,7 +159,7 @@ struct FieldRules {
 class FieldModel {
 public:
     FieldModel() = default;
-    explicit FieldModel(FieldRules r) : rules(r) {}
+    explicit FieldModel(FieldRules r) : rules(r) { }
 
     FieldRules rules;
     QString text;
@@ -409,9 +409,15 @@ public:
     {
         FieldModel f = *this;
         switch (kind) {
-        case Edit::Insert: f.typeIn(inserted); break;
-        case Edit::Backspace: f.backspace(); break;
-        case Edit::Delete: f.del(); break;
+        case Edit::Insert:
+            f.typeIn(inserted);
+            break;
+        case Edit::Backspace:
+            f.backspace();
+            break;
+        case Edit::Delete:
+            f.del();
+            break;
         }
         return f.state();
     }
@@ -573,7 +579,7 @@ private:
 // replaced).
 class DropDownModel {
 public:
-    explicit DropDownModel(QStringList list = {}) : items(std::move(list)) {}
+    explicit DropDownModel(QStringList list = {}) : items(std::move(list)) { }
 
     QStringList items;
     int index = -1;

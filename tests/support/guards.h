@@ -31,10 +31,7 @@ private:
 // (with no override set meanwhile); both come back at the end of the scope.
 class ExecutableLinkGuard {
 public:
-    explicit ExecutableLinkGuard(const std::string& link) : noOverride_(std::string())
-    {
-        SetExecutableLinkPath(link);
-    }
+    explicit ExecutableLinkGuard(const std::string& link) : noOverride_(std::string()) { SetExecutableLinkPath(link); }
     ~ExecutableLinkGuard() { SetExecutableLinkPath(std::string()); }
     ExecutableLinkGuard(const ExecutableLinkGuard&) = delete;
     ExecutableLinkGuard& operator=(const ExecutableLinkGuard&) = delete;
@@ -53,7 +50,7 @@ public:
     {
         if (::getrlimit(RLIMIT_FSIZE, &savedLimit_) != 0)
             throw std::runtime_error("getrlimit failed");
-        struct sigaction ignore {};
+        struct sigaction ignore { };
         ignore.sa_handler = SIG_IGN;
         sigemptyset(&ignore.sa_mask);
         if (::sigaction(SIGXFSZ, &ignore, &savedAction_) != 0)
@@ -74,8 +71,8 @@ public:
     FileSizeLimitGuard& operator=(const FileSizeLimitGuard&) = delete;
 
 private:
-    struct rlimit savedLimit_ {};
-    struct sigaction savedAction_ {};
+    struct rlimit savedLimit_ { };
+    struct sigaction savedAction_ { };
 };
 
 } // namespace kelbrin::test

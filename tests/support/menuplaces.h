@@ -24,10 +24,7 @@ struct MenuPlace {
     std::string menu;  // "Office", "口座振替"
     std::string entry; // the desktop entry's id, "Kelbrin.desktop"
     bool operator==(const MenuPlace&) const = default;
-    friend std::ostream& operator<<(std::ostream& out, const MenuPlace& p)
-    {
-        return out << p.menu << "/" << p.entry;
-    }
+    friend std::ostream& operator<<(std::ostream& out, const MenuPlace& p) { return out << p.menu << "/" << p.entry; }
 };
 
 // The places of the entries whose id contains `id`, or why they could not be
@@ -47,7 +44,8 @@ inline std::pair<std::vector<MenuPlace>, std::string> MenuPlaces(const std::stri
     env.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
     env.insert(QStringLiteral("XDG_CONFIG_DIRS"), QString::fromStdString(root + "/etc/xdg"));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromStdString(root + home + "/.config"));
-    env.insert(QStringLiteral("XDG_DATA_DIRS"), QString::fromStdString(root + "/usr/local/share:" + root + "/usr/share"));
+    env.insert(QStringLiteral("XDG_DATA_DIRS"),
+               QString::fromStdString(root + "/usr/local/share:" + root + "/usr/share"));
     env.insert(QStringLiteral("XDG_DATA_HOME"), QString::fromStdString(root + home + "/.local/share"));
     QProcess p;
     p.setProcessEnvironment(env);

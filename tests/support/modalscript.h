@@ -134,8 +134,8 @@ private:
             return;
         }
         if (nested_.elapsed() > closeWithinMs_) {
-            ADD_FAILURE() << "the modal window " << name(m) << ", opened while answering "
-                          << name(window_) << ", did not close";
+            ADD_FAILURE() << "the modal window " << name(m) << ", opened while answering " << name(window_)
+                          << ", did not close";
             nested_.invalidate();
             forceClose(m);
         }

@@ -37,8 +37,8 @@ std::string detail3()
     std::string out;
     const char* amounts[] = {"100", "abc", "200", "0"};
     for (int r = 0; r < 4; ++r)
-        out += record({"#" + std::to_string(r + 1), "C" + std::to_string(r + 1), "N", "T", "A", amounts[r], "", "",
-                       "", "", ""});
+        out += record(
+            {"#" + std::to_string(r + 1), "C" + std::to_string(r + 1), "N", "T", "A", amounts[r], "", "", "", "", ""});
     return out;
 }
 
@@ -267,7 +267,7 @@ TEST_F(OpenFormTest, SaveThenOpenThroughTheDialogsGivesTheSameSet)
             key(Qt::Key_Return);
             key(Qt::Key_Return);
             kelbrin::testing::typeText(focused(), QStringLiteral("年末")); // replaces the selected name
-            messages.queueAnswer(true); // overwrite slot #3
+            messages.queueAnswer(true);                                    // overwrite slot #3
             QTest::keyClick(focused(), Qt::Key_S, Qt::AltModifier);
         });
         ASSERT_TRUE(RunSaveCommand(nullptr, saved));
@@ -315,8 +315,8 @@ TEST_F(OpenFormTest, ScreenshotWithUsedSlots)
     const QString dirPath = QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots");
     ASSERT_TRUE(QDir().mkpath(dirPath));
     EXPECT_TRUE(form->grab().save(dirPath + QStringLiteral("/openform.png")));
-    for (QAbstractButton* b : {static_cast<QAbstractButton*>(form->OpenBitBtn),
-                               static_cast<QAbstractButton*>(form->CancelBitBtn)})
+    for (QAbstractButton* b :
+         {static_cast<QAbstractButton*>(form->OpenBitBtn), static_cast<QAbstractButton*>(form->CancelBitBtn)})
         EXPECT_LE(b->sizeHint().width(), b->width()) << b->objectName().toStdString();
     for (int r = 0; r <= kSlotCount; ++r)
         for (int c = 0; c < scInUse; ++c)

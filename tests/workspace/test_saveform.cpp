@@ -367,9 +367,9 @@ TEST_F(SaveFormTest, ScreenshotWithUsedSlots)
     const QString dirPath = QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots");
     ASSERT_TRUE(QDir().mkpath(dirPath));
     EXPECT_TRUE(form->grab().save(dirPath + QStringLiteral("/saveform.png")));
-    for (QAbstractButton* b : {static_cast<QAbstractButton*>(form->SaveBitBtn),
-                               static_cast<QAbstractButton*>(form->CancelBitBtn),
-                               static_cast<QAbstractButton*>(form->DeleteBitBtn)})
+    for (QAbstractButton* b :
+         {static_cast<QAbstractButton*>(form->SaveBitBtn), static_cast<QAbstractButton*>(form->CancelBitBtn),
+          static_cast<QAbstractButton*>(form->DeleteBitBtn)})
         EXPECT_LE(b->sizeHint().width(), b->width()) << b->objectName().toStdString();
     for (int r = 0; r <= kSlotCount; ++r)
         for (int c = 0; c < scInUse; ++c)

@@ -261,10 +261,7 @@ QString WeekdayText(const QDate& date)
     return w >= 1 && w <= 7 ? QString::fromUtf16(kNames[w - 1]) : QString();
 }
 
-QString FullDateText(const QDate& date)
-{
-    return QStringLiteral("%1年%2").arg(date.year()).arg(MonthDayText(date));
-}
+QString FullDateText(const QDate& date) { return QStringLiteral("%1年%2").arg(date.year()).arg(MonthDayText(date)); }
 
 QString MonthDayText(const QDate& date)
 {

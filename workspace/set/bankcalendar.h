@@ -75,8 +75,8 @@ private:
 struct HolidayFileRead {
     enum class State { Loaded, Missing, Damaged };
     State state = State::Missing;
-    BankCalendar calendar;   // empty unless Loaded
-    QString problem;         // Damaged: what is wrong, naming the file
+    BankCalendar calendar; // empty unless Loaded
+    QString problem;       // Damaged: what is wrong, naming the file
 };
 HolidayFileRead ReadHolidayFile();
 
@@ -106,12 +106,12 @@ struct WithdrawalCheck {
         Checked,
     };
     State state = State::NoDate;
-    WithdrawalDay day;         // unless NoDate
-    bool bankHoliday = false;  // Checked: banks do not work on the day
-    QDate nextBusinessDay;     // Checked and bankHoliday: the business day after the day
-    QDate deadline;            // Checked: the last day the bank takes the file
+    WithdrawalDay day;           // unless NoDate
+    bool bankHoliday = false;    // Checked: banks do not work on the day
+    QDate nextBusinessDay;       // Checked and bankHoliday: the business day after the day
+    QDate deadline;              // Checked: the last day the bank takes the file
     bool deadlinePassed = false; // Checked: today is after the deadline
-    QDate earliest;            // Checked and deadlinePassed: the first business day whose deadline is not past
+    QDate earliest;              // Checked and deadlinePassed: the first business day whose deadline is not past
 };
 WithdrawalCheck CheckWithdrawal(const BankCalendar& calendar, const QString& month, const QString& day,
                                 const QDate& today, int businessDays);

@@ -91,7 +91,8 @@ ExtractionReport ExtractTransferData(TransferDataSet& set, int groupTag, int mon
         g.BeginUpdate();
         g.LoadFromOwnedBytes(std::move(rows), true);
         for (int i = 0; i < n; ++i)
-            g.SetRowColor(g.FixedRows() + i, dcCustomNo, kDetailColumns - 1, payable[std::size_t(i)] ? clWhite : clAqua);
+            g.SetRowColor(g.FixedRows() + i, dcCustomNo, kDetailColumns - 1,
+                          payable[std::size_t(i)] ? clWhite : clAqua);
         g.EndUpdate();
     };
     // Run on every way out, also when a record cannot be read: the totals
@@ -154,7 +155,8 @@ ExtractionReport ExtractTransferData(TransferDataSet& set, int groupTag, int mon
                     facts = ReadCustomerFacts(f + kPlainCustomerFields, &problems);
                     for (const FactProblem& p : problems) {
                         if (report.factProblems.size() < kMaxFactProblems)
-                            report.factProblems.push_back(CustomerPlace(record, f[ufCustomNo]) + QStringLiteral(": ") + p.message);
+                            report.factProblems.push_back(CustomerPlace(record, f[ufCustomNo]) + QStringLiteral(": ") +
+                                                          p.message);
                         ++report.factProblemCount;
                     }
                 }

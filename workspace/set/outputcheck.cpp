@@ -19,9 +19,8 @@ namespace {
 OutputProblem problem(int step, const QString& message, int row = -1) { return OutputProblem{step, message, row}; }
 
 // The widths of the request file's fields, in bytes.
-constexpr std::size_t kRequesterCode = 10, kRequesterName = 40, kBankCode = 4, kBankName = 15,
-                      kShitenCode = 3, kShitenName = 15, kAccount = 7, kDepositor = 30, kAmount = 10,
-                      kCustomNo = 20;
+constexpr std::size_t kRequesterCode = 10, kRequesterName = 40, kBankCode = 4, kBankName = 15, kShitenCode = 3,
+                      kShitenName = 15, kAccount = 7, kDepositor = 30, kAmount = 10, kCustomNo = 20;
 // The trailer's widths: 6 digits for the count, 12 for the sum.
 constexpr std::int64_t kMaxCount = 999'999;
 constexpr std::int64_t kMaxSum = 999'999'999'999;
@@ -72,8 +71,8 @@ bool hasGap(const std::vector<std::string_view>& row)
 
 // What the checks of the detail rows need, gathered in one pass over them.
 struct DetailScan {
-    int firstGap = -1;    // the first row with a gap, payable or not
-    int firstMisfit = -1; // the first payable row with a value that does not fit
+    int firstGap = -1;      // the first row with a gap, payable or not
+    int firstMisfit = -1;   // the first payable row with a value that does not fit
     std::int64_t count = 0; // payable rows
     std::int64_t sum = 0;   // their amounts, up to the first misfit
 };

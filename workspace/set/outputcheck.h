@@ -19,15 +19,15 @@ class TransferDataSet;
 
 // The checks, in the order they run.
 enum OutputStep : int {
-    osIraiCode = 1,     // requester code empty
-    osIraiName = 2,     // requester name empty
-    osMonth = 3,        // withdrawal month empty
-    osDay = 4,          // withdrawal day empty
+    osIraiCode = 1,       // requester code empty
+    osIraiName = 2,       // requester name empty
+    osMonth = 3,          // withdrawal month empty
+    osDay = 4,            // withdrawal day empty
     osCompanyAccount = 5, // bank code, branch code, account type or account number of the company empty
-    osNoDetails = 6,    // a single detail row, and it is blank
+    osNoDetails = 6,      // a single detail row, and it is blank
     osNothingPayable = 7, // no detail row has an amount above 0
-    osDetailGap = 8,    // a detail row lacks depositor name, account type, account number, bank or branch code
-    osDate = 9,          // the withdrawal date is no date of the calendar (2/30, 4/31, …; 2/29 passes)
+    osDetailGap = 8,      // a detail row lacks depositor name, account type, account number, bank or branch code
+    osDate = 9,           // the withdrawal date is no date of the calendar (2/30, 4/31, …; 2/29 passes)
     // Every value that goes into the request file must fit its field there,
     // or it would shift the fields after it. Values can come from save slots
     // or masters written by other programs, so the editors' checks are not
@@ -60,8 +60,7 @@ std::optional<OutputProblem> CheckForOutput(const TransferDataSet& set);
 
 // A payable detail row as the check passes it: its row number, its texts by
 // column (valid during the call only) and its amount.
-using PayableRowVisitor =
-    std::function<void(int row, const std::vector<std::string_view>& texts, std::int32_t amount)>;
+using PayableRowVisitor = std::function<void(int row, const std::vector<std::string_view>& texts, std::int32_t amount)>;
 
 // The same check, handing each payable row whose values all fit their
 // fields to `visit`, in order, as it goes, so that the request file is made

@@ -57,7 +57,7 @@ enum class SlotStep { IndexRead, IndexWrite, Header, Detail };
 
 class ESlotError : public EInOutError {
 public:
-    ESlotError(SlotStep step, const std::string& detail) : EInOutError(detail), step_(step) {}
+    ESlotError(SlotStep step, const std::string& detail) : EInOutError(detail), step_(step) { }
     SlotStep step() const { return step_; }
 
 private:

@@ -30,7 +30,8 @@ std::string_view RowKey(std::string_view record, std::string& scratch)
         at = end + 2;
     }
     const std::size_t end = record.find("\r\n", at);
-    const std::string_view amount = record.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
+    const std::string_view amount =
+        record.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
     if (amount.find(',') == std::string_view::npos)
         return record;
     scratch.assign(record.substr(0, at));
@@ -58,7 +59,7 @@ std::string SetChanges::headerKey(const TransferDataSet& set) const
     return key;
 }
 
-SetChanges::SetChanges() : rows_(&RowKey) {}
+SetChanges::SetChanges() : rows_(&RowKey) { }
 
 namespace {
 

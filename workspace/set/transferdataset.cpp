@@ -26,15 +26,14 @@ QString ChangedText() { return QStringLiteral("変更"); }
 bool IsPayableAmount(std::string_view text) { return ReadAmount(text) > 0; }
 
 TransferDataSet::TransferDataSet()
-    : HeaderStrColGrid(kHeaderColumns, 2, 0, 1),
-      DataStrColGrid(kDetailColumns, 2, 1, 1),
+    : HeaderStrColGrid(kHeaderColumns, 2, 0, 1), DataStrColGrid(kDetailColumns, 2, 1, 1),
       TotalStrColGrid(kTotalColumns, 2, 0, 1)
 {
     HeaderStrColGrid.SetColTitles(
         titles({u"銀行名", u"支店名", u"銀行ｺｰﾄﾞ", u"支店ｺｰﾄﾞ", u"種目", u"口座番号"}, kHeaderColumns));
     HeaderStrColGrid.SetOptions(HeaderStrColGrid.Options() & ~TGridOptions(goEditing));
-    DataStrColGrid.SetColTitles(titles({u"ﾃﾞｰﾀ番号", u"顧客番号", u"預金者名", u"預金種目", u"口座番号",
-                                        u"ご請求金額", u"銀行ｺｰﾄﾞ", u"支店ｺｰﾄﾞ", u"銀行名", u"支店名", u"新規", u"前月繰越"},
+    DataStrColGrid.SetColTitles(titles({u"ﾃﾞｰﾀ番号", u"顧客番号", u"預金者名", u"預金種目", u"口座番号", u"ご請求金額",
+                                        u"銀行ｺｰﾄﾞ", u"支店ｺｰﾄﾞ", u"銀行名", u"支店名", u"新規", u"前月繰越"},
                                        kDetailColumns));
     DataStrColGrid.SetCell(dcDataNo, 1, "#1");
     DataStrColGrid.SetOptions(DataStrColGrid.Options() | goEditing | goAlwaysShowEditor);
@@ -259,7 +258,8 @@ void TransferDataSet::NotifyState()
 
 QString UnsavedSetQuestionText()
 {
-    return QStringLiteral("データが変更されていますが、保存もフロッピー作成もしていません。\rこのまま続けてもいいですか？");
+    return QStringLiteral(
+        "データが変更されていますが、保存もフロッピー作成もしていません。\rこのまま続けてもいいですか？");
 }
 
 } // namespace kelbrin

@@ -21,13 +21,13 @@ enum HeaderColumn : int {
     hcShitenCode = 3,
     hcShubetsu = 4,
     hcAccount = 5,
-    hcIraiCode = 6,   // copied in only when the set is saved
-    hcIraiName = 7,   // copied in only when saved
-    hcMonth = 8,      // "%2.2d", copied in only when saved
-    hcDay = 9,        // "%2.2d", copied in only when saved
-    hcTotalCount = 10, // copied in only when saved
+    hcIraiCode = 6,     // copied in only when the set is saved
+    hcIraiName = 7,     // copied in only when saved
+    hcMonth = 8,        // "%2.2d", copied in only when saved
+    hcDay = 9,          // "%2.2d", copied in only when saved
+    hcTotalCount = 10,  // copied in only when saved
     hcTotalAmount = 11, // copied in only when saved
-    hcFileName = 12,  // floppy file name of the company record
+    hcFileName = 12,    // floppy file name of the company record
     kHeaderColumns = 13,
 };
 
@@ -43,8 +43,8 @@ enum DetailColumn : int {
     dcShitenCode = 7,
     dcBank = 8,
     dcShiten = 9,
-    dcShinki = 10,   // "新規", "変更" or "その他": the request file's new-customer code
-    dcCarry = 11,    // the part of the amount carried over from an earlier failure (前月繰越); "" none
+    dcShinki = 10, // "新規", "変更" or "その他": the request file's new-customer code
+    dcCarry = 11,  // the part of the amount carried over from an earlier failure (前月繰越); "" none
     kDetailColumns = 12,
 };
 
@@ -152,7 +152,7 @@ private:
     // assistant, a commit) and of the rows, for the change state.
     class DetailWatch : public TStrColGridObserver {
     public:
-        explicit DetailWatch(TransferDataSet& set) : set_(set) {}
+        explicit DetailWatch(TransferDataSet& set) : set_(set) { }
         void cellChanged(int col, int row) override;
         void structureChanged() override;
 

@@ -50,7 +50,7 @@ protected:
     }
     long long MTime() const
     {
-        struct stat st {};
+        struct stat st { };
         return ::stat(Path().c_str(), &st) == 0 ? (long long)st.st_mtim.tv_sec : -1;
     }
 
@@ -96,10 +96,14 @@ TEST_F(BankCodeFileTest, NothingIsWrittenWhenTheTableDidNotChange)
         std::function<void(BankCodeTable&)> act;
     } cases[] = {
         {"nothing done", [](BankCodeTable&) {}},
-        {"a duplicate offered", [](BankCodeTable& t) {
+        {"a duplicate offered",
+         [](BankCodeTable& t) {
              t.Learn({sj("ﾐｽﾞﾎ"), "0001", sj("ﾄｳｷﾖｳ"), "001"});
          }},
-        {"an incomplete entry offered", [](BankCodeTable& t) { t.Learn({sj("ﾐｽﾞﾎ"), "0001", "", "002"}); }},
+        {"an incomplete entry offered",
+         [](BankCodeTable& t) {
+             t.Learn({sj("ﾐｽﾞﾎ"), "0001", "", "002"});
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -155,11 +159,13 @@ TEST_F(BankCodeFileTest, AFileThatCannotBeReadIsNeverOverwritten)
         const char* name;
         std::function<void(const std::string&)> make;
     } cases[] = {
-        {"a directory", [](const std::string& p) {
+        {"a directory",
+         [](const std::string& p) {
              std::filesystem::create_directory(p);
              writeBytes(p + "/inside", "x");
          }},
-        {"a record over the limit", [](const std::string& p) {
+        {"a record over the limit",
+         [](const std::string& p) {
              writeBytes(p, kMizuho + std::string(TStrColGrid::kMaxRecordLength + 1, 'A') + '\0' + kMitsui);
          }},
     };

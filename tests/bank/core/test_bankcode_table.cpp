@@ -91,9 +91,15 @@ TEST(BankCodeLearning, FollowsTheRulesOfTheTable)
         {"the only empty row is filled", {}, kMitsui, true, {kMitsui}},
         {"an empty row among others is not filled", {kEmpty, kMizuho}, kMitsui, true, {kEmpty, kMizuho, kMitsui}},
         {"the same four values are not learned", {kMizuho, kMitsui}, kMizuho, false, {kMizuho, kMitsui}},
-        {"same codes, another branch name is learned", {kMizuho}, {"ﾐｽﾞﾎ", "0001", "ﾆﾎﾝﾊﾞｼ", "001"}, true,
+        {"same codes, another branch name is learned",
+         {kMizuho},
+         {"ﾐｽﾞﾎ", "0001", "ﾆﾎﾝﾊﾞｼ", "001"},
+         true,
          {kMizuho, {"ﾐｽﾞﾎ", "0001", "ﾆﾎﾝﾊﾞｼ", "001"}}},
-        {"the comparison is exact", {{"ABC", "0001", "X", "001"}}, {"ABC", "0001", "X ", "001"}, true,
+        {"the comparison is exact",
+         {{"ABC", "0001", "X", "001"}},
+         {"ABC", "0001", "X ", "001"},
+         true,
          {{"ABC", "0001", "X", "001"}, {"ABC", "0001", "X ", "001"}}},
         {"empty branch name", {kMizuho}, {"ﾐｽﾞﾎ", "0001", "", "002"}, false, {kMizuho}},
         {"empty bank name", {kMizuho}, {"", "0001", "ﾄｳｷﾖｳ", "002"}, false, {kMizuho}},
@@ -167,19 +173,26 @@ TEST(BankCodeSorting, ByCodeOrByNameStableWithEmptyCellsAsNine)
         Rows before;
         Rows after;
     } cases[] = {
-        {"by bank code then branch code", BankCodeOrder::Code, {kYucho, kMizuhoGinza, kMitsui, kMizuho},
+        {"by bank code then branch code",
+         BankCodeOrder::Code,
+         {kYucho, kMizuhoGinza, kMitsui, kMizuho},
          {kMizuho, kMizuhoGinza, kMitsui, kYucho}},
         // "9" + "001" sorts after "0009100" and before "9900019".
-        {"an empty bank code sorts as 9", BankCodeOrder::Code, {noCode, kYucho, kMizuho},
-         {kMizuho, noCode, kYucho}},
-        {"equal codes keep their order", BankCodeOrder::Code, {kMizuho, {"ﾍﾞﾂ", "0001", "ﾍﾞﾂ", "001"}},
+        {"an empty bank code sorts as 9", BankCodeOrder::Code, {noCode, kYucho, kMizuho}, {kMizuho, noCode, kYucho}},
+        {"equal codes keep their order",
+         BankCodeOrder::Code,
+         {kMizuho, {"ﾍﾞﾂ", "0001", "ﾍﾞﾂ", "001"}},
          {kMizuho, {"ﾍﾞﾂ", "0001", "ﾍﾞﾂ", "001"}}},
-        {"by bank name then branch name", BankCodeOrder::Name, {kYucho, kMizuho, kMitsui, kMizuhoGinza},
+        {"by bank name then branch name",
+         BankCodeOrder::Name,
+         {kYucho, kMizuho, kMitsui, kMizuhoGinza},
          {kMizuhoGinza, kMizuho, kMitsui, kYucho}},
         {"letter case does not count: order kept", BankCodeOrder::Name, {lowerA, upperA}, {lowerA, upperA}},
         {"letter case does not count: the other way", BankCodeOrder::Name, {upperA, lowerA}, {upperA, lowerA}},
-        {"an empty bank name sorts as 9", BankCodeOrder::Name, {{"", "0001", "A", "001"}, {"8", "0001", "Z", "001"},
-         {"A", "0001", "A", "001"}}, {{"8", "0001", "Z", "001"}, {"", "0001", "A", "001"}, {"A", "0001", "A", "001"}}},
+        {"an empty bank name sorts as 9",
+         BankCodeOrder::Name,
+         {{"", "0001", "A", "001"}, {"8", "0001", "Z", "001"}, {"A", "0001", "A", "001"}},
+         {{"8", "0001", "Z", "001"}, {"", "0001", "A", "001"}, {"A", "0001", "A", "001"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -192,7 +205,12 @@ TEST(BankCodeSorting, ByCodeOrByNameStableWithEmptyCellsAsNine)
 
 TEST(BankCodeSearch, FindsTheFirstRowByCodesOrByNames)
 {
-    const Rows table{kYucho, kMizuho, kMizuhoGinza, kMitsui, {"ABC", "0005", "XYZ", "002"}, {"", "", "", ""},
+    const Rows table{kYucho,
+                     kMizuho,
+                     kMizuhoGinza,
+                     kMitsui,
+                     {"ABC", "0005", "XYZ", "002"},
+                     {"", "", "", ""},
                      {"ｼｮｳｺｳ", "2004", "ﾎﾝﾃﾝ", "001"}};
     struct Case {
         const char* typed;
@@ -200,37 +218,22 @@ TEST(BankCodeSearch, FindsTheFirstRowByCodesOrByNames)
         int step;
         int row; // -1: none
     } cases[] = {
-        {"0001", 1, 1, 2},      // bank code
-        {"0001123", 1, 1, 3},   // bank code and branch code
-        {"00011", 1, 1, 3},
-        {"0", 1, 1, 2},
-        {"9", 1, 1, 1},
-        {"00012", 1, 1, -1},
-        {"00011234", 1, 1, -1}, // longer than both codes
-        {"0001", 3, 1, 3},      // from a later row
-        {"0001", 4, 1, -1},
-        {"0001", 3, -1, 3},     // upwards
-        {"0001", 2, -1, 2},
-        {"0001", 1, -1, -1},
-        {"ﾐ", 1, 1, 2},         // bank name
-        {"ﾐｽﾞﾎ", 1, 1, 2},
-        {"ﾐｽﾞﾎｷﾞ", 1, 1, 3},    // bank name followed by branch name
-        {"ﾐﾂ", 1, 1, 4},
-        {"ﾐｽ", 1, 1, 2},        // a prefix that ends before a voicing mark
-        {"ﾐｽﾞﾎﾎ", 1, 1, -1},
-        {"abc", 1, 1, 5},       // letter case ignored
-        {"abcx", 1, 1, 5},
-        {"ｼﾖｳ", 1, 1, 7},       // small kana weigh as large ones
-        {"ｼｮｳ", 1, 1, 7},
-        {"ﾐｽﾞﾎ", 3, 1, 3},
-        {"ﾐｽﾞﾎ", 2, -1, 2},
-        {"ﾐｽﾞﾎ", 4, 1, -1},
-        {"X", 1, 1, -1},        // branch names alone are not searched
-        {"ﾕｳﾁﾖｾﾞﾛｲﾁｷﾞ", 1, 1, 1},
-        {"", 1, 1, -1},
-        {"ﾐｽﾞﾎ", 0, 1, 2},      // a start above the data rows starts at the first
-        {"ﾐｽﾞﾎ", 0, -1, -1},    // nothing above the first row
-        {"ﾐｽﾞﾎ", 99, -1, 3},    // upwards from below the last row
+        {"0001", 1, 1, 2},    // bank code
+        {"0001123", 1, 1, 3}, // bank code and branch code
+        {"00011", 1, 1, 3},       {"0", 1, 1, 2},      {"9", 1, 1, 1},     {"00012", 1, 1, -1},
+        {"00011234", 1, 1, -1},                                        // longer than both codes
+        {"0001", 3, 1, 3},                                             // from a later row
+        {"0001", 4, 1, -1},       {"0001", 3, -1, 3},                  // upwards
+        {"0001", 2, -1, 2},       {"0001", 1, -1, -1}, {"ﾐ", 1, 1, 2}, // bank name
+        {"ﾐｽﾞﾎ", 1, 1, 2},        {"ﾐｽﾞﾎｷﾞ", 1, 1, 3},                 // bank name followed by branch name
+        {"ﾐﾂ", 1, 1, 4},          {"ﾐｽ", 1, 1, 2},                     // a prefix that ends before a voicing mark
+        {"ﾐｽﾞﾎﾎ", 1, 1, -1},      {"abc", 1, 1, 5},                    // letter case ignored
+        {"abcx", 1, 1, 5},        {"ｼﾖｳ", 1, 1, 7},                    // small kana weigh as large ones
+        {"ｼｮｳ", 1, 1, 7},         {"ﾐｽﾞﾎ", 3, 1, 3},   {"ﾐｽﾞﾎ", 2, -1, 2}, {"ﾐｽﾞﾎ", 4, 1, -1},
+        {"X", 1, 1, -1},                                                  // branch names alone are not searched
+        {"ﾕｳﾁﾖｾﾞﾛｲﾁｷﾞ", 1, 1, 1}, {"", 1, 1, -1},      {"ﾐｽﾞﾎ", 0, 1, 2}, // a start above the data rows starts at the first
+        {"ﾐｽﾞﾎ", 0, -1, -1},                                              // nothing above the first row
+        {"ﾐｽﾞﾎ", 99, -1, 3},                                              // upwards from below the last row
         {"ﾐｽﾞﾎ", 99, 1, -1},
     };
     TStrColGrid g;

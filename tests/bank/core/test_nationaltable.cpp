@@ -88,8 +88,8 @@ TEST_F(NationalTableTest, EveryRowIsOneTheProgramWouldLearn)
                         e.Shiten.front() != '\xde' && e.Shiten.front() != '\xdf';
         if (!ok) {
             ++bad;
-            ADD_FAILURE() << "row " << r << ": " << sjis::toUnicode(e.Bank).toStdString() << " " << e.BankCode
-                          << " " << sjis::toUnicode(e.Shiten).toStdString() << " " << e.ShitenCode;
+            ADD_FAILURE() << "row " << r << ": " << sjis::toUnicode(e.Bank).toStdString() << " " << e.BankCode << " "
+                          << sjis::toUnicode(e.Shiten).toStdString() << " " << e.ShitenCode;
         }
     }
     EXPECT_EQ(bad, 0);
@@ -100,9 +100,9 @@ TEST_F(NationalTableTest, RowsAreSortedByBankCodeThenBranchCodeWithoutDuplicates
     ASSERT_EQ(table.state(), BankCodeTable::State::Loaded);
     for (int r = grid.FixedRows() + 1; r < grid.RowCount(); ++r) {
         const std::pair<std::string_view, std::string_view> before{grid.CellText(bcBankCode, r - 1),
-                                                                     grid.CellText(bcShitenCode, r - 1)};
+                                                                   grid.CellText(bcShitenCode, r - 1)};
         const std::pair<std::string_view, std::string_view> here{grid.CellText(bcBankCode, r),
-                                                                   grid.CellText(bcShitenCode, r)};
+                                                                 grid.CellText(bcShitenCode, r)};
         ASSERT_LT(before, here) << "row " << r << ": " << here.first << " " << here.second;
         // One bank has one name throughout.
         if (before.first == here.first) {
@@ -182,14 +182,14 @@ TEST_F(NationalTableTest, NamesAreConvertedAsTheEntryFieldsConvertThem)
         const char* shiten; // as in the source
     } cases[] = {
         {"0001", "001", "ミズホ", "トウキヨウ"},
-        {"0038", "100", "ドコモＳＭＴＢネツト", "ホンテン"},               // full-width letters
-        {"0123", "139", "イワテ", "イ－ハト－ヴ"},                         // full-width minus, ヴ
-        {"0421", "001", "クレデイ．アグリコル", "トウキヨウ"},             // full-width full stop
-        {"0445", "001", "ソシエテ　ジエネラル", "トウキヨウ"},             // ideographic space
-        {"1006", "042", "トマコマイシンキン", "アヅマ"},                   // ヅ
-        {"1153", "009", "イチノセキシンキン", "ヂシユウマチ"},             // ヂ at the start
+        {"0038", "100", "ドコモＳＭＴＢネツト", "ホンテン"},   // full-width letters
+        {"0123", "139", "イワテ", "イ－ハト－ヴ"},             // full-width minus, ヴ
+        {"0421", "001", "クレデイ．アグリコル", "トウキヨウ"}, // full-width full stop
+        {"0445", "001", "ソシエテ　ジエネラル", "トウキヨウ"}, // ideographic space
+        {"1006", "042", "トマコマイシンキン", "アヅマ"},       // ヅ
+        {"1153", "009", "イチノセキシンキン", "ヂシユウマチ"}, // ヂ at the start
         {"1206", "130", "アイオ－シンキン", "フジアグ"},
-        {"1280", "052", "ヨコハマシンキン", "ニツパ"},                     // semi-voiced
+        {"1280", "052", "ヨコハマシンキン", "ニツパ"},                                 // semi-voiced
         {"3572", "102", "イワテフルサトノウキヨウ", "オウシユウシヤクシヨホンチヨウ"}, // 15 bytes exactly
     };
     ASSERT_EQ(table.state(), BankCodeTable::State::Loaded);

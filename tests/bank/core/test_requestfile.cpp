@@ -116,23 +116,28 @@ TEST(RequestFile, FieldsTakeTheirValuesAlignedAsTheBankExpects)
     const std::string twelve = sj(u"ﾔﾏﾀﾞ ｼﾖｳｶｲ(ｶ");
     EXPECT_EQ(twelve.size(), 12u);
     const Case cases[] = {
-        {"company account その他 is 9", [](TransferDataSet& s) { s.HeaderStrColGrid.SetCell(hcShubetsu, 1, sj(u"その他")); },
-         0, 96, 96, "9"},
-        {"company account 当座 is 2", [](TransferDataSet& s) { s.HeaderStrColGrid.SetCell(hcShubetsu, 1, sj(u"当座")); },
-         0, 96, 96, "2"},
-        {"customer 従業員預り is 4", [](TransferDataSet& s) { s.DataStrColGrid.SetCell(dcShubetsu, 1, sj(u"従業員預り")); },
-         1, 43, 43, "4"},
+        {"company account その他 is 9",
+         [](TransferDataSet& s) { s.HeaderStrColGrid.SetCell(hcShubetsu, 1, sj(u"その他")); }, 0, 96, 96, "9"},
+        {"company account 当座 is 2",
+         [](TransferDataSet& s) { s.HeaderStrColGrid.SetCell(hcShubetsu, 1, sj(u"当座")); }, 0, 96, 96, "2"},
+        {"customer 従業員預り is 4",
+         [](TransferDataSet& s) { s.DataStrColGrid.SetCell(dcShubetsu, 1, sj(u"従業員預り")); }, 1, 43, 43, "4"},
         {"customer 納税準備 is 3", [](TransferDataSet& s) { s.DataStrColGrid.SetCell(dcShubetsu, 1, sj(u"納税準備")); },
          1, 43, 43, "3"},
-        {"customer その他 is 9", [](TransferDataSet& s) { s.DataStrColGrid.SetCell(dcShubetsu, 1, sj(u"その他")); },
-         1, 43, 43, "9"},
+        {"customer その他 is 9", [](TransferDataSet& s) { s.DataStrColGrid.SetCell(dcShubetsu, 1, sj(u"その他")); }, 1,
+         43, 43, "9"},
         {"requester name of 12 fills 15-26", [&](TransferDataSet& s) { s.IraiName = twelve; }, 0, 15, 26, twelve},
         {"requester name padded to 54", [&](TransferDataSet& s) { s.IraiName = twelve; }, 0, 27, 55,
          std::string(28, ' ') + "0"},
         {"short requester code zero-padded", [](TransferDataSet& s) { s.IraiCode = "42"; }, 0, 5, 14, "0000000042"},
-        {"month and day two digits", [](TransferDataSet& s) { s.MonthText = "1"; s.DayText = "5"; }, 0, 55, 58, "0105"},
-        {"header branch code as it is", [](TransferDataSet& s) { s.HeaderStrColGrid.SetCell(hcShitenCode, 1, "7"); },
-         0, 78, 80, "007"},
+        {"month and day two digits",
+         [](TransferDataSet& s) {
+             s.MonthText = "1";
+             s.DayText = "5";
+         },
+         0, 55, 58, "0105"},
+        {"header branch code as it is", [](TransferDataSet& s) { s.HeaderStrColGrid.SetCell(hcShitenCode, 1, "7"); }, 0,
+         78, 80, "007"},
         {"short account zero-padded", [](TransferDataSet& s) { s.DataStrColGrid.SetCell(dcAccount, 1, "123"); }, 1, 44,
          50, "0000123"},
         {"customer number of digits right-aligned with zeros",
@@ -141,10 +146,11 @@ TEST(RequestFile, FieldsTakeTheirValuesAlignedAsTheBankExpects)
         {"customer number with letters left-aligned as it stands",
          [](TransferDataSet& s) { s.DataStrColGrid.SetCell(dcCustomNo, 1, "AB0012"); }, 1, 92, 111,
          "AB0012" + std::string(14, ' ')},
-        {"customer number of twenty digits", [](TransferDataSet& s) { s.DataStrColGrid.SetCell(dcCustomNo, 1, "12345678901234567890"); },
-         1, 92, 111, "12345678901234567890"},
-        {"empty customer number stays spaces", [](TransferDataSet& s) { s.DataStrColGrid.SetCell(dcCustomNo, 1, ""); }, 1,
-         92, 111, std::string(20, ' ')},
+        {"customer number of twenty digits",
+         [](TransferDataSet& s) { s.DataStrColGrid.SetCell(dcCustomNo, 1, "12345678901234567890"); }, 1, 92, 111,
+         "12345678901234567890"},
+        {"empty customer number stays spaces", [](TransferDataSet& s) { s.DataStrColGrid.SetCell(dcCustomNo, 1, ""); },
+         1, 92, 111, std::string(20, ' ')},
         {"new-customer indicator and result code 0", [](TransferDataSet&) {}, 1, 91, 91, "0"},
         {"request result code 0", [](TransferDataSet&) {}, 1, 112, 112, "0"},
         {"data filler 39-42", [](TransferDataSet&) {}, 1, 39, 42, "    "},
@@ -152,8 +158,9 @@ TEST(RequestFile, FieldsTakeTheirValuesAlignedAsTheBankExpects)
          81, 90, "0000000012"},
         {"largest 32-bit amount", [](TransferDataSet& s) { s.DataStrColGrid.SetCell(dcSeikyuu, 1, "2147483647"); }, 1,
          81, 90, "2147483647"},
-        {"depositor name of 30", [](TransferDataSet& s) { s.DataStrColGrid.SetCell(dcAccountName, 1, std::string(30, 'A')); },
-         1, 51, 80, std::string(30, 'A')},
+        {"depositor name of 30",
+         [](TransferDataSet& s) { s.DataStrColGrid.SetCell(dcAccountName, 1, std::string(30, 'A')); }, 1, 51, 80,
+         std::string(30, 'A')},
     };
     for (const Case& c : cases) {
         TransferDataSet set;
@@ -179,10 +186,14 @@ TEST(RequestFile, TheBanksRecordCheckRefusesWhatABankRefuses)
         std::string bytes;
     };
     const Case cases[] = {
-        {"letter in the bank code", 2, "A"},       {"lower case in the bank name", 6, "a"},
-        {"filler not blank", 40, "X"},             {"account type 5", 43, "5"},
-        {"account number with a blank", 50, " "},  {"amount zero", 81, "0000000000"},
-        {"result code of an answer", 112, "1"},    {"Japan Post Bank branch xx8 with 当座", 2, "9900"},
+        {"letter in the bank code", 2, "A"},
+        {"lower case in the bank name", 6, "a"},
+        {"filler not blank", 40, "X"},
+        {"account type 5", 43, "5"},
+        {"account number with a blank", 50, " "},
+        {"amount zero", 81, "0000000000"},
+        {"result code of an answer", 112, "1"},
+        {"Japan Post Bank branch xx8 with 当座", 2, "9900"},
     };
     for (const Case& c : cases) {
         std::string bad = good;
@@ -215,18 +226,19 @@ TEST(RequestFile, AValueThatDoesNotFitRefusesTheWholeFile)
     const Case cases[] = {
         {"requester name of 41", [](TransferDataSet& s) { s.IraiName = std::string(41, 'A'); }, osCompanyValue},
         {"requester code of 11", [](TransferDataSet& s) { s.IraiCode = "12345678901"; }, osCompanyValue},
-        {"company account 納税準備", [](TransferDataSet& s) { s.HeaderStrColGrid.SetCell(hcShubetsu, 1, sj(u"納税準備")); },
-         osCompanyValue},
-        {"bad floppy file name", [](TransferDataSet& s) { s.HeaderStrColGrid.SetCell(hcFileName, 1, "FD"); }, osFileName},
-        {"depositor name of 31", [](TransferDataSet& s) { s.DataStrColGrid.SetCell(dcAccountName, 1, std::string(31, 'A')); },
-         osDetailValue},
+        {"company account 納税準備",
+         [](TransferDataSet& s) { s.HeaderStrColGrid.SetCell(hcShubetsu, 1, sj(u"納税準備")); }, osCompanyValue},
+        {"bad floppy file name", [](TransferDataSet& s) { s.HeaderStrColGrid.SetCell(hcFileName, 1, "FD"); },
+         osFileName},
+        {"depositor name of 31",
+         [](TransferDataSet& s) { s.DataStrColGrid.SetCell(dcAccountName, 1, std::string(31, 'A')); }, osDetailValue},
         {"lower-case depositor name", [](TransferDataSet& s) { s.DataStrColGrid.SetCell(dcAccountName, 1, "yamada"); },
          osDetailValue},
         {"bank code of 5", [](TransferDataSet& s) { s.DataStrColGrid.SetCell(dcBankCode, 1, "12345"); }, osDetailValue},
         {"unknown account type", [](TransferDataSet& s) { s.DataStrColGrid.SetCell(dcShubetsu, 1, sj(u"貯蓄")); },
          osDetailValue},
-        {"customer number of 21", [](TransferDataSet& s) { s.DataStrColGrid.SetCell(dcCustomNo, 1, std::string(21, '1')); },
-         osDetailValue},
+        {"customer number of 21",
+         [](TransferDataSet& s) { s.DataStrColGrid.SetCell(dcCustomNo, 1, std::string(21, '1')); }, osDetailValue},
         {"month missing", [](TransferDataSet& s) { s.MonthText.clear(); }, osMonth},
     };
     for (const Case& c : cases) {
@@ -242,7 +254,6 @@ TEST(RequestFile, AValueThatDoesNotFitRefusesTheWholeFile)
         EXPECT_EQ(file.amount, 0) << c.name;
     }
 }
-
 
 // The new-customer code (position 91) from the set's 新規 column: "1" for
 // 新規, "2" for 変更, "0" for その他 and for any other text, byte for byte,

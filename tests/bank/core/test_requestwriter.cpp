@@ -111,7 +111,7 @@ TEST(RequestWriter, WritesTheRecordsUnderTheFloppyFileNameAndNothingElse)
     EXPECT_EQ(readBytes(medium.file("MEMO.TXT")), "memo");
     EXPECT_EQ(entries(medium.path()), (std::set<std::string>{"FD000001", "FD000002", "MEMO.TXT"}));
     // Written as any new file: the set's data is for others in the same group too.
-    struct stat st {};
+    struct stat st { };
     ASSERT_EQ(::stat(medium.file("FD000001").c_str(), &st), 0);
     EXPECT_NE(st.st_mode & S_IRUSR, 0u);
 }
@@ -123,9 +123,9 @@ TEST(RequestWriter, TheFileNameIsCheckedAgainBeforeAnythingIsWritten)
         bool ok;
     };
     const Case cases[] = {
-        {"FD000001", true}, {"FD0001", true},   {"fd1234", true},   {"FDABCDEF", true},
-        {"FD", false},      {"FD00001", true},  {"FD0000001", false}, {"AB000001", true},
-        {"FD00/001", false}, {"FD..0001", false}, {"", false},       {"FD0000\x01", false},
+        {"FD000001", true},  {"FD0001", true},    {"fd1234", true},     {"FDABCDEF", true},
+        {"FD", false},       {"FD00001", true},   {"FD0000001", false}, {"AB000001", true},
+        {"FD00/001", false}, {"FD..0001", false}, {"", false},          {"FD0000\x01", false},
     };
     for (const Case& c : cases) {
         TempDir medium;

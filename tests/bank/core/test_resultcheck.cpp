@@ -38,7 +38,8 @@ TEST(ResultCheck, TheBanksTotalsAreComparedWithTheRows)
         {"the bank's answer", ResultFileBytes({"1000", "2000", "3000"}, "010"), {}},
         {"one row fewer than counted", withTrailer(trl::Count, "000004"),
          disagree + QStringLiteral("合計件数 4件（明細 3件）")},
-        {"the amount", withTrailer(trl::Amount, "000000007000"), disagree + QStringLiteral("合計金額 7,000円（明細 6,000円）")},
+        {"the amount", withTrailer(trl::Amount, "000000007000"),
+         disagree + QStringLiteral("合計金額 7,000円（明細 6,000円）")},
         {"transferred and failed split otherwise",
          withTrailer(RecordField{trl::DoneCount.offset, 36}, "000003000000006000000000000000000000"),
          disagree + QStringLiteral("振替済件数 3件（明細 2件）、振替済金額 6,000円（明細 4,000円）、"
@@ -46,7 +47,9 @@ TEST(ResultCheck, TheBanksTotalsAreComparedWithTheRows)
         {"a total that is no number", withTrailer(trl::FailAmount, "00000000200X"),
          disagree + QStringLiteral("振替不可金額が数字ではありません")},
         {"a row whose amount is no number", badAmount,
-         disagree + QStringLiteral("合計金額 6,000円（明細 4,000円）、振替不可金額 2,000円（明細 0円）、#2の金額が数字ではありません")},
+         disagree +
+             QStringLiteral(
+                 "合計金額 6,000円（明細 4,000円）、振替不可金額 2,000円（明細 0円）、#2の金額が数字ではありません")},
         {"no trailer", cut, QStringLiteral("銀行の合計がありません（トレーラレコードがありません）")},
     };
     for (const Case& c : cases) {
@@ -80,8 +83,9 @@ TEST(ResultCheck, ARequestFileIsComparedByItsCountAndAmountOnly)
     EXPECT_EQ(ResultNotices(f), QStringList{NoResultsText()});
     request.replace(3 * 122 + trl::Count.offset, 6, "000003");
     f = DecodeResultFile(request);
-    EXPECT_EQ(ResultNotices(f),
-              (QStringList{NoResultsText(), QStringLiteral("銀行の合計と明細が一致しません: 合計件数 3件（明細 2件）")}));
+    EXPECT_EQ(
+        ResultNotices(f),
+        (QStringList{NoResultsText(), QStringLiteral("銀行の合計と明細が一致しません: 合計件数 3件（明細 2件）")}));
 }
 
 TEST(ResultCheck, AFileOfSeveralGroupsNamesEachGroup)

@@ -23,8 +23,9 @@ void fill(TStrColGrid& g, const std::vector<std::vector<std::string>>& rows)
 
 std::vector<std::string> row(std::string no, std::string name, std::string amount, std::string result = {})
 {
-    return {std::move(no), "00000000000000000012", std::move(name), sj(u"普通"), "1234567", std::move(amount),
-            std::move(result), "0001", "001", sj(u"ﾐｽﾞﾎ           "), sj(u"ﾄｳｷﾖｳ          ")};
+    return {std::move(no), "00000000000000000012", std::move(name),       sj(u"普通"),
+            "1234567",     std::move(amount),      std::move(result),     "0001",
+            "001",         sj(u"ﾐｽﾞﾎ           "), sj(u"ﾄｳｷﾖｳ          ")};
 }
 
 } // namespace

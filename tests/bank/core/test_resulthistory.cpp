@@ -26,9 +26,9 @@ TEST(ResultHistory, TheYearIsTheLastTimeTheMonthAndDayCameByTheDayOfRecording)
         {"01", "05", QDate(2027, 1, 20), QDate(2027, 1, 5)},
         {"01", "20", QDate(2027, 1, 20), QDate(2027, 1, 20)}, // the day itself
         {"01", "21", QDate(2027, 1, 20), QDate(2026, 1, 21)},
-        {"12", "27", QDate(2027, 1, 8), QDate(2026, 12, 27)},  // over the new year
+        {"12", "27", QDate(2027, 1, 8), QDate(2026, 12, 27)}, // over the new year
         {"02", "29", QDate(2028, 3, 10), QDate(2028, 2, 29)},
-        {"02", "29", QDate(2027, 3, 10), QDate(2027, 3, 1)},   // no 29 February that year
+        {"02", "29", QDate(2027, 3, 10), QDate(2027, 3, 1)}, // no 29 February that year
         {"02", "29", QDate(2028, 2, 29), QDate(2028, 2, 29)},
         {"13", "01", QDate(2027, 1, 8), QDate()},
         {"  ", "05", QDate(2027, 1, 8), QDate()},
@@ -38,8 +38,8 @@ TEST(ResultHistory, TheYearIsTheLastTimeTheMonthAndDayCameByTheDayOfRecording)
         h.Month = c.month;
         h.Day = c.day;
         const std::optional<QDate> got = ResultWithdrawalDay(h, c.recordedOn);
-        EXPECT_EQ(got.value_or(QDate()), c.expected) << c.month << "/" << c.day << " on "
-                                                     << c.recordedOn.toString(Qt::ISODate).toStdString();
+        EXPECT_EQ(got.value_or(QDate()), c.expected)
+            << c.month << "/" << c.day << " on " << c.recordedOn.toString(Qt::ISODate).toStdString();
     }
 }
 

@@ -40,9 +40,9 @@ const std::string kHeader =
 // A data record with result code `code` in position 112 and amount `amount`.
 std::string data(char code, const std::string& amount = "0000001000", char type = '1')
 {
-    const std::string r = pad("20001" + sj(u"ﾐｽﾞﾎ") + std::string(11, ' ') + "001" + sj(u"ﾄｳｷﾖｳ") + std::string(10, ' ') +
-                        "    " + std::string(1, type) + "1000001" + sj(u"ﾔﾏﾀﾞ ﾀﾛｳ") + std::string(22, ' ') + amount +
-                        "0" + "00000000000000000042" + std::string(1, code));
+    const std::string r = pad("20001" + sj(u"ﾐｽﾞﾎ") + std::string(11, ' ') + "001" + sj(u"ﾄｳｷﾖｳ") +
+                              std::string(10, ' ') + "    " + std::string(1, type) + "1000001" + sj(u"ﾔﾏﾀﾞ ﾀﾛｳ") +
+                              std::string(22, ' ') + amount + "0" + "00000000000000000042" + std::string(1, code));
     EXPECT_EQ(r[111], code);
     return r;
 }
@@ -110,8 +110,9 @@ TEST(ResultReader, AWrittenRequestWithResultCodesReadsBack)
     EXPECT_EQ(resultColumn(f, rcDataNo), (std::vector<std::string>{"#1", "#2", "#3"}));
     EXPECT_EQ(resultColumn(f, rcResult), (std::vector<std::string>{"", sj(u"資金不足"), ""}));
     EXPECT_EQ(resultColumn(f, rcSeikyuu), (std::vector<std::string>{"0000001000", "0000002000", "0000003000"}));
-    EXPECT_EQ(resultColumn(f, rcCustomNo),
-              (std::vector<std::string>{"00000000000000000001", "AB12" + std::string(16, ' '), "00000000000000000003"}));
+    EXPECT_EQ(
+        resultColumn(f, rcCustomNo),
+        (std::vector<std::string>{"00000000000000000001", "AB12" + std::string(16, ' '), "00000000000000000003"}));
     EXPECT_EQ(f.Cell(1, rcAccount), "1000002");
     EXPECT_EQ(f.Cell(1, rcBankCode), "0001");
     EXPECT_EQ(f.Cell(1, rcShitenCode), "001");
@@ -141,54 +142,140 @@ TEST(ResultReader, EdgeCasesOfTheFile)
         std::string bytes;
         ResultProblem problem;
         bool header;
-        std::vector<std::string> results;  // result texts of the rows shown
+        std::vector<std::string> results; // result texts of the rows shown
         std::vector<bool> failed;
         std::optional<std::pair<std::string, std::string>> totals; // count and amount shown
     };
     const std::string insufficient = sj(u"資金不足");
     const Case cases[] = {
-        {"trailer with leading zeros", file({kHeader, data('0'), trailer("000003", "000000012000"), kEnd}),
-         ResultProblem::None, true, {""}, {false}, std::make_pair("3", "12,000")},
-        {"trailer count of zeros", file({kHeader, trailer("000000", "000000000000"), kEnd}), ResultProblem::None, true,
-         {}, {}, std::make_pair("0", "0")},
+        {"trailer with leading zeros",
+         file({kHeader, data('0'), trailer("000003", "000000012000"), kEnd}),
+         ResultProblem::None,
+         true,
+         {""},
+         {false},
+         std::make_pair("3", "12,000")},
+        {"trailer count of zeros",
+         file({kHeader, trailer("000000", "000000000000"), kEnd}),
+         ResultProblem::None,
+         true,
+         {},
+         {},
+         std::make_pair("0", "0")},
         {"records after the trailer are not shown",
-         file({kHeader, data('0'), trailer("000001", "000000001000"), data('1'), pad("X"), kEnd}), ResultProblem::None,
-         true, {""}, {false}, std::make_pair("1", "1,000")},
-        {"an end record before the trailer", file({kHeader, data('1'), kEnd, trailer("000001", "000000001000")}),
-         ResultProblem::None, true, {insufficient}, {true}, std::nullopt},
-        {"a kind 5 record", file({kHeader, data('0'), data('1'), pad("5"), data('0'), trailer("000003", "1")}),
-         ResultProblem::Damaged, true, {"", insufficient}, {false, true}, std::nullopt},
-        {"no trailer or end record", file({kHeader, data('0'), data('2')}), ResultProblem::None, true,
-         {"", sj(u"預金取引無")}, {false, true}, std::nullopt},
-        {"code kind 1 is no transfer file", file({"1911" + kHeader.substr(4), data('0')}),
-         ResultProblem::NotTransferFile, false, {}, {}, std::nullopt},
-        {"data type 21 is no transfer file", file({"1210" + kHeader.substr(4)}), ResultProblem::NotTransferFile, false,
-         {}, {}, std::nullopt},
+         file({kHeader, data('0'), trailer("000001", "000000001000"), data('1'), pad("X"), kEnd}),
+         ResultProblem::None,
+         true,
+         {""},
+         {false},
+         std::make_pair("1", "1,000")},
+        {"an end record before the trailer",
+         file({kHeader, data('1'), kEnd, trailer("000001", "000000001000")}),
+         ResultProblem::None,
+         true,
+         {insufficient},
+         {true},
+         std::nullopt},
+        {"a kind 5 record",
+         file({kHeader, data('0'), data('1'), pad("5"), data('0'), trailer("000003", "1")}),
+         ResultProblem::Damaged,
+         true,
+         {"", insufficient},
+         {false, true},
+         std::nullopt},
+        {"no trailer or end record",
+         file({kHeader, data('0'), data('2')}),
+         ResultProblem::None,
+         true,
+         {"", sj(u"預金取引無")},
+         {false, true},
+         std::nullopt},
+        {"code kind 1 is no transfer file",
+         file({"1911" + kHeader.substr(4), data('0')}),
+         ResultProblem::NotTransferFile,
+         false,
+         {},
+         {},
+         std::nullopt},
+        {"data type 21 is no transfer file",
+         file({"1210" + kHeader.substr(4)}),
+         ResultProblem::NotTransferFile,
+         false,
+         {},
+         {},
+         std::nullopt},
         {"an empty file", "", ResultProblem::NotTransferFile, false, {}, {}, std::nullopt},
         {"an empty first line", file({"", kHeader}), ResultProblem::NotTransferFile, false, {}, {}, std::nullopt},
-        {"result code space", file({kHeader, data(' '), kEnd}), ResultProblem::None, true, {sj(u"コードなし")}, {true},
+        {"result code space",
+         file({kHeader, data(' '), kEnd}),
+         ResultProblem::None,
+         true,
+         {sj(u"コードなし")},
+         {true},
          std::nullopt},
-        {"result codes 3 4 8 9 and unknown ones", file({kHeader, data('3'), data('4'), data('8'), data('9'), data('7'), data('N')}),
-         ResultProblem::None, true,
+        {"result codes 3 4 8 9 and unknown ones",
+         file({kHeader, data('3'), data('4'), data('8'), data('9'), data('7'), data('N')}),
+         ResultProblem::None,
+         true,
          {sj(u"預金者都合"), sj(u"振替依頼書無"), sj(u"依頼者都合"), sj(u"その他"), sj(u"コード 7"), sj(u"コード N")},
-         {true, true, true, true, true, true}, std::nullopt},
-        {"records separated by LF alone, an end record before the trailer", file({kHeader, data('0'), kEnd}, "\n"),
-         ResultProblem::None, true, {""}, {false}, std::nullopt},
-        {"records separated by CR alone", file({kHeader, data('1'), kEnd}, "\r"), ResultProblem::None, true,
-         {insufficient}, {true}, std::nullopt},
-        {"Ctrl-Z ends the file", file({kHeader, data('0')}) + "\x1A" + file({data('1'), kEnd}), ResultProblem::None, true,
-         {""}, {false}, std::nullopt},
-        {"a short data line is padded", file({kHeader, "20001"}), ResultProblem::None, true, {sj(u"コードなし")}, {true},
+         {true, true, true, true, true, true},
          std::nullopt},
-        {"a short trailer is padded", file({kHeader, "8000001"}), ResultProblem::None, true, {}, {},
+        {"records separated by LF alone, an end record before the trailer",
+         file({kHeader, data('0'), kEnd}, "\n"),
+         ResultProblem::None,
+         true,
+         {""},
+         {false},
+         std::nullopt},
+        {"records separated by CR alone",
+         file({kHeader, data('1'), kEnd}, "\r"),
+         ResultProblem::None,
+         true,
+         {insufficient},
+         {true},
+         std::nullopt},
+        {"Ctrl-Z ends the file",
+         file({kHeader, data('0')}) + "\x1A" + file({data('1'), kEnd}),
+         ResultProblem::None,
+         true,
+         {""},
+         {false},
+         std::nullopt},
+        {"a short data line is padded",
+         file({kHeader, "20001"}),
+         ResultProblem::None,
+         true,
+         {sj(u"コードなし")},
+         {true},
+         std::nullopt},
+        {"a short trailer is padded",
+         file({kHeader, "8000001"}),
+         ResultProblem::None,
+         true,
+         {},
+         {},
          std::make_pair("1", "            ")},
-        {"an empty line in the data is a break", file({kHeader, "", data('0')}), ResultProblem::None, true, {""},
-         {false}, std::nullopt},
-        {"a header before the trailer", file({kHeader, data('0'), kHeader, trailer("000001", "000000001000")}),
-         ResultProblem::Damaged, true, {""}, {false}, std::nullopt},
-        {"a second header that is no transfer header", file({kHeader, data('1'), trailer("000001", "000000001000"),
-                                                             "1911" + kHeader.substr(4), kEnd}),
-         ResultProblem::Damaged, true, {insufficient}, {true}, std::make_pair("1", "1,000")},
+        {"an empty line in the data is a break",
+         file({kHeader, "", data('0')}),
+         ResultProblem::None,
+         true,
+         {""},
+         {false},
+         std::nullopt},
+        {"a header before the trailer",
+         file({kHeader, data('0'), kHeader, trailer("000001", "000000001000")}),
+         ResultProblem::Damaged,
+         true,
+         {""},
+         {false},
+         std::nullopt},
+        {"a second header that is no transfer header",
+         file({kHeader, data('1'), trailer("000001", "000000001000"), "1911" + kHeader.substr(4), kEnd}),
+         ResultProblem::Damaged,
+         true,
+         {insufficient},
+         {true},
+         std::make_pair("1", "1,000")},
     };
     for (const Case& c : cases) {
         const ResultFile f = DecodeResultFile(c.bytes);
@@ -297,7 +384,8 @@ TEST(ResultReader, FindsTheFirstEntryBeginningWithFd)
     }
     EXPECT_EQ(NoTransferFileText(), QStringLiteral("口座振替ファイルがありません"));
     EXPECT_EQ(NoResultMediumText(false, {}), QStringLiteral("フロッピーが入っていないか別のフロッピーです"));
-    EXPECT_EQ(NoResultMediumText(true, "/srv/b"), QStringLiteral("フロッピーの代わりに使うフォルダがありません\r/srv/b"));
+    EXPECT_EQ(NoResultMediumText(true, "/srv/b"),
+              QStringLiteral("フロッピーの代わりに使うフォルダがありません\r/srv/b"));
 }
 
 // Reads the file in a child process as the unprivileged user 65534, for whom
@@ -335,8 +423,8 @@ TEST(ResultReader, AFileThatCannotBeReadIsToldInJapaneseWithItsPath)
              return d.file("FD000001");
          },
          EISDIR, u"口座振替ファイルの代わりにフォルダがあります"},
-        {"gone since it was found",
-         [](TempDir& d) { return d.file("FD000009"); }, ENOENT, u"口座振替ファイルが見つかりません"},
+        {"gone since it was found", [](TempDir& d) { return d.file("FD000009"); }, ENOENT,
+         u"口座振替ファイルが見つかりません"},
         {"a link to nothing",
          [](TempDir& d) {
              fs::create_symlink(d.file("gone"), d.file("FD000001"));
@@ -364,7 +452,8 @@ TEST(ResultReader, AFileThatCannotBeReadIsToldInJapaneseWithItsPath)
         EXPECT_EQ(f.problem, ResultProblem::ReadError) << c.name;
         EXPECT_FALSE(f.HeaderRead()) << c.name;
         EXPECT_EQ(f.readErrno, c.err) << c.name << ": " << std::strerror(f.readErrno);
-        EXPECT_EQ(ResultProblemText(f), QString::fromUtf16(c.text) + QStringLiteral("\r") + QString::fromStdString(path))
+        EXPECT_EQ(ResultProblemText(f),
+                  QString::fromUtf16(c.text) + QStringLiteral("\r") + QString::fromStdString(path))
             << c.name;
     }
 
@@ -384,11 +473,13 @@ TEST(ResultReader, AFileThatCannotBeReadIsToldInJapaneseWithItsPath)
     denied.problem = ResultProblem::ReadError;
     denied.readErrno = EACCES;
     denied.readPath = "/media/floppy/FD000001";
-    EXPECT_EQ(ResultProblemText(denied), QStringLiteral("口座振替ファイルを読む権限がありません\r/media/floppy/FD000001"));
+    EXPECT_EQ(ResultProblemText(denied),
+              QStringLiteral("口座振替ファイルを読む権限がありません\r/media/floppy/FD000001"));
     // Any other failure keeps the system's own words.
     denied.readErrno = ENOMEM;
-    EXPECT_EQ(ResultProblemText(denied), QStringLiteral("口座振替ファイルを読み込めませんでした（%1）\r/media/floppy/FD000001")
-                                             .arg(QString::fromLocal8Bit(std::strerror(ENOMEM))));
+    EXPECT_EQ(ResultProblemText(denied),
+              QStringLiteral("口座振替ファイルを読み込めませんでした（%1）\r/media/floppy/FD000001")
+                  .arg(QString::fromLocal8Bit(std::strerror(ENOMEM))));
 
     writeBytes(medium.file("FD000002"), file({kHeader, data('1'), trailer("000001", "000000001000"), kEnd}));
     const ResultFile ok = ReadResultFile(medium.file("FD000002"));
@@ -423,7 +514,9 @@ TEST(ResultReader, AnEmptyFieldOfAShortLineGoesInAsEmpty)
 {
     // Found by the fuzz target: short data lines, whose empty fields went
     // through a copy from no text at all.
-    const std::string bytes("1910\xcf\xcd\xcc\r\n2\xb2" "67 \r\n2\xff\xff\x13\r\n2\n", 24);
+    const std::string bytes("1910\xcf\xcd\xcc\r\n2\xb2"
+                            "67 \r\n2\xff\xff\x13\r\n2\n",
+                            24);
     const ResultFile f = DecodeResultFile(bytes);
     ASSERT_EQ(f.RowCount(), 3u);
     TStrColGrid header(4, 2, 0, 1), grid(kResultColumns, 2, 1, 1), totals(6, 2, 0, 1);
@@ -513,7 +606,8 @@ TEST(ResultReader, TheSameResultInEveryFramingShowsTheSame)
     ASSERT_EQ(reference.problem, ResultProblem::None);
     ASSERT_EQ(reference.RowCount(), 3u);
     const Shown expected = shown(reference);
-    ASSERT_EQ(expected.totals, (std::vector<std::string>{"3", "000000006000", "2", "000000004000", "1", "000000002000"}));
+    ASSERT_EQ(expected.totals,
+              (std::vector<std::string>{"3", "000000006000", "2", "000000004000", "1", "000000002000"}));
     ASSERT_TRUE(expected.notices.isEmpty());
 
     const std::vector<std::string> r = test::RecordsOf(crlf);
@@ -579,11 +673,23 @@ TEST(ResultReader, AFileCutShortOrOutOfStepIsTold)
     };
     const Case cases[] = {
         {"120-byte records whose second is of kind 5", secondIsFive, ResultProblem::Damaged, true, 0, {noTrailer}},
-        {"cut in the middle of the second data record", unbroken.substr(0, 120 * 2 + 60), ResultProblem::Damaged, true,
-         1, {noTrailer}},
-        {"cut in the middle of the trailer", unbroken.substr(0, 120 * 4 + 30), ResultProblem::Damaged, true, 3,
+        {"cut in the middle of the second data record",
+         unbroken.substr(0, 120 * 2 + 60),
+         ResultProblem::Damaged,
+         true,
+         1,
          {noTrailer}},
-        {"cut after the last data record", unbroken.substr(0, 120 * 4), ResultProblem::None, true, 3,
+        {"cut in the middle of the trailer",
+         unbroken.substr(0, 120 * 4 + 30),
+         ResultProblem::Damaged,
+         true,
+         3,
+         {noTrailer}},
+        {"cut after the last data record",
+         unbroken.substr(0, 120 * 4),
+         ResultProblem::None,
+         true,
+         3,
          {noTrailer, noEnd}},
         {"cut after the trailer", unbroken.substr(0, 120 * 5), ResultProblem::None, true, 3, {noEnd}},
         {"the header alone", unbroken.substr(0, 120), ResultProblem::None, true, 0, {noTrailer, noEnd}},
@@ -633,8 +739,8 @@ TEST(ResultReader, RecordsThatAreNotOf120BytesAreRefusedWhole)
         {"a data record of 121 bytes", longData, 2, 121},
         {"UTF-8 with a byte order mark", "\xEF\xBB\xBF" + utf8.toStdString(), 0, 0},
         {"UTF-16", std::string(reinterpret_cast<const char*>(sjis::toUnicode(crlf).utf16()), crlf.size() * 2), 0, 0},
-        {"records glued, one of 130 bytes", test::Framed(test::RecordsOf(crlf), {""}).insert(130, std::string(10, ' ')) + "\r\n",
-         1, 730},
+        {"records glued, one of 130 bytes",
+         test::Framed(test::RecordsOf(crlf), {""}).insert(130, std::string(10, ' ')) + "\r\n", 1, 730},
     };
     for (const Case& c : cases) {
         const ResultFile f = DecodeResultFile(c.bytes);
@@ -735,7 +841,8 @@ TEST(ResultReader, TheRequestFileOpenedAsAResultHoldsNoResults)
     EXPECT_FALSE(f.groups[0].answered);
     EXPECT_FALSE(ResultAnswered(f));
     EXPECT_EQ(resultColumn(f, rcResult), (std::vector<std::string>{sj(u"結果なし"), sj(u"結果なし")}));
-    EXPECT_EQ(ResultNotices(f), QStringList{QStringLiteral("振替結果が入っていません。銀行が処理する前の口座振替データです")});
+    EXPECT_EQ(ResultNotices(f),
+              QStringList{QStringLiteral("振替結果が入っていません。銀行が処理する前の口座振替データです")});
     TStrColGrid header(4, 2, 0, 1), grid(kResultColumns, 2, 1, 1), totals(6, 2, 0, 1);
     FillResultGrids(f, header, grid, totals);
     EXPECT_EQ(grid.Cell(rcResult, 1), sj(u"結果なし"));

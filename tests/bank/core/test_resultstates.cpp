@@ -111,9 +111,9 @@ TEST(ResultStates, EachCodeChangesItsCustomerAndNoOneElse)
         master.push_back(customer(std::to_string(i).c_str(), std::to_string(1000000 + i).c_str(), i % 2 ? "1" : "2"));
     master[6].Carry = "400";
     master[6].CarryDate = "20261227";
-    const std::vector<HistoryRecord> rows = {row("1", "1000001", "0"), row("2", "1000002", "1", "1500"),
-                                             row("3", "1000003", "2"),  row("4", "1000004", "3"),
-                                             row("5", "1000005", "4"),  row("6", "1000006", "1", "800"),
+    const std::vector<HistoryRecord> rows = {row("1", "1000001", "0"),        row("2", "1000002", "1", "1500"),
+                                             row("3", "1000003", "2"),        row("4", "1000004", "3"),
+                                             row("5", "1000005", "4"),        row("6", "1000006", "1", "800"),
                                              row("7", "1000007", "0", "1400")};
     const ResultStatePlan plan = PlanResultStates(CustomerMasterBytes(master), rows);
     ASSERT_EQ(plan.offers.size(), 2u);
@@ -132,7 +132,7 @@ TEST(ResultStates, EachCodeChangesItsCustomerAndNoOneElse)
     EXPECT_EQ(back[3].CheckCode, "3");
     EXPECT_EQ(back[4].CheckCode, "4");
     EXPECT_EQ(back[5].Carry, ""); // not carried: the user said no
-    EXPECT_EQ(back[6].Carry, "");  // the carry of December was in this debit
+    EXPECT_EQ(back[6].Carry, ""); // the carry of December was in this debit
     EXPECT_EQ(back[6].CarryDate, "");
     EXPECT_EQ(counts.customers, 6u);
     EXPECT_EQ(counts.newCleared, 2u);

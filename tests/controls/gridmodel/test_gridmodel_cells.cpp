@@ -60,7 +60,7 @@ TEST(GridModel, FreshGridAndCells)
     EXPECT_EQ(g.Cell(2, 3), "");
     g.SetCell(2, 3, "abc");
     EXPECT_EQ(g.Cell(2, 3), "abc");
-    EXPECT_EQ(g.Cell(3, 0), "");  // outside: empty, no throw
+    EXPECT_EQ(g.Cell(3, 0), ""); // outside: empty, no throw
     EXPECT_EQ(g.Cell(-1, 0), "");
     EXPECT_THROW(g.SetCell(3, 0, "x"), ERangeError);
     EXPECT_THROW(TStrColGrid(2, 2, 2, 1), ERangeError);
@@ -317,16 +317,23 @@ TEST(GridModel, RemovingARowWithAndWithoutItsTitle)
     struct Case {
         const char* name;
         void (TStrColGrid::*remove)(int row);
-        int removed;                       // from titles #1..#4, texts a1..a4
-        int currentBefore;                 // the current row before
-        std::vector<std::string> titles;   // column 0 afterwards
-        std::vector<std::string> texts;    // column 1 afterwards
-        int currentAfter;                  // the current row afterwards
-        const char* currentText;           // its text: the one it had, or the next row's
-        int refused;                       // a row it refuses (ERangeError)
+        int removed;                     // from titles #1..#4, texts a1..a4
+        int currentBefore;               // the current row before
+        std::vector<std::string> titles; // column 0 afterwards
+        std::vector<std::string> texts;  // column 1 afterwards
+        int currentAfter;                // the current row afterwards
+        const char* currentText;         // its text: the one it had, or the next row's
+        int refused;                     // a row it refuses (ERangeError)
     } const cases[] = {
         {"DeleteRow", &TStrColGrid::DeleteRow, 1, 4, {"", "#2", "#3", "#4"}, {"", "a2", "a3", "a4"}, 3, "a4", 2},
-        {"DeleteDataRow", &TStrColGrid::DeleteDataRow, 2, 2, {"", "#1", "#2", "#3"}, {"", "a1", "a3", "a4"}, 2, "a3",
+        {"DeleteDataRow",
+         &TStrColGrid::DeleteDataRow,
+         2,
+         2,
+         {"", "#1", "#2", "#3"},
+         {"", "a1", "a3", "a4"},
+         2,
+         "a3",
          0},
     };
     for (const Case& c : cases) {

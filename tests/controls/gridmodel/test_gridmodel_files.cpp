@@ -220,7 +220,11 @@ TEST_F(GridFiles, MissingFileIsAnErrorForBothDirections)
 
 TEST_F(GridFiles, SavingFewerRowsCutsTheFile)
 {
-    writeBytes(path, B("1\r\n\0" "2\r\n\0" "3\r\n\0" "4\r\n\0" "5\r\n\0"));
+    writeBytes(path, B("1\r\n\0"
+                       "2\r\n\0"
+                       "3\r\n\0"
+                       "4\r\n\0"
+                       "5\r\n\0"));
     TStrColGrid g(2, 3, 1, 1);
     g.SetCell(1, 1, "a");
     g.SetCell(1, 2, "b");
@@ -305,8 +309,8 @@ TEST_F(GridFiles, ACellWithALineBreakOrNulIsNotSaved)
             g.SaveToFile(path, c.includeFixed);
             ADD_FAILURE() << "saved " << testing::PrintToString(c.text);
         } catch (const EInOutError& e) {
-            EXPECT_EQ(std::string(e.what()), path + " に書き込めません: " + c.where
-                                                 + "に改行文字または NUL 文字が含まれています")
+            EXPECT_EQ(std::string(e.what()),
+                      path + " に書き込めません: " + c.where + "に改行文字または NUL 文字が含まれています")
                 << testing::PrintToString(c.text);
         }
         EXPECT_EQ(readBytes(path), old) << testing::PrintToString(c.text);

@@ -116,8 +116,7 @@ struct Reference {
                 k += (rows[r][c].empty() && nineForEmpty) ? std::string("9") : rows[r][c];
             keys.emplace_back(k, r);
         }
-        std::stable_sort(keys.begin(), keys.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         std::vector<std::vector<std::string>> copy = rows;
         for (int i = 0; i < static_cast<int>(keys.size()); ++i)
             for (int c = fixedCols; c < colCount(); ++c)

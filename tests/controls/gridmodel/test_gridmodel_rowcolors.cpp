@@ -19,8 +19,8 @@ void expectSameStyles(const TStrColGrid& rows, const TStrColGrid& cells, int ste
     ASSERT_EQ(rows.ColCount(), cells.ColCount()) << "step " << step;
     for (int r = 0; r < rows.RowCount(); ++r)
         for (int c = 0; c < rows.ColCount(); ++c) {
-            const std::string at = "step " + std::to_string(step) + " cell " + std::to_string(c) + "," +
-                                   std::to_string(r);
+            const std::string at =
+                "step " + std::to_string(step) + " cell " + std::to_string(c) + "," + std::to_string(r);
             ASSERT_EQ(rows.HasCellStyle(c, r), cells.HasCellStyle(c, r)) << at;
             if (const CellStyle* s = rows.FindCellStyle(c, r)) {
                 EXPECT_EQ(*s, *cells.FindCellStyle(c, r)) << at;

@@ -17,13 +17,18 @@ namespace {
 class Rows final : public TGridRowSource {
 public:
     explicit Rows(std::vector<std::vector<std::string>> rows, bool* gone = nullptr)
-        : rows_(std::move(rows)), gone_(gone) {}
+        : rows_(std::move(rows)), gone_(gone)
+    {
+    }
     ~Rows() override
     {
         if (gone_)
             *gone_ = true;
     }
-    std::string_view Cell(std::size_t index, int col) const override { return rows_[index][static_cast<std::size_t>(col - 1)]; }
+    std::string_view Cell(std::size_t index, int col) const override
+    {
+        return rows_[index][static_cast<std::size_t>(col - 1)];
+    }
     void FixedCell(std::size_t index, int, std::string& out) const override { out = "#" + std::to_string(index + 1); }
 
 private:
@@ -47,9 +52,9 @@ TEST(GridRowSource, RowsReadFromTheSourceAndTheWrittenCellsAreTheGridsOwn)
     g.SetCell(1, 0, "TITLE");
     g.SetCell(2, 1, "OLD");
     g.SetCellColor(2, 1, clRed);
-    g.LoadFromSource(std::make_shared<Rows>(std::vector<std::vector<std::string>>{
-                         {"A", "B", "C"}, {"", "", ""}, {"X", "Y", "Z"}}),
-                     3);
+    g.LoadFromSource(
+        std::make_shared<Rows>(std::vector<std::vector<std::string>>{{"A", "B", "C"}, {"", "", ""}, {"X", "Y", "Z"}}),
+        3);
     ASSERT_EQ(g.RowCount(), 4);
     EXPECT_EQ(g.Cell(1, 0), "TITLE");
     EXPECT_EQ(rowOf(g, 1), (std::vector<std::string>{"#1", "A", "B", "C"}));
@@ -70,9 +75,9 @@ TEST(GridRowSource, RowsReadFromTheSourceAndTheWrittenCellsAreTheGridsOwn)
 TEST(GridRowSource, SortingSavingAndDeletingWorkOnSourcedRows)
 {
     TStrColGrid g(4, 2, 1, 1);
-    g.LoadFromSource(std::make_shared<Rows>(std::vector<std::vector<std::string>>{
-                         {"B", "2", ""}, {"A", "1", "x"}, {"C", "3", ""}}),
-                     3);
+    g.LoadFromSource(
+        std::make_shared<Rows>(std::vector<std::vector<std::string>>{{"B", "2", ""}, {"A", "1", "x"}, {"C", "3", ""}}),
+        3);
     g.SortByColumn(1);
     EXPECT_EQ(rowOf(g, 1), (std::vector<std::string>{"#1", "A", "1", "x"}));
     EXPECT_EQ(rowOf(g, 2), (std::vector<std::string>{"#2", "B", "2", ""}));

@@ -61,12 +61,12 @@ TEST(GridSort, EmptyBankCodeSortsAsNineAndEqualKeysKeepTheirOrder)
 {
     // columns: 1 bank code, 2 branch code, 3 tag
     auto gPtr = makeGrid({{"0005", "001", "a"},
-                              {"", "001", "b"},
-                              {"9000", "001", "c"},
-                              {"0005", "000", "d"},
-                              {"0005", "001", "e"},
-                              {"8999", "", "f"}},
-                             4);
+                          {"", "001", "b"},
+                          {"9000", "001", "c"},
+                          {"0005", "000", "d"},
+                          {"0005", "001", "e"},
+                          {"8999", "", "f"}},
+                         4);
     TStrColGrid& g = *gPtr;
     g.SortRows({1, 2});
     // keys: 0005001, 9001, 9000001, 0005000, 0005001, 89999
@@ -77,13 +77,13 @@ TEST(GridSort, EmptyBankCodeSortsAsNineAndEqualKeysKeepTheirOrder)
 TEST(GridSort, HalfWidthKatakanaNamesAndLetterCase)
 {
     auto gPtr = makeGrid({{sj("ｶﾄｳ ﾀﾛｳ"), "1"},
-                              {"abc", "2"},
-                              {sj("ｱｵｷ ｼﾞﾛｳ"), "3"},
-                              {"ABC", "4"},
-                              {sj("9ｻﾝ"), "5"},
-                              {sj("ｱｵｷ"), "6"},
-                              {"Abc", "7"}},
-                             3);
+                          {"abc", "2"},
+                          {sj("ｱｵｷ ｼﾞﾛｳ"), "3"},
+                          {"ABC", "4"},
+                          {sj("9ｻﾝ"), "5"},
+                          {sj("ｱｵｷ"), "6"},
+                          {"Abc", "7"}},
+                         3);
     TStrColGrid& g = *gPtr;
     g.SortByColumn(1);
     // digits before letters before kana; letter case is no difference, so
@@ -94,8 +94,8 @@ TEST(GridSort, HalfWidthKatakanaNamesAndLetterCase)
 TEST(GridSort, GroupSortPutsMembersOfTheFirstChosenGroupFirst)
 {
     // 20 columns as the customer master; groups #2 and #5 are columns 11 and 14.
-    const std::vector<std::pair<bool, bool>> flags = {
-        {false, true}, {true, false}, {false, false}, {true, true}, {true, false}, {false, true}, {true, true}};
+    const std::vector<std::pair<bool, bool>> flags = {{false, true}, {true, false}, {false, false}, {true, true},
+                                                      {true, false}, {false, true}, {true, true}};
     TStrColGrid g(20, static_cast<int>(flags.size()) + 1, 1, 1);
     for (int i = 0; i < static_cast<int>(flags.size()); ++i) {
         g.SetCell(1, i + 1, std::to_string(i));

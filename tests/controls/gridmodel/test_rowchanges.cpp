@@ -77,7 +77,8 @@ std::vector<Case> cases()
           {"the last row edited", [](TStrColGrid& g) { g.SetCell(2, 3, "x"); }, Tell::Edited, 3, 0, Expect::Differs},
           {"typed back", [](TStrColGrid& g) { g.SetCell(2, 3, "3"); }, Tell::Edited, 3, 0, Expect::Same}}},
         {"a row removed and typed in again",
-         {{"the middle row removed", [](TStrColGrid& g) { g.DeleteDataRow(2); }, Tell::Rescanned, 0, 0, Expect::Differs},
+         {{"the middle row removed", [](TStrColGrid& g) { g.DeleteDataRow(2); }, Tell::Rescanned, 0, 0,
+           Expect::Differs},
           {"a row added at the end", [](TStrColGrid& g) { g.AddRow(); }, Tell::Rescanned, 0, 0, Expect::Differs},
           {"the rows typed as they were",
            [](TStrColGrid& g) {

@@ -24,7 +24,7 @@ namespace {
 
 struct stat statOf(const std::string& path)
 {
-    struct stat st {};
+    struct stat st { };
     if (::stat(path.c_str(), &st) != 0)
         throw std::runtime_error("stat " + path);
     return st;
@@ -53,7 +53,6 @@ std::string bytesOf(std::size_t n)
         s[i] = static_cast<char>((i * 7 + i / 251) & 0xFF);
     return s;
 }
-
 
 } // namespace
 
@@ -246,18 +245,10 @@ TEST(FileMasks, MatchLikeTheCarryOverNeedsThem)
         const char* mask;
         bool matches;
     } cases[] = {
-        {"Custom.dat", "*.dat", true},
-        {"REGIST.DAT", "*.dat", true},
-        {"Custom.dat.bak", "*.dat", false},
-        {".hidden.dat", "*.dat", false},
-        {"Save.old", "*.old", true},
-        {"Tovane.ini", "Tovane.*", true},
-        {"Tovane.exe", "Tovane.*", true},
-        {"Tovane", "Tovane.*", false},
-        {"Tovane", "Tovane", true},
-        {"tovane", "Tovane", true},
-        {"Tovane2", "Tovane", false},
-        {"Header01.dat", "Header??.dat", true},
+        {"Custom.dat", "*.dat", true},    {"REGIST.DAT", "*.dat", true}, {"Custom.dat.bak", "*.dat", false},
+        {".hidden.dat", "*.dat", false},  {"Save.old", "*.old", true},   {"Tovane.ini", "Tovane.*", true},
+        {"Tovane.exe", "Tovane.*", true}, {"Tovane", "Tovane.*", false}, {"Tovane", "Tovane", true},
+        {"tovane", "Tovane", true},       {"Tovane2", "Tovane", false},  {"Header01.dat", "Header??.dat", true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(MatchesMask(c.name, c.mask), c.matches) << c.name << " against " << c.mask;

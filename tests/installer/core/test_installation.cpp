@@ -38,7 +38,7 @@ void fill(const std::string& dir, const std::map<std::string, std::string>& file
 }
 
 const std::map<std::string, std::string> kOld = {
-    {"Tovane", "program"}, {"Tovane.ini", "settings"}, {"Tovane.lck", ""}, {"Custom.dat", "customers"},
+    {"Tovane", "program"}, {"Tovane.ini", "settings"}, {"Tovane.lck", ""},    {"Custom.dat", "customers"},
     {"Save.old", "save"},  {"Uninst", "uninstaller"},  {"notes.txt", "mine"}, {"Custom.dat.bak", "backup"},
 };
 
@@ -110,11 +110,20 @@ TEST(Installation, FilesThatCannotBeCarriedAreListedWithTheReason)
         rlim_t limit;
         std::vector<FileFailure> failures;
     } cases[] = {
-        {"a folder named like a data file", {{"Group.dat", "/"}, {"Custom.dat", "c"}}, {}, 0,
+        {"a folder named like a data file",
+         {{"Group.dat", "/"}, {"Custom.dat", "c"}},
+         {},
+         0,
          {{"Group.dat", "Is a directory"}}},
-        {"a folder where the copy goes", {{"Group.dat", "g"}, {"Custom.dat", "c"}}, {{"Custom.dat", "/"}}, 0,
+        {"a folder where the copy goes",
+         {{"Group.dat", "g"}, {"Custom.dat", "c"}},
+         {{"Custom.dat", "/"}},
+         0,
          {{"Custom.dat", "Is a directory"}}},
-        {"the disk full part-way", {{"Custom.dat", std::string(8000, 'c')}, {"Group.dat", "g"}}, {}, 4096,
+        {"the disk full part-way",
+         {{"Custom.dat", std::string(8000, 'c')}, {"Group.dat", "g"}},
+         {},
+         4096,
          {{"Custom.dat", "File too large"}}},
     };
     for (const Case& c : cases) {

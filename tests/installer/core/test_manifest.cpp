@@ -30,10 +30,14 @@ TEST(Manifest, LinesAreReadOrRefusedByLine)
         std::vector<ManifestEntry> entries; // when read
         const char* error;                  // when refused
     } cases[] = {
-        {"two lines with a comment", "# c\n" + kHash + " 12 Tovane.ex_\n\n" + std::string(64, 'B') + " 0 BankCode.da_\n",
-         {{kHash, 12, "Tovane.ex_"}, {std::string(64, 'b'), 0, "BankCode.da_"}}, nullptr},
-        {"CR LF and no last line break", kHash + " 7 a b.da_\r\n" + kHash + " 1 c",
-         {{kHash, 7, "a b.da_"}, {kHash, 1, "c"}}, nullptr},
+        {"two lines with a comment",
+         "# c\n" + kHash + " 12 Tovane.ex_\n\n" + std::string(64, 'B') + " 0 BankCode.da_\n",
+         {{kHash, 12, "Tovane.ex_"}, {std::string(64, 'b'), 0, "BankCode.da_"}},
+         nullptr},
+        {"CR LF and no last line break",
+         kHash + " 7 a b.da_\r\n" + kHash + " 1 c",
+         {{kHash, 7, "a b.da_"}, {kHash, 1, "c"}},
+         nullptr},
         {"a short hash", std::string(63, 'a') + " 1 x\n", {}, "1行目が読めません"},
         {"not hex", std::string(63, 'a') + "g 1 x\n", {}, "1行目が読めません"},
         {"no size", "# c\n" + kHash + "  x\n", {}, "2行目が読めません"},
@@ -74,7 +78,10 @@ TEST(Manifest, WrittenLinesReadBackAndAnEntryIsReplacedByName)
 
 TEST(Manifest, EachFileIsCheckedAgainstItsLine)
 {
-    const std::string program = std::string("\x7F" "ELF", 4) + std::string(3000, 'x') + "end";
+    const std::string program = std::string("\x7F"
+                                            "ELF",
+                                            4) +
+                                std::string(3000, 'x') + "end";
     const std::string packed = szdd::Compress(program, 'e');
     const auto flipped = [&](std::size_t at, char bit) {
         std::string b = packed;
@@ -84,9 +91,9 @@ TEST(Manifest, EachFileIsCheckedAgainstItsLine)
     const std::vector<ManifestEntry> manifest = {DescribeExpanded("Tovane.ex_", program)};
     struct Case {
         const char* name;
-        std::string file;      // the bytes of Tovane.ex_ ("" for none)
-        const char* fileName;  // asked for
-        std::string problem;   // "" when sound
+        std::string file;     // the bytes of Tovane.ex_ ("" for none)
+        const char* fileName; // asked for
+        std::string problem;  // "" when sound
     } cases[] = {
         {"sound", packed, "Tovane.ex_", ""},
         {"a flipped magic bit", flipped(1, 0x02), "Tovane.ex_",

@@ -37,28 +37,44 @@ TEST(LinuxFolders, FollowTheEnvironmentAndUserDirs)
         SpecialFolder id;
         std::string expected; // under the root
     } cases[] = {
-        {"programs by default", {{"HOME", "/home/u"}}, nullptr, SpecialFolder::Programs,
+        {"programs by default",
+         {{"HOME", "/home/u"}},
+         nullptr,
+         SpecialFolder::Programs,
          "/home/u/.local/share/applications/"},
-        {"programs under XDG_DATA_HOME", {{"HOME", "/home/u"}, {"XDG_DATA_HOME", "/data"}}, nullptr,
-         SpecialFolder::Programs, "/data/applications/"},
-        {"a relative XDG_DATA_HOME is ignored", {{"HOME", "/home/u"}, {"XDG_DATA_HOME", "rel"}}, nullptr,
-         SpecialFolder::Programs, "/home/u/.local/share/applications/"},
-        {"shared programs", {{"HOME", "/home/u"}}, nullptr, SpecialFolder::CommonPrograms,
+        {"programs under XDG_DATA_HOME",
+         {{"HOME", "/home/u"}, {"XDG_DATA_HOME", "/data"}},
+         nullptr,
+         SpecialFolder::Programs,
+         "/data/applications/"},
+        {"a relative XDG_DATA_HOME is ignored",
+         {{"HOME", "/home/u"}, {"XDG_DATA_HOME", "rel"}},
+         nullptr,
+         SpecialFolder::Programs,
+         "/home/u/.local/share/applications/"},
+        {"shared programs",
+         {{"HOME", "/home/u"}},
+         nullptr,
+         SpecialFolder::CommonPrograms,
          "/usr/local/share/applications/"},
         {"desktop by default", {{"HOME", "/home/u"}}, nullptr, SpecialFolder::DesktopDirectory, "/home/u/Desktop/"},
-        {"desktop from user-dirs", {{"HOME", "/home/u"}},
+        {"desktop from user-dirs",
+         {{"HOME", "/home/u"}},
          "# comment\nXDG_DOWNLOAD_DIR=\"$HOME/Downloads\"\nXDG_DESKTOP_DIR=\"$HOME/デスクトップ\"\n",
-         SpecialFolder::DesktopDirectory, "/home/u/デスクトップ/"},
+         SpecialFolder::DesktopDirectory,
+         "/home/u/デスクトップ/"},
         {"absolute desktop from user-dirs under XDG_CONFIG_HOME",
-         {{"HOME", "/home/u"}, {"XDG_CONFIG_HOME", "/cfg"}}, "XDG_DESKTOP_DIR=\"/srv/desk\"\n",
-         SpecialFolder::DesktopDirectory, "/srv/desk/"},
+         {{"HOME", "/home/u"}, {"XDG_CONFIG_HOME", "/cfg"}},
+         "XDG_DESKTOP_DIR=\"/srv/desk\"\n",
+         SpecialFolder::DesktopDirectory,
+         "/srv/desk/"},
     };
     for (const Case& c : cases) {
         TempDir root;
         LinuxFolders folders(root.path(), envOf(c.env));
         if (c.userDirs) {
-            const std::string config = c.env.count("XDG_CONFIG_HOME") ? c.env.at("XDG_CONFIG_HOME")
-                                                                         : c.env.at("HOME") + "/.config";
+            const std::string config =
+                c.env.count("XDG_CONFIG_HOME") ? c.env.at("XDG_CONFIG_HOME") : c.env.at("HOME") + "/.config";
             fs::create_directories(root.path() + config);
             writeBytes(root.path() + config + "/user-dirs.dirs", c.userDirs);
         }
@@ -97,7 +113,13 @@ namespace {
 
 LauncherEntry entryFor(const std::string& program, const std::string& file, const std::string& name)
 {
-    return {file, name, "説明", program, "kelbrin", file == "Kelbrin" ? "Office;Finance;" : "", file == "Kelbrin" ? "Kelbrin" : ""};
+    return {file,
+            name,
+            "説明",
+            program,
+            "kelbrin",
+            file == "Kelbrin" ? "Office;Finance;" : "",
+            file == "Kelbrin" ? "Kelbrin" : ""};
 }
 
 const MenuIcon kIcon{"kelbrin", "<svg xmlns=\"http://www.w3.org/2000/svg\"/>\n"};
@@ -113,9 +135,9 @@ TEST(PlaceMenu, EntriesIconAndSubMenuExactBytes)
     // An entry of the earlier layout, in a sub-folder named after the menu.
     fs::create_directories(apps + kMenu);
     writeBytes(apps + kMenu + "/Kelbrin.desktop", "old");
-    const std::vector<LauncherEntry> entries = {entryFor(program, "Kelbrin", "Kelbrin"),
-                                                entryFor(root.path() + "/opt/My 100% Apps/Uninst", "Kelbrin-Uninst",
-                                                         "Kelbrinのアンインストール")};
+    const std::vector<LauncherEntry> entries = {
+        entryFor(program, "Kelbrin", "Kelbrin"),
+        entryFor(root.path() + "/opt/My 100% Apps/Uninst", "Kelbrin-Uninst", "Kelbrinのアンインストール")};
     PlaceMenu(folders, SpecialFolder::Programs, kMenu, entries, kIcon);
 
     const std::string entry = apps + "Kelbrin.desktop";
@@ -124,12 +146,16 @@ TEST(PlaceMenu, EntriesIconAndSubMenuExactBytes)
                                 "Name=Kelbrin\n"
                                 "Comment=説明\n"
                                 "Icon=kelbrin\n"
-                                "Exec=\"" + root.path() + "/opt/My 100%% Apps/Tovane\"\n"
-                                "Path=" + root.path() + "/opt/My 100% Apps/\n"
-                                "Terminal=false\n"
-                                "Categories=Office;Finance;\n"
-                                "StartupWMClass=Kelbrin\n");
-    struct stat st {};
+                                "Exec=\"" +
+                                    root.path() +
+                                    "/opt/My 100%% Apps/Tovane\"\n"
+                                    "Path=" +
+                                    root.path() +
+                                    "/opt/My 100% Apps/\n"
+                                    "Terminal=false\n"
+                                    "Categories=Office;Finance;\n"
+                                    "StartupWMClass=Kelbrin\n");
+    struct stat st { };
     ASSERT_EQ(::stat(entry.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0755u);
     const std::string uninstaller = apps + "Kelbrin-Uninst.desktop";
@@ -236,9 +262,9 @@ TEST(PlaceShortcut, DesktopEntryIsTrustedThroughGioAndHasNoMenuFiles)
 {
     TempDir root;
     LinuxFolders folders(root.path(), envOf({{"HOME", "/home/u"}}));
-    EXPECT_THROW(PlaceShortcut(folders, entryFor("/opt/Tovane/Tovane", "Kelbrin", "Kelbrin"),
-                               SpecialFolder::DesktopDirectory),
-                 EShellError)
+    EXPECT_THROW(
+        PlaceShortcut(folders, entryFor("/opt/Tovane/Tovane", "Kelbrin", "Kelbrin"), SpecialFolder::DesktopDirectory),
+        EShellError)
         << "no desktop folder";
 
     fs::create_directories(root.path() + "/home/u/Desktop");

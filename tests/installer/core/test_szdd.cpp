@@ -27,8 +27,8 @@ std::string randomBytes(std::size_t n, unsigned seed)
 // Text of words and numbers, like a program's strings and data files.
 std::string wordText(std::size_t n, unsigned seed)
 {
-    static const char* words[] = {"Kelbrin", "口座振替", "Custom", "dat", "0123", "  ", "\r\n",
-                                  "\0\0\0", "Tovane", "の", "ｲﾝｽﾄｰﾙ", "bank"};
+    static const char* words[] = {"Kelbrin", "口座振替", "Custom", "dat", "0123",   "  ",
+                                  "\r\n",    "\0\0\0",   "Tovane", "の",  "ｲﾝｽﾄｰﾙ", "bank"};
     std::mt19937 rng(seed);
     std::string s;
     while (s.size() < n) {
@@ -56,7 +56,8 @@ std::vector<Case> cases()
         {"block of 2049", wordText(2049, 1)},
         {"random bytes", randomBytes(100000, 2)},
         {"words", wordText(300000, 3)},
-        {"repeat beyond the ring", [] {
+        {"repeat beyond the ring",
+         [] {
              std::string unit = randomBytes(4095, 4);
              return unit + unit + unit + randomBytes(10, 5) + unit;
          }()},
@@ -155,9 +156,17 @@ TEST(Szdd, InconsistentStreamsAreRefused)
         {"size one less than the stream makes", withSize(std::uint32_t(plain.size() - 1))},
         {"size one more than the stream makes", withSize(std::uint32_t(plain.size() + 1))},
         {"size of 4 GiB - 1", withSize(0xFFFFFFFFu)},
-        {"mode other than A", [&] { std::string s = good; s[8] = 'B'; return s; }()},
+        {"mode other than A",
+         [&] {
+             std::string s = good;
+             s[8] = 'B';
+             return s;
+         }()},
         {"trailing item after the end", good + std::string("\x01x", 2)},
-        {"match cut after its first byte", std::string("SZDD\x88\xF0\x27\x33" "A\0\x03\0\0\0" "\x00\xF0", 16)},
+        {"match cut after its first byte", std::string("SZDD\x88\xF0\x27\x33"
+                                                       "A\0\x03\0\0\0"
+                                                       "\x00\xF0",
+                                                       16)},
     };
     for (const Bad& b : bad)
         EXPECT_THROW(szdd::Expand(b.bytes), szdd::ESzddError) << b.name;
@@ -167,7 +176,13 @@ TEST(Szdd, MatchesReadTheRingAsPreFilledWithSpaces)
 {
     // A match at ring position 0 before anything was written reads the
     // spaces the ring starts with; one at 4080 reads the first byte written.
-    const std::string stream = std::string("SZDD\x88\xF0\x27\x33" "A\0\x08\0\0\0", 14) +
-                               std::string("\x01" "a" "\x00\x00" "\xF0\xF1", 6);
+    const std::string stream = std::string("SZDD\x88\xF0\x27\x33"
+                                           "A\0\x08\0\0\0",
+                                           14) +
+                               std::string("\x01"
+                                           "a"
+                                           "\x00\x00"
+                                           "\xF0\xF1",
+                                           6);
     EXPECT_EQ(szdd::Expand(stream), "a   a   ");
 }

@@ -26,9 +26,6 @@ inline int runShell(const std::string& command)
     return WEXITSTATUS(rc);
 }
 
-inline bool haveTool(const std::string& name)
-{
-    return runShell("command -v " + name + " >/dev/null 2>&1") == 0;
-}
+inline bool haveTool(const std::string& name) { return runShell("command -v " + name + " >/dev/null 2>&1") == 0; }
 
 } // namespace kelbrin::test

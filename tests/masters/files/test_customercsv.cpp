@@ -16,13 +16,15 @@ namespace {
 std::string sj(const QString& s) { return sjis::fromUnicode(s); }
 std::string sj(const char16_t* s) { return sjis::fromUnicode(QString::fromUtf16(s)); }
 
-const char16_t* const kTitles = u"ﾃﾞｰﾀ番号,顧客番号,預金者名,預金種目,口座番号,ご請求額,銀行名,銀行ｺｰﾄﾞ,支店名,支店ｺｰﾄﾞ,"
-                                u"ｸﾞﾙｰﾌﾟ#1,ｸﾞﾙｰﾌﾟ#2,ｸﾞﾙｰﾌﾟ#3,ｸﾞﾙｰﾌﾟ#4,ｸﾞﾙｰﾌﾟ#5,ｸﾞﾙｰﾌﾟ#6,ｸﾞﾙｰﾌﾟ#7,"
-                                u"ｸﾞﾙｰﾌﾟ#8,ｸﾞﾙｰﾌﾟ#9,ｸﾞﾙｰﾌﾟ#10\r\n";
+const char16_t* const kTitles =
+    u"ﾃﾞｰﾀ番号,顧客番号,預金者名,預金種目,口座番号,ご請求額,銀行名,銀行ｺｰﾄﾞ,支店名,支店ｺｰﾄﾞ,"
+    u"ｸﾞﾙｰﾌﾟ#1,ｸﾞﾙｰﾌﾟ#2,ｸﾞﾙｰﾌﾟ#3,ｸﾞﾙｰﾌﾟ#4,ｸﾞﾙｰﾌﾟ#5,ｸﾞﾙｰﾌﾟ#6,ｸﾞﾙｰﾌﾟ#7,"
+    u"ｸﾞﾙｰﾌﾟ#8,ｸﾞﾙｰﾌﾟ#9,ｸﾞﾙｰﾌﾟ#10\r\n";
 // What the export writes: the twenty and the customer's facts after them.
-const char16_t* const kExportTitles = u"ﾃﾞｰﾀ番号,顧客番号,預金者名,預金種目,口座番号,ご請求額,銀行名,銀行ｺｰﾄﾞ,支店名,支店ｺｰﾄﾞ,"
-                                      u"ｸﾞﾙｰﾌﾟ#1,ｸﾞﾙｰﾌﾟ#2,ｸﾞﾙｰﾌﾟ#3,ｸﾞﾙｰﾌﾟ#4,ｸﾞﾙｰﾌﾟ#5,ｸﾞﾙｰﾌﾟ#6,ｸﾞﾙｰﾌﾟ#7,"
-                                      u"ｸﾞﾙｰﾌﾟ#8,ｸﾞﾙｰﾌﾟ#9,ｸﾞﾙｰﾌﾟ#10,停止,停止メモ,請求月,要確認ｺｰﾄﾞ,要確認日,前月繰越,繰越日\r\n";
+const char16_t* const kExportTitles =
+    u"ﾃﾞｰﾀ番号,顧客番号,預金者名,預金種目,口座番号,ご請求額,銀行名,銀行ｺｰﾄﾞ,支店名,支店ｺｰﾄﾞ,"
+    u"ｸﾞﾙｰﾌﾟ#1,ｸﾞﾙｰﾌﾟ#2,ｸﾞﾙｰﾌﾟ#3,ｸﾞﾙｰﾌﾟ#4,ｸﾞﾙｰﾌﾟ#5,ｸﾞﾙｰﾌﾟ#6,ｸﾞﾙｰﾌﾟ#7,"
+    u"ｸﾞﾙｰﾌﾟ#8,ｸﾞﾙｰﾌﾟ#9,ｸﾞﾙｰﾌﾟ#10,停止,停止メモ,請求月,要確認ｺｰﾄﾞ,要確認日,前月繰越,繰越日\r\n";
 
 CustomerRecord customer(const char16_t* name, const char* no, std::initializer_list<int> groups = {})
 {
@@ -67,8 +69,7 @@ QStringList ProblemTexts(const CustomerCsvImport& import)
 
 TEST(CustomerCsv, ExportWritesTheTitlesAndEveryFieldInOrder)
 {
-    const std::vector<CustomerRecord> list = {customer(u"ﾔﾏﾀﾞ ﾀﾛｳ", "A1", {1, 10}),
-                                              customer(u"ｶ)ﾔﾏﾀﾞ,ｼﾖｳｼﾞ", "", {3})};
+    const std::vector<CustomerRecord> list = {customer(u"ﾔﾏﾀﾞ ﾀﾛｳ", "A1", {1, 10}), customer(u"ｶ)ﾔﾏﾀﾞ,ｼﾖｳｼﾞ", "", {3})};
     std::vector<CustomerRecord> withFacts = list;
     withFacts[1].Shinki = "2"; // not written: a customer taken from a file is new
     withFacts[1].Stop = "1";
@@ -204,18 +205,17 @@ TEST(CustomerCsv, NamesAreConvertedAsTheEntryFieldsConvertThem)
 
 TEST(CustomerCsv, AFileWithErrorsIsRefusedWithTheListOfTheFirstErrors)
 {
-    const std::string csv =
-        sj(kTitles) + Row(kGoodRow) +
-        Row(u"#2,,yamada 太郎,普通,1234567,,,0005,,123,,,,,,,,,,") +            // line 3: name
-        Row(u"#3,,ﾔﾏﾀﾞ,普通,1234567,\"1,000\",,0005,,123,,,,,,,,,,") +          // line 4: amount
-        Row(u"#4,,ﾔﾏﾀﾞ,,1234567,,,,,123,,,,,,,,,,") +                          // line 5: bank code first
-        Row(u"#5,,\"ﾔﾏﾀﾞ\r\nﾀﾛｳ\",普通,1234567,,,0005,,123,,,,,,,,,,") +       // line 6 (to 7): name
-        Row(u"#6,a-1,ﾔﾏﾀﾞ,普通,1234567,,,0005,,123,,,,,,,,,,") +               // line 8: customer number
-        Row(u"#7,,ﾔﾏﾀﾞ,普通預金,1234567,,,0005,,123,,,,,,,,,,") +              // line 9: account type
-        Row(u"#8,,ﾔﾏﾀﾞ,普通,12345678,,,0005,,123,,,,,,,,,,") +                 // line 10: length
-        Row(u"#9,,ﾔﾏﾀﾞ,普通,1234567,,,0005,,123,,2,,,,,,,,") +                 // line 11: group flag
-        Row(u"#10,,ﾔﾏﾀﾞ,普通,1234567") +                                       // line 12: columns
-        Row(u"#11,,,普通,1234567,,,0005,,123,,,,,,,,,,");                       // line 13: no name
+    const std::string csv = sj(kTitles) + Row(kGoodRow) +
+                            Row(u"#2,,yamada 太郎,普通,1234567,,,0005,,123,,,,,,,,,,") +     // line 3: name
+                            Row(u"#3,,ﾔﾏﾀﾞ,普通,1234567,\"1,000\",,0005,,123,,,,,,,,,,") +   // line 4: amount
+                            Row(u"#4,,ﾔﾏﾀﾞ,,1234567,,,,,123,,,,,,,,,,") +                    // line 5: bank code first
+                            Row(u"#5,,\"ﾔﾏﾀﾞ\r\nﾀﾛｳ\",普通,1234567,,,0005,,123,,,,,,,,,,") + // line 6 (to 7): name
+                            Row(u"#6,a-1,ﾔﾏﾀﾞ,普通,1234567,,,0005,,123,,,,,,,,,,") +         // line 8: customer number
+                            Row(u"#7,,ﾔﾏﾀﾞ,普通預金,1234567,,,0005,,123,,,,,,,,,,") +        // line 9: account type
+                            Row(u"#8,,ﾔﾏﾀﾞ,普通,12345678,,,0005,,123,,,,,,,,,,") +           // line 10: length
+                            Row(u"#9,,ﾔﾏﾀﾞ,普通,1234567,,,0005,,123,,2,,,,,,,,") +           // line 11: group flag
+                            Row(u"#10,,ﾔﾏﾀﾞ,普通,1234567") +                                 // line 12: columns
+                            Row(u"#11,,,普通,1234567,,,0005,,123,,,,,,,,,,");                // line 13: no name
     const CustomerCsvImport read = ReadCustomerCsv(csv, CsvEncoding::ShiftJis);
     EXPECT_EQ(read.count, 0u);
     EXPECT_TRUE(read.records.empty());
@@ -226,14 +226,16 @@ TEST(CustomerCsv, AFileWithErrorsIsRefusedWithTheListOfTheFirstErrors)
         QStringLiteral("5行目 銀行ｺｰﾄﾞ: 入力してください"),
         QStringLiteral("6行目 預金者名: 半角大文字（英数字・カタカナ）で入力してください"),
         QStringLiteral("8行目 顧客番号: 半角大文字（英数字）で入力してください"),
-        QStringLiteral("9行目 預金種目: 「普通」「当座」「納税準備」「従業員預り」「その他」のどれかを入力してください"),
+        QStringLiteral(
+            "9行目 預金種目: 「普通」「当座」「納税準備」「従業員預り」「その他」のどれかを入力してください"),
         QStringLiteral("10行目 口座番号: 7文字以内で入力してください"),
         QStringLiteral("11行目 ｸﾞﾙｰﾌﾟ#2: 「1」か空欄にしてください"),
         QStringLiteral("12行目: 項目が5個あります。請求先の行には20個の項目が必要です"),
         QStringLiteral("13行目 預金者名: 入力してください"),
     };
     EXPECT_EQ(ProblemTexts(read), expected);
-    EXPECT_EQ(CustomerCsvProblemsHeading(read), QStringLiteral("CSVファイルに誤りが10件あるため、取り込みませんでした。"));
+    EXPECT_EQ(CustomerCsvProblemsHeading(read),
+              QStringLiteral("CSVファイルに誤りが10件あるため、取り込みませんでした。"));
     EXPECT_EQ(CustomerCsvProblemLines(read), expected);
 }
 
@@ -247,7 +249,8 @@ TEST(CustomerCsv, TheErrorListStopsAtTwentyAndCountsTheRest)
     EXPECT_EQ(read.problemCount, 25u);
     ASSERT_EQ(read.problems.size(), 20u);
     EXPECT_EQ(CustomerCsvProblemText(read.problems.back()), QStringLiteral("21行目 銀行ｺｰﾄﾞ: 入力してください"));
-    EXPECT_EQ(CustomerCsvProblemsHeading(read), QStringLiteral("CSVファイルに誤りが25件あるため、取り込みませんでした。"));
+    EXPECT_EQ(CustomerCsvProblemsHeading(read),
+              QStringLiteral("CSVファイルに誤りが25件あるため、取り込みませんでした。"));
     const QStringList lines = CustomerCsvProblemLines(read);
     ASSERT_EQ(lines.size(), 21);
     EXPECT_EQ(lines.front(), QStringLiteral("2行目 銀行ｺｰﾄﾞ: 入力してください"));
@@ -266,25 +269,33 @@ TEST(CustomerCsv, AFileThatIsNoCustomerListIsRefused)
     const Case cases[] = {
         {"empty", "", QStringLiteral("CSVファイルが空です。1行目に項目名、2行目から請求先を置いてください。")},
         {"no titles", Row(kGoodRow),
-         QStringLiteral("CSVファイルの1行目に請求先マスタの項目名がありません（1列目が「#1」で、「ﾃﾞｰﾀ番号」ではありません）。\r"
-                        "「CSV出力」で書き出したファイルと同じ項目名の行を1行目に置いてください。")},
+         QStringLiteral(
+             "CSVファイルの1行目に請求先マスタの項目名がありません（1列目が「#1」で、「ﾃﾞｰﾀ番号」ではありません）。\r"
+             "「CSV出力」で書き出したファイルと同じ項目名の行を1行目に置いてください。")},
         {"a title missing", shortTitles + "\r\n",
-         QStringLiteral("CSVファイルの1行目に請求先マスタの項目名がありません（20列目が「」で、「ｸﾞﾙｰﾌﾟ#10」ではありません）。\r"
-                        "「CSV出力」で書き出したファイルと同じ項目名の行を1行目に置いてください。")},
+         QStringLiteral(
+             "CSVファイルの1行目に請求先マスタの項目名がありません（20列目が「」で、「ｸﾞﾙｰﾌﾟ#10」ではありません）。\r"
+             "「CSV出力」で書き出したファイルと同じ項目名の行を1行目に置いてください。")},
         {"a title too many", sj(kTitles).insert(sj(kTitles).size() - 2, ",x"),
-         QStringLiteral("CSVファイルの1行目の21列目「x」は使えない項目名です。"
-                        "「ｸﾞﾙｰﾌﾟ#10」の後に置けるのは「ゆうちょ記号」「ゆうちょ番号」と請求の状態の項目（「停止」など）を1つずつだけです。")},
-        {"ゆうちょ記号 twice", sj(kTitles).insert(sj(kTitles).size() - 2, sj(u",ゆうちょ記号,ゆうちょ番号,ゆうちょ記号")),
-         QStringLiteral("CSVファイルの1行目の23列目「ゆうちょ記号」は使えない項目名です。"
-                        "「ｸﾞﾙｰﾌﾟ#10」の後に置けるのは「ゆうちょ記号」「ゆうちょ番号」と請求の状態の項目（「停止」など）を1つずつだけです。")},
+         QStringLiteral(
+             "CSVファイルの1行目の21列目「x」は使えない項目名です。"
+             "「ｸﾞﾙｰﾌﾟ#10」の後に置けるのは「ゆうちょ記号」「ゆうちょ番号」と請求の状態の項目（「停止」など）を1つずつだけです。")},
+        {"ゆうちょ記号 twice",
+         sj(kTitles).insert(sj(kTitles).size() - 2, sj(u",ゆうちょ記号,ゆうちょ番号,ゆうちょ記号")),
+         QStringLiteral(
+             "CSVファイルの1行目の23列目「ゆうちょ記号」は使えない項目名です。"
+             "「ｸﾞﾙｰﾌﾟ#10」の後に置けるのは「ゆうちょ記号」「ゆうちょ番号」と請求の状態の項目（「停止」など）を1つずつだけです。")},
         {"停止 twice", sj(kTitles).insert(sj(kTitles).size() - 2, sj(u",停止,請求月,停止")),
-         QStringLiteral("CSVファイルの1行目の23列目「停止」は使えない項目名です。"
-                        "「ｸﾞﾙｰﾌﾟ#10」の後に置けるのは「ゆうちょ記号」「ゆうちょ番号」と請求の状態の項目（「停止」など）を1つずつだけです。")},
+         QStringLiteral(
+             "CSVファイルの1行目の23列目「停止」は使えない項目名です。"
+             "「ｸﾞﾙｰﾌﾟ#10」の後に置けるのは「ゆうちょ記号」「ゆうちょ番号」と請求の状態の項目（「停止」など）を1つずつだけです。")},
         {"新規区分, which the file does not hold", sj(kTitles).insert(sj(kTitles).size() - 2, sj(u",新規区分")),
-         QStringLiteral("CSVファイルの1行目の21列目「新規区分」は使えない項目名です。"
-                        "「ｸﾞﾙｰﾌﾟ#10」の後に置けるのは「ゆうちょ記号」「ゆうちょ番号」と請求の状態の項目（「停止」など）を1つずつだけです。")},
+         QStringLiteral(
+             "CSVファイルの1行目の21列目「新規区分」は使えない項目名です。"
+             "「ｸﾞﾙｰﾌﾟ#10」の後に置けるのは「ゆうちょ記号」「ゆうちょ番号」と請求の状態の項目（「停止」など）を1つずつだけです。")},
         {"ゆうちょ番号 alone", sj(kTitles).insert(sj(kTitles).size() - 2, sj(u",ゆうちょ番号")),
-         QStringLiteral("CSVファイルの1行目に「ゆうちょ番号」があって「ゆうちょ記号」がありません。2つとも置いてください。")},
+         QStringLiteral(
+             "CSVファイルの1行目に「ゆうちょ番号」があって「ゆうちょ記号」がありません。2つとも置いてください。")},
     };
     for (const Case& c : cases) {
         try {
@@ -324,7 +335,8 @@ TEST(CustomerCsv, TheRealLimitIsAMillionRows)
         ReadCustomerCsv(csv, CsvEncoding::ShiftJis);
         ADD_FAILURE() << "a million and one rows read";
     } catch (const ECustomerCsvError& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("CSVファイルの請求先が多すぎます。一度に扱えるのは1,000,000件までです。"));
+        EXPECT_EQ(e.message(),
+                  QStringLiteral("CSVファイルの請求先が多すぎます。一度に扱えるのは1,000,000件までです。"));
     }
 }
 
@@ -355,11 +367,10 @@ TEST(CustomerCsv, JapanPostBankColumnsAreConvertedBeforeTheChecks)
         return std::nullopt;
     };
     const std::u16string titles = std::u16string(kTitles).substr(0, std::u16string(kTitles).size() - 2);
-    const std::string good =
-        sj(QString::fromStdU16String(titles + u",ゆうちょ番号,ゆうちょ記号\r\n")) +
-        Row(u"#1,A1,ﾔﾏﾀﾞ ﾀﾛｳ,,,5000,,,,,1,,,,,,,,,,12345671,10130") +
-        Row(u"#2,A2,ｽｽﾞｷ ﾊﾅｺ,,,,,,,,,,,,,,,,,,１２３,００１２０") + // full-width digits as typed
-        Row(u"#3,A3,ｻﾄｳ ｼﾞﾛｳ,普通,1234567,5000,ﾐﾂﾋﾞｼ,0005,ｼﾝｼﾞﾕｸ,123,,,,,,,,,,,,");
+    const std::string good = sj(QString::fromStdU16String(titles + u",ゆうちょ番号,ゆうちょ記号\r\n")) +
+                             Row(u"#1,A1,ﾔﾏﾀﾞ ﾀﾛｳ,,,5000,,,,,1,,,,,,,,,,12345671,10130") +
+                             Row(u"#2,A2,ｽｽﾞｷ ﾊﾅｺ,,,,,,,,,,,,,,,,,,１２３,００１２０") + // full-width digits as typed
+                             Row(u"#3,A3,ｻﾄｳ ｼﾞﾛｳ,普通,1234567,5000,ﾐﾂﾋﾞｼ,0005,ｼﾝｼﾞﾕｸ,123,,,,,,,,,,,,");
     const CustomerCsvImport read = ReadCustomerCsv(good, CsvEncoding::ShiftJis, 1, kMaxCustomerRows, branches);
     ASSERT_EQ(read.problemCount, 0u) << CustomerCsvProblemLines(read).join(QLatin1Char('\n')).toStdString();
     std::vector<CustomerRecord> expected(3);
@@ -391,26 +402,28 @@ TEST(CustomerCsv, JapanPostBankColumnsAreConvertedBeforeTheChecks)
     EXPECT_EQ(read.checkDigitCount, 0u);
     EXPECT_TRUE(CustomerCsvCheckDigitQuestion(read).isEmpty());
 
-    const std::string bad =
-        sj(QString::fromStdU16String(titles + u",ゆうちょ記号,ゆうちょ番号\r\n")) +
-        Row(u"#1,A1,ﾔﾏﾀﾞ,,,,,,,,,,,,,,,,,,10180,12345671") +       // line 2: good
-        Row(u"#2,A2,ﾔﾏﾀﾞ,,,,,,,,,,,,,,,,,,10180,12345678") +       // line 3: last digit
-        Row(u"#3,A3,ﾔﾏﾀﾞ,,,,,,,,,,,,,,,,,,20180,12345671") +       // line 4: 記号
-        Row(u"#4,A4,ﾔﾏﾀﾞ,,,,,,,,,,,,,,,,,,10280,12345671") +       // line 5: branch
-        Row(u"#5,A5,ﾔﾏﾀﾞ,,,,ﾐﾂﾋﾞｼ,,,,,,,,,,,,,,10180,12345671") + // line 6: bank given too
-        Row(u"#6,A6,ﾔﾏﾀﾞ,,,,,,,,,,,,,,,,,,10180,") +               // line 7: no 番号
-        Row(u"#7,A7,,,,,,,,,,,,,,,,,,,10180,12345671") +           // line 8: then the register check
-        Row(u"#8,A8,ﾔﾏﾀﾞ,,,,,,,,,,,,,,,,,10180,12345671");          // line 9: a column short
+    const std::string bad = sj(QString::fromStdU16String(titles + u",ゆうちょ記号,ゆうちょ番号\r\n")) +
+                            Row(u"#1,A1,ﾔﾏﾀﾞ,,,,,,,,,,,,,,,,,,10180,12345671") +      // line 2: good
+                            Row(u"#2,A2,ﾔﾏﾀﾞ,,,,,,,,,,,,,,,,,,10180,12345678") +      // line 3: last digit
+                            Row(u"#3,A3,ﾔﾏﾀﾞ,,,,,,,,,,,,,,,,,,20180,12345671") +      // line 4: 記号
+                            Row(u"#4,A4,ﾔﾏﾀﾞ,,,,,,,,,,,,,,,,,,10280,12345671") +      // line 5: branch
+                            Row(u"#5,A5,ﾔﾏﾀﾞ,,,,ﾐﾂﾋﾞｼ,,,,,,,,,,,,,,10180,12345671") + // line 6: bank given too
+                            Row(u"#6,A6,ﾔﾏﾀﾞ,,,,,,,,,,,,,,,,,,10180,") +              // line 7: no 番号
+                            Row(u"#7,A7,,,,,,,,,,,,,,,,,,,10180,12345671") +          // line 8: then the register check
+                            Row(u"#8,A8,ﾔﾏﾀﾞ,,,,,,,,,,,,,,,,,10180,12345671");        // line 9: a column short
     const CustomerCsvImport refused = ReadCustomerCsv(bad, CsvEncoding::ShiftJis, 1, kMaxCustomerRows, branches);
     EXPECT_EQ(refused.count, 0u);
-    EXPECT_EQ(ProblemTexts(refused),
-              (QStringList{QStringLiteral("3行目 ゆうちょ番号: 通常貯金の番号は最後の数字が「1」です。番号を確かめてください"),
-                           QStringLiteral("4行目 ゆうちょ記号: 記号は「1」（通常貯金）か「0」（振替口座）で始まります。記号を確かめてください"),
-                           QStringLiteral("5行目 ゆうちょ記号: ゆうちょ銀行の支店ｺｰﾄﾞ028が銀行ｺｰﾄﾞ表にありません"),
-                           QStringLiteral("6行目 銀行名: ゆうちょ記号・番号がある行では空欄にしてください"),
-                           QStringLiteral("7行目 ゆうちょ番号: 番号を入力してください"),
-                           QStringLiteral("8行目 預金者名: 入力してください"),
-                           QStringLiteral("9行目: 項目が21個あります。請求先の行には22個の項目が必要です")}));
+    EXPECT_EQ(
+        ProblemTexts(refused),
+        (QStringList{
+            QStringLiteral("3行目 ゆうちょ番号: 通常貯金の番号は最後の数字が「1」です。番号を確かめてください"),
+            QStringLiteral(
+                "4行目 ゆうちょ記号: 記号は「1」（通常貯金）か「0」（振替口座）で始まります。記号を確かめてください"),
+            QStringLiteral("5行目 ゆうちょ記号: ゆうちょ銀行の支店ｺｰﾄﾞ028が銀行ｺｰﾄﾞ表にありません"),
+            QStringLiteral("6行目 銀行名: ゆうちょ記号・番号がある行では空欄にしてください"),
+            QStringLiteral("7行目 ゆうちょ番号: 番号を入力してください"),
+            QStringLiteral("8行目 預金者名: 入力してください"),
+            QStringLiteral("9行目: 項目が21個あります。請求先の行には22個の項目が必要です")}));
     // Without a bank code table no branch is known.
     const CustomerCsvImport noTable = ReadCustomerCsv(good, CsvEncoding::ShiftJis);
     ASSERT_EQ(noTable.problemCount, 2u);
@@ -433,7 +446,11 @@ TEST(CustomerCsv, RowsWhoseCheckDigitDisagreesAreReadAsTypedAndListed)
     // Line 2 agrees; lines 3 to 14 have 記号 10180 and check digits that disagree.
     std::string csv = head + Row(u"#1,A1,ﾔﾏﾀﾞ,,,,,,,,,,,,,,,,,,10130,12345671");
     for (int i = 0; i < 12; ++i)
-        csv += Row(QStringLiteral("#%1,B%1,ﾔﾏﾀﾞ,,,,,,,,,,,,,,,,,,１０１８０,%2").arg(i).arg(12345611 + i * 10).toStdU16String().c_str());
+        csv += Row(QStringLiteral("#%1,B%1,ﾔﾏﾀﾞ,,,,,,,,,,,,,,,,,,１０１８０,%2")
+                       .arg(i)
+                       .arg(12345611 + i * 10)
+                       .toStdU16String()
+                       .c_str());
     const CustomerCsvImport read = ReadCustomerCsv(csv, CsvEncoding::ShiftJis, 1, kMaxCustomerRows, branches);
     ASSERT_EQ(read.problemCount, 0u) << CustomerCsvProblemLines(read).join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(read.count, 13u);
@@ -455,19 +472,20 @@ TEST(CustomerCsv, RowsWhoseCheckDigitDisagreesAreReadAsTypedAndListed)
     EXPECT_EQ(CustomerCsvCheckDigitQuestion(read), expected.join(QLatin1Char('\r')));
 
     // One row among others: listed alone.
-    const CustomerCsvImport one = ReadCustomerCsv(
-        head + Row(u"#1,A1,ﾔﾏﾀﾞ,,,,,,,,,,,,,,,,,,10180,21") + Row(u"#2,A2,ﾔﾏﾀﾞ,,,,,,,,,,,,,,,,,,10170,21"),
-        CsvEncoding::ShiftJis, 1, kMaxCustomerRows, branches);
+    const CustomerCsvImport one = ReadCustomerCsv(head + Row(u"#1,A1,ﾔﾏﾀﾞ,,,,,,,,,,,,,,,,,,10180,21") +
+                                                      Row(u"#2,A2,ﾔﾏﾀﾞ,,,,,,,,,,,,,,,,,,10170,21"),
+                                                  CsvEncoding::ShiftJis, 1, kMaxCustomerRows, branches);
     ASSERT_EQ(one.problemCount, 0u);
-    EXPECT_EQ(CustomerCsvCheckDigitQuestion(one),
-              QStringLiteral("CSVファイルの請求先1件は、ゆうちょ記号・番号の検査数字が合いません。\r記号か番号の打ち間違いかもしれません。\r"
-                             "3行目: 記号 10170 番号 21\r"
-                             "このまま取り込みますか？\r「いいえ」を選ぶと、何も取り込みません。"));
+    EXPECT_EQ(
+        CustomerCsvCheckDigitQuestion(one),
+        QStringLiteral(
+            "CSVファイルの請求先1件は、ゆうちょ記号・番号の検査数字が合いません。\r記号か番号の打ち間違いかもしれません。\r"
+            "3行目: 記号 10170 番号 21\r"
+            "このまま取り込みますか？\r「いいえ」を選ぶと、何も取り込みません。"));
 
     // A file refused for an error lists its errors only.
-    const CustomerCsvImport refused =
-        ReadCustomerCsv(csv + Row(u"#9,C1,,,,,,,,,,,,,,,,,,,10130,12345671"), CsvEncoding::ShiftJis, 1, kMaxCustomerRows,
-                        branches);
+    const CustomerCsvImport refused = ReadCustomerCsv(csv + Row(u"#9,C1,,,,,,,,,,,,,,,,,,,10130,12345671"),
+                                                      CsvEncoding::ShiftJis, 1, kMaxCustomerRows, branches);
     EXPECT_EQ(refused.problemCount, 1u);
     EXPECT_EQ(refused.checkDigitCount, 0u);
     EXPECT_TRUE(refused.checkDigitRows.empty());

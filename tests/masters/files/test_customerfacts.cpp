@@ -101,7 +101,8 @@ TEST(CustomerFacts, ADamagedValueIsSetAsideAndNamed)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.value));
         std::vector<FactProblem> problems;
-        const CustomerFacts f = Read(Facts({{c.field, sjis::fromUnicode(QString::fromUtf8(c.value)).c_str()}}), &problems);
+        const CustomerFacts f =
+            Read(Facts({{c.field, sjis::fromUnicode(QString::fromUtf8(c.value)).c_str()}}), &problems);
         ASSERT_EQ(problems.size(), 1u);
         EXPECT_EQ(problems[0].field, c.field);
         EXPECT_EQ(U(problems[0].message), c.message);
@@ -151,10 +152,10 @@ TEST(CustomerFacts, BillingMonths)
         const char* text;
         int months; // -1: refused
     } cases[] = {
-        {"", 0},        {"1", 0x1},         {"12", 0x800},  {"1,2,3,4,5,6,7,8,9,10,11,12", 0xFFF},
-        {"03,3", 0x4},  {"10,1", 0x201},    {"13", -1},     {"0", -1},
-        {"1,", -1},     {",1", -1},         {"1 2", -1},    {"a", -1},
-        {"１", -1},     {"1.5", -1},
+        {"", 0},       {"1", 0x1},      {"12", 0x800}, {"1,2,3,4,5,6,7,8,9,10,11,12", 0xFFF},
+        {"03,3", 0x4}, {"10,1", 0x201}, {"13", -1},    {"0", -1},
+        {"1,", -1},    {",1", -1},      {"1 2", -1},   {"a", -1},
+        {"１", -1},    {"1.5", -1},
     };
     for (const Case& c : cases) {
         const auto m = ParseBillingMonths(sjis::fromUnicode(QString::fromUtf8(c.text)));
@@ -179,17 +180,19 @@ TEST(CustomerFacts, WhatAResultRowDoes)
         {"資金不足: 新規 stays", Facts({{ufShinki, "1"}}), "1", "1000", false, Facts({{ufShinki, "1"}})},
         {"資金不足, carried", Facts({{ufShinki, "1"}}), "1", "0001000", true,
          Facts({{ufShinki, "1"}, {ufCarry, "1000"}, {ufCarryDate, "20270127"}})},
-        {"資金不足 again: the failed amount replaces the carry", Facts({{ufCarry, "1000"}, {ufCarryDate, "20261227"}}), "1",
-         "3000", true, Facts({{ufCarry, "3000"}, {ufCarryDate, "20270127"}})},
-        {"資金不足 not carried: the carry stays", Facts({{ufCarry, "1000"}, {ufCarryDate, "20261227"}}), "1", "3000", false,
-         Facts({{ufCarry, "1000"}, {ufCarryDate, "20261227"}})},
-        {"資金不足 of an earlier day than the carry: not carried", Facts({{ufCarry, "1000"}, {ufCarryDate, "20270227"}}),
-         "1", "3000", true, Facts({{ufCarry, "1000"}, {ufCarryDate, "20270227"}})},
-        {"transferred after the failure: the carry is cleared", Facts({{ufCarry, "1000"}, {ufCarryDate, "20261227"}}), "0",
-         "3000", false, Facts({})},
+        {"資金不足 again: the failed amount replaces the carry", Facts({{ufCarry, "1000"}, {ufCarryDate, "20261227"}}),
+         "1", "3000", true, Facts({{ufCarry, "3000"}, {ufCarryDate, "20270127"}})},
+        {"資金不足 not carried: the carry stays", Facts({{ufCarry, "1000"}, {ufCarryDate, "20261227"}}), "1", "3000",
+         false, Facts({{ufCarry, "1000"}, {ufCarryDate, "20261227"}})},
+        {"資金不足 of an earlier day than the carry: not carried",
+         Facts({{ufCarry, "1000"}, {ufCarryDate, "20270227"}}), "1", "3000", true,
+         Facts({{ufCarry, "1000"}, {ufCarryDate, "20270227"}})},
+        {"transferred after the failure: the carry is cleared", Facts({{ufCarry, "1000"}, {ufCarryDate, "20261227"}}),
+         "0", "3000", false, Facts({})},
         {"transferred the same day: the carry of that day stays", Facts({{ufCarry, "1000"}, {ufCarryDate, "20270127"}}),
          "0", "3000", false, Facts({{ufCarry, "1000"}, {ufCarryDate, "20270127"}})},
-        {"transferred: a carry of a day not known is cleared", Facts({{ufCarry, "1000"}}), "0", "3000", false, Facts({})},
+        {"transferred: a carry of a day not known is cleared", Facts({{ufCarry, "1000"}}), "0", "3000", false,
+         Facts({})},
         {"transferred before the failure (an older result): the carry stays",
          Facts({{ufCarry, "1000"}, {ufCarryDate, "20270227"}}), "0", "3000", false,
          Facts({{ufCarry, "1000"}, {ufCarryDate, "20270227"}})},
@@ -203,7 +206,8 @@ TEST(CustomerFacts, WhatAResultRowDoes)
         {"依頼者都合 changes nothing", Facts({{ufShinki, "2"}, {ufCarry, "10"}}), "8", "1000", true,
          Facts({{ufShinki, "2"}, {ufCarry, "10"}})},
         {"その他 changes nothing", Facts({{ufShinki, "1"}}), "9", "1000", true, Facts({{ufShinki, "1"}})},
-        {"a code that is no digit changes nothing", Facts({{ufShinki, "1"}}), "?", "1000", true, Facts({{ufShinki, "1"}})},
+        {"a code that is no digit changes nothing", Facts({{ufShinki, "1"}}), "?", "1000", true,
+         Facts({{ufShinki, "1"}})},
     };
     for (const Case& c : cases) {
         FactFields f = c.before;

@@ -79,15 +79,20 @@ TEST(CustomerSort, EachOrderIsStableAndKeepsTheRowNumbers)
         const char* expected;
         bool moves;
     };
-    const std::vector<Row> codes{{"A", "", "", "", "0005", "200"}, {"B"}, {"C", "", "", "", "0005", "100"},
-                                 {"D", "", "", "", "0001", ""},    {"E", "", "", "", "0001", "300"}};
-    const std::vector<Row> groups{{.no = "A", .groups = {5}},    {.no = "B", .groups = {2}},
-                                  {.no = "C", .groups = {2, 5}}, {"D"},
-                                  {.no = "E", .groups = {2, 5}}, {.no = "F", .groups = {5}},
-                                  {.no = "G", .groups = {1}}};
+    const std::vector<Row> codes{{"A", "", "", "", "0005", "200"},
+                                 {"B"},
+                                 {"C", "", "", "", "0005", "100"},
+                                 {"D", "", "", "", "0001", ""},
+                                 {"E", "", "", "", "0001", "300"}};
+    const std::vector<Row> groups{
+        {.no = "A", .groups = {5}},    {.no = "B", .groups = {2}}, {.no = "C", .groups = {2, 5}}, {"D"},
+        {.no = "E", .groups = {2, 5}}, {.no = "F", .groups = {5}}, {.no = "G", .groups = {1}}};
     const std::vector<Row> names{{"1", "ｻﾄｳ"}, {"2", "ｱﾍﾞ"}, {"3", "ｻﾄｳ"}, {"4", "ABE"}, {"5", "ｱﾍﾞ"}};
-    const std::vector<Row> banks{{"1", "", "ﾐｽﾞﾎ", "ｼﾌﾞﾔ"}, {"2", "", "ﾐｽﾞﾎ", "ｱｵﾔﾏ"}, {"3", "", "", "ｱｵﾔﾏ"},
-                                 {"4", "", "ｱｻﾋ", "ｼﾌﾞﾔ"},   {"5", "", "ﾐｽﾞﾎ", "ｱｵﾔﾏ"}};
+    const std::vector<Row> banks{{"1", "", "ﾐｽﾞﾎ", "ｼﾌﾞﾔ"},
+                                 {"2", "", "ﾐｽﾞﾎ", "ｱｵﾔﾏ"},
+                                 {"3", "", "", "ｱｵﾔﾏ"},
+                                 {"4", "", "ｱｻﾋ", "ｼﾌﾞﾔ"},
+                                 {"5", "", "ﾐｽﾞﾎ", "ｱｵﾔﾏ"}};
     const std::vector<Row> accounts{{.no = "1", .shubetsu = "普通", .account = "0000200"},
                                     {.no = "2", .shubetsu = "普通", .account = "0000100"},
                                     {.no = "3", .account = "0000300"},
@@ -97,19 +102,30 @@ TEST(CustomerSort, EachOrderIsStableAndKeepsTheRowNumbers)
         {"customer numbers as text, empty first", {{"2"}, {"10"}, {""}}, CustomerOrder::CustomNo, {}, "- 10 2", true},
         {"letters ignore case", {{"b"}, {"A"}, {"a"}}, CustomerOrder::CustomNo, {}, "A a b", true},
         {"in order already", {{"1"}, {"2"}, {"3"}}, CustomerOrder::CustomNo, {}, "1 2 3", false},
-        {"equal numbers keep their order", {{"7", "ｲ"}, {"5"}, {"7", "ｱ"}, {"5", "ｳ"}}, CustomerOrder::CustomNo, {},
-         "5 5 7 7", true},
-        {"depositor names, ties in their order, letters before kana", names, CustomerOrder::AccountName, {},
-         "4 2 5 1 3", true},
+        {"equal numbers keep their order",
+         {{"7", "ｲ"}, {"5"}, {"7", "ｱ"}, {"5", "ｳ"}},
+         CustomerOrder::CustomNo,
+         {},
+         "5 5 7 7",
+         true},
+        {"depositor names, ties in their order, letters before kana",
+         names,
+         CustomerOrder::AccountName,
+         {},
+         "4 2 5 1 3",
+         true},
         {"bank then branch names, an empty bank name as nines", banks, CustomerOrder::BankName, {}, "3 4 2 5 1", true},
         {"bank codes, an empty one as nines", codes, CustomerOrder::BankCode, {}, "E D C A B", true},
-        {"account type then number, an empty cell as nines", accounts, CustomerOrder::Account, {}, "3 2 4 1 5",
-         true},
+        {"account type then number, an empty cell as nines", accounts, CustomerOrder::Account, {}, "3 2 4 1 5", true},
         {"groups 2 then 5", groups, CustomerOrder::Group, {2, 5}, "C E B A F D G", true},
         {"no group ticked: all ten in order", groups, CustomerOrder::Group, {}, "G C E B A F D", true},
         {"an empty customer sorts first by number", {{"2"}, {""}, {"1"}}, CustomerOrder::CustomNo, {}, "- 1 2", true},
-        {"an empty customer sorts by its nines", {{"", "", "", "", "", ""}, {"1", "", "", "", "0001", "001"}},
-         CustomerOrder::BankCode, {}, "1 -", true},
+        {"an empty customer sorts by its nines",
+         {{"", "", "", "", "", ""}, {"1", "", "", "", "0001", "001"}},
+         CustomerOrder::BankCode,
+         {},
+         "1 -",
+         true},
         {"empty customers alone stay", {{""}, {""}}, CustomerOrder::Group, {3}, "- -", false},
         {"one customer", {{"9", "ｱ"}}, CustomerOrder::AccountName, {}, "9", false},
     };

@@ -68,7 +68,8 @@ TEST(History, ADamagedFileIsRefusedNamingTheRecord)
         std::string bytes;
         const char* message; // the start of what is said
     } cases[] = {
-        {"not a history file", B("KELBRIN HOLIDAYS\r\n1\r\n\0"), "1番目のレコード: Kelbrinの履歴ファイルではありません"},
+        {"not a history file", B("KELBRIN HOLIDAYS\r\n1\r\n\0"),
+         "1番目のレコード: Kelbrinの履歴ファイルではありません"},
         {"a later layout", B("KELBRIN HISTORY\r\n2\r\n\0"), "1番目のレコード: この版では読めない形式です"},
         {"cut short", good.substr(0, good.size() - 3), "2番目のレコード: 途中で切れています"},
         {"a field missing", kTitle + B("20270105\r\n1\r\nC\r\nN\r\n5\r\n1\r\n0009\r\n001\r\n\0"),
@@ -160,7 +161,8 @@ TEST(History, ARecordReadsTheSameWhereverItStandsInTheFile)
             HistoryRecord before = rec("20270105", "C1", "5000", "1");
             before.AccountName = std::string(length, 'A');
             const bool cut = std::string_view(c.name) == "cut short";
-            const std::string bytes = HistoryBytes({before}) + c.record + (cut ? "" : HistoryBytes({after}).substr(kTitle.size()));
+            const std::string bytes =
+                HistoryBytes({before}) + c.record + (cut ? "" : HistoryBytes({after}).substr(kTitle.size()));
             const std::string where = std::string(c.name) + " after a name of " + std::to_string(length) + " bytes";
             try {
                 const std::vector<HistoryRecord> records = ParseHistory(bytes);
@@ -181,12 +183,9 @@ TEST(History, ARecordReadsTheSameWhereverItStandsInTheFile)
 TEST(History, ACustomersResultsAreFoundByNumberOrWithoutOneByTheAccountNewestFirst)
 {
     std::vector<HistoryRecord> all = {
-        rec("20270105", "C1", "5000", "1"),
-        rec("20270105", "C2", "3000", "0", "7654321"),
-        rec("20270105", "", "1200", "2", "1111111"),
-        rec("20270205", "C1", "5000", "0"),
-        rec("20261205", "C1", "4000", "0"),
-        rec("20270120", "C1", "5000", "1"), // the re-debit of January
+        rec("20270105", "C1", "5000", "1"),          rec("20270105", "C2", "3000", "0", "7654321"),
+        rec("20270105", "", "1200", "2", "1111111"), rec("20270205", "C1", "5000", "0"),
+        rec("20261205", "C1", "4000", "0"),          rec("20270120", "C1", "5000", "1"), // the re-debit of January
         rec("20270205", "", "1200", "0", "1111111"),
     };
     const std::string bytes = HistoryBytes(all);
@@ -251,13 +250,13 @@ TEST(History, APreviousFailureIsTheLastRecordedDayBeforeTheResult)
     const std::string bytes = HistoryBytes({
         rec("20261205", "C1", "5000", "1"), rec("20270105", "C1", "5000", "1"), // failed twice
         rec("20261205", "C2", "5000", "1"), rec("20270105", "C2", "5000", "0"), // paid last time
-        rec("20270105", "", "5000", "3", "1111111"),                         // no number, failed
-        rec("20270205", "C4", "5000", "1"),                                   // only on the day itself
-        rec("20270105", "C5", "5000", "0"), rec("20270105", "C5", "700", "4"), // one of two failed
+        rec("20270105", "", "5000", "3", "1111111"),                            // no number, failed
+        rec("20270205", "C4", "5000", "1"),                                     // only on the day itself
+        rec("20270105", "C5", "5000", "0"), rec("20270105", "C5", "700", "4"),  // one of two failed
     });
     const std::vector<HistoryCustomer> customers = {
-        {"C1", "", "", ""}, {"C2", "", "", ""}, {"", "0009", "001", "1111111"}, {"C4", "", "", ""},
-        {"C5", "", "", ""}, {"C6", "", "", ""}, {"", "", "", ""}};
+        {"C1", "", "", ""}, {"C2", "", "", ""}, {"", "0009", "001", "1111111"}, {"C4", "", "", ""}, {"C5", "", "", ""},
+        {"C6", "", "", ""}, {"", "", "", ""}};
     EXPECT_EQ(FailedPreviously(bytes, customers, "20270205"),
               (std::vector<bool>{true, false, true, false, true, false, false}));
     // Before the January results only December counts.
@@ -267,8 +266,8 @@ TEST(History, APreviousFailureIsTheLastRecordedDayBeforeTheResult)
 
 TEST(History, TheCsvHasTitlesAndOneRowPerRecord)
 {
-    const std::string csv = HistoryCsv({rec("20270105", "C1", "5000", "1"), rec("20270205", "C1", "5000", "0")},
-                                       CsvEncoding::Utf8);
+    const std::string csv =
+        HistoryCsv({rec("20270105", "C1", "5000", "1"), rec("20270205", "C1", "5000", "0")}, CsvEncoding::Utf8);
     EXPECT_EQ(csv, "引落日,依頼人ｺｰﾄﾞ,顧客番号,預金者名,ご請求金額,結果ｺｰﾄﾞ,振替結果,銀行ｺｰﾄﾞ,支店ｺｰﾄﾞ,口座番号\r\n"
                    "2027/01/05,1234567890,C1,ﾔﾏﾀﾞ ﾀﾛｳ,5000,1,資金不足,0009,001,1234567\r\n"
                    "2027/02/05,1234567890,C1,ﾔﾏﾀﾞ ﾀﾛｳ,5000,0,振替済,0009,001,1234567\r\n");
@@ -336,9 +335,9 @@ TEST_F(HistoryFile, AWriteThatFailsPartWayLeavesTheFileAsItWas)
 
 TEST(History, ACustomerNumberOfDigitsMatchesWithTheZerosTheBankFileAdds)
 {
-    const std::string bytes = HistoryBytes({rec("20270105", "00000000000000000012", "5000", "1"),
-                                            rec("20270205", "12", "5000", "0"), rec("20270305", "A12", "5000", "0"),
-                                            rec("20270405", "0", "5000", "0")});
+    const std::string bytes =
+        HistoryBytes({rec("20270105", "00000000000000000012", "5000", "1"), rec("20270205", "12", "5000", "0"),
+                      rec("20270305", "A12", "5000", "0"), rec("20270405", "0", "5000", "0")});
     EXPECT_EQ(CustomerHistory(bytes, {"0012", "", "", ""}).size(), 2u);
     EXPECT_EQ(CustomerHistory(bytes, {"A12", "", "", ""}).size(), 1u);
     EXPECT_EQ(CustomerHistory(bytes, {"000", "", "", ""}).size(), 1u);

@@ -66,11 +66,11 @@ TEST_F(MasterFiles, CompanyMasterIsFiveSlotsWithEmptySlotsOf21Bytes)
     const std::string bytes = readBytes(CompanyMasterPath());
     EXPECT_EQ(kEmptySlot.size(), 21u);
     const std::string full = "0123456789\r\n\xBB\xB8\xD7\r\n\xCE\xDD\xC3\xDD\r\n\x95\x81\x92\xCA\r\n1234567\r\n\r\n"
-                             "FD0001\r\n\xB6)\xD4\xCF\xC0\xDE\xBC\xAE\xB3\xBC\xDE\r\n0009\r\n001\r\n"
-                             + std::string(1, '\0');
+                             "FD0001\r\n\xB6)\xD4\xCF\xC0\xDE\xBC\xAE\xB3\xBC\xDE\r\n0009\r\n001\r\n" +
+                             std::string(1, '\0');
     const std::string preferred = "2222222222\r\n\xBB\xB8\xD7\r\n\xCE\xDD\xC3\xDD\r\n\x95\x81\x92\xCA\r\n1234567\r\n"
-                                  "\x81\xFC\r\nFD0001\r\n\xB6)\xD4\xCF\xC0\xDE\xBC\xAE\xB3\xBC\xDE\r\n0009\r\n001\r\n"
-                                  + std::string(1, '\0');
+                                  "\x81\xFC\r\nFD0001\r\n\xB6)\xD4\xCF\xC0\xDE\xBC\xAE\xB3\xBC\xDE\r\n0009\r\n001\r\n" +
+                                  std::string(1, '\0');
     EXPECT_EQ(bytes, full + kEmptySlot + preferred + kEmptySlot + kEmptySlot);
 
     EXPECT_EQ(LoadCompanyMaster(CompanyMasterPath()), master);
@@ -87,7 +87,8 @@ TEST_F(MasterFiles, CompanyMasterFromShortOrMissingFiles)
     EXPECT_TRUE(ReadCompanyRecords(CompanyMasterPath()).empty());
 
     // A short record, a record with surplus fields, and nothing after.
-    writeBytes(CompanyMasterPath(), B("111\r\nBANK\r\n\0" "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n11\r\n\0"));
+    writeBytes(CompanyMasterPath(), B("111\r\nBANK\r\n\0"
+                                      "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n11\r\n\0"));
     const CompanyMaster master = LoadCompanyMaster(CompanyMasterPath());
     EXPECT_EQ(master[0].IraiCode, "111");
     EXPECT_EQ(master[0].Bank, "BANK");
@@ -141,8 +142,8 @@ TEST_F(MasterFiles, CustomerInGroupsOneAndTen)
     const std::string expected = "#1\r\n\r\n\xD4\xCF\xC0\xDE \xC0\xDB\xB3\r\n\x93\x96\x8D\xC0\r\n7654321\r\n\r\n\r\n"
                                  "0001\r\n\r\n002\r\n"
                                  "1\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n1\r\n"
-                                 "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n"
-                                 + std::string(1, '\0');
+                                 "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n" +
+                                 std::string(1, '\0');
     EXPECT_EQ(readBytes(CustomerMasterPath()), expected);
 
     const auto back = LoadCustomerMaster(CustomerMasterPath());
@@ -188,8 +189,8 @@ TEST_F(MasterFiles, CustomerMasterThroughTheEditorsGridIsByteIdentical)
 {
     std::string bytes;
     for (int i = 1; i <= 3; ++i) {
-        bytes += "#" + std::to_string(i) + "\r\nC" + std::to_string(i) + "\r\n" + sj("ｶﾅ") + "\r\n" + sj("普通")
-                 + "\r\n1234567\r\n" + std::to_string(i * 1000) + "\r\n\r\n0009\r\n\r\n001\r\n";
+        bytes += "#" + std::to_string(i) + "\r\nC" + std::to_string(i) + "\r\n" + sj("ｶﾅ") + "\r\n" + sj("普通") +
+                 "\r\n1234567\r\n" + std::to_string(i * 1000) + "\r\n\r\n0009\r\n\r\n001\r\n";
         for (int g = 1; g <= 10; ++g)
             bytes += (g == i ? "1" : "") + std::string("\r\n");
         // The facts: customer 2 is new, customer 3 stopped in the spring.
@@ -332,7 +333,8 @@ TEST_F(MasterFiles, AFieldWithALineBreakOrNulIsNotWrittenAndTheOldFileStays)
             SaveGroupTable(GroupTablePath(), names);
             ADD_FAILURE() << "group written: " << shown;
         } catch (const EInOutError& e) {
-            EXPECT_EQ(std::string(e.what()), GroupTablePath() + " に書き込めません: 3 件目のレコードの 1 番目の項目" + tail)
+            EXPECT_EQ(std::string(e.what()),
+                      GroupTablePath() + " に書き込めません: 3 件目のレコードの 1 番目の項目" + tail)
                 << shown;
         }
         EXPECT_EQ(readBytes(GroupTablePath()), oldGroups) << shown;

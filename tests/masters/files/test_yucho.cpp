@@ -23,7 +23,7 @@ std::string sj(const char16_t* s) { return sjis::fromUnicode(QString::fromUtf16(
 std::optional<std::string> branches(std::string_view code)
 {
     static const std::map<std::string, std::string, std::less<>> names = {
-        {"018", sj(u"ｾﾞﾛｲﾁﾊﾁ")},  {"019", sj(u"ｾﾞﾛｲﾁｷﾕｳ")}, {"059", sj(u"ｾﾞﾛｺﾞｷﾕｳ")},
+        {"018", sj(u"ｾﾞﾛｲﾁﾊﾁ")}, {"019", sj(u"ｾﾞﾛｲﾁｷﾕｳ")}, {"059", sj(u"ｾﾞﾛｺﾞｷﾕｳ")},
         {"408", sj(u"ﾖﾝｾﾞﾛﾊﾁ")}, {"518", sj(u"ｺﾞｲﾁﾊﾁ")},   {"999", sj(u"ｷﾕｳｷﾕｳｷﾕｳ")}};
     const auto it = names.find(code);
     if (it == names.end())
@@ -62,13 +62,12 @@ TEST(Yucho, ConversionCases)
          "1234567", disagrees, K, u""},
         {"通常, shorter 番号 padded", "14070", "123451", "408", u"ﾖﾝｾﾞﾛﾊﾁ", u"普通", "0012345", agrees, K, u""},
         {"通常, shortest 番号", "10180", "21", "018", u"ｾﾞﾛｲﾁﾊﾁ", u"普通", "0000002", agrees, K, u""},
-        {"通常, the 5th digit plays no part in the branch", "10109", "99999991", "018", u"ｾﾞﾛｲﾁﾊﾁ", u"普通",
-         "9999999", agrees, K, u""},
+        {"通常, the 5th digit plays no part in the branch", "10109", "99999991", "018", u"ｾﾞﾛｲﾁﾊﾁ", u"普通", "9999999",
+         agrees, K, u""},
         {"振替, 6 digits", "00110", "123456", "019", u"ｾﾞﾛｲﾁｷﾕｳ", u"当座", "0123456", agrees, K, u""},
         {"振替, short 番号 padded", "09960", "42", "999", u"ｷﾕｳｷﾕｳｷﾕｳ", u"当座", "0000042", agrees, K, u""},
         {"振替, one digit", "00170", "5", "019", u"ｾﾞﾛｲﾁｷﾕｳ", u"当座", "0000005", agrees, K, u""},
-        {"振替, a check digit that disagrees", "00190", "5", "019", u"ｾﾞﾛｲﾁｷﾕｳ", u"当座", "0000005", disagrees, K,
-         u""},
+        {"振替, a check digit that disagrees", "00190", "5", "019", u"ｾﾞﾛｲﾁｷﾕｳ", u"当座", "0000005", disagrees, K, u""},
         {"通常, wrong last digit", "10180", "12345678", nullptr, nullptr, nullptr, nullptr, none, B,
          u"通常貯金の番号は最後の数字が「1」です。番号を確かめてください"},
         {"通常, 9 digits", "10180", "123456781", nullptr, nullptr, nullptr, nullptr, none, B,
@@ -77,8 +76,8 @@ TEST(Yucho, ConversionCases)
          u"通常貯金の番号は数字2～8桁で入力してください"},
         {"振替, 7 digits", "00190", "1234567", nullptr, nullptr, nullptr, nullptr, none, B,
          u"振替口座の番号は数字6桁以内で入力してください"},
-        {"振替, its own check digit typed before 番号", "00160", "0100001", nullptr, nullptr, nullptr, nullptr, none,
-         B, u"振替口座の番号は数字6桁以内で入力してください"},
+        {"振替, its own check digit typed before 番号", "00160", "0100001", nullptr, nullptr, nullptr, nullptr, none, B,
+         u"振替口座の番号は数字6桁以内で入力してください"},
         {"振替, 8 digits", "00190", "12345678", nullptr, nullptr, nullptr, nullptr, none, B,
          u"振替口座の番号は数字6桁以内で入力してください"},
         {"記号 starting with 2", "20180", "12345671", nullptr, nullptr, nullptr, nullptr, none, K,
@@ -104,8 +103,8 @@ TEST(Yucho, ConversionCases)
         const YuchoConversion got = ConvertYucho(c.kigou, c.bangou, branches);
         if (c.shiten) {
             ASSERT_TRUE(got.account) << c.name << ": " << got.message.toStdString();
-            EXPECT_EQ(*got.account, (YuchoAccount{sj(u"ﾕｳﾁﾖ"), "9900", sj(c.shiten), c.shitenCode, sj(c.shubetsu),
-                                                  c.account}))
+            EXPECT_EQ(*got.account,
+                      (YuchoAccount{sj(u"ﾕｳﾁﾖ"), "9900", sj(c.shiten), c.shitenCode, sj(c.shubetsu), c.account}))
                 << c.name;
             EXPECT_TRUE(got.message.isEmpty()) << c.name;
             EXPECT_EQ(got.checkDigitAgrees, c.agrees) << c.name;
@@ -124,15 +123,21 @@ TEST(Yucho, CheckDigit)
         const char* bangou;
         int digit;
     };
-    const Case cases[] = {
-        {"14030", "12345671", 3}, {"15150", "21111111", 5}, {"00580", "654321", 8}, {"00160", "100001", 6},
-        // The 4th digit of 記号 plays no part; 番号 counts right-aligned to 8.
-        {"14090", "12345671", 3}, {"00160", "00100001", 6},
-        // 0 + 3 × 9 + 2 × 9 (counts 9) + 0 … + 1 × 9 = 45: a weight of 3 counts whole.
-        {"09900", "9", 5},
-        // Input that is no 記号・番号.
-        {"1403", "12345671", -1}, {"14030", "", -1}, {"14030", "123456781", -1}, {"1403A", "12345671", -1},
-        {"14030", "1234567x", -1}};
+    const Case cases[] = {{"14030", "12345671", 3},
+                          {"15150", "21111111", 5},
+                          {"00580", "654321", 8},
+                          {"00160", "100001", 6},
+                          // The 4th digit of 記号 plays no part; 番号 counts right-aligned to 8.
+                          {"14090", "12345671", 3},
+                          {"00160", "00100001", 6},
+                          // 0 + 3 × 9 + 2 × 9 (counts 9) + 0 … + 1 × 9 = 45: a weight of 3 counts whole.
+                          {"09900", "9", 5},
+                          // Input that is no 記号・番号.
+                          {"1403", "12345671", -1},
+                          {"14030", "", -1},
+                          {"14030", "123456781", -1},
+                          {"1403A", "12345671", -1},
+                          {"14030", "1234567x", -1}};
     for (const Case& c : cases)
         EXPECT_EQ(YuchoCheckDigit(c.kigou, c.bangou), c.digit) << c.kigou << " " << c.bangou;
 }

@@ -95,8 +95,7 @@ TEST(CustomerReport, TextThatIsNoNumberNeverShowsThePreviousAmount)
 
 TEST(CustomerReport, ListsInTheListsCurrentOrder)
 {
-    auto list = test::makeCustomerList({{"K3", "1", {}, "ｳｴﾉ"}, {"K1", "1", {}, "ｱｵｷ"}, {"K2", "1", {}, "ｲﾄｳ"}},
-                                       false);
+    auto list = test::makeCustomerList({{"K3", "1", {}, "ｳｴﾉ"}, {"K1", "1", {}, "ｱｵｷ"}, {"K2", "1", {}, "ｲﾄｳ"}}, false);
     EXPECT_EQ(test::allCustomerNumbers(build(*list, 0)), QStringList({"K3", "K1", "K2"}));
     list->SortByColumn(clAccountName);
     EXPECT_EQ(test::allCustomerNumbers(build(*list, 0)), QStringList({"K1", "K2", "K3"}));
@@ -114,16 +113,11 @@ TEST(CustomerReport, DetailAndTitlePlaces)
         TextAlign align;
     };
     const Case cases[] = {
-        {"請求先マスタ", 58, 200, TextAlign::Left},
-        {"グループ：", 273, 87, TextAlign::Left},
-        {"登録数：", 417, 64, TextAlign::Left},
-        {"2026/12/15 13:40:00", 528, 190, TextAlign::Right},
-        {"預金種目", 512, 65, TextAlign::Center},
-        {"当座", 512, 73, TextAlign::Center},
-        {"ﾘｿﾅ", 303, 103, TextAlign::Left},
-        {"ｳﾒﾀﾞ", 407, 103, TextAlign::Left},
-        {"0012345", 584, 57, TextAlign::Center},
-        {"100", 640, 89, TextAlign::Right},
+        {"請求先マスタ", 58, 200, TextAlign::Left}, {"グループ：", 273, 87, TextAlign::Left},
+        {"登録数：", 417, 64, TextAlign::Left},     {"2026/12/15 13:40:00", 528, 190, TextAlign::Right},
+        {"預金種目", 512, 65, TextAlign::Center},   {"当座", 512, 73, TextAlign::Center},
+        {"ﾘｿﾅ", 303, 103, TextAlign::Left},         {"ｳﾒﾀﾞ", 407, 103, TextAlign::Left},
+        {"0012345", 584, 57, TextAlign::Center},    {"100", 640, 89, TextAlign::Right},
         {"ﾍﾟｰｼﾞ 1", 576, 118, TextAlign::Right},
     };
     for (const Case& c : cases) {

@@ -35,8 +35,8 @@ std::unique_ptr<TStrColGrid> customerList(int n)
 {
     std::vector<test::Customer> customers;
     for (int i = 1; int(customers.size()) < n + n / 3; ++i)
-        customers.push_back({QStringLiteral("K%1").arg(i, 5, 10, QLatin1Char('0')), QString::number(i * 10),
-                             {i % 4 == 0 ? 1 : 2}});
+        customers.push_back(
+            {QStringLiteral("K%1").arg(i, 5, 10, QLatin1Char('0')), QString::number(i * 10), {i % 4 == 0 ? 1 : 2}});
     return test::makeCustomerList(customers);
 }
 
@@ -70,25 +70,28 @@ std::vector<Size> sizes()
 TEST(ReportPages, EveryPageLaidOutAloneIsThePageOfTheWholeReport)
 {
     const double mm = 6.35;
-    const QSizeF a5 = QPageLayout(QPageSize(QPageSize::A5), QPageLayout::Portrait, QMarginsF(mm, mm, mm, mm),
-                                  QPageLayout::Millimeter)
-                          .paintRect(QPageLayout::Inch)
-                          .size() *
-                      96;
+    const QSizeF a5 =
+        QPageLayout(QPageSize(QPageSize::A5), QPageLayout::Portrait, QMarginsF(mm, mm, mm, mm), QPageLayout::Millimeter)
+            .paintRect(QPageLayout::Inch)
+            .size() *
+        96;
     for (const Kind kind : {Kind::Request, Kind::Customer, Kind::NeedDataOnly}) {
         for (const Size& size : sizes()) {
             for (const QSizeF paper : {DefaultPrintableSize(), a5}) {
-                const std::string name = std::string(nameOf(kind)) + ", " + size.name + ", " +
-                                         (paper == a5 ? "A5" : "A4");
+                const std::string name =
+                    std::string(nameOf(kind)) + ", " + size.name + ", " + (paper == a5 ? "A5" : "A4");
                 const auto set = requestSet(size.lines);
                 const auto list = customerList(size.lines);
                 // Two reports over the same data: one for the whole pass, one
                 // for the pages, so that neither moves the other's cursor.
                 auto make = [&] {
                     switch (kind) {
-                    case Kind::Request: return TransferReport(*set, kPrintedAt);
-                    case Kind::Customer: return CustomerReport(*list, 2, kPrintedAt);
-                    case Kind::NeedDataOnly: break;
+                    case Kind::Request:
+                        return TransferReport(*set, kPrintedAt);
+                    case Kind::Customer:
+                        return CustomerReport(*list, 2, kPrintedAt);
+                    case Kind::NeedDataOnly:
+                        break;
                     }
                     return numbered(size.lines, 104, 24, 20, 24);
                 };
@@ -169,8 +172,8 @@ TEST(ReportPages, PageBreaksAgreeWithTheWholePassAtEveryPaperHeight)
             for (const int lines : {0, 1, 13, 40}) {
                 const QSizeF paper(200, height);
                 const PageModel whole = GenerateReport(numbered(lines, b.title, b.header, b.detail, b.footer), paper);
-                ReportPages pages(std::make_shared<BandedReport>(numbered(lines, b.title, b.header, b.detail, b.footer)),
-                                  paper);
+                ReportPages pages(
+                    std::make_shared<BandedReport>(numbered(lines, b.title, b.header, b.detail, b.footer)), paper);
                 EXPECT_EQ(pages.AllPages(), whole) << b.name << ", height " << height << ", " << lines << " lines";
             }
 }

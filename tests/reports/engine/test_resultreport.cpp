@@ -65,8 +65,14 @@ QStringList detailLines(const PageModel& model)
     return out;
 }
 
-const std::string kGroup1 = QStringLiteral("グループ1　依頼人ｺｰﾄﾞ 1234567890　ｶ)ﾃｽﾄｼﾖｳｼﾞ　お引落指定日 4月27日　ご入金口座 ﾃｽﾄｷﾞﾝｺｳ ﾎﾝﾃﾝ 普通 7654321").toStdString();
-const std::string kGroup2 = QStringLiteral("グループ2　依頼人ｺｰﾄﾞ 9876543210　ｶ)ﾃｽﾄｼﾖｳｼﾞ　お引落指定日 4月28日　ご入金口座 ﾃｽﾄｷﾞﾝｺｳ ﾎﾝﾃﾝ 普通 7654321").toStdString();
+const std::string kGroup1 =
+    QStringLiteral(
+        "グループ1　依頼人ｺｰﾄﾞ 1234567890　ｶ)ﾃｽﾄｼﾖｳｼﾞ　お引落指定日 4月27日　ご入金口座 ﾃｽﾄｷﾞﾝｺｳ ﾎﾝﾃﾝ 普通 7654321")
+        .toStdString();
+const std::string kGroup2 =
+    QStringLiteral(
+        "グループ2　依頼人ｺｰﾄﾞ 9876543210　ｶ)ﾃｽﾄｼﾖｳｼﾞ　お引落指定日 4月28日　ご入金口座 ﾃｽﾄｷﾞﾝｺｳ ﾎﾝﾃﾝ 普通 7654321")
+        .toStdString();
 
 std::string row(int n, int customer, const char* amount, const char16_t* result, const char16_t* step = nullptr)
 {
@@ -87,24 +93,27 @@ TEST(ResultReport, EachGroupWithItsTotalsThenTheFailedRowsFirst)
     ASSERT_EQ(model.pages.size(), 1u);
     const QStringList all = lines(model);
     ASSERT_GE(all.size(), 4);
-    EXPECT_EQ(str(all.mid(0, 4)), str({QStringLiteral("口座振替結果"),
-                                       QStringLiteral("ファイル：kekka.txt | 2027/01/26 10:05:00"),
-                                       QStringLiteral("印刷する明細：振替不可を先に全件 | 2グループ　明細 5件（振替不可 2件）"),
-                                       QStringLiteral("番号 | 顧客番号 | 預金者名 | 口座 | ご請求額 | 振替結果 | 対応")}));
-    EXPECT_EQ(str(detailLines(model)),
-              (std::vector<std::string>{
-                  kGroup1,
-                  QStringLiteral("銀行の合計　3件 6,000円　振替済 2件 4,000円　振替不可 1件 2,000円").toStdString(),
-                  QStringLiteral("明細の集計　3件 6,000円　振替済 2件 4,000円　振替不可 1件 2,000円　（銀行の合計と一致）").toStdString(),
-                  row(2, 2, "2,000", u"資金不足", u"再振替か翌月に請求"),
-                  row(1, 1, "1,000", u"振替済"),
-                  row(3, 3, "3,000", u"振替済"),
-                  kGroup2,
-                  QStringLiteral("銀行の合計　2件 1,200円　振替済 1件 500円　振替不可 1件 700円").toStdString(),
-                  QStringLiteral("明細の集計　2件 1,200円　振替済 1件 500円　振替不可 1件 700円　（銀行の合計と一致）").toStdString(),
-                  row(2, 2, "700", u"預金取引無", u"口座を確認し依頼書を取り直す"),
-                  row(1, 1, "500", u"振替済"),
-              }));
+    EXPECT_EQ(str(all.mid(0, 4)),
+              str({QStringLiteral("口座振替結果"), QStringLiteral("ファイル：kekka.txt | 2027/01/26 10:05:00"),
+                   QStringLiteral("印刷する明細：振替不可を先に全件 | 2グループ　明細 5件（振替不可 2件）"),
+                   QStringLiteral("番号 | 顧客番号 | 預金者名 | 口座 | ご請求額 | 振替結果 | 対応")}));
+    EXPECT_EQ(
+        str(detailLines(model)),
+        (std::vector<std::string>{
+            kGroup1,
+            QStringLiteral("銀行の合計　3件 6,000円　振替済 2件 4,000円　振替不可 1件 2,000円").toStdString(),
+            QStringLiteral("明細の集計　3件 6,000円　振替済 2件 4,000円　振替不可 1件 2,000円　（銀行の合計と一致）")
+                .toStdString(),
+            row(2, 2, "2,000", u"資金不足", u"再振替か翌月に請求"),
+            row(1, 1, "1,000", u"振替済"),
+            row(3, 3, "3,000", u"振替済"),
+            kGroup2,
+            QStringLiteral("銀行の合計　2件 1,200円　振替済 1件 500円　振替不可 1件 700円").toStdString(),
+            QStringLiteral("明細の集計　2件 1,200円　振替済 1件 500円　振替不可 1件 700円　（銀行の合計と一致）")
+                .toStdString(),
+            row(2, 2, "700", u"預金取引無", u"口座を確認し依頼書を取り直す"),
+            row(1, 1, "500", u"振替済"),
+        }));
 }
 
 TEST(ResultReport, FailedOnlyListsTheFailuresAndSaysWhereThereAreNone)
@@ -127,15 +136,21 @@ TEST(ResultReport, TotalsThatDisagreeAndAFileWithoutResultsAreSaid)
     QStringList listed = detailLines(build(bytes, ResultListRows::FailedFirst));
     ASSERT_GE(listed.size(), 4);
     EXPECT_TRUE(listed[0].startsWith(QStringLiteral("依頼人ｺｰﾄﾞ 1234567890"))) << listed[0].toStdString();
-    EXPECT_EQ(listed[1].toStdString(), QStringLiteral("銀行の合計　2件 9,000円　振替済 1件 1,000円　振替不可 1件 2,000円").toStdString());
-    EXPECT_EQ(listed[2].toStdString(), QStringLiteral("明細の集計　2件 3,000円　振替済 1件 1,000円　振替不可 1件 2,000円　（銀行の合計と不一致）").toStdString());
-    EXPECT_EQ(listed[3].toStdString(), QStringLiteral("銀行の合計と明細が一致しません: 合計金額 9,000円（明細 3,000円）").toStdString());
+    EXPECT_EQ(listed[1].toStdString(),
+              QStringLiteral("銀行の合計　2件 9,000円　振替済 1件 1,000円　振替不可 1件 2,000円").toStdString());
+    EXPECT_EQ(
+        listed[2].toStdString(),
+        QStringLiteral("明細の集計　2件 3,000円　振替済 1件 1,000円　振替不可 1件 2,000円　（銀行の合計と不一致）")
+            .toStdString());
+    EXPECT_EQ(listed[3].toStdString(),
+              QStringLiteral("銀行の合計と明細が一致しません: 合計金額 9,000円（明細 3,000円）").toStdString());
 
     TransferDataSet set;
     test::FillRequestSet(set, {"1000"});
     listed = detailLines(build(BuildRequestFile(set).bytes, ResultListRows::FailedFirst));
     ASSERT_EQ(listed.size(), 5);
-    EXPECT_EQ(listed[3].toStdString(), QStringLiteral("振替結果が入っていません。銀行が処理する前の口座振替データです").toStdString());
+    EXPECT_EQ(listed[3].toStdString(),
+              QStringLiteral("振替結果が入っていません。銀行が処理する前の口座振替データです").toStdString());
     EXPECT_EQ(listed[4].toStdString(), row(1, 1, "1,000", u"結果なし"));
 }
 
@@ -156,7 +171,8 @@ TEST(ResultReport, ALongResultRunsOnOverPagesWithTheColumnHeaderOnEach)
     EXPECT_EQ(listed[4].toStdString(), row(1, 1, "100", u"振替済"));
     // Generated again (the preview, then printing): the same pages.
     auto file = std::make_shared<const ResultFile>(DecodeResultFile(test::ResultFileBytes(amounts, codes)));
-    const BandedReport report = ResultReport(file, ResultListRows::FailedFirst, QStringLiteral("kekka.txt"), kPrintedAt);
+    const BandedReport report =
+        ResultReport(file, ResultListRows::FailedFirst, QStringLiteral("kekka.txt"), kPrintedAt);
     EXPECT_EQ(GenerateReport(report, DefaultPrintableSize()), GenerateReport(report, DefaultPrintableSize()));
 }
 

@@ -32,7 +32,7 @@ TEST(TransferReport, ListsExactlyThePayableRowsInGridOrder)
         {"", false, ""},
         {"-5", false, ""},
         {"abc", false, ""},
-        {"2147483648", false, ""},  // beyond 32 bits: not payable
+        {"2147483648", false, ""}, // beyond 32 bits: not payable
         {"2147483647", true, "2,147,483,647"},
         {"1", true, "1"},
         {"1234567", true, "1,234,567"},
@@ -76,12 +76,9 @@ TEST(TransferReport, DetailLineShowsTheRowsColumnsInTheirPlaces)
         TextAlign align;
     };
     const Case cases[] = {
-        {48, 76, "C0007", TextAlign::Left},
-        {127, 173, "ﾔﾏﾀﾞ ﾀﾛｳ C0007", TextAlign::Left},
-        {303, 103, "ﾐｽﾞﾎ", TextAlign::Left},
-        {407, 103, "ﾎﾝﾃﾝ", TextAlign::Left},
-        {511, 73, "普通", TextAlign::Center},
-        {584, 57, "123451", TextAlign::Center},
+        {48, 76, "C0007", TextAlign::Left},       {127, 173, "ﾔﾏﾀﾞ ﾀﾛｳ C0007", TextAlign::Left},
+        {303, 103, "ﾐｽﾞﾎ", TextAlign::Left},      {407, 103, "ﾎﾝﾃﾝ", TextAlign::Left},
+        {511, 73, "普通", TextAlign::Center},     {584, 57, "123451", TextAlign::Center},
         {640, 89, "1,234,567", TextAlign::Right},
     };
     for (const Case& c : cases) {
@@ -112,13 +109,13 @@ TEST(TransferReport, TitleBandShowsTheSetsValues)
         {"ﾐﾂﾋﾞｼ", 26, TextAlign::Left},
         {"ｼﾝｼﾞｭｸ", 154, TextAlign::Left},
         {"7654321", 354, TextAlign::Center},
-        {"2", 442, TextAlign::Center},         // the count as the totals show it
-        {"235,567", 514, TextAlign::Center},   // the sum in the amount format
-        {"4", 634, TextAlign::Center},         // month without leading zero
+        {"2", 442, TextAlign::Center},       // the count as the totals show it
+        {"235,567", 514, TextAlign::Center}, // the sum in the amount format
+        {"4", 634, TextAlign::Center},       // month without leading zero
         {"月", 654, TextAlign::Left},
         {"7", 670, TextAlign::Center},
         {"日", 690, TextAlign::Left},
-        {"(火)", 706, TextAlign::Left},        // 7 April 2026, printed on the 5th
+        {"(火)", 706, TextAlign::Left}, // 7 April 2026, printed on the 5th
     };
     for (const Case& c : cases) {
         const ReportText* t = test::findText(page, c.text);
@@ -280,9 +277,8 @@ TEST(TransferReport, NothingOnAPageOverlapsOrLeavesThePrintableArea)
                 const ReportText& b = page.texts[j];
                 if (b.text.isEmpty())
                     continue;
-                EXPECT_FALSE(ia.intersects(test::inkRect(b)))
-                    << "page " << p + 1 << ": \"" << a.text.toStdString() << "\" and \"" << b.text.toStdString()
-                    << "\"";
+                EXPECT_FALSE(ia.intersects(test::inkRect(b))) << "page " << p + 1 << ": \"" << a.text.toStdString()
+                                                              << "\" and \"" << b.text.toStdString() << "\"";
             }
             // No text crosses a line or a box edge.
             for (const ReportLine& l : page.lines)

@@ -77,12 +77,14 @@ public:
                          "ServerRoot " + d + "/conf\nRequestRoot " + d + "/spool\nTempDir " + d +
                              "/spool/tmp\nCacheDir " + d + "/cache\nStateDir " + d + "/state\nErrorLog " + d +
                              "/log/error_log\nAccessLog " + d + "/log/access_log\nPageLog " + d +
-                             "/log/page_log\nPrintcap " + d + "/printcap\nFileDevice Yes\nUser lp\nGroup lp\n"
+                             "/log/page_log\nPrintcap " + d +
+                             "/printcap\nFileDevice Yes\nUser lp\nGroup lp\n"
                              "SystemGroup root\n");
         test::writeBytes(d + "/conf/cupsd.conf",
-                         "Listen " + d + "/cups.sock\nLogLevel info\nWebInterface No\nBrowsing No\n"
-                         "DefaultAuthType None\n<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
-                         "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n");
+                         "Listen " + d +
+                             "/cups.sock\nLogLevel info\nWebInterface No\nBrowsing No\n"
+                             "DefaultAuthType None\n<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
+                             "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n");
         server_.setProcessChannelMode(QProcess::MergedChannels);
         server_.start(QStringLiteral("/usr/sbin/cupsd"),
                       {QStringLiteral("-f"), QStringLiteral("-c"), QString::fromStdString(d + "/conf/cupsd.conf"),
@@ -99,11 +101,11 @@ public:
         if (!running)
             return QStringLiteral("cupsd did not answer: ") + QString::fromUtf8(server_.readAll());
         bool added = false;
-        const QString said = runCups(QStringLiteral("/usr/sbin/lpadmin"),
-                                     {QStringLiteral("-p"), kQueue, QStringLiteral("-E"), QStringLiteral("-v"),
-                                      QStringLiteral("file://") + output, QStringLiteral("-P"),
-                                      QString::fromLatin1(kPdfPrinterPpd)},
-                                     socket, &added);
+        const QString said =
+            runCups(QStringLiteral("/usr/sbin/lpadmin"),
+                    {QStringLiteral("-p"), kQueue, QStringLiteral("-E"), QStringLiteral("-v"),
+                     QStringLiteral("file://") + output, QStringLiteral("-P"), QString::fromLatin1(kPdfPrinterPpd)},
+                    socket, &added);
         if (!added)
             return QStringLiteral("lpadmin could not add the queue: ") + said;
         // This program's libcups, and with it Qt, asks this server.
@@ -232,8 +234,8 @@ TEST_F(PrintQueue, AJobThatFailsIsReportedWithItsReason)
 {
     struct Case {
         const char* name;
-        bool reject;      // the queue rejects jobs
-        bool fake;        // the fake print system reports the job failed
+        bool reject; // the queue rejects jobs
+        bool fake;   // the fake print system reports the job failed
         QString message;
     };
     const Case cases[] = {
@@ -260,7 +262,8 @@ TEST_F(PrintQueue, AJobThatFailsIsReportedWithItsReason)
             ModalScript dialog([&](QWidget* w) { test::answerPrintDialog(w, kQueue, {}, {"printAll"}); });
             QTest::mouseClick(preview.PrintBitBtn, Qt::LeftButton);
             EXPECT_TRUE(preview.isVisible()) << c.name;
-            EXPECT_EQ(preview.StatusBar->text(), QStringLiteral("印刷できませんでした：") + c.message.section('\r', 1, 1))
+            EXPECT_EQ(preview.StatusBar->text(),
+                      QStringLiteral("印刷できませんでした：") + c.message.section('\r', 1, 1))
                 << c.name;
         });
         ASSERT_EQ(messages.count(), 1u) << c.name;
@@ -306,18 +309,22 @@ TEST_F(PrintQueue, TheStatusLineTellsWhatBecameOfTheLastJob)
         print();
         preview.grab().save(test::screenshotPath(QStringLiteral("preview_queue_stopped")));
     });
-    EXPECT_EQ(statuses, std::vector<QString>({
-                            QStringLiteral("プリンタ「KelbrinTest」に送りました"),
-                            QStringLiteral("印刷できませんでした：プリンタ「KelbrinTest」は印刷を受け付けていません。"),
-                            QStringLiteral("プリンタ「KelbrinTest」に送りました。プリンタが停止しているため、再開されると印刷されます"),
-                        }));
+    EXPECT_EQ(
+        statuses,
+        std::vector<QString>({
+            QStringLiteral("プリンタ「KelbrinTest」に送りました"),
+            QStringLiteral("印刷できませんでした：プリンタ「KelbrinTest」は印刷を受け付けていません。"),
+            QStringLiteral("プリンタ「KelbrinTest」に送りました。プリンタが停止しているため、再開されると印刷されます"),
+        }));
     ASSERT_EQ(messages.count(), 2u) << messages.shownTexts().toStdString();
     EXPECT_EQ(messages.shown()[0].kind, MessageKind::Error);
-    EXPECT_EQ(messages.shown()[0].text,
-              QStringLiteral("印刷できませんでした。\rプリンタ「KelbrinTest」は印刷を受け付けていません。\rトナー交換中"));
+    EXPECT_EQ(
+        messages.shown()[0].text,
+        QStringLiteral("印刷できませんでした。\rプリンタ「KelbrinTest」は印刷を受け付けていません。\rトナー交換中"));
     EXPECT_EQ(messages.shown()[1].kind, MessageKind::Warning);
-    EXPECT_EQ(messages.shown()[1].text,
-              QStringLiteral("プリンタ「KelbrinTest」は停止しています。プリンタが再開されると印刷されます。\r用紙補充中"));
+    EXPECT_EQ(
+        messages.shown()[1].text,
+        QStringLiteral("プリンタ「KelbrinTest」は停止しています。プリンタが再開されると印刷されます。\r用紙補充中"));
 
     // The job waited in the queue, and prints once the queue is started.
     CupsPrintSystem cups;

@@ -81,10 +81,8 @@ TEST(BankCalendar, NextBusinessDayAndTheDeadlineCountedBack)
         std::optional<QDate> next;
     } nexts[] = {
         {"a Friday", d(2026, 1, 9), d(2026, 1, 13)}, // Saturday, Sunday, 成人の日
-        {"31 December", d(2026, 12, 31), d(2027, 1, 4)},
-        {"3 January on a Sunday", d(2027, 1, 3), d(2027, 1, 4)},
-        {"Golden Week", d(2026, 5, 2), d(2026, 5, 7)},
-        {"the last day covered", d(2050, 12, 30), std::nullopt},
+        {"31 December", d(2026, 12, 31), d(2027, 1, 4)}, {"3 January on a Sunday", d(2027, 1, 3), d(2027, 1, 4)},
+        {"Golden Week", d(2026, 5, 2), d(2026, 5, 7)},   {"the last day covered", d(2050, 12, 30), std::nullopt},
     };
     for (const Next& n : nexts)
         EXPECT_EQ(shown(c.NextBusinessDay(n.day)), shown(n.next)) << n.name;
@@ -146,10 +144,10 @@ TEST(BankCalendar, OnlyAMonthAndADayOfTheCalendarAreADate)
         QString month, day;
         bool date;
     } cases[] = {
-        {"4", "27", true},    {"04", "07", true},  {"2", "29", true},  {"12", "31", true},
-        {"2", "30", false},   {"4", "31", false},  {"13", "1", false}, {"0", "1", false},
-        {"1", "0", false},    {"", "5", false},    {"5", "", false},   {"1a", "5", false},
-        {"+1", "5", false},   {"001", "5", false}, {" 1", "5", false}, {"１", "5", false},
+        {"4", "27", true},  {"04", "07", true},  {"2", "29", true},  {"12", "31", true},
+        {"2", "30", false}, {"4", "31", false},  {"13", "1", false}, {"0", "1", false},
+        {"1", "0", false},  {"", "5", false},    {"5", "", false},   {"1a", "5", false},
+        {"+1", "5", false}, {"001", "5", false}, {" 1", "5", false}, {"１", "5", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ParseMonthDay(c.month, c.day).has_value(), c.date)
@@ -172,7 +170,15 @@ TEST(BankCalendar, TheCheckOfAWithdrawalDate)
         bool passed = false;
         QDate earliest{};
     } cases[] = {
-        {"a business day in time", d(2026, 4, 1), "4", "27", 5, State::Checked, d(2026, 4, 27), false, {},
+        {"a business day in time",
+         d(2026, 4, 1),
+         "4",
+         "27",
+         5,
+         State::Checked,
+         d(2026, 4, 27),
+         false,
+         {},
          d(2026, 4, 20)},
         {"3 January picked in late December", d(2026, 12, 20), "1", "3", 5, State::Checked, d(2027, 1, 3), true,
          d(2027, 1, 4), d(2026, 12, 24)},
@@ -182,15 +188,51 @@ TEST(BankCalendar, TheCheckOfAWithdrawalDate)
          d(2026, 4, 24)},
         {"31 December", d(2026, 12, 1), "12", "31", 5, State::Checked, d(2026, 12, 31), true, d(2027, 1, 4),
          d(2026, 12, 24)},
-        {"the deadline passed", d(2026, 12, 28), "1", "5", 5, State::Checked, d(2027, 1, 5), false, {},
-         d(2026, 12, 25), true, d(2027, 1, 6)},
-        {"the deadline is today", d(2026, 12, 25), "1", "5", 5, State::Checked, d(2027, 1, 5), false, {},
+        {"the deadline passed",
+         d(2026, 12, 28),
+         "1",
+         "5",
+         5,
+         State::Checked,
+         d(2027, 1, 5),
+         false,
+         {},
+         d(2026, 12, 25),
+         true,
+         d(2027, 1, 6)},
+        {"the deadline is today",
+         d(2026, 12, 25),
+         "1",
+         "5",
+         5,
+         State::Checked,
+         d(2027, 1, 5),
+         false,
+         {},
          d(2026, 12, 25)},
-        {"withdrawal today", d(2026, 4, 27), "4", "27", 1, State::Checked, d(2026, 4, 27), false, {}, d(2026, 4, 24),
-         true, d(2026, 4, 28)},
+        {"withdrawal today",
+         d(2026, 4, 27),
+         "4",
+         "27",
+         1,
+         State::Checked,
+         d(2026, 4, 27),
+         false,
+         {},
+         d(2026, 4, 24),
+         true,
+         d(2026, 4, 28)},
         {"29 February of a year without one", d(2027, 1, 10), "2", "29", 5, State::Checked, d(2027, 3, 1), true,
          d(2027, 3, 1), d(2027, 2, 19)}, // 2/23 天皇誕生日
-        {"29 February of a leap year", d(2028, 1, 10), "2", "29", 5, State::Checked, d(2028, 2, 29), false, {},
+        {"29 February of a leap year",
+         d(2028, 1, 10),
+         "2",
+         "29",
+         5,
+         State::Checked,
+         d(2028, 2, 29),
+         false,
+         {},
          d(2028, 2, 21)},
         {"after the years covered", d(2050, 12, 20), "1", "5", 5, State::Unchecked, d(2051, 1, 5)},
         {"the next business day after the years covered", d(2050, 12, 20), "12", "31", 5, State::Unchecked,
@@ -290,8 +332,8 @@ TEST(HolidayFile, ADamagedFileIsRefusedSayingWhatIsWrong)
          "2件目の休日 2024/01/01 が前の休日より後ではありません"},
         {"outside the years", kHeader + rec({"20240101"}) + rec({"20240212"}) + rec({"20260101"}),
          "3件目の休日 2026/01/01 が対象の年の外です"},
-        {"a year without a holiday", rec({"KELBRIN HOLIDAYS", "1", "2024", "2026", "2", "x"}) + rec({"20240101"}) +
-                                         rec({"20260101"}),
+        {"a year without a holiday",
+         rec({"KELBRIN HOLIDAYS", "1", "2024", "2026", "2", "x"}) + rec({"20240101"}) + rec({"20260101"}),
          "2025年の休日がありません"},
     };
     for (const Case& c : cases) {

@@ -66,8 +66,18 @@ CustomerRecord customer(const char* no, const char* amount, std::initializer_lis
 // The detail row an extraction makes of a customer, as data row n.
 std::vector<std::string> detailRow(int n, const CustomerRecord& r)
 {
-    return {"#" + std::to_string(n), r.CustomNo, r.AccountName, r.Shubetsu, r.Account, r.Seikyuu,
-            r.BankCode,              r.ShitenCode, r.Bank,      r.Shiten,   sj(u"その他"), ""};
+    return {"#" + std::to_string(n),
+            r.CustomNo,
+            r.AccountName,
+            r.Shubetsu,
+            r.Account,
+            r.Seikyuu,
+            r.BankCode,
+            r.ShitenCode,
+            r.Bank,
+            r.Shiten,
+            sj(u"その他"),
+            ""};
 }
 
 // The company account row an extraction makes of a company record.
@@ -208,7 +218,7 @@ TEST(Extraction, FieldsAreTakenAtEveryKindOfLineEndWhereverItFalls)
     std::vector<std::vector<std::string>> records;
     for (int i = 0; i < 20000; ++i) {
         std::string record;
-        const int fields = 1 + int(rng() % 20); // the twenty; the facts after them are tested on their own
+        const int fields = 1 + int(rng() % 20);  // the twenty; the facts after them are tested on their own
         const int width = i % 100 == 0 ? 45 : 9; // now and then the longest records
         for (int f = 0; f < fields; ++f) {
             const int length = int(rng() % unsigned(width));
@@ -236,11 +246,12 @@ TEST(Extraction, FieldsAreTakenAtEveryKindOfLineEndWhereverItFalls)
             if (group > 0 && r[std::size_t(group)].empty())
                 continue;
             ++n;
-            const std::vector<std::string> expected = {"#" + std::to_string(n), r[ufCustomNo], r[ufAccountName],
-                                                       r[ufShubetsu], r[ufAccount], r[ufSeikyuu], r[ufBankCode],
-                                                       r[ufShitenCode], r[ufBank], r[ufShiten], sj(u"その他"), ""};
+            const std::vector<std::string> expected = {
+                "#" + std::to_string(n), r[ufCustomNo],   r[ufAccountName], r[ufShubetsu], r[ufAccount],  r[ufSeikyuu],
+                r[ufBankCode],           r[ufShitenCode], r[ufBank],        r[ufShiten],   sj(u"その他"), ""};
             for (int c = 0; c < kDetailColumns; ++c)
-                ASSERT_EQ(g.CellText(c, n), expected[std::size_t(c)]) << "group " << group << " row " << n << " col " << c;
+                ASSERT_EQ(g.CellText(c, n), expected[std::size_t(c)])
+                    << "group " << group << " row " << n << " col " << c;
         }
         EXPECT_EQ(g.RowCount(), n + 1);
     }
@@ -250,8 +261,8 @@ TEST(Extraction, AnUnreadableRecordEndsWithAFileErrorAfterTheFinalSteps)
 {
     ProgramDir dir;
     // A set of an earlier extraction: three rows, current row 3.
-    SaveCustomerMaster(dir.data("Custom"), {customer("A1", "100", {}), customer("A2", "200", {}),
-                                            customer("A3", "300", {})});
+    SaveCustomerMaster(dir.data("Custom"),
+                       {customer("A1", "100", {}), customer("A2", "200", {}), customer("A3", "300", {})});
     TransferDataSet set;
     ExtractTransferData(set, 0, 1, 1);
     set.DataStrColGrid.PlaceCurrentCell(dcSeikyuu, 3);
@@ -271,8 +282,7 @@ TEST(Extraction, AnUnreadableRecordEndsWithAFileErrorAfterTheFinalSteps)
     EXPECT_THROW(ExtractTransferData(set, 0, 1, 1), EInOutError);
 
     // The rows read so far are on display, and everything describes them.
-    expectRows(set, {detailRow(1, customer("B1", "900", {})), detailRow(2, customer("B2", "-1", {}))},
-               {true, false});
+    expectRows(set, {detailRow(1, customer("B1", "900", {})), detailRow(2, customer("B2", "-1", {}))}, {true, false});
     const TStrColGrid& g = set.DataStrColGrid;
     EXPECT_EQ(set.TotalStrColGrid.Cell(tcCount, 1), "1");
     EXPECT_EQ(set.TotalStrColGrid.Cell(tcAmount, 1), "900");
@@ -295,8 +305,7 @@ TEST(Extraction, AnUnreadableCompanyMasterCountsAsMissing)
     EXPECT_EQ(set.IraiCode, "");
     EXPECT_EQ(set.IraiName, "");
     expectHeader(set, std::vector<std::string>(kHeaderColumns));
-    expectRows(set, {detailRow(1, customer("A1", "100", {})), detailRow(2, customer("A2", "0", {}))},
-               {true, false});
+    expectRows(set, {detailRow(1, customer("A1", "100", {})), detailRow(2, customer("A2", "0", {}))}, {true, false});
     EXPECT_EQ(set.TotalStrColGrid.Cell(tcAmount, 1), "100");
 }
 
@@ -313,8 +322,8 @@ TEST(Extraction, ACompanyMasterTheUserMayNotReadCountsAsMissing)
     SaveCompanyMaster(dir.data("Regist"), master);
     fs::permissions(dir.data("Regist"), fs::perms::owner_read | fs::perms::owner_write);
     SaveCustomerMaster(dir.data("Custom"), {customer("A1", "100", {}), customer("A2", "0", {})});
-    fs::permissions(dir.data("Custom"), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                                            fs::perms::others_read);
+    fs::permissions(dir.data("Custom"),
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
 
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
@@ -371,7 +380,8 @@ TEST(Extraction, TheCustomersFactsDecideWhoIsTakenAndHow)
         {"not billed in March", with(base, {{ufMonths, "4,10"}}), false, u"", "", ""},
         {"要確認", with(base, {{ufCheckCode, "2"}, {ufCheckDate, "20270127"}}), false, u"", "", ""},
         {"carried", with(base, {{ufCarry, "350"}, {ufCarryDate, "20270127"}}), true, u"その他", "1350", "350"},
-        {"carried, nothing of his own", with(customer("A1", "", {3}), {{ufCarry, "350"}}), true, u"その他", "350", "350"},
+        {"carried, nothing of his own", with(customer("A1", "", {3}), {{ufCarry, "350"}}), true, u"その他", "350",
+         "350"},
         {"carried, new", with(base, {{ufShinki, "1"}, {ufCarry, "5"}}), true, u"新規", "1005", "5"},
         {"carried, stopped", with(base, {{ufStop, "1"}, {ufCarry, "350"}}), false, u"", "", ""},
         {"a damaged mark is read as none", with(base, {{ufShinki, "9"}}), true, u"その他", "1000", ""},

@@ -118,8 +118,11 @@ TEST(OutputCheck, FirstGapInOrderWithItsMessageAndRow)
                      s.DataStrColGrid.SetCell(c, r, "");
          },
          0, nullptr, -1},
-        {"only some rows payable is enough", 3, [](TransferDataSet& s) { setAllAmounts(s, {"0", "", "5"}); }, 0,
-         nullptr, -1},
+        {"only some rows payable is enough", 3,
+         [](TransferDataSet& s) {
+             setAllAmounts(s, {"0", "", "5"});
+         },
+         0, nullptr, -1},
 
         {"extraction from an empty company master", 3, emptyCompany, osIraiCode, requesterCode, -1},
         {"requester code alone empty", 3, [](TransferDataSet& s) { s.IraiCode.clear(); }, osIraiCode, requesterCode,
@@ -200,11 +203,16 @@ TEST(OutputCheck, FirstGapInOrderWithItsMessageAndRow)
          },
          osDetailGap, detailGap, 1},
 
-        {"all amounts 0 or empty", 4, [](TransferDataSet& s) { setAllAmounts(s, {"0", "", "0", ""}); },
+        {"all amounts 0 or empty", 4,
+         [](TransferDataSet& s) {
+             setAllAmounts(s, {"0", "", "0", ""});
+         },
          osNothingPayable, nothingPayable, -1},
         {"negative, non-numeric and out-of-range amounts are not payable", 4,
-         [](TransferDataSet& s) { setAllAmounts(s, {"-5", "abc", "2147483648", "1,000"}); }, osNothingPayable,
-         nothingPayable, -1},
+         [](TransferDataSet& s) {
+             setAllAmounts(s, {"-5", "abc", "2147483648", "1,000"});
+         },
+         osNothingPayable, nothingPayable, -1},
         {"nothing payable comes before a row gap", 3,
          [](TransferDataSet& s) {
              setAllAmounts(s, {"0"});
@@ -273,8 +281,8 @@ namespace {
 // number, each followed by CR LF, the record closed by NUL.
 std::string detailRecord(const std::string& account, const std::string& amount)
 {
-    const std::string fields[] = {"C1", sj(u"ﾔﾏﾀﾞ ﾀﾛｳ"), sj(u"普通"), account, amount,
-                                  "0001", "001", sj(u"ﾐﾂﾞﾎ"), sj(u"ﾄｳｷﾖｳ"), ""};
+    const std::string fields[] = {"C1",   sj(u"ﾔﾏﾀﾞ ﾀﾛｳ"), sj(u"普通"), account,      amount,
+                                  "0001", "001",           sj(u"ﾐﾂﾞﾎ"), sj(u"ﾄｳｷﾖｳ"), ""};
     std::string out;
     for (const std::string& f : fields)
         out += f + "\r\n";
@@ -293,9 +301,8 @@ TEST(OutputCheck, DetailRowsReadFromAFileAreCheckedAsTheyStand)
     };
     const Case cases[] = {
         {"complete rows", detailRecord("1111111", "500") + detailRecord("2222222", "0"), 0, -1},
-        {"second record without account number", detailRecord("1111111", "500") + detailRecord("", "0") +
-                                                      detailRecord("3333333", "700"),
-         osDetailGap, 2},
+        {"second record without account number",
+         detailRecord("1111111", "500") + detailRecord("", "0") + detailRecord("3333333", "700"), osDetailGap, 2},
         {"no record holds a payable amount", detailRecord("1111111", "0") + detailRecord("", "x"), osNothingPayable,
          -1},
     };
@@ -321,7 +328,9 @@ TEST(OutputCheck, EveryWrittenValueFitsItsField)
     const QString totals = QStringLiteral("合計金額が大きすぎるためフロッピーを作成できません");
 
     using Spoil = std::function<void(TransferDataSet&)>;
-    auto head = [](int col, std::string v) { return [col, v](TransferDataSet& s) { s.HeaderStrColGrid.SetCell(col, 1, v); }; };
+    auto head = [](int col, std::string v) {
+        return [col, v](TransferDataSet& s) { s.HeaderStrColGrid.SetCell(col, 1, v); };
+    };
     auto cell = [](int col, int row, std::string v) {
         return [col, row, v](TransferDataSet& s) { s.DataStrColGrid.SetCell(col, row, v); };
     };
@@ -349,7 +358,8 @@ TEST(OutputCheck, EveryWrittenValueFitsItsField)
          0, -1},
         {"requester code of 11 digits", [](TransferDataSet& s) { s.IraiCode = "12345678901"; }, osCompanyValue, -1},
         {"requester code with a letter", [](TransferDataSet& s) { s.IraiCode = "12345A7890"; }, osCompanyValue, -1},
-        {"requester name of 41 bytes", [](TransferDataSet& s) { s.IraiName = std::string(41, 'A'); }, osCompanyValue, -1},
+        {"requester name of 41 bytes", [](TransferDataSet& s) { s.IraiName = std::string(41, 'A'); }, osCompanyValue,
+         -1},
         {"requester name in lower case", [](TransferDataSet& s) { s.IraiName = "abc"; }, osCompanyValue, -1},
         {"month of 3 digits", [](TransferDataSet& s) { s.MonthText = QStringLiteral("004"); }, osDate, -1},
         {"day with a sign", [](TransferDataSet& s) { s.DayText = QStringLiteral("+5"); }, osDate, -1},
@@ -376,34 +386,47 @@ TEST(OutputCheck, EveryWrittenValueFitsItsField)
         {"customer number of 21 bytes", cell(dcCustomNo, 2, std::string(21, 'A')), osDetailValue, 2},
         {"amount with a sign", cell(dcSeikyuu, 2, "+1000"), osDetailValue, 2},
         {"amount of 11 digits with leading zeros", cell(dcSeikyuu, 2, "00000001000"), osDetailValue, 2},
-        {"the first bad row is reported", [&](TransferDataSet& s) {
+        {"the first bad row is reported",
+         [&](TransferDataSet& s) {
              s.DataStrColGrid.SetCell(dcAccount, 3, "x");
              s.DataStrColGrid.SetCell(dcAccount, 2, "y");
-         }, osDetailValue, 2},
-        {"a row that is not written is not checked", [&](TransferDataSet& s) {
+         },
+         osDetailValue, 2},
+        {"a row that is not written is not checked",
+         [&](TransferDataSet& s) {
              s.DataStrColGrid.SetCell(dcSeikyuu, 2, "0");
              s.DataStrColGrid.SetCell(dcAccountName, 2, sj(u"山田"));
              s.DataStrColGrid.SetCell(dcSeikyuu, 3, "abc");
              s.DataStrColGrid.SetCell(dcBankCode, 3, "99999");
-         }, 0, -1},
-        {"company values before the file name", [&](TransferDataSet& s) {
+         },
+         0, -1},
+        {"company values before the file name",
+         [&](TransferDataSet& s) {
              s.IraiCode = "A";
              s.HeaderStrColGrid.SetCell(hcFileName, 1, "FD");
-         }, osCompanyValue, -1},
-        {"the file name before customer values", [&](TransferDataSet& s) {
+         },
+         osCompanyValue, -1},
+        {"the file name before customer values",
+         [&](TransferDataSet& s) {
              s.HeaderStrColGrid.SetCell(hcFileName, 1, "FD");
              s.DataStrColGrid.SetCell(dcAccount, 2, "y");
-         }, osFileName, -1},
-        {"the date before company values", [&](TransferDataSet& s) {
+         },
+         osFileName, -1},
+        {"the date before company values",
+         [&](TransferDataSet& s) {
              s.DayText = QStringLiteral("31");
              s.MonthText = QStringLiteral("4");
              s.IraiCode = "A";
-         }, osDate, -1},
-        {"company values before customer values", [&](TransferDataSet& s) {
+         },
+         osDate, -1},
+        {"company values before customer values",
+         [&](TransferDataSet& s) {
              s.IraiCode = "A";
              s.DataStrColGrid.SetCell(dcAccount, 2, "y");
-         }, osCompanyValue, -1},
-        {"sum above 999,999,999,999", [](TransferDataSet& s) {
+         },
+         osCompanyValue, -1},
+        {"sum above 999,999,999,999",
+         [](TransferDataSet& s) {
              // 466 rows of 2,147,483,647 yen: 1,000,727,379,502 in all.
              TStrColGrid& d = s.DataStrColGrid;
              const int rows = 466;
@@ -411,8 +434,10 @@ TEST(OutputCheck, EveryWrittenValueFitsItsField)
              for (int r = 1; r <= rows; ++r)
                  for (int c = dcCustomNo; c < kDetailColumns; ++c)
                      d.SetCell(c, r, c == dcSeikyuu ? std::string("2147483647") : d.Cell(c, 1));
-         }, osTotals, -1},
-        {"sum just within the trailer", [](TransferDataSet& s) {
+         },
+         osTotals, -1},
+        {"sum just within the trailer",
+         [](TransferDataSet& s) {
              // 465 rows: 998,579,895,855.
              TStrColGrid& d = s.DataStrColGrid;
              const int rows = 465;
@@ -420,7 +445,8 @@ TEST(OutputCheck, EveryWrittenValueFitsItsField)
              for (int r = 1; r <= rows; ++r)
                  for (int c = dcCustomNo; c < kDetailColumns; ++c)
                      d.SetCell(c, r, c == dcSeikyuu ? std::string("2147483647") : d.Cell(c, 1));
-         }, 0, -1},
+         },
+         0, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -470,7 +496,7 @@ TEST(OutputCheck, TheWithdrawalDateIsADayOfTheCalendar)
         const char* day;
         bool ok;
     };
-    const Case cases[] = {{"02", "29", true}, {"2", "09", true}, {"0", "10", false}, {"13", "1", false},
+    const Case cases[] = {{"02", "29", true}, {"2", "09", true},  {"0", "10", false}, {"13", "1", false},
                           {"4", "0", false},  {"4", "32", false}, {"00", "00", false}};
     for (const Case& c : cases) {
         TransferDataSet set;

@@ -24,7 +24,7 @@ using kelbrin::test::WriteBytes;
 namespace {
 
 // CP932 bytes of the Japanese texts the fixtures use.
-const std::string kFutsuu = "\x95\x81\x92\xca";            // 普通
+const std::string kFutsuu = "\x95\x81\x92\xca";             // 普通
 const std::string kGetsumatsu = "\x8c\x8e\x96\x96\x95\xaa"; // 月末分
 const std::string kIraiName = "\xb6)\xc3\xbd\xc4";          // ｶ)ﾃｽﾄ
 const std::string kTanaka = "\xc0\xc5\xb6 \xc0\xdb\xb3";    // ﾀﾅｶ ﾀﾛｳ
@@ -39,8 +39,8 @@ void fillSmallSet(TransferDataSet& set)
     set.IraiName = kIraiName;
     set.MonthText = "3";
     set.DayText = "25";
-    const std::vector<std::string> header = {"BANK", "SHITEN", "0001", "002", kFutsuu, "1234567",
-                                             "", "", "", "", "", "", "FD01.DAT"};
+    const std::vector<std::string> header = {"BANK", "SHITEN", "0001", "002", kFutsuu, "1234567", "",
+                                             "",     "",       "",     "",    "",      "FD01.DAT"};
     for (int c = 0; c < kHeaderColumns; ++c)
         set.HeaderStrColGrid.SetCell(c, 1, header[c]);
     TStrColGrid& d = set.DataStrColGrid;
@@ -151,8 +151,8 @@ std::vector<std::string> entries(const ProgramDir& dir)
 {
     std::vector<std::string> out;
     const QDir d(QString::fromStdString(dir.root()));
-    for (const QString& name : d.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                           QDir::Name))
+    for (const QString& name :
+         d.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name))
         out.push_back(name.toStdString());
     return out;
 }
@@ -167,7 +167,7 @@ TEST(SaveSlots, NamesTitlesAndMark)
     struct Case {
         const char* text;
         bool inUse;
-    } cases[] = {{"INUSE", true}, {"inuse", true}, {"InUse", true}, {"", false},
+    } cases[] = {{"INUSE", true},   {"inuse", true}, {"InUse", true}, {"", false},
                  {"INUSE ", false}, {"INUS", false}, {"USED", false}};
     for (const Case& c : cases)
         EXPECT_EQ(IsInUseMark(c.text), c.inUse) << "mark '" << c.text << "'";
@@ -207,8 +207,11 @@ TEST(SaveSlots, IndexReadsTwelveSlots)
     } cases[] = {
         {"empty file", "", {"", "", "", ""}, {"", "", "", ""}, {"", "", "", ""}},
         {"fourteen records", fourteen, {"N1", "", "", "INUSE"}, {"N3", "", "", "INUSE"}, {"N12", "", "", "INUSE"}},
-        {"two records and a tail", record({"A", "97/03/15 14:05", "03/25", "inuse"}) + record({"B"}) + "C\r\n",
-         {"A", "97/03/15 14:05", "03/25", "inuse"}, {"", "", "", ""}, {"", "", "", ""}},
+        {"two records and a tail",
+         record({"A", "97/03/15 14:05", "03/25", "inuse"}) + record({"B"}) + "C\r\n",
+         {"A", "97/03/15 14:05", "03/25", "inuse"},
+         {"", "", "", ""},
+         {"", "", "", ""}},
         {"extra fields", record({"A", "t", "d", "INUSE", "X", "Y"}), {"A", "t", "d", "INUSE"}, {}, {}},
     };
     for (const Case& c : cases) {
@@ -276,13 +279,12 @@ TEST(SaveSlots, SaveWritesTheThreeFilesByteForByte)
     EXPECT_EQ(slotRow(g, 2), (std::vector<std::string>{kGetsumatsu, "97/03/15 14:05", "03/25", "INUSE"}));
     EXPECT_EQ(ReadBytes(dir.data("Save")),
               indexWith({{2, {kGetsumatsu, "97/03/15 14:05", "03/25", "INUSE"}}, {5, {"NEXT", "", "", ""}}}));
-    EXPECT_EQ(ReadBytes(dir.data("Header02")),
-              record({"BANK", "SHITEN", "0001", "002", kFutsuu, "1234567", "1234567890", kIraiName, "03", "25", "1",
-                      "1500", "FD01.DAT"}));
-    EXPECT_EQ(ReadBytes(dir.data("Detail02")),
-              record({"#1", "C001", kTanaka, kFutsuu, "0000001", "1500", "0001", "002", "BANKA", "SHITENA",
-                      kSonota, "500"}) +
-                  record({"#2", "C002", "B", kFutsuu, "0000002", "0", "0009", "008", "BANKB", "SHITENB", "", ""}));
+    EXPECT_EQ(ReadBytes(dir.data("Header02")), record({"BANK", "SHITEN", "0001", "002", kFutsuu, "1234567",
+                                                       "1234567890", kIraiName, "03", "25", "1", "1500", "FD01.DAT"}));
+    EXPECT_EQ(
+        ReadBytes(dir.data("Detail02")),
+        record({"#1", "C001", kTanaka, kFutsuu, "0000001", "1500", "0001", "002", "BANKA", "SHITENA", kSonota, "500"}) +
+            record({"#2", "C002", "B", kFutsuu, "0000002", "0", "0009", "008", "BANKB", "SHITENB", "", ""}));
     // The company account row now holds what was saved.
     EXPECT_EQ(set.HeaderStrColGrid.Cell(hcIraiCode, 1), "1234567890");
     EXPECT_EQ(set.HeaderStrColGrid.Cell(hcMonth, 1), "03");
@@ -527,8 +529,8 @@ TEST(SaveSlots, OpenKeepsMonthAndDayWithinTheirRanges)
         const char* day;
         const char* monthText;
         const char* dayText;
-    } cases[] = {{"03", "25", "3", "25"}, {"", "25", "", "25"},  {"13", "32", "12", "31"},
-                 {"00", "00", "1", "1"},  {"ab", "", "", ""},    {"-4", "99", "1", "31"}};
+    } cases[] = {{"03", "25", "3", "25"}, {"", "25", "", "25"}, {"13", "32", "12", "31"},
+                 {"00", "00", "1", "1"},  {"ab", "", "", ""},   {"-4", "99", "1", "31"}};
     for (const Case& c : cases) {
         ProgramDir dir;
         WriteBytes(dir.data("Header01"),
@@ -634,10 +636,8 @@ TEST(SaveSlots, RowTooLongToOpenAgainIsNotSaved)
             EXPECT_EQ(ReadBytes(dir.data("Save")), oldIndex) << c.name;
             EXPECT_EQ(ReadBytes(dir.data("Header04")), header) << c.name;
             EXPECT_TRUE(ReadBytes(dir.data("Detail04")) == detail) << c.name << ": detail file changed";
-            EXPECT_EQ(slotRow(g, 4), (std::vector<std::string>{"OLD", "96/01/01 09:00", "01/05", "INUSE"}))
-                << c.name;
-            EXPECT_EQ(entries(dir), (std::vector<std::string>{"Detail04.dat", "Header04.dat", "Save.dat"}))
-                << c.name;
+            EXPECT_EQ(slotRow(g, 4), (std::vector<std::string>{"OLD", "96/01/01 09:00", "01/05", "INUSE"})) << c.name;
+            EXPECT_EQ(entries(dir), (std::vector<std::string>{"Detail04.dat", "Header04.dat", "Save.dat"})) << c.name;
             EXPECT_TRUE(imageOf(set) == opened) << c.name;
         } else {
             ASSERT_NO_THROW(SaveSetToSlot(set, g, 4, kMarch15)) << c.name;
@@ -724,8 +724,13 @@ TEST(SaveSlots, ReadOnlyFolderLosesNothing)
     ASSERT_GE(pid, 0);
     if (pid == 0) {
         ::setenv(kChildVariable, dir.root().c_str(), 1);
-        const char* argv[] = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", self,
-                              "--gtest_filter=SaveSlots.ReadOnlyFolderLosesNothing", nullptr};
+        const char* argv[] = {"setpriv",
+                              "--reuid=65534",
+                              "--regid=65534",
+                              "--clear-groups",
+                              self,
+                              "--gtest_filter=SaveSlots.ReadOnlyFolderLosesNothing",
+                              nullptr};
         ::execvp("setpriv", const_cast<char* const*>(argv));
         ::_exit(127);
     }

@@ -92,14 +92,11 @@ TEST(SetChanges, TheHeaderIsTheRequesterTheAccountAndTheDateAsStored)
     // The company account; the hidden copies made when saving are not the header.
     for (int c : {int(hcBank), int(hcShiten), int(hcBankCode), int(hcShitenCode), int(hcShubetsu), int(hcAccount),
                   int(hcFileName)})
-        cases.push_back({"a column of the company account", [c](TransferDataSet& s) {
-                             s.HeaderStrColGrid.SetCell(c, 1, "X");
-                         }, true});
-    for (int c : {int(hcIraiCode), int(hcIraiName), int(hcMonth), int(hcDay), int(hcTotalCount),
-                  int(hcTotalAmount)})
-        cases.push_back({"a copy made when saving", [c](TransferDataSet& s) {
-                             s.HeaderStrColGrid.SetCell(c, 1, "X");
-                         }, false});
+        cases.push_back({"a column of the company account",
+                         [c](TransferDataSet& s) { s.HeaderStrColGrid.SetCell(c, 1, "X"); }, true});
+    for (int c : {int(hcIraiCode), int(hcIraiName), int(hcMonth), int(hcDay), int(hcTotalCount), int(hcTotalAmount)})
+        cases.push_back(
+            {"a copy made when saving", [c](TransferDataSet& s) { s.HeaderStrColGrid.SetCell(c, 1, "X"); }, false});
     for (const Case& c : cases) {
         TransferDataSet set;
         fill(set, false);
@@ -119,7 +116,7 @@ TEST(SetChanges, DatesStoredAlikeAreTheSame)
         const char* now;
         bool differs;
     } const cases[] = {
-        {"3", "03", false}, {"03", "3", false}, {"", "", false},   {"", "x", false},
+        {"3", "03", false}, {"03", "3", false}, {"", "", false},     {"", "x", false},
         {"3", "4", true},   {"3", "", true},    {"12", "12", false},
     };
     for (const Case& c : cases) {
@@ -154,8 +151,7 @@ TEST(SetChanges, TheDetailsStepByStep)
         {"another amount", [](TStrColGrid& g) { g.SetCell(dcSeikyuu, 1, "1,001"); }, Edited, 1, true},
         {"typed back", [](TStrColGrid& g) { g.SetCell(dcSeikyuu, 1, "1000"); }, Edited, 1, false},
         {"sorted by customer", [](TStrColGrid& g) { g.SortByColumn(dcCustomNo); }, Rescanned, 0, true},
-        {"sorted by name: the saved order", [](TStrColGrid& g) { g.SortByColumn(dcAccountName); }, Rescanned, 0,
-         false},
+        {"sorted by name: the saved order", [](TStrColGrid& g) { g.SortByColumn(dcAccountName); }, Rescanned, 0, false},
         {"saved so", [](TStrColGrid&) {}, Saved, 0, false},
         {"a row removed", [](TStrColGrid& g) { g.DeleteDataRow(2); }, Rescanned, 0, true},
         {"saved so", [](TStrColGrid&) {}, Saved, 0, false},
