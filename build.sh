@@ -29,7 +29,7 @@ PACKAGES=(
   fonts-ipafont-gothic
   libgtest-dev libgmock-dev googletest
   libbenchmark-dev
-  clang
+  clang clang-format
   util-linux
   poppler-utils
   mscompress desktop-file-utils libqt6svg6

@@ -1,0 +1,47 @@
+# The sources' layout, as .clang-format at the root describes it: every C++
+# file of the tree passes `clang-format --dry-run --Werror`. Run as a script
+# by ctest (format_check):
+#   cmake -DKELBRIN_SOURCE_DIR=<root> -DCLANG_FORMAT=<program> -P checkformat.cmake
+# `clang-format -i <file>` puts a file right.
+if(NOT CLANG_FORMAT)
+  message(FATAL_ERROR "clang-format is not installed (./build.sh installs it)")
+endif()
+set(files)
+foreach(folder foundation platform controls workspace masters bank reports app installer tests bench fuzz tools)
+  file(GLOB_RECURSE found ${KELBRIN_SOURCE_DIR}/${folder}/*.cpp ${KELBRIN_SOURCE_DIR}/${folder}/*.h)
+  list(APPEND files ${found})
+endforeach()
+list(SORT files)
+list(LENGTH files count)
+set(wrong)
+# In pieces, so that no command line grows too long.
+while(files)
+  list(LENGTH files left)
+  if(left GREATER 100)
+    list(SUBLIST files 0 100 piece)
+    list(SUBLIST files 100 -1 files)
+  else()
+    set(piece ${files})
+    set(files)
+  endif()
+  execute_process(COMMAND ${CLANG_FORMAT} --dry-run --Werror ${piece}
+                  WORKING_DIRECTORY ${KELBRIN_SOURCE_DIR}
+                  RESULT_VARIABLE rc ERROR_VARIABLE out OUTPUT_QUIET)
+  if(NOT rc EQUAL 0)
+    string(REGEX MATCHALL "[^\n]*: error: code should be clang-formatted" lines "${out}")
+    foreach(line IN LISTS lines)
+      string(REGEX REPLACE ":[0-9]+:[0-9]+: error: code should be clang-formatted" "" file "${line}")
+      file(RELATIVE_PATH rel ${KELBRIN_SOURCE_DIR} ${file})
+      list(APPEND wrong ${rel})
+    endforeach()
+    if(NOT lines)
+      message(FATAL_ERROR "${CLANG_FORMAT} failed:\n${out}")
+    endif()
+  endif()
+endwhile()
+if(wrong)
+  list(REMOVE_DUPLICATES wrong)
+  list(JOIN wrong "\n  " shown)
+  message(FATAL_ERROR "Not in the tree's layout (.clang-format); `clang-format -i` puts them right:\n  ${shown}")
+endif()
+message(STATUS "${count} files in the tree's layout")
