@@ -1671,30 +1671,18 @@ struct ClickField : Command {
 // The main window sized by the user: dragged to a size (it keeps to its
 // largest width), maximised, brought back.
 struct Resize : Command {
-    Sizing how;
-    int width, height;
-    Resize()
-        : how(*rc::gen::element(Sizing::DragCorner, Sizing::DragTopLeft, Sizing::Maximise, Sizing::Restore)),
-          width(*rc::gen::inRange(600, 2000)), height(*rc::gen::inRange(400, 1200))
-    {
-    }
-    Resize(Sizing h, int w, int ht) : how(h), width(w), height(ht) { }
+    WindowSizing sizing;
+    Resize() : sizing(WindowSizing::Random(QSize(600, 400))) { }
+    Resize(Sizing h, int w, int ht) : sizing{h, QSize(w, ht)} { }
     void run(const NoModel&, MainSut& s) const override
     {
         s.messages.Begin({});
         MainSut::activate(s.main());
-        SizeWindow(s.main(), how, QSize(width, height));
+        SizeWindow(s.main(), sizing.how, sizing.size);
         s.settle();
-        s.check(describe());
+        s.check(sizing.describe());
     }
-    std::string describe() const
-    {
-        std::string d = SizingName(how);
-        if (how == Sizing::DragCorner || how == Sizing::DragTopLeft)
-            d += " " + std::to_string(width) + "x" + std::to_string(height);
-        return d;
-    }
-    void show(std::ostream& os) const override { os << describe(); }
+    void show(std::ostream& os) const override { os << sizing.describe(); }
 };
 
 // A spin arrow of the month or the day clicked, or held for some repetitions.

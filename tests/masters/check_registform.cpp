@@ -1741,27 +1741,15 @@ struct FillSlot : Command {
 // The window sized by the user: dragged to a size (the window keeps to its
 // largest and smallest), maximised, brought back.
 struct Resize : Command {
-    Sizing how;
-    int width, height;
-    Resize()
-        : how(*rc::gen::element(Sizing::DragCorner, Sizing::DragTopLeft, Sizing::Maximise, Sizing::Restore)),
-          width(*rc::gen::inRange(100, 2000)), height(*rc::gen::inRange(100, 1200))
-    {
-    }
-    Resize(Sizing h, int w, int ht) : how(h), width(w), height(ht) { }
+    WindowSizing sizing;
+    Resize() : sizing(WindowSizing::Random(QSize(100, 100))) { }
+    Resize(Sizing h, int w, int ht) : sizing{h, QSize(w, ht)} { }
     void run(const NoModel&, CompanySut& s) const override
     {
-        SizeWindow(s.form.get(), how, QSize(width, height));
-        s.check(describe());
+        SizeWindow(s.form.get(), sizing.how, sizing.size);
+        s.check(sizing.describe());
     }
-    std::string describe() const
-    {
-        std::string d = SizingName(how);
-        if (how == Sizing::DragCorner || how == Sizing::DragTopLeft)
-            d += " " + std::to_string(width) + "x" + std::to_string(height);
-        return d;
-    }
-    void show(std::ostream& os) const override { os << describe(); }
+    void show(std::ostream& os) const override { os << sizing.describe(); }
 };
 
 // Regist.dat made unwritable (a directory put in its place), or made a

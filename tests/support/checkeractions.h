@@ -452,6 +452,30 @@ void SizeWindow(Window* window, Sizing how, QSize size = {})
     Settle();
 }
 
+// One sizing of a window by the user, as a checker's action holds it:
+// picked at random (a drag ends at a size of at least `least`), or given.
+struct WindowSizing {
+    Sizing how = Sizing::Restore;
+    QSize size;
+
+    static WindowSizing Random(QSize least)
+    {
+        // Drawn one after another, in this order.
+        const Sizing how =
+            *rc::gen::element(Sizing::DragCorner, Sizing::DragTopLeft, Sizing::Maximise, Sizing::Restore);
+        const int width = *rc::gen::inRange(least.width(), 2000);
+        const int height = *rc::gen::inRange(least.height(), 1200);
+        return {how, QSize(width, height)};
+    }
+    std::string describe() const
+    {
+        std::string d = SizingName(how);
+        if (how == Sizing::DragCorner || how == Sizing::DragTopLeft)
+            d += " " + std::to_string(size.width()) + "x" + std::to_string(size.height());
+        return d;
+    }
+};
+
 // ---- A field against its model ----------------------------------------------
 
 // "" when the field shows the model's text, caret and selection (with
