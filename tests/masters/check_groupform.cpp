@@ -1096,3 +1096,13 @@ TEST(GroupFormActions, TheWindowCannotBeMadeSmallerThanItsControls)
                      Resize(Sizing::Maximise, 0, 0), Resize(Sizing::Restore, 0, 0));
     }
 }
+
+// A caret moved before an undo ends the step: what is composed after the
+// undo is undone on its own, not with what the undone step had joined.
+TEST(GroupFormActions, ACaretMovedBeforeAnUndoKeepsWhatComesNextApart)
+{
+    GroupSut s({});
+    PlaySequence(NoModel{}, s, Type(Way::Keys, "1ガ"), Keystroke(Qt::Key_Backspace), ClickRow(0, 0),
+                 EditCommand(EditCommand::UndoKey), ComposeThen("月", ComposeThen::Cancel, 0, Answers({false, false})),
+                 Keystroke(Qt::Key_Down), EditCommand(EditCommand::UndoKey));
+}

@@ -33,7 +33,8 @@
 //    kind (typing after Backspace) begins a new step without ending the one
 //    before for good: after an undo has taken the new one back, what comes
 //    next of the earlier kind joins the earlier step again, while a step the
-//    caret's move or a paste began stays apart.
+//    caret's move or a paste began stays apart, and so does what comes after
+//    a caret move made before the undo.
 //  - An edit the line edit itself begins and then refuses (its check of
 //    what comes in says no) takes away the end of the step that a caret move
 //    before it made: what comes next joins the step before the move. The
@@ -269,7 +270,7 @@ public:
         if (in.isEmpty() && !hasSelection())
             return warnings;
         if (refused(in, warnings))
-            separated_ = true;
+            separated_ = separator_ = true;
         else
             pasteIn(in);
         return warnings;
@@ -292,14 +293,14 @@ public:
     {
         if (in.isEmpty() && !hasSelection())
             return false;
-        separated_ = true;
+        separated_ = separator_ = true;
         if (hasSelection())
             removeSelection();
         else
             newStep(Kind::Insert);
         put(in);
         steps_.back().last = Kind::Insert;
-        separated_ = true;
+        separated_ = separator_ = true;
         return true;
     }
     bool backspace()
@@ -344,14 +345,15 @@ public:
         if (!hasSelection())
             return false;
         removeSelection();
-        separated_ = true;
+        separated_ = separator_ = true;
         return true;
     }
     // What ends the step in progress without moving the caret.
-    void separate() { separated_ = true; }
+    void separate() { separated_ = separator_ = true; }
     // An edit the line edit began and refused (see the rules above).
     void refusedInside()
     {
+        separator_ = false;
         if (!keptEnd_)
             separated_ = false;
     }
@@ -362,7 +364,7 @@ public:
         if (replacedSelection_)
             undo();
         replacedSelection_ = false;
-        separated_ = true;
+        separated_ = separator_ = true;
     }
     // The field had to cut or convert what came in: it shows `s`, with
     // nothing to undo.
@@ -377,7 +379,7 @@ public:
     {
         put(s);
         forget(true);
-        separated_ = false;
+        separated_ = separator_ = false;
     }
     // One step back; false when there was nothing to undo.
     bool undo()
@@ -392,8 +394,10 @@ public:
         cursor = s.cursor;
         anchor = s.anchor;
         // A step a kind change began leaves the one before open to its kind.
-        separated_ = s.separatedBefore || (steps_.empty() && !unknownBelow_);
-        keptEnd_ = separated_;
+        // So does a caret move made before the undo: what comes next is a
+        // step of its own.
+        keptEnd_ = s.separatedBefore || (steps_.empty() && !unknownBelow_);
+        separated_ = separator_ || keptEnd_;
         return true;
     }
     // Esc: one step back, then the whole text selected.
@@ -431,7 +435,7 @@ public:
     void selectAll()
     {
         if (!text.isEmpty())
-            separated_ = true;
+            separated_ = separator_ = true;
         anchor = 0;
         cursor = int(text.size());
     }
@@ -441,7 +445,7 @@ public:
     {
         pos = std::clamp(pos, 0, int(text.size()));
         if (pos != cursor)
-            separated_ = true;
+            separated_ = separator_ = true;
         if (!mark)
             anchor = pos;
         cursor = pos;
@@ -517,14 +521,14 @@ private:
     {
         steps_.clear();
         unknownBelow_ = unknown;
-        separated_ = true;
+        separated_ = separator_ = true;
         keptEnd_ = false;
         replacedSelection_ = false;
     }
     void newStep(Kind kind)
     {
         steps_.push_back({text, cursor, anchor, kind, separated_});
-        separated_ = false;
+        separated_ = separator_ = false;
         keptEnd_ = false;
     }
     // A change of this kind joins the last step or starts one.
@@ -540,13 +544,13 @@ private:
         if (!joins)
             newStep(kind);
         steps_.back().last = kind;
-        separated_ = false;
+        separated_ = separator_ = false;
         keptEnd_ = false;
     }
     // A selection removed: always a step of its own beginning.
     void removeSelection()
     {
-        separated_ = true;
+        separated_ = separator_ = true;
         newStep(Kind::Removal);
         const int from = selStart();
         text.remove(from, selEnd() - from);
@@ -563,6 +567,9 @@ private:
     // Below the steps lies history the model did not follow.
     bool unknownBelow_ = false;
     bool separated_ = true;
+    // A caret move (or what the field does as one) ended the step since the
+    // last edit: an undo leaves that as it is.
+    bool separator_ = true;
     // The end of a step the last undo went back to: a refused edit does not
     // take it away.
     bool keptEnd_ = false;
