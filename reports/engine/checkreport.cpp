@@ -12,13 +12,8 @@ namespace {
 
 QString text(std::string_view bytes) { return sjis::toUnicode(bytes); }
 
-struct Column {
-    const char16_t* title;
-    double left, width;
-    TextAlign align;
-};
 // Across the page's 745 units, as the other lists use it.
-constexpr Column kColumns[kCheckListFields] = {
+constexpr ListColumn kColumns[kCheckListFields] = {
     {u"No.", 16, 40, TextAlign::Right},
     {u"顧客番号", 60, 84, TextAlign::Left},
     {u"預金者名", 148, 170, TextAlign::Left},
@@ -44,26 +39,9 @@ Band titleBand(std::size_t count, int month, int day, const QDateTime& printedAt
     return b;
 }
 
-Band columnHeader()
-{
-    Band b;
-    b.height = kColumnHeaderHeight;
-    for (const Column& c : kColumns)
-        b.texts.push_back(
-            FixedText(QString::fromUtf16(c.title), c.left, 4, c.width, kListFontHeight, TextAlign::Center));
-    return b;
-}
+Band columnHeader() { return ListColumnHeaderBand(kColumns); }
 
-Band detail()
-{
-    Band b;
-    b.height = kDetailHeight;
-    for (int f = 0; f < kCheckListFields; ++f) {
-        const Column& c = kColumns[f];
-        b.texts.push_back(FieldText(f, c.left, 2, c.width, kListFontHeight, c.align));
-    }
-    return b;
-}
+Band detail() { return ListDetailBand(kColumns); }
 
 } // namespace
 

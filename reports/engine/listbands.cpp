@@ -61,4 +61,25 @@ Band PageFooterBand()
 
 QString PrintedAtText(const QDateTime& t) { return t.toString(QStringLiteral("yyyy/MM/dd H:mm:ss")); }
 
+Band ListColumnHeaderBand(std::span<const ListColumn> columns)
+{
+    Band b;
+    b.height = kColumnHeaderHeight;
+    for (const ListColumn& c : columns)
+        b.texts.push_back(
+            FixedText(QString::fromUtf16(c.title), c.left, 4, c.width, kListFontHeight, TextAlign::Center));
+    return b;
+}
+
+Band ListDetailBand(std::span<const ListColumn> columns)
+{
+    Band b;
+    b.height = kDetailHeight;
+    for (std::size_t f = 0; f < columns.size(); ++f) {
+        const ListColumn& c = columns[f];
+        b.texts.push_back(FieldText(int(f), c.left, 2, c.width, kListFontHeight, c.align));
+    }
+    return b;
+}
+
 } // namespace kelbrin

@@ -5,6 +5,8 @@
 // page holds 45 lines under the request list's title and 50 on later pages.
 #include "reports/engine/bandedreport.h"
 
+#include <span>
+
 namespace kelbrin {
 
 // Fields of a detail line.
@@ -36,5 +38,17 @@ Band PageFooterBand();
 
 // The printing date and time as the title band shows it: "2026/04/05 9:05:07".
 QString PrintedAtText(const class QDateTime& t);
+
+// A column of a table list (the check list, the result list): its title,
+// where it stands across the page and how its field is aligned.
+struct ListColumn {
+    const char16_t* title;
+    double left, width;
+    TextAlign align;
+};
+// The column header of such a list: each title centred over its column.
+Band ListColumnHeaderBand(std::span<const ListColumn> columns);
+// Its detail band: field k in column k.
+Band ListDetailBand(std::span<const ListColumn> columns);
 
 } // namespace kelbrin

@@ -165,12 +165,7 @@ Band titleBand(const QString& fileName, const QString& rows, const QString& summ
 }
 
 // The columns: (left, width) of each field of a row.
-struct Column {
-    const char16_t* title;
-    double left, width;
-    TextAlign align;
-};
-constexpr Column kColumns[] = {
+constexpr ListColumn kColumns[] = {
     {u"番号", 8, 40, TextAlign::Center},      {u"顧客番号", 50, 86, TextAlign::Left},
     {u"預金者名", 140, 150, TextAlign::Left}, {u"口座", 294, 140, TextAlign::Left},
     {u"ご請求額", 438, 70, TextAlign::Right}, {u"振替結果", 514, 84, TextAlign::Left},
@@ -179,23 +174,16 @@ constexpr Column kColumns[] = {
 
 Band columnHeader()
 {
-    Band b;
-    b.height = kColumnHeaderHeight;
-    for (const Column& c : kColumns)
-        b.texts.push_back(
-            FixedText(QString::fromUtf16(c.title), c.left, 4, c.width, kListFontHeight, TextAlign::Center));
+    Band b = ListColumnHeaderBand(kColumns);
     b.lines = {{QPointF(8, kColumnHeaderHeight - 2), QPointF(746, kColumnHeaderHeight - 2), 1}};
     return b;
 }
 
 Band detailBand()
 {
-    Band b;
-    b.height = kDetailHeight;
-    for (int f = rfDataNo; f <= rfNextStep; ++f) {
-        const Column& c = kColumns[f];
-        b.texts.push_back(FieldText(f, c.left, 2, c.width, kListFontHeight, c.align));
-    }
+    // The seven fields of a row, one in each column.
+    static_assert(std::size(kColumns) == rfNextStep + 1);
+    Band b = ListDetailBand(kColumns);
     BandText heading = FieldText(rfHeading, 8, 2, 738, kListFontHeight);
     heading.bold = true;
     b.texts.push_back(heading);
